@@ -1,0 +1,24 @@
+# Compiler flags, ccache and precompiled headers shared by every target.
+find_program(VELTO_CCACHE ccache)
+if(VELTO_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  # Precompiled headers need these sloppiness flags to hit the cache.
+  set(_launcher "${CMAKE_COMMAND}" -E env
+      "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+      "${VELTO_CCACHE}")
+  set(CMAKE_C_COMPILER_LAUNCHER ${_launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${_launcher})
+endif()
+
+add_library(velto_warnings INTERFACE)
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  target_compile_options(velto_warnings INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+endif()
+
+# Release keeps assertions: the checks are cheap and a silent wrong regime is worse than a stop.
+set(CMAKE_CXX_FLAGS_RELEASE "-O2" CACHE STRING "" FORCE)
+set(CMAKE_C_FLAGS_RELEASE "-O2" CACHE STRING "" FORCE)
+
+# Symbol names in stack traces of error reports.
+if(NOT WIN32)
+  add_link_options(-rdynamic)
+endif()

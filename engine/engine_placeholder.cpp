@@ -1,0 +1,1 @@
+// Placeholder so the archive has a member before the first engine source lands.
