@@ -25,6 +25,7 @@
 //                     (CALC, "calc", "Расчет установившихся режимов", "module_calc.png"));
 //   enum_value(Module::CALC).mark;                                // "calc"
 //   enum_from_field<Module>(&ModuleConfig::mark, "calc");         // ValueError when none; enum_find_field
+//   enum_field_values_v<Module, &ModuleConfig::mark>              // that field of every member, in order
 //
 // Integer codes, the enumerator being the code itself:
 //
@@ -139,6 +140,11 @@ inline constexpr auto enum_names_v =
 template <DeclaredEnum E>
 inline constexpr auto enum_values_v =
     enum_detail::project<E>([](const auto& entry) { return entry.value; }, std::make_index_sequence<enum_size<E>>{});
+
+// One field of every record, in declaration order: enum_field_values_v<Module, &ModuleConfig::mark>.
+template <DeclaredEnum E, auto Field>
+inline constexpr auto enum_field_values_v = enum_detail::project<E>(
+    [](const auto& entry) { return entry.value.*Field; }, std::make_index_sequence<enum_size<E>>{});
 
 // Members, names and values in declaration order.
 template <DeclaredEnum E>

@@ -93,3 +93,10 @@ TEST(Enum, KeySetsAreTheirOwnValues) {
 }
 
 }  // namespace velto::enum_test
+
+namespace velto::enum_test {
+TEST(Enum, OneFieldOfEveryRecord) {
+  constexpr const auto& marks = enum_field_values_v<ModuleKind, &Module::mark>;
+  static_assert(marks.size() == 2 && marks[1] == "other");
+}
+}  // namespace velto::enum_test

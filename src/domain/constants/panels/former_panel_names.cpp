@@ -1,6 +1,7 @@
 #include "domain/constants/panels/former_panel_names.h"
 
 #include "core/log/log.h"
+#include "core/text/strings.h"
 #include "domain/constants/panels/panel_names.h"
 
 namespace velto {
@@ -27,17 +28,6 @@ std::vector<PanelNameAlias> build_table() {
   return table;
 }
 
-std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {
-  std::string out;
-  std::size_t start = 0;
-  for (std::size_t at = text.find(from); at != std::string_view::npos; at = text.find(from, start)) {
-    out.append(text.substr(start, at - start)).append(to);
-    start = at + from.size();
-  }
-  out.append(text.substr(start));
-  return out;
-}
-
 }  // namespace
 
 const std::vector<PanelNameAlias>& former_panel_names() {
@@ -48,7 +38,7 @@ const std::vector<PanelNameAlias>& former_panel_names() {
 std::optional<PanelKeyRename> rename_former_panel_key(std::string_view key) {
   for (const PanelNameAlias& pair : former_panel_names()) {
     if (key.find(pair.former) == std::string_view::npos) continue;
-    PanelKeyRename rename{replace_all(key, pair.former, pair.current), pair};
+    PanelKeyRename rename{text::replace(key, pair.former, pair.current), pair};
     static const auto logger = log::get("velto.domain.constants.panel_keys");
     VLOG_INFO(logger, "Панель '{}' переименована в '{}' ('{}' -> '{}')", key, rename.new_key, pair.former,
               pair.current);
