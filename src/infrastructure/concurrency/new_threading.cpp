@@ -141,7 +141,18 @@ void StoppableThread::start() {
     std::lock_guard lock(live.mutex);
     live.non_daemon.insert(state_);
   }
-  std::thread(run, state_).detach();
+  try {
+    std::thread(run, state_).detach();
+  } catch (...) {
+    {
+      std::lock_guard lock(state_->mutex);
+      state_->finished = true;
+    }
+    auto& live = live_threads();
+    std::lock_guard lock(live.mutex);
+    live.non_daemon.erase(state_);
+    throw;
+  }
 }
 
 void StoppableThread::stop() { state_->stop_flag.store(true); }
