@@ -1,12 +1,13 @@
 #pragma once
-// Collects every log record (formatted as "level|logger|message") while it lives; the sinks that
-// were installed before come back at destruction.
-
-#include <spdlog/sinks/sink.h>
+// Collects the log records written while it lives (every logger, every level), for tests that check
+// logged texts. Restores the previous sinks and level at destruction.
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <spdlog/spdlog.h>
 
 namespace velto::test {
 
@@ -17,12 +18,13 @@ class LogCapture {
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;
 
-  std::vector<std::string> lines() const;
-  // Whether some record contains `text`.
-  bool contains(const std::string& text) const;
+  // Records as "level|message", one per line.
+  std::string text() const;
+  // Whether some record holds `fragment` (at `level` when given: "info", "debug", "warning", "error").
+  bool contains(const std::string& fragment, const std::string& level = {}) const;
 
  private:
-  std::shared_ptr<spdlog::sinks::sink> sink_;
+  std::shared_ptr<std::ostringstream> stream_;
   std::vector<spdlog::sink_ptr> previous_;
 };
 

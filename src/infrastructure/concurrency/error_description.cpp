@@ -5,7 +5,7 @@
 #include <typeinfo>
 
 #include "core/error/error.h"
-#include "infrastructure/concurrency/child_process_error.h"
+#include "infrastructure/concurrency/process_failure_error.h"
 
 namespace velto {
 namespace {
@@ -21,7 +21,7 @@ void append_trace(std::string& out, const std::exception_ptr& error, int depth) 
   if (depth > 0) out += "Причина:\n";
   try {
     std::rethrow_exception(error);
-  } catch (const ChildProcessError& e) {
+  } catch (const ProcessFailureError& e) {
     out += std::string(e.kind()) + ": " + e.message() + "\n";
     out += e.traceback();
     if (!out.empty() && out.back() != '\n') out += '\n';

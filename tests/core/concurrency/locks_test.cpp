@@ -42,7 +42,7 @@ TEST(WithLock, WithoutLockRunsDirectlyAndLogsNothing) {
   test::LogCapture log;
   EXPECT_EQ(with_lock(add)(2, 3), 5);
   EXPECT_EQ(run_fun_with_lock("add", add, 2, 3), 5);
-  EXPECT_TRUE(log.lines().empty());
+  EXPECT_TRUE(log.text().empty());
 }
 
 TEST(WithLock, LooksUpTheLockAtEveryCallAndReleasesOnFailure) {

@@ -67,7 +67,7 @@ TEST(StoppableThread, ErrorIsKeptLoggedAndShownInTheDialogOnTheGuiThread) {
   EXPECT_TRUE(thread->has_exception());
   EXPECT_THROW(std::rethrow_exception(thread->get_exception()), ValueError);
   EXPECT_TRUE(log.contains("Ошибка в потоке CheckUpdatesThread: сервер недоступен"));
-  EXPECT_TRUE(log.contains("ValueError: сервер недоступен"));  // the trace
+  EXPECT_NE(log.text().find("\nValueError: сервер недоступен"), std::string::npos);  // the trace
   EXPECT_TRUE(log.contains("Завершение потока CheckUpdatesThread"));
 
   EXPECT_TRUE(dialogs->shown().empty());  // posted, not shown on the failing thread

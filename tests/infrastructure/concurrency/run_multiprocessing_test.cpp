@@ -10,7 +10,7 @@
 
 #include "core/concurrency/locks.h"
 #include "core/error/error.h"
-#include "infrastructure/concurrency/child_process_error.h"
+#include "infrastructure/concurrency/process_failure_error.h"
 #include "infrastructure/concurrency/new_threading.h"
 #include "infrastructure/concurrency/process_info.h"
 #include "support/scripted_dialogs.h"
@@ -166,7 +166,7 @@ TEST_F(PoolTest, AChildsFailureArrivesWithItsNameTypeDetailsAndTrace) {
     try {
       RunMultiprocessing::execute(models({"ok.rg2", c.file}), kTarget, opts);
       ADD_FAILURE() << "no error";
-    } catch (const ChildProcessError& e) {
+    } catch (const ProcessFailureError& e) {
       EXPECT_EQ(e.message(), std::string("Ошибка при выполнении процесса.\n\nПроцесс: ") + c.process +
                                  "\nТип ошибки: " + c.type + "\nДетали: " + c.details);
       EXPECT_EQ(e.process_name(), c.process);

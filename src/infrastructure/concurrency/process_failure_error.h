@@ -8,9 +8,9 @@
 
 namespace velto {
 
-class ChildProcessError : public RuntimeError {
+class ProcessFailureError : public RuntimeError {
  public:
-  ChildProcessError(std::string message, std::string process_name, std::string traceback)
+  ProcessFailureError(std::string message, std::string process_name, std::string traceback)
       : RuntimeError(std::move(message)), process_name_(std::move(process_name)), traceback_(std::move(traceback)) {}
 
   const char* kind() const noexcept override { return "RuntimeError"; }
