@@ -13,8 +13,8 @@ double read_real(const Value& value) {
 
 }  // namespace
 
-DxfBounds frame_bounds_to_dxf(const Value& wx, const Value& wy, const Value& width, const Value& height,
-                              double shift_x, double shift_y, double scale_x, double scale_y) {
+DxfBounds frame_bounds_to_dxf(const Value& wx, const Value& wy, const Value& width, const Value& height, double shift_x,
+                              double shift_y, double scale_x, double scale_y) {
   const double x0 = read_real(wx) + shift_x;
   const double y0 = read_real(wy) - shift_y;
   DxfBounds box;

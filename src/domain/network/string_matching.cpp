@@ -12,8 +12,7 @@ double calculate_similarity_string(std::string_view str1, std::string_view str2)
   return std::max(text::ratio(a, b), text::token_set_ratio(a, b));
 }
 
-std::vector<NameMatch> find_in_list(const std::vector<std::string>& values, std::string_view value,
-                                    std::size_t limit) {
+std::vector<NameMatch> find_in_list(const std::vector<std::string>& values, std::string_view value, std::size_t limit) {
   std::vector<NameMatch> matches;
   matches.reserve(values.size());
   for (std::size_t i = 0; i < values.size(); ++i)

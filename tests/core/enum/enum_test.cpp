@@ -8,19 +8,14 @@
 
 namespace velto::enum_test {
 
-VELTO_ENUM(Season,
-           (WINTER, "зимний"),
-           (SUMMER, "летний"),
-           (ALSO_SUMMER, "летний"));
+VELTO_ENUM(Season, (WINTER, "зимний"), (SUMMER, "летний"), (ALSO_SUMMER, "летний"));
 
 struct Module {
   std::string_view mark;
   std::string_view name;
   std::string_view icon = "";
 };
-VELTO_RECORD_ENUM(ModuleKind, Module,
-                  (CALC, "calc", "Расчет", "calc.png"),
-                  (OTHER, "other", "Прочее"));
+VELTO_RECORD_ENUM(ModuleKind, Module, (CALC, "calc", "Расчет", "calc.png"), (OTHER, "other", "Прочее"));
 
 VELTO_CODE_ENUM(Status, (NOT_STARTED, 0), (DONE, 2), (RUNNING, 1));
 

@@ -39,9 +39,11 @@ TEST(PanelKeys, LabelledSetsCarryCaptionAndFreshValue) {
 
 TEST(PanelKeys, MixedScriptsAndDashesAreKept) {
   // Latin "c" (0x63) in the captions of the pivot switches of the short-circuit panels.
-  EXPECT_EQ(enum_value(KeyPanelTKZ::PIVOT_NODE).label,
-            "\xd0\xa1\xd0\xb2\xd0\xbe\xd0\xb4\xd0\xbd\xd1\x8b\xd0\xb5 \xd1\x82\xd0\xb0\xd0\xb1\xd0\xbb\xd0\xb8\xd1\x86\xd1\x8b"
-            " c \xd1\x82\xd0\xbe\xd0\xba\xd0\xb0\xd0\xbc\xd0\xb8 \xd0\x9a\xd0\x97 \xd0\xb2 \xd1\x83\xd0\xb7\xd0\xbb\xd0\xb5");
+  EXPECT_EQ(
+      enum_value(KeyPanelTKZ::PIVOT_NODE).label,
+      "\xd0\xa1\xd0\xb2\xd0\xbe\xd0\xb4\xd0\xbd\xd1\x8b\xd0\xb5 "
+      "\xd1\x82\xd0\xb0\xd0\xb1\xd0\xbb\xd0\xb8\xd1\x86\xd1\x8b"
+      " c \xd1\x82\xd0\xbe\xd0\xba\xd0\xb0\xd0\xbc\xd0\xb8 \xd0\x9a\xd0\x97 \xd0\xb2 \xd1\x83\xd0\xb7\xd0\xbb\xd0\xb5");
   EXPECT_NE(enum_value(KeyPanelTKZTT::PIVOT_NODE).label.find(" c "), std::string_view::npos);
   // En dash (U+2013) in the table pattern of the short-circuit tables, hyphen in the others.
   EXPECT_NE(enum_value(KeyPanelTKZ::PATTERN_NAME).default_value.text().find("] \xe2\x80\x93 "), std::string_view::npos);
@@ -55,7 +57,8 @@ TEST(PanelKeys, FreshValuesOfNamedSets) {
             Value{std::int64_t{5}});
   EXPECT_EQ(fresh_value(FRESH_KEY_PANEL_DRAWINGS, KeyPanelDrawings::DOCX_ORIENTATION)->text(), "Альбомная");
   EXPECT_EQ(fresh_value(FRESH_KEY_PANEL_IMPORT_RM, KeyPanelImportRM::MERGER)->text(), "Обновить");
-  EXPECT_EQ(fresh_value(FRESH_KEY_PANEL_NETWORK_STRUCTURE, KeyPanelNetworkStructure::CHOOSE_IN_RM_NODE)->text(), "npa=2");
+  EXPECT_EQ(fresh_value(FRESH_KEY_PANEL_NETWORK_STRUCTURE, KeyPanelNetworkStructure::CHOOSE_IN_RM_NODE)->text(),
+            "npa=2");
   EXPECT_TRUE(fresh_value(FRESH_KEY_PANEL_AI_HELPER, KeyPanelAiHelper::AI_HELPER)->is_on());
   EXPECT_EQ(fresh_value(FRESH_KEY_PANEL_PARAMETERS_STATIC, KeyPanelParametersStatic::NS)->text(), "1  # Комментарии");
 }

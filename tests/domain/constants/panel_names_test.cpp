@@ -1,3 +1,5 @@
+#include "domain/constants/panels/panel_names.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "domain/constants/panels/former_panel_names.h"
-#include "domain/constants/panels/panel_names.h"
 
 namespace velto {
 namespace {

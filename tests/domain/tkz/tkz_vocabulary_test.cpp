@@ -12,7 +12,8 @@ TEST(TkzVocabulary, MixedScriptTitlesAreExact) {
   EXPECT_EQ(enum_value(TableNode::TKZ_TIME_CONSTANT_3F), "Ta \xd1\x8d\xd0\xba\xd0\xb2, c");
   // Cyrillic "В" first, bullet operator U+2219, Cyrillic final "с".
   EXPECT_EQ(enum_value(TableNode::B_THERMAL_MAX),
-            "\xd0\x92\xd1\x82\xd0\xb5\xd1\x80\xd0\xbc.\xd1\x80\xd0\xb0\xd1\x81\xd1\x87, \xd0\xba\xd0\x90^2\xe2\x88\x99\xd1\x81");
+            "\xd0\x92\xd1\x82\xd0\xb5\xd1\x80\xd0\xbc.\xd1\x80\xd0\xb0\xd1\x81\xd1\x87, "
+            "\xd0\xba\xd0\x90^2\xe2\x88\x99\xd1\x81");
   // Latin "i" of the peak current, Latin "t" of the clearing time of a connection.
   EXPECT_EQ(enum_value(TableVetv::TKZ_SHOCK).substr(0, 1), "i");
   EXPECT_EQ(enum_value(TableVetv::TIME_KZ).substr(0, 1), "t");

@@ -19,7 +19,8 @@ const text::Regex& bracketed_number() {
 }
 
 std::string with_hint(std::string message, std::string_view source) {
-  message += "Ожидается непустая строка с номером в квадратных скобках, например: \"Таблица [1]\", \"И 2[1]\", \"В.[1]\".";
+  message +=
+      "Ожидается непустая строка с номером в квадратных скобках, например: \"Таблица [1]\", \"И 2[1]\", \"В.[1]\".";
   if (!source.empty()) message.append(" Настройка: ").append(source).append(".");
   return message;
 }
@@ -36,12 +37,14 @@ NameTablePattern::NameTablePattern(std::string_view pattern_name_table, std::str
   } else if (auto number = bracketed_number().search(pattern_name_table_)) {
     start_num_table_ = text::parse_int(number->group(1));
   } else {
-    throw ValueError(with_hint("Неверный формат шаблона имени таблицы: '" + std::string(pattern_name_table) + "'. ", source));
+    throw ValueError(
+        with_hint("Неверный формат шаблона имени таблицы: '" + std::string(pattern_name_table) + "'. ", source));
   }
 }
 
 std::string NameTablePattern::replace_num(std::string_view txt) const {
-  return bracketed_number().replace_all(pattern_name_table_, [txt](const text::RegexMatch&) { return std::string(txt); });
+  return bracketed_number().replace_all(pattern_name_table_,
+                                        [txt](const text::RegexMatch&) { return std::string(txt); });
 }
 
 }  // namespace velto

@@ -46,7 +46,7 @@ BaseTitleItem parse_single(std::string_view text, const TitleGrammar& grammar) {
 
 // The parsed title and, when it names one before " / ", its parent.
 std::pair<BaseTitleItem, std::optional<BaseTitleItem>> parse_with_parent(std::string_view raw,
-                                                                        const TitleGrammar& grammar) {
+                                                                         const TitleGrammar& grammar) {
   const std::string_view text = text::strip(raw);
   const std::size_t at = text.find(" / ");
   if (at == std::string_view::npos) return {parse_single(text, grammar), std::nullopt};

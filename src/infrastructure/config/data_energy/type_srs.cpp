@@ -18,7 +18,8 @@ std::optional<TypeSRS> find_code(std::string_view code) { return enum_find_field
 int type_srs_count_element(std::string_view code) {
   const auto type = find_code(code);
   if (!type)
-    throw ValueError(fmt::format("Некорректный тип СРС '{}'. Допустимые значения: {}", code, fmt::join(TYPE_SRS_VALUES, ", ")));
+    throw ValueError(
+        fmt::format("Некорректный тип СРС '{}'. Допустимые значения: {}", code, fmt::join(TYPE_SRS_VALUES, ", ")));
   if (*type == TypeSRS::NORMAL_SCHEME) return 0;
   return static_cast<int>(text::utf8_length(code));
 }
@@ -36,8 +37,8 @@ void check_name_srs(const std::vector<std::string>& codes) {
   std::sort(invalid.begin(), invalid.end());
   std::vector<std::string_view> valid(TYPE_SRS_VALUES.begin(), TYPE_SRS_VALUES.end());
   std::sort(valid.begin(), valid.end());
-  throw ValueError(fmt::format("В списке присутствуют невалидные элементы TypeSRS: {}. Допустимые значения: {}", fmt::join(invalid, ", "),
-                               fmt::join(valid, ", ")));
+  throw ValueError(fmt::format("В списке присутствуют невалидные элементы TypeSRS: {}. Допустимые значения: {}",
+                               fmt::join(invalid, ", "), fmt::join(valid, ", ")));
 }
 
 bool is_disable_like_type_srs(std::string_view code) {
