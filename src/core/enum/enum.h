@@ -111,7 +111,8 @@ constexpr std::size_t enum_index(E member) {
   if (guess < entries.size() && entries[guess].member == member) return guess;
   for (std::size_t i = 0; i < entries.size(); ++i)
     if (entries[i].member == member) return i;
-  enum_detail::throw_not_a_member(enum_type_name<E>(), static_cast<long long>(static_cast<std::underlying_type_t<E>>(member)));
+  enum_detail::throw_not_a_member(enum_type_name<E>(),
+                                  static_cast<long long>(static_cast<std::underlying_type_t<E>>(member)));
 }
 
 template <DeclaredEnum E>
@@ -213,21 +214,23 @@ constexpr E enum_from_field(Field enum_value_t<E>::*field, const K& key) {
 #define VELTO_RECORD_ENUM(Name, Record, ...) VELTO_ENUM_DEFINE_(Name, Record, VELTO_ENUM_ENUMERATOR_, __VA_ARGS__)
 #define VELTO_CODE_ENUM(Name, ...) VELTO_ENUM_DEFINE_(Name, int, VELTO_ENUM_CODE_ENUMERATOR_, __VA_ARGS__)
 
-#define VELTO_KEY_ENUM(Name, ...)                                                                          \
-  enum class Name { __VA_ARGS__ };                                                                         \
-  inline constexpr auto velto_enum_table_##Name##_ =                                                       \
-      std::to_array<::velto::EnumEntry<Name, std::string_view>>({VELTO_PP_FOR_EACH(VELTO_ENUM_KEY_ENTRY_, Name, __VA_ARGS__)}); \
+#define VELTO_KEY_ENUM(Name, ...)                                                     \
+  enum class Name { __VA_ARGS__ };                                                    \
+  inline constexpr auto velto_enum_table_##Name##_ =                                  \
+      std::to_array<::velto::EnumEntry<Name, std::string_view>>(                      \
+          {VELTO_PP_FOR_EACH(VELTO_ENUM_KEY_ENTRY_, Name, __VA_ARGS__)});             \
   VELTO_ENUM_ACCESSORS_(Name)
 
-#define VELTO_ENUM_DEFINE_(Name, Value, ENUMERATOR, ...)                                                    \
-  enum class Name { VELTO_PP_FOR_EACH(ENUMERATOR, Name, __VA_ARGS__) };                                    \
-  inline constexpr auto velto_enum_table_##Name##_ =                                                       \
-      std::to_array<::velto::EnumEntry<Name, Value>>({VELTO_PP_FOR_EACH(VELTO_ENUM_ENTRY_, Name, __VA_ARGS__)}); \
+#define VELTO_ENUM_DEFINE_(Name, Value, ENUMERATOR, ...)                              \
+  enum class Name { VELTO_PP_FOR_EACH(ENUMERATOR, Name, __VA_ARGS__) };               \
+  inline constexpr auto velto_enum_table_##Name##_ =                                  \
+      std::to_array<::velto::EnumEntry<Name, Value>>(                                 \
+          {VELTO_PP_FOR_EACH(VELTO_ENUM_ENTRY_, Name, __VA_ARGS__)});                 \
   VELTO_ENUM_ACCESSORS_(Name)
 
-#define VELTO_ENUM_ACCESSORS_(Name)                                                                        \
-  constexpr const auto& velto_enum_table(Name) { return velto_enum_table_##Name##_; }                      \
-  constexpr std::string_view velto_enum_type_name(Name) { return #Name; }                                  \
+#define VELTO_ENUM_ACCESSORS_(Name)                                                   \
+  constexpr const auto& velto_enum_table(Name) { return velto_enum_table_##Name##_; } \
+  constexpr std::string_view velto_enum_type_name(Name) { return #Name; }             \
   static_assert(true)
 
 #define VELTO_ENUM_ENUMERATOR_(Name, member) VELTO_PP_APPLY(VELTO_ENUM_ENUMERATOR_I_, VELTO_PP_UNWRAP member)

@@ -18,10 +18,10 @@ VELTO_ENUM(KeyPanelControl,
            (AUTO_CHOICE_SEL, "auto_choice_sel"),
            (TABLE_ALLOWED_VALUES, "table_allowed_values"));
 inline constexpr auto FRESH_KEY_PANEL_CONTROL = std::to_array<PanelFreshValue<KeyPanelControl>>({
-        {KeyPanelControl::FIELD_CONTROL, true},
-        {KeyPanelControl::AUTO_CHOICE, false},
-        {KeyPanelControl::AUTO_CHOICE_SEL, ""},
-        {KeyPanelControl::TABLE_ALLOWED_VALUES, false},
+    {KeyPanelControl::FIELD_CONTROL, true},
+    {KeyPanelControl::AUTO_CHOICE, false},
+    {KeyPanelControl::AUTO_CHOICE_SEL, ""},
+    {KeyPanelControl::TABLE_ALLOWED_VALUES, false},
 });
 
 // Outage combinations, besides the scheme-type check boxes: FIELD_FILTER filters the combinations of 2 and
@@ -34,11 +34,11 @@ VELTO_ENUM(KeyPanelDisableComb,
            (AUTO_CHOICE, "auto_choice"),
            (AUTO_CHOICE_SEL, "auto_choice_sel"));
 inline constexpr auto FRESH_KEY_PANEL_DISABLE_COMB = std::to_array<PanelFreshValue<KeyPanelDisableComb>>({
-        {KeyPanelDisableComb::FIELD_FILTER, false},
-        {KeyPanelDisableComb::FILTER_VALUE, 5},
-        {KeyPanelDisableComb::FIELD_DISABLE, true},
-        {KeyPanelDisableComb::AUTO_CHOICE, false},
-        {KeyPanelDisableComb::AUTO_CHOICE_SEL, ""},
+    {KeyPanelDisableComb::FIELD_FILTER, false},
+    {KeyPanelDisableComb::FILTER_VALUE, 5},
+    {KeyPanelDisableComb::FIELD_DISABLE, true},
+    {KeyPanelDisableComb::AUTO_CHOICE, false},
+    {KeyPanelDisableComb::AUTO_CHOICE_SEL, ""},
 });
 
 // Drawings of situations, of models and of short circuits. DRAWINGS_NAME_PATTERN has a default per panel;
@@ -61,16 +61,16 @@ VELTO_ENUM(KeyPanelDrawings,
 inline constexpr std::array<std::string_view, 2> DRAWINGS_DOCX_FORMATS{"A3", "A4"};
 inline constexpr std::array<std::string_view, 2> DRAWINGS_DOCX_ORIENTATIONS{"Книжная", "Альбомная"};
 inline constexpr auto FRESH_KEY_PANEL_DRAWINGS = std::to_array<PanelFreshValue<KeyPanelDrawings>>({
-        {KeyPanelDrawings::VIOLATIONS_ONLY, true},
-        {KeyPanelDrawings::SAVE_ALL_SRS, false},
-        {KeyPanelDrawings::SAVE_INITIAL_MODES, false},
-        {KeyPanelDrawings::SAVE_DATA_DRAWINGS, false},
-        {KeyPanelDrawings::SAVE_RG2, true},
-        {KeyPanelDrawings::SAVE_DXF, true},
-        {KeyPanelDrawings::SAVE_PDF, false},
-        {KeyPanelDrawings::DXF_PARAMETERS, ""},
-        {KeyPanelDrawings::DOCX_FORMAT, DRAWINGS_DOCX_FORMATS[0]},
-        {KeyPanelDrawings::DOCX_ORIENTATION, DRAWINGS_DOCX_ORIENTATIONS[1]},
+    {KeyPanelDrawings::VIOLATIONS_ONLY, true},
+    {KeyPanelDrawings::SAVE_ALL_SRS, false},
+    {KeyPanelDrawings::SAVE_INITIAL_MODES, false},
+    {KeyPanelDrawings::SAVE_DATA_DRAWINGS, false},
+    {KeyPanelDrawings::SAVE_RG2, true},
+    {KeyPanelDrawings::SAVE_DXF, true},
+    {KeyPanelDrawings::SAVE_PDF, false},
+    {KeyPanelDrawings::DXF_PARAMETERS, ""},
+    {KeyPanelDrawings::DOCX_FORMAT, DRAWINGS_DOCX_FORMATS[0]},
+    {KeyPanelDrawings::DOCX_ORIENTATION, DRAWINGS_DOCX_ORIENTATIONS[1]},
 });
 
 }  // namespace velto

@@ -18,9 +18,10 @@ inline constexpr bool DEFAULT_MERGE_CLUSTERS = false;
 // Recognition of the model graph (the graphics panel uses the same keys). COMBO_REGION_NAME: the chosen
 // region names, none when absent or empty. MIN_SCOPE (per cent), U_NOM_SCOPE_RG2 and U_NOM_SCOPE_RST
 // (kV): optional numbers; absent or not a number, the same-named user setting of the network section holds.
-VELTO_KEY_ENUM(KeyPanelNetworkStructure, COMBO_REGION_NAME, CHOOSE_IN_RM_NODE, MIN_SCOPE, U_NOM_SCOPE_RG2, U_NOM_SCOPE_RST);
+VELTO_KEY_ENUM(KeyPanelNetworkStructure, COMBO_REGION_NAME, CHOOSE_IN_RM_NODE, MIN_SCOPE, U_NOM_SCOPE_RG2,
+               U_NOM_SCOPE_RST);
 inline constexpr auto FRESH_KEY_PANEL_NETWORK_STRUCTURE = std::to_array<PanelFreshValue<KeyPanelNetworkStructure>>({
-        {KeyPanelNetworkStructure::CHOOSE_IN_RM_NODE, DEFAULT_CHOOSE_IN_RM_NODE},
+    {KeyPanelNetworkStructure::CHOOSE_IN_RM_NODE, DEFAULT_CHOOSE_IN_RM_NODE},
 });
 
 // The switch of the panels that may ask the AI proxy; on when absent.
@@ -28,7 +29,7 @@ VELTO_ENUM(KeyPanelAiHelper,
            (AI_HELPER, "ai_helper"));
 inline constexpr std::string_view AI_HELPER_LABEL = "ИИ помощник";
 inline constexpr auto FRESH_KEY_PANEL_AI_HELPER = std::to_array<PanelFreshValue<KeyPanelAiHelper>>({
-        {KeyPanelAiHelper::AI_HELPER, true},
+    {KeyPanelAiHelper::AI_HELPER, true},
 });
 
 // Graphics laid out for a model, besides the recognition keys, AI_HELPER and PATH_FILE. SAVE_TO: the
@@ -37,8 +38,8 @@ VELTO_ENUM(KeyPanelCreateGrfRm,
            (SAVE_TO, "save_to"),
            (MERGE_CLUSTERS, "merge_clusters"));
 inline constexpr auto FRESH_KEY_PANEL_CREATE_GRF_RM = std::to_array<PanelFreshValue<KeyPanelCreateGrfRm>>({
-        {KeyPanelCreateGrfRm::SAVE_TO, ""},
-        {KeyPanelCreateGrfRm::MERGE_CLUSTERS, DEFAULT_MERGE_CLUSTERS},
+    {KeyPanelCreateGrfRm::SAVE_TO, ""},
+    {KeyPanelCreateGrfRm::MERGE_CLUSTERS, DEFAULT_MERGE_CLUSTERS},
 });
 
 // Graph views of a model.
@@ -59,8 +60,8 @@ VELTO_ENUM(KeyPanelDXF,
            (ADD_KML, "add_kml"),
            (SAVE_TO, "save_to"));
 inline constexpr auto FRESH_KEY_PANEL_DXF = std::to_array<PanelFreshValue<KeyPanelDXF>>({
-        {KeyPanelDXF::ADD_MAP, false},
-        {KeyPanelDXF::ADD_KML, false},
+    {KeyPanelDXF::ADD_MAP, false},
+    {KeyPanelDXF::ADD_KML, false},
 });
 
 }  // namespace velto

@@ -19,7 +19,7 @@ VELTO_ENUM(KeyPanelXL,
            (SHEETS, "sheets"),
            (PATH_XL_SAVE, "path_xl_save"));
 inline constexpr auto FRESH_KEY_PANEL_XL = std::to_array<PanelFreshValue<KeyPanelXL>>({
-        {KeyPanelXL::SHEETS, "*"},
+    {KeyPanelXL::SHEETS, "*"},
 });
 
 // The one text of the filter and model-change panels (conditions or command text).
@@ -28,7 +28,7 @@ VELTO_KEY_ENUM(KeyPanelOne, VALUE);
 // Comparison of models: VALUE is the text of table and field pairs; SUMMARY_EXCEL a switch for the summary workbook.
 VELTO_KEY_ENUM(KeyPanelCompareRM, VALUE, SUMMARY_EXCEL);
 inline constexpr auto FRESH_KEY_PANEL_COMPARE_RM = std::to_array<PanelFreshValue<KeyPanelCompareRM>>({
-        {KeyPanelCompareRM::SUMMARY_EXCEL, false},
+    {KeyPanelCompareRM::SUMMARY_EXCEL, false},
 });
 
 // Import from another model file; PATH and TABLE are required, TABLE and PARAMETERS without ";".
@@ -36,7 +36,7 @@ VELTO_KEY_ENUM(KeyPanelImportRM, PATH, TABLE, CHOICE, MERGER, PARAMETERS, CONDIT
 // The kinds of import offered for MERGER; a fresh panel shows the first.
 inline constexpr std::array<std::string_view, 4> IMPORT_RM_MERGER_CHOICES{"Обновить", "Загрузить", "Присоединить", "Объединить"};
 inline constexpr auto FRESH_KEY_PANEL_IMPORT_RM = std::to_array<PanelFreshValue<KeyPanelImportRM>>({
-        {KeyPanelImportRM::MERGER, IMPORT_RM_MERGER_CHOICES[0]},
+    {KeyPanelImportRM::MERGER, IMPORT_RM_MERGER_CHOICES[0]},
 });
 
 // Printout of a model table; the three pivot keys hold comma-separated field lists.

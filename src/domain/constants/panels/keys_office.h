@@ -1,6 +1,5 @@
 #pragma once
 // Keys of the office panels of the other module: files to PDF, workbooks into Word and PDF.
-// KeyPanelChoiceFiles is a named set: the member name is the stored key, the lower-case value is never written.
 
 #include <array>
 #include <string_view>
@@ -10,7 +9,8 @@
 
 namespace velto {
 
-// Chosen files: PATH: the chosen files, one full path per line, in the order the user gave; SAVE_PATH: the output folder.
+// The chosen files, one full path per line in the user's order (PATH), and the output folder (SAVE_PATH).
+// A named set: the member name is the stored key, the lower-case value is never written.
 VELTO_ENUM(KeyPanelChoiceFiles,
            (PATH, "path"),
            (SAVE_PATH, "save_path"));

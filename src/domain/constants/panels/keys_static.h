@@ -13,8 +13,8 @@ namespace velto {
 // from; NS: the number of the section.
 VELTO_KEY_ENUM(KeyPanelParametersStatic, IRREGULAR_FLUCTUATIONS_P, NS);
 inline constexpr auto FRESH_KEY_PANEL_PARAMETERS_STATIC = std::to_array<PanelFreshValue<KeyPanelParametersStatic>>({
-        {KeyPanelParametersStatic::IRREGULAR_FLUCTUATIONS_P, DEFAULT_TASK_IRREGULAR_FLUCTUATIONS_P},
-        {KeyPanelParametersStatic::NS, "1  # Комментарии"},
+    {KeyPanelParametersStatic::IRREGULAR_FLUCTUATIONS_P, DEFAULT_TASK_IRREGULAR_FLUCTUATIONS_P},
+    {KeyPanelParametersStatic::NS, "1  # Комментарии"},
 });
 
 }  // namespace velto
