@@ -44,14 +44,20 @@ BaseTitleItem parse_single(std::string_view text, const TitleGrammar& grammar) {
   return item;
 }
 
-// The parsed title and, when it names one before " / ", its parent.
-std::pair<BaseTitleItem, std::optional<BaseTitleItem>> parse_with_parent(std::string_view raw,
-                                                                         const TitleGrammar& grammar) {
+// The title with its parent (named before " / ") stored in `parent_member`.
+template <class Title>
+Title parse_title(std::string_view raw, const TitleGrammar& grammar,
+                  std::optional<BaseTitleItem> Title::*parent_member) {
   const std::string_view text = text::strip(raw);
   const std::size_t at = text.find(" / ");
-  if (at == std::string_view::npos) return {parse_single(text, grammar), std::nullopt};
-  return {parse_single(text::strip(text.substr(at + 3)), grammar),
-          parse_single(text::strip(text.substr(0, at)), grammar)};
+  Title title;
+  if (at == std::string_view::npos) {
+    static_cast<BaseTitleItem&>(title) = parse_single(text, grammar);
+  } else {
+    static_cast<BaseTitleItem&>(title) = parse_single(text::strip(text.substr(at + 3)), grammar);
+    title.*parent_member = parse_single(text::strip(text.substr(0, at)), grammar);
+  }
+  return title;
 }
 
 }  // namespace
@@ -59,19 +65,11 @@ std::pair<BaseTitleItem, std::optional<BaseTitleItem>> parse_with_parent(std::st
 std::string BaseTitleItem::get_full_text() const { return start_text + " " + letter + " " + base_text; }
 
 TitleAppendix TitleAppendix::from_raw(std::string_view text) {
-  auto [item, parent] = parse_with_parent(text, appendix_grammar());
-  TitleAppendix title;
-  static_cast<BaseTitleItem&>(title) = std::move(item);
-  title.base_title_appendix = std::move(parent);
-  return title;
+  return parse_title(text, appendix_grammar(), &TitleAppendix::base_title_appendix);
 }
 
 TitleSection TitleSection::from_raw(std::string_view text) {
-  auto [item, parent] = parse_with_parent(text, section_grammar());
-  TitleSection title;
-  static_cast<BaseTitleItem&>(title) = std::move(item);
-  title.base_title_section = std::move(parent);
-  return title;
+  return parse_title(text, section_grammar(), &TitleSection::base_title_section);
 }
 
 }  // namespace velto
