@@ -68,8 +68,5 @@ std::string write_standin(std::string_view kind, std::string_view template_name,
 // Writes through a temporary file in the same folder and a rename.
 void write_file_atomically(const std::filesystem::path& path, std::string_view bytes);
 
-// UTF-8 text and paths.
-std::filesystem::path utf8_path(const std::string& text);
-std::string path_text(const std::filesystem::path& path);
 
 }  // namespace velto::engine

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "core/text/path_text.h"
 #include "engine/api/rastr_engine_error.h"
 #include "engine/files/standin_document.h"
 
@@ -342,7 +343,7 @@ StandinDocument parse_standin(std::string_view bytes, const std::string& path) {
 }
 
 StandinDocument read_standin_file(const std::filesystem::path& path) {
-  const std::string name = path_text(path);
+  const std::string name = text::path_text(path);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) throw RastrEngineError(fmt::format("Файл не найден: {}", name));
   std::ifstream in(path, std::ios::binary);

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "core/text/path_text.h"
 #include "engine/api/rastr_engine_error.h"
 #include "engine/files/standin_document.h"
 
@@ -175,28 +176,19 @@ std::string write_standin(std::string_view kind, std::string_view template_name,
   return std::move(j.bytes());
 }
 
-std::filesystem::path utf8_path(const std::string& text) {
-  return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
-
-std::string path_text(const std::filesystem::path& path) {
-  const std::u8string u = path.u8string();
-  return std::string(u.begin(), u.end());
-}
-
 void write_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
   std::random_device seed;
   const auto temp = path.parent_path() /
-                    utf8_path(fmt::format(".{}.{:08x}.tmp", path_text(path.filename()), seed()));
+                    text::to_path(fmt::format(".{}.{:08x}.tmp", text::path_text(path.filename()), seed()));
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) throw RastrEngineError(fmt::format("Не удалось записать файл {}", path_text(path)));
+    if (!out) throw RastrEngineError(fmt::format("Не удалось записать файл {}", text::path_text(path)));
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) {
       std::error_code ignored;
       std::filesystem::remove(temp, ignored);
-      throw RastrEngineError(fmt::format("Не удалось записать файл {}", path_text(path)));
+      throw RastrEngineError(fmt::format("Не удалось записать файл {}", text::path_text(path)));
     }
   }
   std::error_code ec;
@@ -204,7 +196,7 @@ void write_file_atomically(const std::filesystem::path& path, std::string_view b
   if (ec) {
     std::error_code ignored;
     std::filesystem::remove(temp, ignored);
-    throw RastrEngineError(fmt::format("Не удалось записать файл {}: {}", path_text(path), ec.message()));
+    throw RastrEngineError(fmt::format("Не удалось записать файл {}: {}", text::path_text(path), ec.message()));
   }
 }
 

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "core/log/log.h"
+#include "core/text/path_text.h"
 #include "engine/api/rastr_engine_error.h"
 #include "engine/files/standin_document.h"
 #include "engine/store/cell_convert.h"
@@ -26,11 +27,11 @@ struct Template {
 };
 
 Template read_template(const std::string& templ) {
-  const auto path = utf8_path(templ);
+  const auto path = text::to_path(templ);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) throw RastrEngineError(fmt::format("Шаблон не найден: {}", templ));
   Template t{{}, read_standin_file(path)};
-  t.declared = t.doc.template_name.empty() ? path_text(path.filename()) : t.doc.template_name;
+  t.declared = t.doc.template_name.empty() ? text::path_text(path.filename()) : t.doc.template_name;
   return t;
 }
 
@@ -59,7 +60,7 @@ void conform(Table& table, const StandinTable& spec, const Template& templ, Tabl
 }
 
 std::string file_kind(const std::string& file) {
-  std::string ext = path_text(utf8_path(file).extension());
+  std::string ext = text::path_text(text::to_path(file).extension());
   if (!ext.empty() && ext.front() == '.') ext.erase(0, 1);
   for (char& ch : ext)
     if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
@@ -92,7 +93,7 @@ void Workspace::load(LoadMode mode, const std::string& file, const std::string& 
     return;
   }
 
-  StandinDocument doc = read_standin_file(utf8_path(file));
+  StandinDocument doc = read_standin_file(text::to_path(file));
   Template t = templ.empty() ? Template{doc.template_name, schema_of(doc)} : read_template(templ);
   if (t.declared.empty()) t.declared = doc.template_name;
 
@@ -155,7 +156,7 @@ void Workspace::save(const std::string& file, const std::string& templ) {
       const Table& table = store_.at(i);
       if (table.template_name() == t.declared) out.push_back({&table, all_columns(table, true)});
     }
-    write_file_atomically(utf8_path(templ), write_standin(kTemplateKind, t.declared, out, true));
+    write_file_atomically(text::to_path(templ), write_standin(kTemplateKind, t.declared, out, true));
     VLOG_DEBUG(logger(), "Сохранён шаблон {}: {} таблиц", templ, out.size());
     return;
   }
@@ -186,7 +187,7 @@ void Workspace::save(const std::string& file, const std::string& templ) {
     if (table.template_name() != t.declared || t.doc.find(table.name())) continue;
     out.push_back({&table, all_columns(table, false)});
   }
-  write_file_atomically(utf8_path(file), write_standin(file_kind(file), t.declared, out, false));
+  write_file_atomically(text::to_path(file), write_standin(file_kind(file), t.declared, out, false));
   VLOG_DEBUG(logger(), "Сохранён файл {} по шаблону {}: {} таблиц за {} мс", file, templ, out.size(),
              elapsed_ms(started));
 }

@@ -1,5 +1,6 @@
 #include "engine_fixture.h"
 
+#include "core/text/path_text.h"
 #include "engine/files/standin_document.h"
 #include "engine/schema/schema_catalog.h"
 #include "support/temp_dir.h"
@@ -8,7 +9,7 @@ namespace velto::engine::test {
 
 std::string template_path(const std::string& kind) {
   const TemplateSpec* spec = find_template_spec(kind);
-  return path_text(velto::test::source_root() / "resources" / "rastr_templates" / utf8_path(spec->name));
+  return text::path_text(velto::test::source_root() / "resources" / "rastr_templates" / text::to_path(spec->name));
 }
 
 std::unique_ptr<Workspace> make_network() {

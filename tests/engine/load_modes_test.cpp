@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/text/path_text.h"
 #include "engine/api/rastr_engine_error.h"
 #include "engine/files/standin_document.h"
 #include "engine_fixture.h"
@@ -87,10 +88,10 @@ class FileModes : public ::testing::Test {
     source.new_file(rg2_);
     source.tables().item("node")->read_safe_array(LoadMode::Load, "ny,name,pn",
                                                    {{I{2}, std::string("Новый 2"), 7.0}, {I{9}, std::string("Узел 9"), 9.0}});
-    file_ = path_text(dir_ / "in.rg2");
+    file_ = text::path_text(dir_ / "in.rg2");
     source.save(file_, rg2_);
     source.tables().item("graphikIT")->read_safe_array(LoadMode::Load, "Num,Tc,Idop", {{I{5}, 10.0, 110.0}});
-    with_curve_ = path_text(dir_ / "curve.rg2");
+    with_curve_ = text::path_text(dir_ / "curve.rg2");
     source.save(with_curve_, rg2_);
   }
   Rows nodes(Workspace& ws) { return column_rows(*ws.tables().item("node"), "ny,name,pn"); }
@@ -165,7 +166,7 @@ TEST(TemplateIsTheSchema, FileColumnsAreMappedByName) {
      "rows": [[12, 1.0, "x"], [13, 2.0, "y"]]},
     {"name": "ignored", "description": "", "key": "", "template": "", "columns": [], "rows": []}]})");
   Workspace ws;
-  ws.load(LoadMode::Load, path_text(data), path_text(templ));
+  ws.load(LoadMode::Load, text::path_text(data), text::path_text(templ));
   EXPECT_EQ(ws.tables().find("ignored"), -1);
   auto items = ws.tables().item("items");
   EXPECT_EQ(items->template_name(), "t.rg2");

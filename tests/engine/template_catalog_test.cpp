@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/text/path_text.h"
 #include "engine/files/standin_document.h"
 #include "engine/schema/schema_catalog.h"
 #include "engine/store/column_def.h"
@@ -18,7 +19,7 @@ namespace {
 
 TEST(Templates, ShippedFilesEqualTheCatalogue) {
   for (const TemplateSpec& spec : template_catalog()) {
-    const std::string shipped = velto::test::read_file(utf8_path(test::template_path(spec.kind)));
+    const std::string shipped = velto::test::read_file(text::to_path(test::template_path(spec.kind)));
     EXPECT_EQ(shipped, template_file_bytes(spec))
         << spec.name << " differs from the catalogue: run tests/tools generate_rastr_templates resources/rastr_templates";
   }
@@ -40,12 +41,12 @@ TEST(Templates, EightKindsInTheirOrder) {
 TEST(Templates, LoadingAndSavingTheStructureGivesTheSameFile) {
   velto::test::TempDir dir;
   for (const TemplateSpec& spec : template_catalog()) {
-    const auto copy = dir / utf8_path(spec.name);
+    const auto copy = dir / text::to_path(spec.name);
     velto::test::write_file(copy, template_file_bytes(spec));
     Workspace ws;
-    ws.load(LoadMode::Load, "", path_text(copy));
+    ws.load(LoadMode::Load, "", text::path_text(copy));
     EXPECT_EQ(ws.tables().count(), static_cast<int>(spec.tables.size()));
-    ws.save("", path_text(copy));
+    ws.save("", text::path_text(copy));
     EXPECT_EQ(velto::test::read_file(copy), template_file_bytes(spec)) << spec.name;
   }
 }

@@ -1,21 +1,24 @@
 #include <unicode/uchar.h>
-#include <unicode/utf8.h>
 
 #include <fmt/format.h>
 
 #include "core/rastr_expr/syntax_error.h"
 #include "core/rastr_expr/token.h"
+#include "core/text/strings.h"
+#include "core/text/utf8.h"
 
 namespace velto::rastr_expr {
 namespace {
 
-constexpr UChar32 kLeftQuote = 0x201C;
-constexpr UChar32 kRightQuote = 0x201D;
+constexpr char32_t kLeftQuote = 0x201C;
+constexpr char32_t kRightQuote = 0x201D;
+constexpr char32_t kEnd = 0xFFFFFFFF;
 
-bool is_space(UChar32 c) { return c >= 0 && u_isUWhiteSpace(c); }
-bool is_letter(UChar32 c) { return c >= 0 && u_isalpha(c); }
-bool is_ident_char(UChar32 c) { return c == '_' || (c >= 0 && (u_isalpha(c) || u_isdigit(c))); }
-bool is_digit(UChar32 c) { return c >= '0' && c <= '9'; }
+bool is_letter(char32_t c) { return c != kEnd && u_isalpha(static_cast<UChar32>(c)); }
+bool is_ident_char(char32_t c) {
+  return c == '_' || (c != kEnd && (u_isalpha(static_cast<UChar32>(c)) || u_isdigit(static_cast<UChar32>(c))));
+}
+bool is_digit(char32_t c) { return c >= '0' && c <= '9'; }
 
 // Walks a UTF-8 text by code points, counting them for positions.
 class Cursor {
@@ -25,43 +28,32 @@ class Cursor {
   bool at_end() const { return byte_ >= text_.size(); }
   std::size_t byte() const { return byte_; }
   std::uint32_t pos() const { return pos_; }
-  UChar32 peek(int ahead = 0) const {
+  char32_t peek(int ahead = 0) const {
     std::size_t b = byte_;
-    UChar32 c = U_SENTINEL;
+    char32_t c = kEnd;
     for (int k = 0; k <= ahead; ++k) {
-      if (b >= text_.size()) return U_SENTINEL - 1;  // distinct from a bad byte
-      c = next_at(b);
+      if (b >= text_.size()) return kEnd;
+      c = text::next_code_point(text_, b);
     }
     return c;
   }
-  UChar32 advance() {
-    const UChar32 c = next_at(byte_);
+  char32_t advance() {
     ++pos_;
-    return c;
+    return text::next_code_point(text_, byte_);
   }
   std::string_view slice(std::size_t from_byte) const { return text_.substr(from_byte, byte_ - from_byte); }
 
  private:
-  UChar32 next_at(std::size_t& b) const {
-    UChar32 c;
-    auto i = static_cast<int32_t>(b);
-    U8_NEXT(reinterpret_cast<const uint8_t*>(text_.data()), i, static_cast<int32_t>(text_.size()), c);
-    b = static_cast<std::size_t>(i);
-    return c;
-  }
-
   std::string_view text_;
   std::size_t byte_ = 0;
   std::uint32_t pos_ = 0;
 };
 
 std::string char_text(std::string_view raw) {
-  // A byte that is no UTF-8 is shown as the replacement character.
-  UChar32 c;
-  int32_t i = 0;
-  U8_NEXT(reinterpret_cast<const uint8_t*>(raw.data()), i, static_cast<int32_t>(raw.size()), c);
-  if (c < 0) return "\xEF\xBF\xBD";
-  return std::string(raw);
+  std::size_t pos = 0;
+  std::string out;
+  text::append_utf8(out, text::next_code_point(raw, pos));  // a malformed byte shows as U+FFFD
+  return out;
 }
 
 void read_number(Cursor& cur) {
@@ -85,10 +77,10 @@ void read_number(Cursor& cur) {
 
 void read_string(Cursor& cur) {
   const std::uint32_t start = cur.pos();
-  const UChar32 open = cur.advance();
-  const UChar32 close = open == '"' ? UChar32('"') : kRightQuote;
+  const char32_t open = cur.advance();
+  const char32_t close = open == '"' ? char32_t('"') : kRightQuote;
   while (!cur.at_end()) {
-    const UChar32 c = cur.advance();
+    const char32_t c = cur.advance();
     if (c == close) return;
     if (open == '"' && c == '\\' && !cur.at_end()) cur.advance();
   }
@@ -97,26 +89,7 @@ void read_string(Cursor& cur) {
 
 }  // namespace
 
-std::string_view trim_expression(std::string_view text) {
-  // Leading white space, code point by code point.
-  std::size_t begin = 0;
-  while (begin < text.size()) {
-    UChar32 c;
-    auto i = static_cast<int32_t>(begin);
-    U8_NEXT(reinterpret_cast<const uint8_t*>(text.data()), i, static_cast<int32_t>(text.size()), c);
-    if (!is_space(c)) break;
-    begin = static_cast<std::size_t>(i);
-  }
-  std::size_t end = text.size();
-  while (end > begin) {
-    UChar32 c;
-    auto i = static_cast<int32_t>(end);
-    U8_PREV(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int32_t>(begin), i, c);
-    if (!is_space(c)) break;
-    end = static_cast<std::size_t>(i);
-  }
-  return text.substr(begin, end - begin);
-}
+std::string_view trim_expression(std::string_view text) { return text::strip(text); }
 
 std::vector<SelectionToken> tokenize(std::string_view trimmed) {
   std::vector<SelectionToken> tokens;
@@ -125,8 +98,8 @@ std::vector<SelectionToken> tokenize(std::string_view trimmed) {
     tokens.push_back({kind, cur.slice(from_byte), pos});
   };
   while (!cur.at_end()) {
-    const UChar32 c = cur.peek();
-    if (is_space(c)) {
+    const char32_t c = cur.peek();
+    if (text::is_space(c)) {
       cur.advance();
       continue;
     }
