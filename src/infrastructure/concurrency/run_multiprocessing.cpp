@@ -11,11 +11,11 @@
 #include "core/collection/collection_func.h"
 #include "core/concurrency/file_lock.h"
 #include "core/error/error.h"
-#include "core/error/velto_error.h"
 #include "core/log/log.h"
 #include "infrastructure/concurrency/new_process.h"
 #include "infrastructure/concurrency/new_threading.h"
 #include "infrastructure/concurrency/pool_wire.h"
+#include "infrastructure/concurrency/process_failure_error.h"
 #include "infrastructure/concurrency/process_hooks.h"
 #include "infrastructure/concurrency/process_info.h"
 #include "infrastructure/ui/dialogs_port.h"
@@ -52,7 +52,7 @@ std::string trim(std::string_view text) {
   const std::string text = "Ошибка при выполнении процесса.\n\nПроцесс: " + process_name + "\nТип ошибки: " + type +
                            "\nДетали: " + message;
   VLOG_ERROR(logger(), "{}\n{}", text, failure.traceback);
-  throw ChildProcessError(text, failure.traceback);
+  throw ProcessFailureError(text, process_name, failure.traceback);
 }
 
 // The children of one chunk and the main process's side of their channels.

@@ -11,8 +11,8 @@
 #include "core/concurrency/locks.h"
 #include "core/error/error.h"
 #include "core/error/error_text.h"
-#include "core/error/velto_error.h"
 #include "infrastructure/concurrency/new_threading.h"
+#include "infrastructure/concurrency/process_failure_error.h"
 #include "infrastructure/concurrency/process_info.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
@@ -167,9 +167,10 @@ TEST_F(PoolTest, AChildsFailureArrivesWithItsNameTypeDetailsAndTrace) {
     try {
       RunMultiprocessing::execute(models({"ok.rg2", c.file}), kTarget, opts);
       ADD_FAILURE() << "no error";
-    } catch (const ChildProcessError& e) {
+    } catch (const ProcessFailureError& e) {
       EXPECT_EQ(e.message(), std::string("Ошибка при выполнении процесса.\n\nПроцесс: ") + c.process +
                                  "\nТип ошибки: " + c.type + "\nДетали: " + c.details);
+      EXPECT_EQ(e.process_name(), c.process);
       EXPECT_EQ(format_traceback(e), e.traceback());  // error reports show the child's trace
       if (std::string(c.type) == "ValueError") {
         EXPECT_NE(e.traceback().find("ValueError: "), std::string::npos) << e.traceback();
