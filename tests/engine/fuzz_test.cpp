@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/files/standin_document.h"
-#include "engine_fixture.h"
+#include "support/engine_network.h"
 #include "core/text/path_text.h"
 #include "fuzz/fuzz_bodies.h"
 #include "support/temp_dir.h"

@@ -11,7 +11,7 @@
 #include "engine/files/standin_document.h"
 #include "engine/schema/schema_catalog.h"
 #include "engine/store/column_def.h"
-#include "engine_fixture.h"
+#include "support/engine_network.h"
 #include "support/temp_dir.h"
 
 namespace velto::engine {
