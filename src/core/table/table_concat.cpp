@@ -1,0 +1,99 @@
+#include "core/table/table_concat.h"
+
+#include <fmt/format.h>
+
+#include <optional>
+#include <unordered_map>
+
+#include "core/error/error.h"
+#include "core/table/table_columns.h"
+
+namespace velto {
+namespace {
+
+// Appends the cells of `part` (or `rows` nulls when it is absent) to the gathered values.
+void append_cells(std::vector<Value>& cells, std::optional<ColumnType>& type, const Column* part, std::size_t rows) {
+  if (!part) {
+    cells.resize(cells.size() + rows);
+    return;
+  }
+  if (!part->type_undecided()) type = type ? common_type(*type, part->type()) : part->type();
+  cells.insert(cells.end(), part->values().begin(), part->values().end());
+}
+
+Column gathered(std::vector<Value> cells, const std::optional<ColumnType>& type) {
+  return type ? Column(*type, std::move(cells)) : Column::from_values(std::move(cells));
+}
+
+RowLabels concat_labels(const std::vector<const DataTable*>& parts, std::size_t rows) {
+  const std::size_t levels = parts.front()->labels().level_count();
+  for (const auto* part : parts)
+    if (part->labels().level_count() != levels)
+      throw ValueError(fmt::format("Уровней меток строк {} и {}: таблицы не соединить", levels,
+                                   part->labels().level_count()));
+  std::vector<Column> out;
+  for (std::size_t level = 0; level < levels; ++level) {
+    std::vector<Value> cells;
+    cells.reserve(rows);
+    std::optional<ColumnType> type;
+    for (const auto* part : parts) {
+      const Column labels = part->labels().level(level);
+      append_cells(cells, type, &labels, labels.size());
+    }
+    out.push_back(gathered(std::move(cells), type));
+  }
+  std::vector<std::string> names = parts.front()->labels().level_names();
+  for (const auto* part : parts)
+    if (part->labels().level_names() != names) names.assign(levels, std::string());
+  return RowLabels::from_levels(std::move(out), std::move(names));
+}
+
+}  // namespace
+
+DataTable concat_rows(const std::vector<DataTable>& tables, ConcatOptions options) {
+  std::vector<const DataTable*> parts;
+  for (const auto& table : tables)
+    if (table.column_count() || table.row_count()) parts.push_back(&table);
+  if (parts.empty()) return {};
+
+  const std::size_t levels = parts.front()->heading_levels();
+  std::vector<ColumnKey> keys;
+  std::unordered_map<ColumnKey, std::size_t, ColumnKeyHash> key_positions;
+  std::size_t rows = 0;
+  for (const auto* part : parts) {
+    if (part->heading_levels() != levels && part->column_count())
+      throw ValueError(fmt::format("Уровней заголовков {} и {}: таблицы не соединить", levels,
+                                   part->heading_levels()));
+    rows += part->row_count();
+    for (const auto& key : part->keys())
+      if (key_positions.emplace(key, keys.size()).second) keys.push_back(key);
+  }
+
+  DataTable out(options.ignore_labels ? RowLabels::range(rows) : concat_labels(parts, rows));
+  for (const auto& key : keys) {
+    std::vector<Value> cells;
+    cells.reserve(rows);
+    std::optional<ColumnType> type;
+    for (const auto* part : parts) {
+      const auto found = part->find(key);
+      append_cells(cells, type, found ? &part->column(*found) : nullptr, part->row_count());
+    }
+    out.add_column(key, gathered(std::move(cells), type));
+  }
+  copy_heading_level_names(*parts.front(), out);
+  return out;
+}
+
+DataTable concat_columns(const std::vector<DataTable>& tables) {
+  if (tables.empty()) return {};
+  DataTable out(tables.front().labels());
+  for (const auto& table : tables) {
+    if (table.row_count() != out.row_count())
+      throw ValueError(fmt::format("Строк {} и {}: таблицы не поставить рядом", out.row_count(), table.row_count()));
+    for (std::size_t c = 0; c < table.column_count(); ++c) out.add_column(table.key(c), table.column(c));
+  }
+  copy_heading_level_names(tables.front(), out);
+  return out;
+}
+
+}  // namespace velto

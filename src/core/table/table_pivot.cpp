@@ -1,0 +1,52 @@
+#include "core/table/table_pivot.h"
+
+#include <numeric>
+
+#include "core/error/error.h"
+#include "core/table/table_group.h"
+#include "core/table/table_select.h"
+#include "core/table/table_sort.h"
+
+namespace velto {
+namespace {
+
+DataTable without_all_null_rows(const DataTable& table) {
+  std::vector<bool> keep(table.row_count(), false);
+  for (const auto& column : table.columns())
+    for (std::size_t r = 0; r < table.row_count(); ++r) keep[r] = keep[r] || !is_empty(column[r]);
+  return filter_rows(table, keep);
+}
+
+void fill_nulls(DataTable& table, const Value& fill) {
+  for (std::size_t c = 0; c < table.column_count(); ++c)
+    for (std::size_t r = 0; r < table.row_count(); ++r)
+      if (is_empty(table.at(r, c))) table.set(r, c, fill);
+}
+
+}  // namespace
+
+DataTable pivot_table(const DataTable& table, const PivotSpec& spec) {
+  if (spec.values.empty()) throw ValueError("Для сводной таблицы не заданы поля данных");
+  std::vector<ColumnKey> keys = spec.index;
+  keys.insert(keys.end(), spec.columns.begin(), spec.columns.end());
+  if (keys.empty()) throw ValueError("Для сводной таблицы не заданы поля строк и колонок");
+
+  std::vector<AggregateSpec> aggregates;
+  for (const auto& value : spec.values) aggregates.push_back({value, spec.aggregation});
+  GroupOptions grouping;
+  grouping.sort = spec.sort;
+  DataTable pivot = without_all_null_rows(GroupBy(table, keys, grouping).aggregate(aggregates));
+
+  if (!spec.columns.empty()) {
+    std::vector<std::size_t> column_levels(spec.columns.size());
+    std::iota(column_levels.begin(), column_levels.end(), spec.index.size());
+    SpreadOptions spreading;
+    spreading.order = spec.sort ? LevelOrder::Sorted : LevelOrder::Appearance;
+    pivot = spread_levels(pivot, column_levels, spreading);
+    if (spec.sort) pivot = sort_columns(pivot);
+  }
+  if (!is_empty(spec.fill)) fill_nulls(pivot, spec.fill);
+  return pivot;
+}
+
+}  // namespace velto
