@@ -5,45 +5,32 @@
 #include <cstdint>
 
 #include "core/error/error.h"
-#include "core/table/value_order.h"
 
 namespace velto {
 namespace {
 
 using Groups = std::vector<std::size_t>;
 
-Column extreme(const Column& column, const Groups& group_of_row, std::size_t groups, int wanted_sign) {
-  std::vector<Value> best(groups);
+// The row holding each group's wanted cell (kNoRow for a group without a non-null cell).
+std::vector<std::size_t> chosen_rows(const Column& column, const Groups& group_of_row, std::size_t groups,
+                                     int wanted_sign) {
+  std::vector<std::size_t> best(groups, kNoRow);
   for (std::size_t r = 0; r < column.size(); ++r) {
     const std::size_t g = group_of_row[r];
-    const Value& cell = column[r];
-    if (g == kNoRow || is_empty(cell)) continue;
-    if (is_empty(best[g]) || compare_values(cell, best[g]) * wanted_sign > 0) best[g] = cell;
+    if (g == kNoRow || column.is_null(r)) continue;
+    if (best[g] == kNoRow || (wanted_sign != 0 && column.compare_at(r, best[g]) * wanted_sign > 0)) best[g] = r;
   }
-  Column out = column.empty_like();
-  out.reserve(groups);
-  for (auto& v : best) out.push_back(std::move(v));
-  return out;
-}
-
-Column first_cells(const Column& column, const Groups& group_of_row, std::size_t groups) {
-  std::vector<Value> first(groups);
-  for (std::size_t r = 0; r < column.size(); ++r) {
-    const std::size_t g = group_of_row[r];
-    if (g != kNoRow && is_empty(first[g])) first[g] = column[r];
-  }
-  Column out = column.empty_like();
-  out.reserve(groups);
-  for (auto& v : first) out.push_back(std::move(v));
-  return out;
+  return best;
 }
 
 Column counts(const Column& column, const Groups& group_of_row, std::size_t groups) {
   std::vector<std::int64_t> n(groups, 0);
   for (std::size_t r = 0; r < column.size(); ++r)
-    if (group_of_row[r] != kNoRow && !is_empty(column[r])) ++n[group_of_row[r]];
-  std::vector<Value> out(n.begin(), n.end());
-  return Column(ColumnType::Int, std::move(out));
+    if (group_of_row[r] != kNoRow && !column.is_null(r)) ++n[group_of_row[r]];
+  Column out(ColumnType::Int);
+  out.reserve(groups);
+  for (const std::int64_t count : n) out.push_back(count);
+  return out;
 }
 
 struct NumericSums {
@@ -58,8 +45,9 @@ NumericSums numeric_sums(const Column& column, const Groups& group_of_row, std::
                    std::vector<std::int64_t>(groups, 0)};
   for (std::size_t r = 0; r < column.size(); ++r) {
     const std::size_t g = group_of_row[r];
-    const Value& cell = column[r];
-    if (g == kNoRow || is_empty(cell)) continue;
+    if (g == kNoRow || column.is_null(r)) continue;
+    Value scratch;
+    const Value& cell = column.cell(r, scratch);
     if (const auto* d = std::get_if<double>(&cell)) {
       sums.real[g] += *d;
       sums.any_real = true;
@@ -93,27 +81,28 @@ std::string_view aggregation_name(Aggregation aggregation) {
 Column aggregate_column(const Column& column, Aggregation aggregation, const Groups& group_of_row,
                         std::size_t group_count) {
   switch (aggregation) {
-    case Aggregation::Max: return extreme(column, group_of_row, group_count, 1);
-    case Aggregation::Min: return extreme(column, group_of_row, group_count, -1);
-    case Aggregation::First: return first_cells(column, group_of_row, group_count);
+    case Aggregation::Max: return column.take(chosen_rows(column, group_of_row, group_count, 1));
+    case Aggregation::Min: return column.take(chosen_rows(column, group_of_row, group_count, -1));
+    case Aggregation::First: return column.take(chosen_rows(column, group_of_row, group_count, 0));
     case Aggregation::Count: return counts(column, group_of_row, group_count);
     case Aggregation::Sum:
     case Aggregation::Mean: break;
   }
   const NumericSums sums = numeric_sums(column, group_of_row, group_count, aggregation);
   const bool real = aggregation == Aggregation::Mean || sums.any_real || column.type() == ColumnType::Float;
-  std::vector<Value> out(group_count);
+  Column out(real ? ColumnType::Float : ColumnType::Int);
+  out.reserve(group_count);
   for (std::size_t g = 0; g < group_count; ++g) {
     const double total = sums.real[g] + static_cast<double>(sums.whole[g]);
     if (aggregation == Aggregation::Mean) {
-      if (sums.count[g]) out[g] = total / static_cast<double>(sums.count[g]);
+      out.push_back(sums.count[g] ? Value(total / static_cast<double>(sums.count[g])) : Value{});
     } else if (real) {
-      out[g] = total;
+      out.push_back(total);
     } else {
-      out[g] = sums.whole[g];
+      out.push_back(sums.whole[g]);
     }
   }
-  return Column(real ? ColumnType::Float : ColumnType::Int, std::move(out));
+  return out;
 }
 
 }  // namespace velto

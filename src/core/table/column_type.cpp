@@ -22,6 +22,12 @@ std::optional<ColumnType> type_of_value(const Value& value) {
   }
 }
 
+bool fits_type(ColumnType declared, const Value& value) {
+  const auto kind = type_of_value(value);
+  return !kind || *kind == declared || declared == ColumnType::Text ||
+         (declared == ColumnType::Float && *kind == ColumnType::Int);
+}
+
 ColumnType common_type(ColumnType a, ColumnType b) {
   if (a == b) return a;
   const auto numeric = [](ColumnType t) { return t == ColumnType::Int || t == ColumnType::Float; };

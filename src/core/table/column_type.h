@@ -22,6 +22,10 @@ std::string_view column_type_name(ColumnType type);
 // Kind of one value; none for a null.
 std::optional<ColumnType> type_of_value(const Value& value);
 
+// True when a column declared of that kind accepts the value: nulls and values of the kind,
+// integers in a Float column (stored as reals), anything in a Text column.
+bool fits_type(ColumnType declared, const Value& value);
+
 // The kind that holds values of both: equal kinds stay, Int with Float is Float, any other mix is Text.
 ColumnType common_type(ColumnType a, ColumnType b);
 

@@ -10,34 +10,56 @@
 namespace velto {
 
 std::size_t RowView::size() const { return table_->column_count(); }
-const Value& RowView::operator[](std::size_t column) const { return table_->column(column)[row_]; }
-const Value& RowView::operator[](const ColumnKey& key) const { return table_->column(key)[row_]; }
+Value RowView::operator[](std::size_t column) const { return table_->column(column)[row_]; }
+Value RowView::operator[](const ColumnKey& key) const { return table_->column(key)[row_]; }
 Value RowView::label(std::size_t level) const { return table_->labels().label(row_, level); }
 Row RowView::values() const { return table_->row_values(row_); }
 
-DataTable DataTable::from_rows(std::vector<ColumnKey> keys, const Rows& rows) {
-  std::vector<std::vector<Value>> cells(keys.size());
-  for (auto& column : cells) column.reserve(rows.size());
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    if (rows[r].size() != keys.size())
-      throw ValueError(fmt::format("В строке {} значений {}, а колонок {}", r, rows[r].size(), keys.size()));
-    for (std::size_t c = 0; c < keys.size(); ++c) cells[c].push_back(rows[r][c]);
-  }
+namespace {
+
+void check_widths(std::size_t width, const Rows& rows) {
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    if (rows[r].size() != width)
+      throw ValueError(fmt::format("В строке {} значений {}, а колонок {}", r, rows[r].size(), width));
+}
+
+DataTable filled(std::vector<ColumnKey> keys, std::vector<Column> columns, const Rows& rows) {
+  for (auto& column : columns) column.reserve(rows.size());
+  for (const auto& row : rows)
+    for (std::size_t c = 0; c < columns.size(); ++c) columns[c].push_back(row[c]);
   DataTable table(RowLabels::range(rows.size()));
-  for (std::size_t c = 0; c < keys.size(); ++c)
-    table.add_column(std::move(keys[c]), Column::from_values(std::move(cells[c])));
+  for (std::size_t c = 0; c < keys.size(); ++c) table.add_column(std::move(keys[c]), std::move(columns[c]));
   return table;
+}
+
+}  // namespace
+
+DataTable DataTable::from_rows(std::vector<ColumnKey> keys, const Rows& rows) {
+  check_widths(keys.size(), rows);
+  // Kinds first, so that a mixed column keeps its values as given.
+  std::vector<std::optional<ColumnType>> kinds(keys.size());
+  for (const auto& row : rows)
+    for (std::size_t c = 0; c < keys.size(); ++c)
+      if (const auto t = type_of_value(row[c])) kinds[c] = kinds[c] ? common_type(*kinds[c], *t) : *t;
+  std::vector<Column> columns;
+  columns.reserve(keys.size());
+  for (const auto& kind : kinds) columns.push_back(kind ? Column(*kind) : Column());
+  return filled(std::move(keys), std::move(columns), rows);
 }
 
 DataTable DataTable::from_rows(std::vector<ColumnKey> keys, const std::vector<ColumnType>& types, const Rows& rows) {
   if (types.size() != keys.size())
     throw ValueError(fmt::format("Типов колонок {}, а колонок {}", types.size(), keys.size()));
-  DataTable inferred = from_rows(std::move(keys), rows);
-  for (std::size_t c = 0; c < types.size(); ++c) {
-    Column declared(types[c], std::vector<Value>(inferred.columns_[c].values()));
-    inferred.columns_[c] = std::move(declared);
-  }
-  return inferred;
+  check_widths(keys.size(), rows);
+  for (const auto& row : rows)
+    for (std::size_t c = 0; c < types.size(); ++c)
+      if (!fits_type(types[c], row[c]))
+        throw TypeError(fmt::format("Значение {} не подходит для колонки {} типа {}", as_text(row[c]), keys[c].text(),
+                                    column_type_name(types[c])));
+  std::vector<Column> columns;
+  columns.reserve(types.size());
+  for (const ColumnType type : types) columns.emplace_back(type);
+  return filled(std::move(keys), std::move(columns), rows);
 }
 
 DataTable DataTable::from_columns(std::vector<std::pair<ColumnKey, Column>> columns) {
@@ -102,7 +124,7 @@ std::vector<std::size_t> DataTable::positions_under(const ColumnKey& prefix) con
   return out;
 }
 
-const Value& DataTable::at(std::size_t row, std::size_t column) const {
+Value DataTable::at(std::size_t row, std::size_t column) const {
   if (row >= row_count()) throw IndexError(fmt::format("Строка {} вне таблицы из {} строк", row, row_count()));
   return columns_.at(column)[row];
 }

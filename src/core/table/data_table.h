@@ -7,7 +7,9 @@
 //    Float = double, Text = UTF-8 text and the permissive "object" kind, Bool) and one Value per
 //    row, any of which may be null (std::monostate). Int and Float stay apart. A column's kind is
 //    declared or inferred from its values (integers with reals give Float, other mixes Text).
-//    Readers get const references to stored cells: `column(c).values()` is a std::vector<Value>.
+//    Storage is typed (int64, double and bool vectors with null masks; Values for Text), so
+//    readers of whole tables (database and workbook writers) go through `column(c)` and its
+//    typed reads; `at(row, column)` gives one cell as a Value.
 //  - Column headings (column_key.h): every column has a ColumnKey, a tuple with one part per
 //    heading level, outermost first. Plain tables have one level, so a key is a name ("Год").
 //    All keys of a table have the same number of parts; a key given with fewer parts is filled
@@ -48,8 +50,8 @@ class RowView {
 
   std::size_t position() const { return row_; }
   std::size_t size() const;
-  const Value& operator[](std::size_t column) const;
-  const Value& operator[](const ColumnKey& key) const;
+  Value operator[](std::size_t column) const;
+  Value operator[](const ColumnKey& key) const;
   Value label(std::size_t level = 0) const;
   Row values() const;
   const DataTable& table() const { return *table_; }
@@ -102,8 +104,8 @@ class DataTable {
   const Column& column(const ColumnKey& key) const { return columns_[position(key)]; }
   const std::vector<Column>& columns() const { return columns_; }
   ColumnType type(std::size_t column) const { return columns_.at(column).type(); }
-  const Value& at(std::size_t row, std::size_t column) const;
-  const Value& at(std::size_t row, const ColumnKey& key) const { return at(row, position(key)); }
+  Value at(std::size_t row, std::size_t column) const;
+  Value at(std::size_t row, const ColumnKey& key) const { return at(row, position(key)); }
   void set(std::size_t row, std::size_t column, Value value);
 
   // Rows.

@@ -11,7 +11,7 @@ namespace {
 
 bool tuples_equal(const KeyColumns& a, std::size_t row_a, const KeyColumns& b, std::size_t row_b) {
   for (std::size_t k = 0; k < a.size(); ++k)
-    if (!values_equal((*a[k])[row_a], (*b[k])[row_b])) return false;
+    if (a[k]->compare_at(row_a, *b[k], row_b) != 0) return false;
   return true;
 }
 
@@ -19,7 +19,7 @@ bool tuples_equal(const KeyColumns& a, std::size_t row_a, const KeyColumns& b, s
 
 std::size_t hash_key(const KeyColumns& columns, std::size_t row) {
   std::size_t seed = 0;
-  for (const Column* column : columns) seed = hash_combine(seed, hash_value((*column)[row]));
+  for (const Column* column : columns) seed = hash_combine(seed, column->hash_at(row));
   // Final mix: the standard integer hash is the identity, and the index masks the low bits.
   seed ^= seed >> 33;
   seed *= 0xff51afd7ed558ccdULL;
@@ -30,7 +30,7 @@ std::size_t hash_key(const KeyColumns& columns, std::size_t row) {
 }
 
 bool key_has_null(const KeyColumns& columns, std::size_t row) {
-  return std::any_of(columns.begin(), columns.end(), [row](const Column* c) { return is_empty((*c)[row]); });
+  return std::any_of(columns.begin(), columns.end(), [row](const Column* c) { return c->is_null(row); });
 }
 
 KeyIndex::KeyIndex(KeyColumns keys, std::size_t expected_groups) : keys_(std::move(keys)) {
@@ -95,7 +95,7 @@ void sort_groups(RowGroups& groups, const KeyColumns& keys) {
   std::iota(order.begin(), order.end(), std::size_t{0});
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     for (const Column* column : keys) {
-      const int c = compare_values((*column)[groups.first_rows[a]], (*column)[groups.first_rows[b]]);
+      const int c = column->compare_at(groups.first_rows[a], groups.first_rows[b]);
       if (c) return c < 0;
     }
     return false;

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "core/error/error.h"
-#include "core/table/value_order.h"
 
 namespace velto {
 
@@ -102,11 +101,8 @@ void RowLabels::reserve(std::size_t rows) {
 bool operator==(const RowLabels& a, const RowLabels& b) {
   if (a.size_ != b.size_ || a.names_ != b.names_) return false;
   if (a.is_range() && b.is_range()) return true;
-  for (std::size_t level = 0; level < a.level_count(); ++level) {
-    const Column x = a.level(level);
-    const Column y = b.level(level);
-    if (!std::equal(x.values().begin(), x.values().end(), y.values().begin(), values_identical)) return false;
-  }
+  for (std::size_t level = 0; level < a.level_count(); ++level)
+    if (!(a.level(level) == b.level(level))) return false;
   return true;
 }
 

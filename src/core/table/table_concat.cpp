@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <optional>
 #include <unordered_map>
 
 #include "core/error/error.h"
@@ -11,36 +10,16 @@
 namespace velto {
 namespace {
 
-// Appends the cells of `part` (or `rows` nulls when it is absent) to the gathered values.
-void append_cells(std::vector<Value>& cells, std::optional<ColumnType>& type, const Column* part, std::size_t rows) {
-  if (!part) {
-    cells.resize(cells.size() + rows);
-    return;
-  }
-  if (!part->type_undecided()) type = type ? common_type(*type, part->type()) : part->type();
-  cells.insert(cells.end(), part->values().begin(), part->values().end());
-}
-
-Column gathered(std::vector<Value> cells, const std::optional<ColumnType>& type) {
-  return type ? Column(*type, std::move(cells)) : Column::from_values(std::move(cells));
-}
-
 RowLabels concat_labels(const std::vector<const DataTable*>& parts, std::size_t rows) {
   const std::size_t levels = parts.front()->labels().level_count();
   for (const auto* part : parts)
     if (part->labels().level_count() != levels)
       throw ValueError(fmt::format("Уровней меток строк {} и {}: таблицы не соединить", levels,
                                    part->labels().level_count()));
-  std::vector<Column> out;
+  std::vector<Column> out(levels);
   for (std::size_t level = 0; level < levels; ++level) {
-    std::vector<Value> cells;
-    cells.reserve(rows);
-    std::optional<ColumnType> type;
-    for (const auto* part : parts) {
-      const Column labels = part->labels().level(level);
-      append_cells(cells, type, &labels, labels.size());
-    }
-    out.push_back(gathered(std::move(cells), type));
+    out[level].reserve(rows);
+    for (const auto* part : parts) out[level].append(part->labels().level(level));
   }
   std::vector<std::string> names = parts.front()->labels().level_names();
   for (const auto* part : parts)
@@ -71,14 +50,13 @@ DataTable concat_rows(const std::vector<DataTable>& tables, ConcatOptions option
 
   DataTable out(options.ignore_labels ? RowLabels::range(rows) : concat_labels(parts, rows));
   for (const auto& key : keys) {
-    std::vector<Value> cells;
-    cells.reserve(rows);
-    std::optional<ColumnType> type;
+    Column cells;
     for (const auto* part : parts) {
       const auto found = part->find(key);
-      append_cells(cells, type, found ? &part->column(*found) : nullptr, part->row_count());
+      if (found) cells.append(part->column(*found));
+      else cells.append_nulls(part->row_count());
     }
-    out.add_column(key, gathered(std::move(cells), type));
+    out.add_column(key, std::move(cells));
   }
   copy_heading_level_names(*parts.front(), out);
   return out;

@@ -13,14 +13,14 @@ namespace {
 DataTable without_all_null_rows(const DataTable& table) {
   std::vector<bool> keep(table.row_count(), false);
   for (const auto& column : table.columns())
-    for (std::size_t r = 0; r < table.row_count(); ++r) keep[r] = keep[r] || !is_empty(column[r]);
+    for (std::size_t r = 0; r < table.row_count(); ++r) keep[r] = keep[r] || !column.is_null(r);
   return filter_rows(table, keep);
 }
 
 void fill_nulls(DataTable& table, const Value& fill) {
   for (std::size_t c = 0; c < table.column_count(); ++c)
     for (std::size_t r = 0; r < table.row_count(); ++r)
-      if (is_empty(table.at(r, c))) table.set(r, c, fill);
+      if (table.column(c).is_null(r)) table.set(r, c, fill);
 }
 
 }  // namespace

@@ -153,7 +153,7 @@ DataTable stack_level(const DataTable& table, std::size_t heading_level, StackOp
   if (!options.drop_null_rows) return out;
   std::vector<bool> keep(rows, false);
   for (const auto& column : out.columns())
-    for (std::size_t r = 0; r < rows; ++r) keep[r] = keep[r] || !is_empty(column[r]);
+    for (std::size_t r = 0; r < rows; ++r) keep[r] = keep[r] || !column.is_null(r);
   return filter_rows(out, keep);
 }
 

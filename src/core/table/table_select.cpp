@@ -74,8 +74,9 @@ DataTable filter_rows(const DataTable& table, const std::vector<bool>& mask) {
 DataTable filter_rows(const DataTable& table, const ColumnKey& column, const std::function<bool(const Value&)>& keep) {
   const Column& cells = table.column(column);
   std::vector<std::size_t> rows;
+  Value scratch;
   for (std::size_t r = 0; r < cells.size(); ++r)
-    if (keep(cells[r])) rows.push_back(r);
+    if (keep(cells.cell(r, scratch))) rows.push_back(r);
   return take_rows(table, rows);
 }
 

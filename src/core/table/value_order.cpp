@@ -41,11 +41,7 @@ int compare_int_real(std::int64_t i, double d) {
 int compare_numbers(const Value& a, const Value& b) {
   const bool a_real = std::holds_alternative<double>(a);
   const bool b_real = std::holds_alternative<double>(b);
-  if (a_real && b_real) {
-    const double x = std::get<double>(a);
-    const double y = std::get<double>(b);
-    return x < y ? -1 : (x > y ? 1 : 0);
-  }
+  if (a_real && b_real) return compare_reals(std::get<double>(a), std::get<double>(b));
   if (a_real) return -compare_int_real(integer_of(b), std::get<double>(a));
   if (b_real) return compare_int_real(integer_of(a), std::get<double>(b));
   const std::int64_t x = integer_of(a);
@@ -78,22 +74,32 @@ bool values_identical(const Value& a, const Value& b) {
   return a == b;
 }
 
+int compare_reals(double a, double b) {
+  const bool a_nan = std::isnan(a);
+  const bool b_nan = std::isnan(b);
+  if (a_nan || b_nan) return a_nan == b_nan ? 0 : (a_nan ? 1 : -1);
+  return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+std::size_t hash_integer(std::int64_t value) { return std::hash<std::int64_t>{}(value); }
+
+std::size_t hash_real(double value) {
+  constexpr std::size_t nan_hash = 0x2545f4914f6cdd1dULL;
+  if (std::isnan(value)) return nan_hash;
+  // Whole reals hash like the integer they equal.
+  if (value == std::trunc(value) && value >= -9223372036854775808.0 && value < 9223372036854775808.0)
+    return hash_integer(static_cast<std::int64_t>(value));
+  return std::hash<double>{}(value);
+}
+
 std::size_t hash_value(const Value& value) {
   constexpr std::size_t null_hash = 0x51ed270b27a1f5c3ULL;
-  constexpr std::size_t nan_hash = 0x2545f4914f6cdd1dULL;
   constexpr std::size_t text_salt = 0x9e3779b97f4a7c15ULL;
   switch (value.index()) {
     case 0: return null_hash;
     case 1:
-    case 2: return std::hash<std::int64_t>{}(integer_of(value));
-    case 3: {
-      const double d = std::get<double>(value);
-      if (std::isnan(d)) return nan_hash;
-      // Whole reals hash like the integer they equal.
-      if (d == std::trunc(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0)
-        return std::hash<std::int64_t>{}(static_cast<std::int64_t>(d));
-      return std::hash<double>{}(d);
-    }
+    case 2: return hash_integer(integer_of(value));
+    case 3: return hash_real(std::get<double>(value));
     default: return std::hash<std::string>{}(std::get<std::string>(value)) ^ text_salt;
   }
 }

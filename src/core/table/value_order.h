@@ -7,6 +7,7 @@
 // everything. This is a total order, so it is safe for sorting mixed ("object") columns.
 
 #include <cstddef>
+#include <cstdint>
 
 #include "core/value/value.h"
 
@@ -23,6 +24,11 @@ bool values_identical(const Value& a, const Value& b);
 
 // Hash consistent with values_equal.
 std::size_t hash_value(const Value& value);
+
+// The same order and hash for cells read from typed storage.
+int compare_reals(double a, double b);
+std::size_t hash_integer(std::int64_t value);
+std::size_t hash_real(double value);
 
 struct ValueHash {
   std::size_t operator()(const Value& value) const { return hash_value(value); }
