@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "core/error/error.h"
-#include "core/table/key_index.h"
+#include "core/table/row_groups.h"
 #include "core/table/value_order.h"
 
 namespace velto {
@@ -37,8 +37,8 @@ void check_row(std::size_t row, std::size_t size) {
 
 template <class T>
 void gather(const std::vector<T>& from, std::vector<T>& to, std::span<const std::size_t> rows) {
-  to.resize(rows.size());
-  for (std::size_t i = 0; i < rows.size(); ++i) to[i] = rows[i] == kNoRow ? T{} : from[rows[i]];
+  to.reserve(rows.size());
+  for (const std::size_t row : rows) to.push_back(row == kNoRow ? T{} : from[row]);
 }
 
 }  // namespace
@@ -246,6 +246,13 @@ void Column::append_nulls(std::size_t count) {
     nulls_.resize(size_ + count, 1);
   }
   size_ += count;
+}
+
+void Column::fill_nulls(const Value& value) {
+  if (is_empty(value) || null_count() == 0) return;
+  widen_for(*type_of_value(value));
+  for (std::size_t r = 0; r < size_; ++r)
+    if (is_null(r)) store(r, value);
 }
 
 std::size_t Column::null_count() const {

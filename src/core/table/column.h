@@ -82,6 +82,8 @@ class Column {
   // Appends the cells of another column, widening the kind when needed.
   void append(const Column& other);
   void append_nulls(std::size_t count);
+  // Puts the value into every null cell, widening the kind when needed.
+  void fill_nulls(const Value& value);
 
   std::size_t null_count() const;
   bool all_null() const { return null_count() == size_; }

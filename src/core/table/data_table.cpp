@@ -236,25 +236,35 @@ void DataTable::rename_column(const ColumnKey& from, ColumnKey to) {
 void DataTable::reorder_columns(const std::vector<ColumnKey>& order) {
   if (order.size() != columns_.size())
     throw ValueError(fmt::format("Для перестановки названо колонок {}, а в таблице {}", order.size(), columns_.size()));
-  std::vector<std::size_t> positions;
-  positions.reserve(order.size());
+  permute_columns(positions_of_keys(order));
+}
+
+void DataTable::permute_columns(const std::vector<std::size_t>& positions) {
+  if (positions.size() != columns_.size())
+    throw ValueError(fmt::format("Для перестановки названо колонок {}, а в таблице {}", positions.size(), columns_.size()));
   std::vector<bool> named(columns_.size(), false);
-  for (const auto& key : order) {
-    const std::size_t c = position(key);
-    if (named[c]) throw ValueError(fmt::format("Колонка {} названа дважды", key.text()));
+  for (const std::size_t c : positions) {
+    if (c >= columns_.size()) throw IndexError(fmt::format("Нет колонки {}", c));
+    if (named[c]) throw ValueError(fmt::format("Колонка {} названа дважды", keys_[c].text()));
     named[c] = true;
-    positions.push_back(c);
   }
   std::vector<ColumnKey> keys;
   std::vector<Column> columns;
-  keys.reserve(order.size());
-  columns.reserve(order.size());
+  keys.reserve(positions.size());
+  columns.reserve(positions.size());
   for (const std::size_t c : positions) {
     keys.push_back(std::move(keys_[c]));
     columns.push_back(std::move(columns_[c]));
   }
   keys_ = std::move(keys);
   columns_ = std::move(columns);
+}
+
+std::vector<std::size_t> DataTable::positions_of_keys(const std::vector<ColumnKey>& keys) const {
+  std::vector<std::size_t> positions;
+  positions.reserve(keys.size());
+  for (const auto& key : keys) positions.push_back(position(key));
+  return positions;
 }
 
 void DataTable::transform_column(const ColumnKey& key, const std::function<Value(const Value&)>& fn) {

@@ -155,6 +155,10 @@ class DataTable {
   void rename_column(const ColumnKey& from, ColumnKey to);
   // Puts the columns in this order; every column must be named once.
   void reorder_columns(const std::vector<ColumnKey>& order);
+  // Puts the value into every null cell of the column (widening its kind when needed).
+  void fill_nulls(std::size_t column, const Value& value) { columns_.at(column).fill_nulls(value); }
+  // Puts the columns in the order of their positions; every position must appear once.
+  void permute_columns(const std::vector<std::size_t>& positions);
   // Passes every cell of the column through fn; the kind is inferred from the results.
   void transform_column(const ColumnKey& key, const std::function<Value(const Value&)>& fn);
 
@@ -163,6 +167,7 @@ class DataTable {
 
  private:
   ColumnKey fitted_key(ColumnKey key) const;
+  std::vector<std::size_t> positions_of_keys(const std::vector<ColumnKey>& keys) const;
   void check_new_key(const ColumnKey& key) const;
   void check_length(const ColumnKey& key, const Column& column) const;
 

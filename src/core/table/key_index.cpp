@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <numeric>
 
 #include "core/table/value_order.h"
 
@@ -75,40 +74,6 @@ std::size_t KeyIndex::find(const KeyColumns& probe, std::size_t row) const {
     slot = (slot + 1) & mask;
   }
   return kNoRow;
-}
-
-RowGroups group_rows(const KeyColumns& keys, std::size_t row_count, bool skip_null_keys) {
-  RowGroups groups;
-  groups.group_of_row.assign(row_count, kNoRow);
-  KeyIndex index(keys);
-  for (std::size_t row = 0; row < row_count; ++row) {
-    if (skip_null_keys && key_has_null(keys, row)) continue;
-    groups.group_of_row[row] = index.insert(row);
-  }
-  groups.first_rows.resize(index.group_count());
-  for (std::size_t group = 0; group < index.group_count(); ++group) groups.first_rows[group] = index.first_row(group);
-  return groups;
-}
-
-void sort_groups(RowGroups& groups, const KeyColumns& keys) {
-  std::vector<std::size_t> order(groups.group_count());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    for (const Column* column : keys) {
-      const int c = column->compare_at(groups.first_rows[a], groups.first_rows[b]);
-      if (c) return c < 0;
-    }
-    return false;
-  });
-  std::vector<std::size_t> renumbered(order.size());
-  std::vector<std::size_t> first_rows(order.size());
-  for (std::size_t position = 0; position < order.size(); ++position) {
-    renumbered[order[position]] = position;
-    first_rows[position] = groups.first_rows[order[position]];
-  }
-  for (auto& group : groups.group_of_row)
-    if (group != kNoRow) group = renumbered[group];
-  groups.first_rows = std::move(first_rows);
 }
 
 }  // namespace velto

@@ -1,6 +1,6 @@
 #pragma once
 // Hash index of key tuples read from rows of key columns: each distinct tuple gets a group number
-// in order of first appearance. The shared engine of group-by, joins, duplicates and reshaping.
+// in order of first appearance. Joins look rows of one table up in an index of the other.
 
 #include <cstddef>
 #include <vector>
@@ -37,17 +37,5 @@ class KeyIndex {
 std::size_t hash_key(const KeyColumns& columns, std::size_t row);
 // True when a cell of the tuple in `row` is null.
 bool key_has_null(const KeyColumns& columns, std::size_t row);
-
-// Rows of a table divided into groups of equal keys.
-struct RowGroups {
-  std::vector<std::size_t> group_of_row;  // kNoRow for rows left out
-  std::vector<std::size_t> first_rows;    // first row of each group, in group order
-  std::size_t group_count() const { return first_rows.size(); }
-};
-
-// Groups in order of first appearance; rows with a null in their key are left out when asked.
-RowGroups group_rows(const KeyColumns& keys, std::size_t row_count, bool skip_null_keys);
-// Renumbers the groups in ascending order of their key tuples.
-void sort_groups(RowGroups& groups, const KeyColumns& keys);
 
 }  // namespace velto

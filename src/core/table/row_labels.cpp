@@ -68,12 +68,24 @@ std::optional<std::size_t> RowLabels::level_position(std::string_view name) cons
   return static_cast<std::size_t>(it - names_.begin());
 }
 
+Column RowLabels::take_level(std::size_t level, std::span<const std::size_t> rows) const {
+  if (!is_range()) return levels_.at(level).take(rows);
+  if (level != 0) throw IndexError(fmt::format("Нет уровня меток строк {}", level));
+  Column out(ColumnType::Int);
+  out.reserve(rows.size());
+  for (const std::size_t row : rows) {
+    if (row != kNoRow && row >= size_) throw IndexError(fmt::format("Строка {} вне таблицы из {} строк", row, size_));
+    out.push_back(row == kNoRow ? Value{} : Value(static_cast<std::int64_t>(row)));
+  }
+  return out;
+}
+
 RowLabels RowLabels::take(std::span<const std::size_t> rows) const {
   if (is_range()) {
     bool leading_run = true;
     for (std::size_t i = 0; i < rows.size() && leading_run; ++i) leading_run = rows[i] == i;
     if (leading_run) return range(rows.size(), names_.front());
-    return from_levels({level(0).take(rows)}, names_);
+    return from_levels({take_level(0, rows)}, names_);
   }
   std::vector<Column> levels;
   levels.reserve(levels_.size());

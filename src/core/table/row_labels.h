@@ -33,6 +33,10 @@ class RowLabels {
   Row labels_of(std::size_t row) const;
   // The labels of one level (a range is materialised as an Int column).
   Column level(std::size_t level) const;
+  // The labels of one level at the given rows (kNoRow gives a null).
+  Column take_level(std::size_t level, std::span<const std::size_t> rows) const;
+  // The stored labels of one level without a copy; null for a range.
+  const Column* stored_level(std::size_t level) const { return is_range() ? nullptr : &levels_.at(level); }
 
   const std::string& level_name(std::size_t level) const { return names_.at(level); }
   const std::vector<std::string>& level_names() const { return names_; }

@@ -10,8 +10,8 @@ namespace velto {
 
 GroupBy::GroupBy(const DataTable& table, std::vector<ColumnKey> keys, GroupOptions options)
     : table_(&table), keys_(std::move(keys)), options_(options), key_columns_(columns_of(table, keys_)) {
-  groups_ = group_rows(key_columns_, table.row_count(), options_.drop_null_keys);
-  if (options_.sort) sort_groups(groups_, key_columns_);
+  groups_ = group_rows(key_columns_, table.row_count(), options_.drop_null_keys,
+                       options_.sort ? GroupOrder::Ascending : GroupOrder::FirstRow);
 }
 
 std::vector<std::size_t> GroupBy::rows_of(std::size_t group) const {

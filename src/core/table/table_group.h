@@ -12,7 +12,7 @@
 
 #include "core/table/aggregation.h"
 #include "core/table/data_table.h"
-#include "core/table/key_index.h"
+#include "core/table/row_groups.h"
 
 namespace velto {
 

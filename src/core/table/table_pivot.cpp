@@ -1,5 +1,6 @@
 #include "core/table/table_pivot.h"
 
+#include <algorithm>
 #include <numeric>
 
 #include "core/error/error.h"
@@ -10,17 +11,12 @@
 namespace velto {
 namespace {
 
-DataTable without_all_null_rows(const DataTable& table) {
+DataTable without_all_null_rows(DataTable table) {
   std::vector<bool> keep(table.row_count(), false);
   for (const auto& column : table.columns())
     for (std::size_t r = 0; r < table.row_count(); ++r) keep[r] = keep[r] || !column.is_null(r);
+  if (std::find(keep.begin(), keep.end(), false) == keep.end()) return table;
   return filter_rows(table, keep);
-}
-
-void fill_nulls(DataTable& table, const Value& fill) {
-  for (std::size_t c = 0; c < table.column_count(); ++c)
-    for (std::size_t r = 0; r < table.row_count(); ++r)
-      if (table.column(c).is_null(r)) table.set(r, c, fill);
 }
 
 }  // namespace
@@ -43,9 +39,9 @@ DataTable pivot_table(const DataTable& table, const PivotSpec& spec) {
     SpreadOptions spreading;
     spreading.order = spec.sort ? LevelOrder::Sorted : LevelOrder::Appearance;
     pivot = spread_levels(pivot, column_levels, spreading);
-    if (spec.sort) pivot = sort_columns(pivot);
+    if (spec.sort) pivot = sort_columns(std::move(pivot));
   }
-  if (!is_empty(spec.fill)) fill_nulls(pivot, spec.fill);
+  for (std::size_t c = 0; c < pivot.column_count(); ++c) pivot.fill_nulls(c, spec.fill);
   return pivot;
 }
 

@@ -7,7 +7,7 @@
 #include <unordered_map>
 
 #include "core/error/error.h"
-#include "core/table/key_index.h"
+#include "core/table/row_groups.h"
 #include "core/table/table_columns.h"
 #include "core/table/table_select.h"
 #include "core/table/value_order.h"
@@ -24,25 +24,18 @@ void check_permutation_part(const std::vector<std::size_t>& levels, std::size_t 
   }
 }
 
-// Per row, the rank of its label in one level under the wanted order.
-Column level_codes(const Column& level, LevelOrder order) {
-  RowGroups groups = group_rows({&level}, level.size(), false);
-  if (order == LevelOrder::Sorted) sort_groups(groups, {&level});
-  std::vector<Value> codes(level.size());
-  for (std::size_t r = 0; r < codes.size(); ++r) codes[r] = static_cast<std::int64_t>(groups.group_of_row[r]);
-  return Column(ColumnType::Int, std::move(codes));
-}
-
 // Groups of rows by the labels of the given levels, ordered level after level.
 RowGroups ordered_label_groups(const RowLabels& labels, const std::vector<std::size_t>& levels, LevelOrder order) {
-  std::vector<Column> codes;
-  codes.reserve(levels.size());
-  for (const std::size_t level : levels) codes.push_back(level_codes(labels.level(level), order));
+  std::vector<Column> ranges;  // a range level materialised (there is at most one)
+  ranges.reserve(levels.size());
   KeyColumns keys;
-  for (const auto& column : codes) keys.push_back(&column);
-  RowGroups groups = group_rows(keys, labels.size(), false);
-  sort_groups(groups, keys);
-  return groups;
+  for (const std::size_t level : levels) {
+    const Column* stored = labels.stored_level(level);
+    if (!stored) stored = &ranges.emplace_back(labels.level(level));
+    keys.push_back(stored);
+  }
+  return group_rows(keys, labels.size(), false,
+                    order == LevelOrder::Sorted ? GroupOrder::Ascending : GroupOrder::KeyAppearance);
 }
 
 }  // namespace
@@ -74,7 +67,7 @@ DataTable spread_levels(const DataTable& table, const std::vector<std::size_t>& 
     std::vector<Column> levels;
     std::vector<std::string> names;
     for (const std::size_t level : kept_levels) {
-      levels.push_back(labels.level(level).take(row_groups.first_rows));
+      levels.push_back(labels.take_level(level, row_groups.first_rows));
       names.push_back(labels.level_name(level));
     }
     out_labels = RowLabels::from_levels(std::move(levels), std::move(names));
@@ -129,7 +122,7 @@ DataTable stack_level(const DataTable& table, std::size_t heading_level, StackOp
   std::vector<Column> levels;
   std::vector<std::string> names;
   for (std::size_t level = 0; level < table.labels().level_count(); ++level) {
-    levels.push_back(table.labels().level(level).take(source_rows));
+    levels.push_back(table.labels().take_level(level, source_rows));
     names.push_back(table.labels().level_name(level));
   }
   levels.push_back(Column::from_values(std::move(new_level)));

@@ -6,7 +6,7 @@
 #include <numeric>
 
 #include "core/error/error.h"
-#include "core/table/key_index.h"
+#include "core/table/row_groups.h"
 #include "core/table/table_columns.h"
 
 namespace velto {

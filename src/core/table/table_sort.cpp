@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <numeric>
 
-#include "core/table/table_columns.h"
 #include "core/table/table_select.h"
 
 namespace velto {
@@ -43,12 +42,13 @@ DataTable sort_rows(const DataTable& table, const std::vector<SortKey>& keys) {
   return take_rows(table, sorted_row_order(table, keys));
 }
 
-DataTable sort_columns(const DataTable& table) {
+DataTable sort_columns(DataTable table) {
   std::vector<std::size_t> order(table.column_count());
   std::iota(order.begin(), order.end(), std::size_t{0});
   std::stable_sort(order.begin(), order.end(),
                    [&](std::size_t a, std::size_t b) { return compare_keys(table.key(a), table.key(b)) < 0; });
-  return columns_at(table, order);
+  table.permute_columns(order);
+  return table;
 }
 
 }  // namespace velto

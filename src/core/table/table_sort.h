@@ -26,6 +26,6 @@ std::vector<std::size_t> sorted_row_order(const DataTable& table, const std::vec
 // The rows in sorted order, with their labels.
 DataTable sort_rows(const DataTable& table, const std::vector<SortKey>& keys);
 // The columns in ascending order of their headings, part by part (stable).
-DataTable sort_columns(const DataTable& table);
+DataTable sort_columns(DataTable table);
 
 }  // namespace velto

@@ -71,9 +71,18 @@ TEST(DataTable, EditsColumns) {
   table.replace_column("rm_id", Column{"a", "b", "c"});
   EXPECT_EQ(table.type(1), ColumnType::Text);
 
+  table.permute_columns({1, 0});
+  EXPECT_EQ(table.keys(), (std::vector<ColumnKey>{"rm_id", "U, кВ"}));
+  table.fill_nulls(1, 0);  // an integer into a Float column
+  EXPECT_EQ(table.column(1), (Column{110.5, 0.0, 6.3}));
+  table.fill_nulls(1, "-");
+  EXPECT_EQ(table.type(1), ColumnType::Float);  // nothing left to fill
+  EXPECT_THROW(table.permute_columns({0, 0}), ValueError);
+
   EXPECT_THROW(table.add_column("rm_id", Column{1, 2, 3}), ValueError);  // duplicate heading
   EXPECT_THROW(table.add_column("short", Column{1}), ValueError);        // wrong length
   EXPECT_THROW(table.rename_column("U, кВ", "rm_id"), ValueError);
+  table.rename_column("rm_id", "rm_id");  // to itself: nothing changes
   EXPECT_THROW(table.reorder_columns({"rm_id"}), ValueError);
   EXPECT_THROW(table.reorder_columns({"rm_id", "rm_id"}), ValueError);
   EXPECT_THROW(table.remove_column("нет"), KeyError);
