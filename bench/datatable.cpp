@@ -121,11 +121,10 @@ void ConcatTwoHalves(benchmark::State& state) {
 }
 
 void PivotMaxima(benchmark::State& state) {
-  PivotSpec spec;
-  spec.index = {"s_key", "Элемент"};
-  spec.columns = {"Год", "РБУ"};
-  spec.values = {"i_max", "i_dop_r", "i_zag"};
-  spec.fill = "-";
+  const PivotSpec spec{.index = {"s_key", "Элемент"},
+                       .columns = {"Год", "РБУ"},
+                       .values = {"i_max", "i_dop_r", "i_zag"},
+                       .fill = std::string("-")};
   for (auto _ : state) benchmark::DoNotOptimize(pivot_table(violations(), spec));
   set_rows(state);
 }

@@ -2,23 +2,30 @@
 // DataTable: the data frame of the program. Rows of model tables, work-database tables, sheets
 // of workbooks and the result tables written into them all travel as DataTables.
 //
-// Layout
+// What a table holds
 //  - Columns, in a fixed order, each a Column (column.h): a kind (Int = std::int64_t,
-//    Float = double, Text = UTF-8 text and the permissive "object" kind, Bool) and one Value per
-//    row, any of which may be null (std::monostate). Int and Float stay apart. A column's kind is
-//    declared or inferred from its values (integers with reals give Float, other mixes Text).
-//    Storage is typed (int64, double and bool vectors with null masks; Values for Text), so
-//    readers of whole tables (database and workbook writers) go through `column(c)` and its
-//    typed reads; `at(row, column)` gives one cell as a Value.
+//    Float = double, Text = UTF-8 text and the permissive "object" kind, Bool) and one cell per
+//    row, any of which may be null (std::monostate at the Value boundary). Int and Float stay
+//    apart. A column's kind is declared or inferred from its values (integers with reals give
+//    Float, other mixes Text) and widens when a value of another kind is put in. Storage is
+//    typed: int64, double and bool vectors with a null mask, Values for Text.
 //  - Column headings (column_key.h): every column has a ColumnKey, a tuple with one part per
-//    heading level, outermost first. Plain tables have one level, so a key is a name ("Год").
-//    All keys of a table have the same number of parts; a key given with fewer parts is filled
-//    up with empty texts. Keys are unique. Heading levels may carry names.
+//    heading level, outermost first; parts are Values, so a year in a heading stays a number.
+//    Plain tables have one level and a key is a name ("Год"); a pivot has e.g.
+//    ("i_max", 2025, "зима"). All keys of a table have the same number of parts (a key given
+//    with fewer is filled up with empty texts) and are unique; heading levels may carry names.
 //    Look-up (`find`, `position`, `column`): a key with all parts names one column; a shorter
 //    key names the one column whose leading parts it matches (KeyError when none or several).
-//  - Row labels (row_labels.h): one label per row in each of one or more levels, optionally
-//    named; by default the range 0..n-1. Labels travel with their rows through filters and sorts,
-//    like the rows themselves keep their relative order (every operation here is stable).
+//  - Row labels (row_labels.h): one label per row in each of one or more levels, each level
+//    optionally named; by default the range 0..n-1 in one unnamed level. Labels travel with
+//    their rows through filters and sorts; every operation keeps the relative order of rows.
+//
+// Reading and building whole tables (database and workbook conversions)
+//  - schema: keys(), heading_levels(), column(c).type(), labels();
+//  - cells: column(c).is_null(r) with int_at / float_at / bool_at / object_at read the typed
+//    storage without building Values; at(r, c) or column(c)[r] give one cell as a Value;
+//  - building: from_rows, append_row per row (kinds widen as values arrive), or add_column with
+//    Columns filled by push_back.
 //
 // Operations that make new tables are free functions, one header per kind: table_select.h
 // (columns, rows, filters, duplicates), table_sort.h, table_join.h, table_concat.h,

@@ -27,12 +27,10 @@ RowLabels concat_labels(const std::vector<const DataTable*>& parts, std::size_t 
   return RowLabels::from_levels(std::move(out), std::move(names));
 }
 
-}  // namespace
-
-DataTable concat_rows(const std::vector<DataTable>& tables, ConcatOptions options) {
+DataTable rows_of_parts(const std::vector<const DataTable*>& tables, ConcatOptions options) {
   std::vector<const DataTable*> parts;
-  for (const auto& table : tables)
-    if (table.column_count() || table.row_count()) parts.push_back(&table);
+  for (const auto* table : tables)
+    if (table->column_count() || table->row_count()) parts.push_back(table);
   if (parts.empty()) return {};
 
   const std::size_t levels = parts.front()->heading_levels();
@@ -62,16 +60,40 @@ DataTable concat_rows(const std::vector<DataTable>& tables, ConcatOptions option
   return out;
 }
 
-DataTable concat_columns(const std::vector<DataTable>& tables) {
+DataTable columns_of_parts(const std::vector<const DataTable*>& tables) {
   if (tables.empty()) return {};
-  DataTable out(tables.front().labels());
-  for (const auto& table : tables) {
-    if (table.row_count() != out.row_count())
-      throw ValueError(fmt::format("Строк {} и {}: таблицы не поставить рядом", out.row_count(), table.row_count()));
-    for (std::size_t c = 0; c < table.column_count(); ++c) out.add_column(table.key(c), table.column(c));
+  DataTable out(tables.front()->labels());
+  for (const auto* table : tables) {
+    if (table->row_count() != out.row_count())
+      throw ValueError(fmt::format("Строк {} и {}: таблицы не поставить рядом", out.row_count(), table->row_count()));
+    for (std::size_t c = 0; c < table->column_count(); ++c) out.add_column(table->key(c), table->column(c));
   }
-  copy_heading_level_names(tables.front(), out);
+  copy_heading_level_names(*tables.front(), out);
   return out;
+}
+
+template <class Tables>
+std::vector<const DataTable*> pointers_to(const Tables& tables) {
+  std::vector<const DataTable*> out;
+  out.reserve(tables.size());
+  for (const DataTable& table : tables) out.push_back(&table);
+  return out;
+}
+
+}  // namespace
+
+DataTable concat_rows(const std::vector<DataTable>& tables, ConcatOptions options) {
+  return rows_of_parts(pointers_to(tables), options);
+}
+
+DataTable concat_rows(std::initializer_list<std::reference_wrapper<const DataTable>> tables, ConcatOptions options) {
+  return rows_of_parts(pointers_to(tables), options);
+}
+
+DataTable concat_columns(const std::vector<DataTable>& tables) { return columns_of_parts(pointers_to(tables)); }
+
+DataTable concat_columns(std::initializer_list<std::reference_wrapper<const DataTable>> tables) {
+  return columns_of_parts(pointers_to(tables));
 }
 
 }  // namespace velto
