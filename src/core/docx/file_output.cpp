@@ -9,14 +9,10 @@
 #include <system_error>
 
 #include "core/error/error.h"
+#include "core/text/path_text.h"
 
 namespace velto::docx {
 namespace {
-
-std::string path_text(const std::filesystem::path& path) {
-  const auto u8 = path.u8string();
-  return std::string(u8.begin(), u8.end());
-}
 
 bool is_refusal(int code) { return code == EACCES || code == EPERM || code == EROFS || code == EBUSY; }
 
@@ -45,14 +41,14 @@ void write_bytes(const std::filesystem::path& path, const std::string& bytes) {
   std::FILE* file = open_for_writing(path);
   if (!file) {
     const int code = errno;
-    fail(fmt::format("Не удалось открыть файл для записи {}: {}", path_text(path), std::strerror(code)), code);
+    fail(fmt::format("Не удалось открыть файл для записи {}: {}", text::path_text(path), std::strerror(code)), code);
   }
   const std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), file);
   const int write_code = errno;
   const bool closed = std::fclose(file) == 0;
   if (written != bytes.size() || !closed) {
     const int code = write_code ? write_code : errno;
-    fail(fmt::format("Не удалось записать файл {}: {}", path_text(path), std::strerror(code)), code);
+    fail(fmt::format("Не удалось записать файл {}: {}", text::path_text(path), std::strerror(code)), code);
   }
 }
 
@@ -66,7 +62,7 @@ void write_bytes_atomically(const std::filesystem::path& path, const std::string
     std::error_code error;
     std::filesystem::rename(temp, path, error);
     if (error)
-      fail(fmt::format("Не удалось заменить файл {}: {}", path_text(path), error.message()), error.value());
+      fail(fmt::format("Не удалось заменить файл {}: {}", text::path_text(path), error.message()), error.value());
   } catch (...) {
     std::error_code ignored;
     std::filesystem::remove(temp, ignored);

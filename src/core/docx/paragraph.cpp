@@ -9,14 +9,10 @@
 #include "core/docx/image_info.h"
 #include "core/docx/xml_order.h"
 #include "core/error/error.h"
+#include "core/text/path_text.h"
 
 namespace velto::docx {
 namespace {
-
-std::string path_text(const std::filesystem::path& path) {
-  const auto u8 = path.u8string();
-  return std::string(u8.begin(), u8.end());
-}
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -29,7 +25,7 @@ void append_text_element(pugi::xml_node run, std::string_view text) {
 
 std::string read_all(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw FileNotFoundError(fmt::format("Файл рисунка не найден: {}", path_text(path)));
+  if (!in) throw FileNotFoundError(fmt::format("Файл рисунка не найден: {}", text::path_text(path)));
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
@@ -101,7 +97,7 @@ void Run::add_break(BreakType type) {
 void Run::add_picture(const std::filesystem::path& path, std::optional<Length> width, std::optional<Length> height) {
   const std::string bytes = read_all(path);
   const auto info = read_image_info(bytes);
-  if (!info) throw ValueError(fmt::format("Файл не является рисунком PNG или JPEG: {}", path_text(path)));
+  if (!info) throw ValueError(fmt::format("Файл не является рисунком PNG или JPEG: {}", text::path_text(path)));
   Length cx = info->native_width();
   Length cy = info->native_height();
   if (width && height) {
@@ -115,9 +111,7 @@ void Run::add_picture(const std::filesystem::path& path, std::optional<Length> w
     cx = Length::emu(static_cast<std::int64_t>(static_cast<double>(height->emu()) * info->width_px / info->height_px));
   }
   const std::string rel_id = document_->add_image_part(bytes, info->extension, info->content_type);
-  const auto file_name = path.filename().u8string();
-  add_inline_picture(node_, rel_id, document_->next_drawing_id(), std::string(file_name.begin(), file_name.end()),
-                     cx, cy);
+  add_inline_picture(node_, rel_id, document_->next_drawing_id(), text::path_text(path.filename()), cx, cy);
 }
 
 void Run::add_field_char(FieldCharType type) {

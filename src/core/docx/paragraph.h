@@ -36,7 +36,7 @@ class Run {
   void add_instruction_text(std::string_view instruction);
 
   std::string text() const;
-  RunFormat format() { return RunFormat(node_); }
+  RunFormat format() const { return RunFormat(node_); }
   pugi::xml_node node() const { return node_; }
 
  private:
@@ -58,7 +58,7 @@ class Paragraph {
   // Style id of the paragraph ("" for the default style).
   std::string style_id() const;
 
-  ParagraphFormat format() { return ParagraphFormat(node_); }
+  ParagraphFormat format() const { return ParagraphFormat(node_); }
   pugi::xml_node node() const { return node_; }
   Document& document() const { return *document_; }
 

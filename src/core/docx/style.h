@@ -31,8 +31,8 @@ class Style {
   void set_quick_style(bool quick);
   bool is_quick_style() const;
 
-  RunFormat font() { return RunFormat(node_); }
-  ParagraphFormat paragraph_format() { return ParagraphFormat(node_); }
+  RunFormat font() const { return RunFormat(node_); }
+  ParagraphFormat paragraph_format() const { return ParagraphFormat(node_); }
   pugi::xml_node node() const { return node_; }
 
  private:

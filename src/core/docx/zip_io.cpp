@@ -7,14 +7,10 @@
 #include <memory>
 
 #include "core/error/error.h"
+#include "core/text/path_text.h"
 
 namespace velto::docx {
 namespace {
-
-std::string path_text(const std::filesystem::path& path) {
-  const auto u8 = path.u8string();
-  return std::string(u8.begin(), u8.end());
-}
 
 struct ArchiveCloser {
   void operator()(zip_t* archive) const { zip_discard(archive); }
@@ -32,11 +28,11 @@ std::string zip_error_text(int code) {
 
 ZipEntries read_zip_file(const std::filesystem::path& path) {
   if (!std::filesystem::is_regular_file(path))
-    throw FileNotFoundError(fmt::format("Файл не найден: {}", path_text(path)));
+    throw FileNotFoundError(fmt::format("Файл не найден: {}", text::path_text(path)));
   int code = 0;
-  std::unique_ptr<zip_t, ArchiveCloser> archive(zip_open(path_text(path).c_str(), ZIP_RDONLY, &code));
+  std::unique_ptr<zip_t, ArchiveCloser> archive(zip_open(text::path_text(path).c_str(), ZIP_RDONLY, &code));
   if (!archive)
-    throw ValueError(fmt::format("Файл не является архивом Office: {} ({})", path_text(path), zip_error_text(code)));
+    throw ValueError(fmt::format("Файл не является архивом Office: {} ({})", text::path_text(path), zip_error_text(code)));
 
   ZipEntries entries;
   const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
@@ -47,11 +43,11 @@ ZipEntries read_zip_file(const std::filesystem::path& path) {
     if (!name.empty() && name.back() == '/') continue;  // folder entry
     std::string bytes(static_cast<std::size_t>(stat.size), '\0');
     zip_file_t* file = zip_fopen_index(archive.get(), i, 0);
-    if (!file) throw ValueError(fmt::format("Не удалось прочитать {} в {}", name, path_text(path)));
+    if (!file) throw ValueError(fmt::format("Не удалось прочитать {} в {}", name, text::path_text(path)));
     const zip_int64_t got = zip_fread(file, bytes.data(), bytes.size());
     zip_fclose(file);
     if (got < 0 || static_cast<std::size_t>(got) != bytes.size())
-      throw ValueError(fmt::format("Не удалось прочитать {} в {}", name, path_text(path)));
+      throw ValueError(fmt::format("Не удалось прочитать {} в {}", name, text::path_text(path)));
     entries.emplace_back(std::move(name), std::move(bytes));
   }
   return entries;
