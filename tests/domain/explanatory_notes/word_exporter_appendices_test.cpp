@@ -3,6 +3,7 @@
 #include "core/error/error.h"
 #include "core/text/path_text.h"
 #include "domain/explanatory_notes/export/word/word_exporter_with_appendices.h"
+#include "support/log_capture.h"
 #include "support/png_fixture.h"
 #include "support/temp_dir.h"
 #include "written_docx.h"
@@ -74,7 +75,10 @@ TEST_F(AppendicesTest, ContentItemsPickTheirEntriesByIndex) {
                                              Node::map({{"number", 3}, {"caption", "Рисунок В.3 -- Битый"},
                                                         {"path", velto::text::path_text(dir / "битый.png")}})})},
                      {"subsections", Node::list({Node::map({{"title", "Пояснения"}, {"content", Node::list({"строка"})}})})}});
+  velto::test::LogCapture log;
   WrittenDocx out = write(Node::list({a}));
+  EXPECT_TRUE(log.contains("Figure not found: " + velto::text::path_text(dir / "нет.png"), "warning"));
+  EXPECT_TRUE(log.contains("Failed to add figure: ", "error"));
   EXPECT_EQ(after_contents(out),
             (std::vector<std::string>{"p:Раздел", "break", "p:Приложение В Таблицы", "p:Таблица В.1 -- Итоги", "tbl",
                                       "p:", "p:", "p:Рисунок В.1 -- Есть", "p:[Рисунок В.2 -- Нет]",

@@ -3,6 +3,7 @@
 #include "core/error/error.h"
 #include "core/text/path_text.h"
 #include "domain/explanatory_notes/export/word/word_exporter.h"
+#include "support/log_capture.h"
 #include "support/png_fixture.h"
 #include "support/temp_dir.h"
 #include "written_docx.h"
@@ -77,9 +78,14 @@ TEST_F(WordExporterTest, TitleBlockVariants) {
 
 TEST(WordExporterHeadingStart, ReadsWholeNumbersOfAtLeastOne) {
   auto start = [](Node value) { return read_heading_start(Node::map({{"metadata", Node::map({{"heading_start", value}})}})); };
-  EXPECT_EQ(start(0), 1);
-  EXPECT_EQ(start(-2), 1);
-  EXPECT_EQ(start(3.7), 3);
+  {
+    velto::test::LogCapture log;
+    EXPECT_EQ(start(0), 1);
+    EXPECT_EQ(start(-2), 1);
+    EXPECT_EQ(start(3.7), 3);
+    EXPECT_FALSE(log.contains("heading_start")) << "values below 1 are raised without a warning";
+  }
+  velto::test::LogCapture log;
   EXPECT_EQ(start(5), 5);
   EXPECT_EQ(start(" 4 "), 4);
   EXPECT_EQ(start("3.5"), 1);
@@ -87,6 +93,7 @@ TEST(WordExporterHeadingStart, ReadsWholeNumbersOfAtLeastOne) {
   EXPECT_EQ(start("три"), 1);
   EXPECT_EQ(read_heading_start(Node::map()), 1);
   EXPECT_EQ(read_heading_start(Node("не словарь")), 1);
+  EXPECT_TRUE(log.contains("Некорректное значение heading_start, используется 1", "warning"));
 }
 
 TEST_F(WordExporterTest, SectionNumberingInstances) {
@@ -193,6 +200,7 @@ TEST_F(WordExporterTest, NumberingThatCannotBeSetUpLeavesPlainParagraphs) {
   broken.package().put_bytes("word/numbering.xml", "<w:numbering");
   velto::test::write_file(dir / "шаблон.docx", broken.to_bytes());
   exporter.set_template(dir / "шаблон.docx");
+  velto::test::LogCapture log;
   WrittenDocx out = write(Node::map(
       {{"sections", Node::list({section("Раздел", 1, {{"paragraphs", Node::list({item("пункт", {{"list_number", true}})})}})})}}));
   EXPECT_FALSE(exporter.heading_num_id());
@@ -200,6 +208,8 @@ TEST_F(WordExporterTest, NumberingThatCannotBeSetUpLeavesPlainParagraphs) {
   EXPECT_EQ(WrittenDocx::num_id(out.paragraph("Раздел")), -1);
   EXPECT_EQ(WrittenDocx::num_id(out.paragraph("пункт")), -1);
   EXPECT_EQ(out.paragraph("пункт").format().first_line_indent()->twips(), 680);
+  EXPECT_TRUE(log.contains("Не удалось настроить нумерацию заголовков: ", "warning"));
+  EXPECT_TRUE(log.contains("Не удалось настроить нумерацию списка: ", "warning"));
 }
 
 TEST_F(WordExporterTest, ImagesWithCaptionsBelowAndMissingFilesSkipped) {
@@ -207,6 +217,7 @@ TEST_F(WordExporterTest, ImagesWithCaptionsBelowAndMissingFilesSkipped) {
   Node images = Node::list({Node::map({{"path", velto::text::path_text(dir / "нет.png")}, {"caption", "Пропущен"}}),
                             Node::map({{"path", velto::text::path_text(dir / "схема.png")}, {"caption", "Рисунок 1"}, {"width", 2}}),
                             Node::map({{"caption", "Без пути"}})});
+  velto::test::LogCapture log;
   WrittenDocx out = write(Node::map({{"sections", Node::list({section("Раздел", 1, {{"images", images}})})}}));
   const auto outline = out.outline();
   EXPECT_EQ(std::vector<std::string>(outline.end() - 2, outline.end()), (std::vector<std::string>{"p:", "p:Рисунок 1"}));
@@ -215,10 +226,14 @@ TEST_F(WordExporterTest, ImagesWithCaptionsBelowAndMissingFilesSkipped) {
   EXPECT_EQ(extents[0].node().attribute("cx").as_llong(), 2 * docx::Length::kEmuPerInch);
   EXPECT_EQ(extents[0].node().attribute("cy").as_llong(), docx::Length::kEmuPerInch);
   EXPECT_EQ(out.paragraph("Рисунок 1").style_id(), "Заголовок5");
+  EXPECT_TRUE(log.contains("Image not found: " + velto::text::path_text(dir / "нет.png"), "warning"));
+  EXPECT_TRUE(log.contains("Image not found: None", "warning"));
 }
 
 TEST_F(WordExporterTest, TemplateThatDoesNotExistGivesABlankDocument) {
+  velto::test::LogCapture log;
   exporter.set_template(dir / "нет.docx");
+  EXPECT_TRUE(log.contains("Template not found: " + velto::text::path_text(dir / "нет.docx"), "warning"));
   EXPECT_EQ(exporter.template_path(), dir / "нет.docx");
   WrittenDocx out = write(Node::map({{"sections", Node::list({section("Раздел", 1)})}}));
   EXPECT_TRUE(out.document.style("Заголовок 1"));
