@@ -18,6 +18,8 @@ class ITable;
 class IDataSource {
  public:
   virtual ~IDataSource() = default;
+  // Releases what the source holds; called when its note is destroyed.
+  virtual void disconnect() {}
 };
 
 class IFormatter {
