@@ -93,6 +93,8 @@ ErrorMode parse_error_mode(std::string_view name) {
 
 bool is_utf8_name(std::string_view encoding) { return normalize(encoding) == "UTF-8"; }
 
+bool same_encoding(std::string_view a, std::string_view b) { return normalize(a) == normalize(b); }
+
 std::string decode(std::string_view bytes, std::string_view encoding, ErrorMode errors) {
   const std::string from = normalize(encoding);
   if (from == "UTF-8") return clean_utf8_as<DecodingError>(bytes, errors, encoding, "\uFFFD");

@@ -25,6 +25,8 @@ std::string encode(std::string_view text, std::string_view encoding, ErrorMode e
 
 // Whether the name means UTF-8, so that callers can skip a conversion.
 bool is_utf8_name(std::string_view encoding);
+// Whether two names mean the same encoding ("UTF_8" and "utf-8", "cp1251" and "windows-1251").
+bool same_encoding(std::string_view a, std::string_view b);
 
 std::string decode_cp1251(std::string_view bytes, ErrorMode errors = ErrorMode::strict);
 std::string encode_cp1251(std::string_view text, ErrorMode errors = ErrorMode::strict);
