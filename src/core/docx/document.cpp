@@ -8,6 +8,7 @@
 #include "core/docx/file_output.h"
 #include "core/docx/xml_order.h"
 #include "core/error/error.h"
+#include "core/fs/file_io.h"
 
 namespace velto::docx {
 namespace {
@@ -210,6 +211,6 @@ std::string Document::to_bytes() const { return package_->to_zip_bytes(); }
 
 void Document::write_to(const std::filesystem::path& path) const { write_bytes(path, to_bytes()); }
 
-void Document::save(const std::filesystem::path& path) const { write_bytes_atomically(path, to_bytes()); }
+void Document::save(const std::filesystem::path& path) const { fs::write_file_atomically(path, to_bytes()); }
 
 }  // namespace velto::docx

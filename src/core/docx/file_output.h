@@ -1,17 +1,13 @@
 #pragma once
-// Writing a finished package to disk.
+// Writing a finished package to disk directly (crash-safe saves go through fs::write_file_atomically).
 
 #include <filesystem>
-#include <string>
+#include <string_view>
 
 namespace velto::docx {
 
-// Writes the bytes at the path, replacing any file there. A refused write (no permission, file
-// locked) fails with a PermissionError, any other failure with an OSError; both name the path.
-void write_bytes(const std::filesystem::path& path, const std::string& bytes);
-
-// Writes a temporary file in the target's folder and renames it onto the target; the temporary
-// file never remains. Failures as for write_bytes.
-void write_bytes_atomically(const std::filesystem::path& path, const std::string& bytes);
+// Writes the bytes at the path, replacing any file there. A refused write fails with a
+// PermissionError, a missing folder with a FileNotFoundError, anything else with an OSError.
+void write_bytes(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace velto::docx

@@ -2,13 +2,11 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "core/docx/document.h"
 #include "core/docx/image_info.h"
 #include "core/docx/xml_order.h"
 #include "core/error/error.h"
+#include "core/fs/file_io.h"
 #include "core/text/path_text.h"
 
 namespace velto::docx {
@@ -21,14 +19,6 @@ void append_text_element(pugi::xml_node run, std::string_view text) {
   pugi::xml_node t = run.append_child("w:t");
   if (is_blank(text.front()) || is_blank(text.back())) t.append_attribute("xml:space") = "preserve";
   t.text().set(std::string(text).c_str());
-}
-
-std::string read_all(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw FileNotFoundError(fmt::format("Файл рисунка не найден: {}", text::path_text(path)));
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
 }
 
 void add_inline_picture(pugi::xml_node run, const std::string& rel_id, int drawing_id, const std::string& name,
@@ -95,7 +85,7 @@ void Run::add_break(BreakType type) {
 }
 
 void Run::add_picture(const std::filesystem::path& path, std::optional<Length> width, std::optional<Length> height) {
-  const std::string bytes = read_all(path);
+  const std::string bytes = fs::read_file_bytes(path);
   const auto info = read_image_info(bytes);
   if (!info) throw ValueError(fmt::format("Файл не является рисунком PNG или JPEG: {}", text::path_text(path)));
   Length cx = info->native_width();

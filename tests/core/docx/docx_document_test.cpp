@@ -236,7 +236,7 @@ TEST(DocxDocument, SaveReplacesTheTargetThroughATemporaryFile) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no temporary file remains";
 
   // A folder that does not exist: the failure names the target and nothing is left behind.
-  EXPECT_THROW(doc.save(dir / "нет" / "x.docx"), OSError);
+  EXPECT_THROW(doc.save(dir / "нет" / "x.docx"), FileNotFoundError);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 

@@ -7,6 +7,8 @@
 
 #include "core/docx/file_output.h"
 #include "core/error/error.h"
+#include "core/fs/file.h"
+#include "core/fs/os_error.h"
 #include "core/log/log.h"
 #include "core/text/path_text.h"
 
@@ -16,19 +18,6 @@ namespace {
 auto logger() { return log::get("velto.domain.explanatory_notes.export.word.safe_save"); }
 
 std::string shown(const std::filesystem::path& path) { return text::path_text(path); }
-
-// TODO(fs): use fs::get_unique_filepath once the file utilities are on main.
-std::filesystem::path unique_filepath(const std::filesystem::path& path) {
-  std::error_code error;
-  if (!std::filesystem::exists(path, error)) return path;
-  for (int n = 1;; ++n) {
-    std::filesystem::path name = path.stem();
-    name += fmt::format("({})", n);
-    name += path.extension();
-    const std::filesystem::path candidate = path.parent_path() / name;
-    if (!std::filesystem::exists(candidate, error)) return candidate;
-  }
-}
 
 std::filesystem::path temporary_beside(const std::filesystem::path& target) {
   static thread_local std::mt19937_64 engine{std::random_device{}()};
@@ -41,12 +30,7 @@ std::filesystem::path temporary_beside(const std::filesystem::path& target) {
 void default_move(const std::filesystem::path& from, const std::filesystem::path& to) {
   std::error_code error;
   std::filesystem::rename(from, to, error);
-  if (!error) return;
-  const std::string text = fmt::format("{}: {}", error.message(), shown(to));
-  if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted ||
-      error == std::errc::device_or_resource_busy || error == std::errc::read_only_file_system)
-    throw PermissionError(text);
-  throw OSError(text);
+  if (error) fs::throw_os_error(error, to);
 }
 
 void remove_quietly(const std::filesystem::path& path) {
@@ -77,7 +61,7 @@ SaveResult save_document_safely(const docx::Document& document, const std::files
       VLOG_INFO(logger(), "Successfully exported to {}", shown(target));
       return {target, std::nullopt};
     } catch (const PermissionError&) {
-      const std::filesystem::path fallback = unique_filepath(target);
+      const std::filesystem::path fallback = fs::get_unique_filepath(target);
       try {
         move(temp, fallback);
         temp_exists = false;
@@ -101,7 +85,7 @@ SaveResult save_document_safely(const docx::Document& document, const std::files
     throw;
   }
 
-  const std::filesystem::path fallback = unique_filepath(target);
+  const std::filesystem::path fallback = fs::get_unique_filepath(target);
   try {
     write(document, fallback);
   } catch (const std::exception& fallback_error) {
