@@ -234,7 +234,8 @@ Node AppendixManager::build_all() const {
 
 std::vector<std::string> AppendixManager::get_table_of_appendices() const {
   std::vector<std::string> titles;
-  for (const Node& entry : build_all().as_list()) titles.push_back(entry.text_at("title"));
+  const Node entries = build_all();
+  for (const Node& entry : entries.as_list()) titles.push_back(entry.text_at("title"));
   return titles;
 }
 

@@ -8,7 +8,8 @@
 namespace velto::notes {
 
 std::optional<std::int64_t> _get_section_number(const Node& section_entry) {
-  const std::string_view title = text::strip(section_entry.text_at("title"));
+  const std::string raw_title = section_entry.text_at("title");
+  const std::string_view title = text::strip(raw_title);
   if (title.size() > 2 && title.front() == '[') {
     const auto close = title.find(']');
     const std::string_view digits = title.substr(1, close == std::string_view::npos ? 0 : close - 1);
@@ -24,7 +25,8 @@ std::vector<Node> _sort_sections_by_title_number(std::vector<Node> section_entri
   std::vector<Node> conclusions;
   std::vector<Node> rest;
   for (Node& entry : section_entries) {
-    const std::string_view title = text::strip(entry.text_at("title"));
+    const std::string raw_title = entry.text_at("title");
+    const std::string_view title = text::strip(raw_title);
     (title.substr(0, std::string_view("Заключение").size()) == "Заключение" ? conclusions : rest)
         .push_back(std::move(entry));
   }
