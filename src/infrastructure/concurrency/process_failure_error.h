@@ -4,23 +4,21 @@
 
 #include <string>
 
-#include "core/error/error.h"
+#include "core/error/velto_error.h"
 
 namespace velto {
 
-class ProcessFailureError : public RuntimeError {
+// A ChildProcessError, so that format_traceback gives the child's trace.
+class ProcessFailureError : public ChildProcessError {
  public:
   ProcessFailureError(std::string message, std::string process_name, std::string traceback)
-      : RuntimeError(std::move(message)), process_name_(std::move(process_name)), traceback_(std::move(traceback)) {}
+      : ChildProcessError(std::move(message), std::move(traceback)), process_name_(std::move(process_name)) {}
 
   const char* kind() const noexcept override { return "RuntimeError"; }
   const std::string& process_name() const noexcept { return process_name_; }
-  // The child's full formatted trace.
-  const std::string& traceback() const noexcept { return traceback_; }
 
  private:
   std::string process_name_;
-  std::string traceback_;
 };
 
 }  // namespace velto
