@@ -39,10 +39,10 @@ class Reader final : public nlohmann::json_sax<json> {
 
   // Cells of rows go straight into their column; everything else through a small JSON value.
   bool null() override { return in_row() ? cell_null() : scalar(json()); }
-  bool boolean(bool v) override { return in_row() ? cell_integer(v ? 1 : 0, json(v)) : scalar(json(v)); }
-  bool number_integer(number_integer_t v) override { return in_row() ? cell_integer(v, v) : scalar(json(v)); }
+  bool boolean(bool v) override { return in_row() ? cell_integer(v ? 1 : 0) : scalar(json(v)); }
+  bool number_integer(number_integer_t v) override { return in_row() ? cell_integer(v) : scalar(json(v)); }
   bool number_unsigned(number_unsigned_t v) override {
-    if (in_row() && v <= static_cast<number_unsigned_t>(INT64_MAX)) return cell_integer(static_cast<std::int64_t>(v), v);
+    if (in_row() && v <= static_cast<number_unsigned_t>(INT64_MAX)) return cell_integer(static_cast<std::int64_t>(v));
     return scalar(json(v));
   }
   bool number_float(number_float_t v, const string_t&) override { return in_row() ? cell_real(v) : scalar(json(v)); }
@@ -310,12 +310,12 @@ class Reader final : public nlohmann::json_sax<json> {
     return true;
   }
 
-  bool cell_integer(std::int64_t v, const json& as_written) {
+  bool cell_integer(std::int64_t v) {
     Column& c = next_cell();
     switch (c.storage()) {
       case Storage::Int: c.ints().push_back(v); break;
       case Storage::Real: c.reals().push_back(static_cast<double>(v)); break;
-      case Storage::Text: bad_cell(c, as_written.dump());
+      case Storage::Text: bad_cell(c, std::to_string(v));
     }
     return true;
   }
