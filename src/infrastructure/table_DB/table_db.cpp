@@ -1,5 +1,6 @@
 #include "infrastructure/table_DB/table_db.h"
 
+#include <functional>
 #include <map>
 
 #include "core/sqlite/sql.h"

@@ -13,6 +13,7 @@
 // `name_add` of its stored name, process-wide, until it is set again.
 
 #include <array>
+#include <concepts>
 #include <mutex>
 #include <span>
 #include <string>
