@@ -1,0 +1,17 @@
+#pragma once
+// Independent checks of a written .xlsx package, read straight with libzip and pugixml: every
+// relationship target exists, every part has a content type, table names and ids are unique.
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace velto::xlsx::test {
+
+// All parts of a package file, decompressed, by name.
+std::map<std::string, std::string> read_parts(const std::filesystem::path& path);
+// Faults of the package (empty when it is sound).
+std::vector<std::string> package_faults(const std::filesystem::path& path);
+
+}  // namespace velto::xlsx::test
