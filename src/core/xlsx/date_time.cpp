@@ -37,7 +37,8 @@ double to_serial(const DateTime& value, bool date1904) {
 }
 
 DateTime from_serial(double serial, bool date1904) {
-  std::int64_t micros_total = std::llround(serial * static_cast<double>(kMicrosPerDay));
+  // Spreadsheet programs keep times to the millisecond; finer digits of a serial are rounding noise.
+  std::int64_t micros_total = std::llround(serial * static_cast<double>(kMicrosPerDay / 1000)) * 1000;
   std::int64_t days = micros_total / kMicrosPerDay;
   std::int64_t micros = micros_total % kMicrosPerDay;
   if (micros < 0) {

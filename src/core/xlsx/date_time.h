@@ -26,7 +26,7 @@ struct DateTime {
 // Serial number of a date: days since the workbook's epoch with the time as the fraction.
 // The 1900 system counts the non-existent 1900-02-29 as day 60, like Excel.
 double to_serial(const DateTime& value, bool date1904 = false);
-// Date of a serial number (rounded to the microsecond); serial 60 of the 1900 system gives 1900-02-28.
+// Date of a serial number (rounded to the millisecond); serial 60 of the 1900 system gives 1900-02-28.
 DateTime from_serial(double serial, bool date1904 = false);
 
 }  // namespace velto::xlsx

@@ -185,7 +185,11 @@ void Worksheet::write_sheet_data(std::string& out) const {
 
 std::string Worksheet::to_xml() {
   const std::string& p = prefix_;
-  std::string out = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)";
+  std::string out;
+  std::size_t cells = 0;
+  for (const auto& row : rows_) cells += row.cells.size();
+  out.reserve(cells * 48 + rows_.size() * 24 + raw_sheet_data_.size() + 4096);
+  out = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)";
   out += '\n';
   std::string root = root_tag_;
   const bool uses_relationships =

@@ -95,7 +95,7 @@ void append_impl(std::string& out, std::string_view s) {
       case '_':
         if constexpr (spreadsheet) {
           if (is_escape_at(s, i)) {
-            out += "_x005F";
+            out += "_x005F_";
             break;
           }
         }

@@ -66,6 +66,27 @@ std::map<std::string, std::string> read_parts(const std::filesystem::path& path)
   return parts;
 }
 
+void write_zip(const std::filesystem::path& path, const std::map<std::string, std::string>& entries) {
+  std::filesystem::remove(path);
+  int error = 0;
+  zip_t* archive = zip_open(path.string().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  if (!archive) throw std::runtime_error("cannot create zip");
+  for (const auto& [name, bytes] : entries) {
+    zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
+    zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+  }
+  if (zip_close(archive) != 0) throw std::runtime_error("cannot write zip");
+}
+
+void rewrite_zip(const std::filesystem::path& path, const std::map<std::string, std::optional<std::string>>& changes) {
+  auto parts = read_parts(path);
+  for (const auto& [name, bytes] : changes) {
+    if (bytes) parts[name] = *bytes;
+    else parts.erase(name);
+  }
+  write_zip(path, parts);
+}
+
 std::vector<std::string> package_faults(const std::filesystem::path& path) {
   std::vector<std::string> faults;
   const auto parts = read_parts(path);
