@@ -1,7 +1,6 @@
 #include "core/xlsx/names.h"
 
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
 #include "core/xlsx/cell_ref.h"
@@ -39,21 +38,6 @@ bool looks_like_reference(std::string_view name) {
 }
 
 }  // namespace
-
-std::string fold_case(std::string_view name) {
-  std::string out;
-  icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), static_cast<int32_t>(name.size())))
-      .foldCase()
-      .toUTF8String(out);
-  return out;
-}
-
-std::size_t character_count(std::string_view text) {
-  std::size_t count = 0;
-  for (char c : text)
-    if ((static_cast<unsigned char>(c) & 0xC0u) != 0x80u) ++count;
-  return count;
-}
 
 std::string sanitize_table_name(std::string_view wanted) {
   std::string out;

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/error/error.h"
+#include "core/text/case.h"
+#include "core/text/utf8.h"
 #include "core/xlsx/names.h"
 #include "core/xlsx/workbook_core.h"
 #include "core/xlsx/worksheet_layout.h"
@@ -13,7 +15,7 @@ namespace velto::xlsx {
 void check_sheet_name(std::string_view name) {
   const std::string text(name);
   if (name.empty()) throw ValueError("Имя листа не задано");
-  if (character_count(name) > 31) throw ValueError("Имя листа \"" + text + "\" длиннее 31 символа");
+  if (text::utf8_length(name) > 31) throw ValueError("Имя листа \"" + text + "\" длиннее 31 символа");
   if (name.find_first_of(":\\/?*[]") != std::string_view::npos)
     throw ValueError("Имя листа \"" + text + "\" содержит недопустимый символ (: \\ / ? * [ ])");
   if (name.front() == '\'' || name.back() == '\'')
@@ -76,9 +78,9 @@ Worksheet& Workbook::sheet(std::size_t index) {
 
 Worksheet& Workbook::add_sheet(std::string_view name, std::optional<std::size_t> position) {
   check_sheet_name(name);
-  const std::string folded = fold_case(name);
+  const std::string folded = text::casefold(name);
   for (const auto& e : core_->sheets)
-    if (fold_case(e.name) == folded) throw ValueError("Лист \"" + std::string(name) + "\" уже есть в книге");
+    if (text::casefold(e.name) == folded) throw ValueError("Лист \"" + std::string(name) + "\" уже есть в книге");
   return *core_->add_entry(std::string(name), position).sheet;
 }
 
@@ -124,9 +126,9 @@ void Workbook::rename_sheet(std::string_view name, std::string_view new_name) {
   SheetEntry* e = core_->find_entry(name);
   if (!e) throw KeyError("Лист \"" + std::string(name) + "\" не найден в книге");
   check_sheet_name(new_name);
-  const std::string folded = fold_case(new_name);
+  const std::string folded = text::casefold(new_name);
   for (const auto& other : core_->sheets)
-    if (&other != e && fold_case(other.name) == folded)
+    if (&other != e && text::casefold(other.name) == folded)
       throw ValueError("Лист \"" + std::string(new_name) + "\" уже есть в книге");
   e->name = std::string(new_name);
   core_->structure_changed = true;

@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "core/error/error.h"
+#include "core/fs/file_io.h"
+#include "core/text/case.h"
 #include "core/xlsx/blank_workbook.h"
-#include "core/xlsx/file_output.h"
 #include "core/xlsx/names.h"
 #include "core/xlsx/namespaces.h"
 #include "core/xlsx/part_names.h"
@@ -219,18 +220,18 @@ void WorkbookCore::collect_tables() {
     const auto doc = parse_xml(package.read(part), "table");
     package.release(part);
     const auto root = doc.document_element();
-    table_names_.insert(fold_case(attribute(root, "name").value()));
-    table_names_.insert(fold_case(attribute(root, "displayName").value()));
+    table_names_.insert(text::casefold(attribute(root, "name").value()));
+    table_names_.insert(text::casefold(attribute(root, "displayName").value()));
     max_table_id_ = std::max(max_table_id_, attribute_uint(root, "id"));
   }
-  for (const auto& n : defined_names) table_names_.insert(fold_case(n.name));
+  for (const auto& n : defined_names) table_names_.insert(text::casefold(n.name));
 }
 
 std::string WorkbookCore::reserve_table_name(std::string_view wanted) {
   collect_tables();
   std::string name(wanted);
-  for (int n = 2; table_names_.count(fold_case(name)); ++n) name = std::string(wanted) + "_" + std::to_string(n);
-  table_names_.insert(fold_case(name));
+  for (int n = 2; table_names_.count(text::casefold(name)); ++n) name = std::string(wanted) + "_" + std::to_string(n);
+  table_names_.insert(text::casefold(name));
   return name;
 }
 
@@ -355,7 +356,7 @@ void WorkbookCore::save(const std::filesystem::path& path) {
     package.write(styles_part_, styles_->to_xml(), content_type::styles);
   }
   if (structure_changed || formulas_added) write_workbook_part();
-  write_file_atomically(path, package.to_bytes());
+  fs::write_file_atomically(path, package.to_bytes());
   reserved_parts_.clear();
 }
 

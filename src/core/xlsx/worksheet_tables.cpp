@@ -1,6 +1,7 @@
 // Worksheet tables: a block with titled columns, a named style and row or column stripes.
 
 #include "core/error/error.h"
+#include "core/text/case.h"
 #include "core/xlsx/names.h"
 #include "core/xlsx/namespaces.h"
 #include "core/xlsx/part_names.h"
@@ -70,8 +71,8 @@ std::string Worksheet::add_table(const TableSpec& table) {
     std::string title = to_display_text(value(cell));
     if (title.empty()) title = "Столбец" + std::to_string(col - spec.range.first.col + 1);
     std::string unique = title;
-    for (int n = 2; used.count(fold_case(unique)); ++n) unique = title + std::to_string(n);
-    used.insert(fold_case(unique));
+    for (int n = 2; used.count(text::casefold(unique)); ++n) unique = title + std::to_string(n);
+    used.insert(text::casefold(unique));
     if (!std::holds_alternative<std::string>(value(cell)) || std::get<std::string>(value(cell)) != unique)
       set_value(cell, unique);
     columns.push_back(std::move(unique));

@@ -109,7 +109,7 @@ TEST(Names, TableNamesAreReducedToLettersDigitsAndUnderscore) {
       {"", "Table"},
   };
   for (const auto& [wanted, name] : cases) EXPECT_EQ(sanitize_table_name(wanted), name) << wanted;
-  EXPECT_EQ(fold_case("ЛиСт"), fold_case("лист"));
+
 }
 
 }  // namespace
