@@ -295,9 +295,11 @@ void Worksheet::merge(const CellRangeRef& block) {
   if (const CellRangeRef* other = merges_.overlapping(block))
     throw ValueError("Объединение " + block.to_string() + " пересекается с объединением " + other->to_string());
   merges_.add(block);
-  // The covered cells get records, so that they count in the used range and can carry borders.
+  // The covered cells keep only their formats, as in spreadsheet programs; they get records, so that
+  // they count in the used range and can carry borders.
   for (std::uint32_t r = block.first.row; r <= block.last.row; ++r)
-    for (std::uint32_t col = block.first.col; col <= block.last.col; ++col) cell_for_write({r, col});
+    for (std::uint32_t col = block.first.col; col <= block.last.col; ++col)
+      if (!(CellRef{r, col} == block.first)) store_value(cell_for_write({r, col}), CellValue{});
 }
 
 void Worksheet::unmerge(const CellRangeRef& block) {

@@ -77,7 +77,8 @@ class Worksheet {
   void update_style(const CellRangeRef& block, const std::function<void(Style&)>& change);
 
   // ---- merged cells ----
-  // Merges a block; a block overlapping an existing merged block raises ValueError.
+  // Merges a block: the top-left cell keeps its value, the others keep only their formats. A block
+  // overlapping an existing merged block raises ValueError.
   void merge(const CellRangeRef& block);
   void unmerge(const CellRangeRef& block);
   const std::vector<CellRangeRef>& merged_ranges() const;
