@@ -3,6 +3,7 @@
 // of a block and each is shaded on its own values, white at a threshold and a colour at its highest value.
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <utility>
@@ -19,6 +20,11 @@ struct ConditionalFormattingConfig {
   ConditionalFormattingConfig(std::vector<std::string> field_values, double threshold_value,
                               std::optional<std::vector<std::string>> colors = std::nullopt,
                               std::optional<std::vector<int>> num_field = std::nullopt);
+  ConditionalFormattingConfig(std::initializer_list<std::string> field_values, double threshold_value,
+                              std::optional<std::vector<std::string>> colors = std::nullopt,
+                              std::optional<std::vector<int>> num_field = std::nullopt)
+      : ConditionalFormattingConfig(std::vector<std::string>(field_values), threshold_value, std::move(colors),
+                                    std::move(num_field)) {}
   ConditionalFormattingConfig(std::string field_value, double threshold_value,
                               std::optional<std::vector<std::string>> colors = std::nullopt,
                               std::optional<std::vector<int>> num_field = std::nullopt);

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "core/data/excel_write.h"
+#include "core/office/sheet_view.h"
 #include "core/xlsx/workbook.h"
 #include "core/xlsx/worksheet.h"
 #include "package_check.h"
@@ -52,10 +54,34 @@ TEST(LibreOffice, ConvertsOurWorkbooksAndWeReadWhatItSaves) {
     wb.save(big);
   }
 
+  // A result workbook as the writers make it: a multi-level table, then the shared formatting.
+  const auto result = dir / "result.xlsx";
+  {
+    DataTable table = DataTable::from_rows(
+        {ColumnKey{std::string("Ток"), std::int64_t{2025}}, ColumnKey{std::string("Ток"), std::int64_t{2026}},
+         ColumnKey{std::string("U"), std::int64_t{2026}}},
+        {{1.5, 2.5, std::int64_t{110}}, {3.5, 4.5, std::int64_t{220}}, {5.5, 6.5, std::int64_t{330}}});
+    table.set_labels(RowLabels::from_levels({Column{std::string("ПС 1"), std::string("ПС 1"), std::string("ПС 2")},
+                                             Column{std::string("Л-1"), std::string("Л-2"), std::string("Л-3")}},
+                                            {"Узел", "Ветвь"}));
+    df_in_excel({{"Сводная", &table}}, result);
+    SheetView::edit(result, "Сводная", [](SheetView& view) {
+      view.apply_style_default(1);
+      view.adjust_column_width();
+    });
+    const DataTable list = DataTable::from_rows({"№", "Рисунок"}, {{std::int64_t{1}, std::string("Схема 1")},
+                                                                   {std::int64_t{2}, std::string("Схема 2")}});
+    df_in_excel({{"Список рисунков", &list}}, result, {.index = false});
+    SheetView::edit(result, "Список рисунков", [](SheetView& view) {
+      view.apply_style_default();
+      view.create_table();
+    });
+  }
+
   // Run 1: LibreOffice saves our workbooks as .xlsx of its own.
   const auto lo_dir = dir / "lo";
   std::filesystem::create_directories(lo_dir);
-  ASSERT_TRUE(test::soffice_convert("xlsx", {features, big}, lo_dir, dir / "profile1"));
+  ASSERT_TRUE(test::soffice_convert("xlsx", {features, big, result}, lo_dir, dir / "profile1"));
   {
     auto wb = Workbook::open(lo_dir / "features.xlsx");
     for (const auto& c : test::feature_workbook_values())
@@ -78,6 +104,15 @@ TEST(LibreOffice, ConvertsOurWorkbooksAndWeReadWhatItSaves) {
     EXPECT_TRUE(same_value(1499.5, ws.value({3000, 3})));
   }
 
+  {
+    auto wb = Workbook::open(lo_dir / "result.xlsx");
+    auto& ws = wb.sheet("Сводная");
+    EXPECT_TRUE(same_value(std::string("ПС 1"), ws.value(4, 1)));
+    EXPECT_TRUE(same_value(6.5, ws.value(6, 4)));
+    EXPECT_EQ(ws.merged_ranges().size(), 2u);
+    EXPECT_TRUE(same_value(std::string("Схема 2"), wb.sheet("Список рисунков").value(3, 2)));
+  }
+
   // A LibreOffice workbook edited by us: one sheet replaced, the chart of another kept as LibreOffice wrote it.
   const auto edited = dir / "edited.xlsx";
   {
@@ -95,13 +130,13 @@ TEST(LibreOffice, ConvertsOurWorkbooksAndWeReadWhatItSaves) {
     EXPECT_EQ(edited_parts.at(name), bytes) << name;
   }
   EXPECT_GT(charts, 0u);
-  for (const auto& path : {features, big, edited}) EXPECT_EQ(test::package_faults(path), std::vector<std::string>{});
+  for (const auto& path : {features, big, edited, result}) EXPECT_EQ(test::package_faults(path), std::vector<std::string>{});
 
   // Run 2: every workbook converts to PDF.
   const auto pdf_dir = dir / "pdf";
   std::filesystem::create_directories(pdf_dir);
-  ASSERT_TRUE(test::soffice_convert("pdf", {features, big, edited}, pdf_dir, dir / "profile2"));
-  for (const char* name : {"features.pdf", "big.pdf", "edited.pdf"}) {
+  ASSERT_TRUE(test::soffice_convert("pdf", {features, big, edited, result}, pdf_dir, dir / "profile2"));
+  for (const char* name : {"features.pdf", "big.pdf", "edited.pdf", "result.pdf"}) {
     ASSERT_TRUE(std::filesystem::exists(pdf_dir / name)) << name;
     EXPECT_GT(std::filesystem::file_size(pdf_dir / name), 1000u) << name;
   }
