@@ -90,26 +90,30 @@ void ReadEveryCell(benchmark::State& state) {
 }
 
 void SortTwoKeys(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(sort_rows(violations(), {"Элемент", {"i_max", false}}));
+  const DataTable& table = violations();
+  for (auto _ : state) benchmark::DoNotOptimize(sort_rows(table, {"Элемент", {"i_max", false}}));
   set_rows(state);
 }
 
 void GroupMaxThreeKeys(benchmark::State& state) {
+  const DataTable& table = violations();
   for (auto _ : state)
-    benchmark::DoNotOptimize(GroupBy(violations(), {"s_key", "Год", "РБУ"})
+    benchmark::DoNotOptimize(GroupBy(table, {"s_key", "Год", "РБУ"})
                                  .aggregate({{"i_max", Aggregation::Max}, {"i_zag", Aggregation::Max}}));
   set_rows(state);
 }
 
 void LeftJoinModels(benchmark::State& state) {
+  const DataTable& table = violations();
   const DataTable lookup = models();
-  for (auto _ : state) benchmark::DoNotOptimize(left_join(violations(), lookup, {"rm_id"}));
+  for (auto _ : state) benchmark::DoNotOptimize(left_join(table, lookup, {"rm_id"}));
   set_rows(state);
 }
 
 void FilterByColumn(benchmark::State& state) {
+  const DataTable& table = violations();
   for (auto _ : state)
-    benchmark::DoNotOptimize(filter_rows(violations(), "Тип СРС", [](const Value& v) { return v == Value("О"); }));
+    benchmark::DoNotOptimize(filter_rows(table, "Тип СРС", [](const Value& v) { return v == Value("О"); }));
   set_rows(state);
 }
 
@@ -125,7 +129,8 @@ void PivotMaxima(benchmark::State& state) {
                        .columns = {"Год", "РБУ"},
                        .values = {"i_max", "i_dop_r", "i_zag"},
                        .fill = std::string("-")};
-  for (auto _ : state) benchmark::DoNotOptimize(pivot_table(violations(), spec));
+  const DataTable& table = violations();
+  for (auto _ : state) benchmark::DoNotOptimize(pivot_table(table, spec));
   set_rows(state);
 }
 

@@ -62,9 +62,11 @@ Column Column::from_values(const std::vector<Value>& values) {
   return column;
 }
 
-bool Column::is_null(std::size_t row) const {
-  if (!typed()) return is_empty(objects_[row]);
-  return !nulls_.empty() && nulls_[row] != 0;
+Column Column::from_integers(std::vector<std::int64_t> values) {
+  Column column(ColumnType::Int);
+  column.size_ = values.size();
+  column.ints_ = std::move(values);
+  return column;
 }
 
 Value Column::operator[](std::size_t row) const {
@@ -144,9 +146,11 @@ void Column::widen_for(ColumnType incoming) {
     undecided_ = false;
     if (incoming == ColumnType::Text) return;
     const std::size_t rows = size_;
-    objects_.clear();
+    const std::size_t reserved = objects_.capacity();
+    objects_ = {};
     type_ = incoming;
     size_ = 0;
+    reserve(reserved);
     append_nulls(rows);
     return;
   }

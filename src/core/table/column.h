@@ -46,6 +46,8 @@ class Column {
   Column(ColumnType type, const std::vector<Value>& values);
   // Kind inferred from the values.
   static Column from_values(const std::vector<Value>& values);
+  // An Int column without nulls, built in one piece.
+  static Column from_integers(std::vector<std::int64_t> values);
   Column(std::initializer_list<Value> values) : Column(from_values(std::vector<Value>(values))) {}
 
   ColumnType type() const { return type_; }
@@ -56,7 +58,9 @@ class Column {
   bool empty() const { return size_ == 0; }
 
   // Cells.
-  bool is_null(std::size_t row) const;
+  bool is_null(std::size_t row) const {
+    return typed() ? !nulls_.empty() && nulls_[row] != 0 : is_empty(objects_[row]);
+  }
   Value operator[](std::size_t row) const;
   // The same, IndexError outside the column.
   Value at(std::size_t row) const;

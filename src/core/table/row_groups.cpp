@@ -75,47 +75,52 @@ std::uint64_t densify(std::vector<std::uint64_t>& codes, bool keep_order) {
   return sorted.empty() ? 0 : number + 1;
 }
 
-// Dense codes of one column's cells, in order of first appearance or of ascending values.
-std::vector<std::uint64_t> column_codes(const Column& column, std::size_t rows, bool skip_nulls, bool ascending,
+// Dense codes of one column's cells: in order of first appearance, or of ascending values, or
+// of descending values with nulls still last.
+enum class CodeOrder { Appearance, Ascending, Descending };
+
+std::vector<std::uint64_t> column_codes(const Column& column, std::size_t rows, bool skip_nulls, CodeOrder order,
                                         std::uint64_t& count) {
   KeyIndex index({&column});
   std::vector<std::uint64_t> codes(rows, kLeftOut);
   for (std::size_t r = 0; r < rows; ++r)
     if (!skip_nulls || !column.is_null(r)) codes[r] = index.insert(r);
   count = index.group_count();
-  if (!ascending) return codes;
+  if (order == CodeOrder::Appearance) return codes;
 
-  std::vector<std::size_t> order(index.group_count());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+  std::vector<std::size_t> sorted(index.group_count());
+  std::iota(sorted.begin(), sorted.end(), std::size_t{0});
+  std::sort(sorted.begin(), sorted.end(), [&](std::size_t a, std::size_t b) {
     return column.compare_at(index.first_row(a), index.first_row(b)) < 0;
   });
-  std::vector<std::uint64_t> rank(order.size());
-  for (std::size_t position = 0; position < order.size(); ++position) rank[order[position]] = position;
+  // Nulls form at most one group, which sorts last.
+  const bool null_group = !sorted.empty() && column.is_null(index.first_row(sorted.back()));
+  const std::size_t values = sorted.size() - (null_group ? 1 : 0);
+  std::vector<std::uint64_t> rank(sorted.size());
+  for (std::size_t position = 0; position < sorted.size(); ++position) {
+    const bool reversed = order == CodeOrder::Descending && position < values;
+    rank[sorted[position]] = reversed ? values - 1 - position : position;
+  }
   for (auto& code : codes)
     if (code != kLeftOut) code = rank[code];
   return codes;
 }
 
-}  // namespace
-
-RowGroups group_rows(const KeyColumns& keys, std::size_t row_count, bool skip_null_keys, GroupOrder order) {
+// Groups of the combined codes of the keys, the first key most significant.
+RowGroups combined_groups(const KeyColumns& keys, std::size_t row_count, bool skip_null_keys,
+                          const std::vector<CodeOrder>& key_orders, bool ordered_codes) {
   RowGroups groups;
   if (keys.empty()) {
     groups.group_of_row.assign(row_count, 0);
     if (row_count) groups.first_rows = {0};
     return groups;
   }
-  const bool ascending = order == GroupOrder::Ascending;
-  const bool ordered_codes = order != GroupOrder::FirstRow;
-
-  // Combined codes keep the order of the tuples (the first key most significant); they are
-  // renumbered densely whenever the next key would overflow them.
+  // The combined codes are renumbered densely whenever the next key would overflow them.
   std::uint64_t count = 0;
-  std::vector<std::uint64_t> combined = column_codes(*keys.front(), row_count, skip_null_keys, ascending, count);
+  std::vector<std::uint64_t> combined = column_codes(*keys.front(), row_count, skip_null_keys, key_orders.front(), count);
   for (std::size_t k = 1; k < keys.size(); ++k) {
     std::uint64_t key_count = 0;
-    const std::vector<std::uint64_t> codes = column_codes(*keys[k], row_count, skip_null_keys, ascending, key_count);
+    const std::vector<std::uint64_t> codes = column_codes(*keys[k], row_count, skip_null_keys, key_orders[k], key_count);
     if (key_count && count > (kLeftOut - 1) / key_count) count = densify(combined, ordered_codes);
     for (std::size_t r = 0; r < row_count; ++r)
       combined[r] = combined[r] == kLeftOut || codes[r] == kLeftOut ? kLeftOut : combined[r] * key_count + codes[r];
@@ -135,6 +140,21 @@ RowGroups group_rows(const KeyColumns& keys, std::size_t row_count, bool skip_nu
     if (groups.first_rows[group] == kNoRow) groups.first_rows[group] = r;
   }
   return groups;
+}
+
+}  // namespace
+
+RowGroups group_rows(const KeyColumns& keys, std::size_t row_count, bool skip_null_keys, GroupOrder order) {
+  const CodeOrder codes = order == GroupOrder::Ascending ? CodeOrder::Ascending : CodeOrder::Appearance;
+  return combined_groups(keys, row_count, skip_null_keys, std::vector<CodeOrder>(keys.size(), codes),
+                         order != GroupOrder::FirstRow);
+}
+
+RowGroups group_rows_sorted(const KeyColumns& keys, std::size_t row_count, const std::vector<bool>& descending) {
+  std::vector<CodeOrder> orders;
+  for (std::size_t k = 0; k < keys.size(); ++k)
+    orders.push_back(k < descending.size() && descending[k] ? CodeOrder::Descending : CodeOrder::Ascending);
+  return combined_groups(keys, row_count, false, orders, true);
 }
 
 }  // namespace velto

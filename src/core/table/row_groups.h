@@ -29,5 +29,8 @@ struct RowGroups {
 // Without key columns every row is in one group.
 RowGroups group_rows(const KeyColumns& keys, std::size_t row_count, bool skip_null_keys,
                      GroupOrder order = GroupOrder::FirstRow);
+// Groups of all rows ordered by the keys, each ascending or, where `descending` says so,
+// descending; nulls go last either way. Sorting rows is ordering them by these groups.
+RowGroups group_rows_sorted(const KeyColumns& keys, std::size_t row_count, const std::vector<bool>& descending);
 
 }  // namespace velto

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <numeric>
 
 #include "core/error/error.h"
 
@@ -50,10 +51,9 @@ Row RowLabels::labels_of(std::size_t row) const {
 Column RowLabels::level(std::size_t level) const {
   if (!is_range()) return levels_.at(level);
   if (level != 0) throw IndexError(fmt::format("Нет уровня меток строк {}", level));
-  std::vector<Value> values;
-  values.reserve(size_);
-  for (std::size_t row = 0; row < size_; ++row) values.emplace_back(static_cast<std::int64_t>(row));
-  return Column(ColumnType::Int, std::move(values));
+  std::vector<std::int64_t> labels(size_);
+  std::iota(labels.begin(), labels.end(), std::int64_t{0});
+  return Column::from_integers(std::move(labels));
 }
 
 void RowLabels::set_level_names(std::vector<std::string> names) {
@@ -71,12 +71,17 @@ std::optional<std::size_t> RowLabels::level_position(std::string_view name) cons
 Column RowLabels::take_level(std::size_t level, std::span<const std::size_t> rows) const {
   if (!is_range()) return levels_.at(level).take(rows);
   if (level != 0) throw IndexError(fmt::format("Нет уровня меток строк {}", level));
-  Column out(ColumnType::Int);
-  out.reserve(rows.size());
+  std::vector<std::int64_t> labels;
+  labels.reserve(rows.size());
+  bool any_missing = false;
   for (const std::size_t row : rows) {
     if (row != kNoRow && row >= size_) throw IndexError(fmt::format("Строка {} вне таблицы из {} строк", row, size_));
-    out.push_back(row == kNoRow ? Value{} : Value(static_cast<std::int64_t>(row)));
+    any_missing = any_missing || row == kNoRow;
+    labels.push_back(static_cast<std::int64_t>(row));
   }
+  if (!any_missing) return Column::from_integers(std::move(labels));
+  Column out(ColumnType::Int);
+  for (const std::size_t row : rows) out.push_back(row == kNoRow ? Value{} : Value(static_cast<std::int64_t>(row)));
   return out;
 }
 

@@ -3,38 +3,24 @@
 #include <algorithm>
 #include <numeric>
 
+#include "core/table/row_groups.h"
 #include "core/table/table_select.h"
 
 namespace velto {
-namespace {
-
-// Nulls last in both directions; other cells by the order of values.
-int compare_cells(const Column& column, std::size_t a, std::size_t b, bool ascending) {
-  const bool a_null = column.is_null(a);
-  const bool b_null = column.is_null(b);
-  if (a_null || b_null) return a_null == b_null ? 0 : (a_null ? 1 : -1);
-  const int c = column.compare_at(a, b);
-  return ascending ? c : -c;
-}
-
-}  // namespace
-
 std::vector<std::size_t> sorted_row_order(const DataTable& table, const std::vector<SortKey>& keys) {
-  std::vector<const Column*> columns;
-  std::vector<bool> ascending;
+  KeyColumns columns;
+  std::vector<bool> descending;
   for (const auto& key : keys) {
     columns.push_back(&table.column(key.column));
-    ascending.push_back(key.ascending);
+    descending.push_back(!key.ascending);
   }
+  // Rows in the order of their key groups; within a group, in table order (a counting sort).
+  const RowGroups groups = group_rows_sorted(columns, table.row_count(), descending);
+  std::vector<std::size_t> starts(groups.group_count() + 1, 0);
+  for (const std::size_t g : groups.group_of_row) ++starts[g + 1];
+  for (std::size_t g = 0; g < groups.group_count(); ++g) starts[g + 1] += starts[g];
   std::vector<std::size_t> order(table.row_count());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    for (std::size_t k = 0; k < columns.size(); ++k) {
-      const int c = compare_cells(*columns[k], a, b, ascending[k]);
-      if (c) return c < 0;
-    }
-    return false;
-  });
+  for (std::size_t r = 0; r < table.row_count(); ++r) order[starts[groups.group_of_row[r]]++] = r;
   return order;
 }
 
