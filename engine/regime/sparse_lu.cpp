@@ -66,6 +66,7 @@ LuStatus SparseLu::analyse(int n, std::vector<int> column_starts, std::vector<in
   column_starts_ = std::move(column_starts);
   row_indices_ = std::move(row_indices);
   klu_->symbolic = klu_analyze(n_, column_starts_.data(), row_indices_.data(), &klu_->common);
+  ++analyses_;
   return klu_->symbolic ? LuStatus::Ok : LuStatus::Failed;
 }
 
@@ -82,10 +83,9 @@ LuStatus SparseLu::factor(const double* values) {
   }
   klu_->numeric = klu_factor(column_starts_.data(), row_indices_.data(), x, klu_->symbolic, common);
   ++fresh_;
-  if (!klu_->numeric) return LuStatus::Failed;
-  if (common->status == KLU_SINGULAR) {
+  if (!klu_->numeric || common->status == KLU_SINGULAR) {
     klu_->free_numeric();
-    return LuStatus::Singular;
+    return common->status == KLU_SINGULAR ? LuStatus::Singular : LuStatus::Failed;
   }
   if (!klu_rcond(klu_->symbolic, klu_->numeric, common) || !std::isfinite(common->rcond)) {
     klu_->free_numeric();

@@ -36,7 +36,9 @@ class SparseLu {
   bool analysed() const;
   bool factorised() const;
   int size() const { return n_; }
-  // Numbers of fresh factorisations and of refactorisations so far (for tests and benchmarks).
+  // Numbers of symbolic analyses, fresh factorisations and refactorisations so far (for tests and
+  // benchmarks).
+  long analyses() const { return analyses_; }
   long fresh_factorisations() const { return fresh_; }
   long refactorisations() const { return refactored_; }
 
@@ -51,6 +53,7 @@ class SparseLu {
   int n_ = 0;
   std::vector<int> column_starts_;
   std::vector<int> row_indices_;
+  long analyses_ = 0;
   long fresh_ = 0;
   long refactored_ = 0;
 };
