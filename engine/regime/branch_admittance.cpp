@@ -7,7 +7,8 @@ namespace velto::engine {
 TwoPort closed_two_port(const NetworkBranch& branch, double from_base_kv, double to_base_kv) {
   Complex z(branch.r_ohm, branch.x_ohm);
   if (branch.r_ohm == 0 && branch.x_ohm == 0) z = Complex(0, kZeroImpedancePu * from_base_kv * from_base_kv / kBaseMva);
-  const Complex y = 1.0 / z;
+  const double z2 = std::norm(z);
+  const Complex y(z.real() / z2, -z.imag() / z2);
   const Complex shunt(branch.g_us * 1e-6, -branch.b_us * 1e-6);
   const bool transformer = branch.is_transformer();
   const Complex k = transformer ? Complex(branch.ratio, branch.ratio_im) : Complex(1, 0);
@@ -16,9 +17,12 @@ TwoPort closed_two_port(const NetworkBranch& branch, double from_base_kv, double
 
   TwoPort s;
   s.ff = (y + shunt_from) * (from_base_kv * from_base_kv / kBaseMva);
-  s.ft = -y / k * (from_base_kv * to_base_kv / kBaseMva);
-  s.tf = -y / std::conj(k) * (from_base_kv * to_base_kv / kBaseMva);
-  s.tt = (y / std::norm(k) + shunt_to) * (to_base_kv * to_base_kv / kBaseMva);
+  // 1/K = conj(K)/|K|²; y/K̄ = y·K/|K|².
+  const double k2 = std::norm(k);
+  const double mutual = from_base_kv * to_base_kv / kBaseMva / k2;
+  s.ft = -y * std::conj(k) * mutual;
+  s.tf = -y * k * mutual;
+  s.tt = (y / k2 + shunt_to) * (to_base_kv * to_base_kv / kBaseMva);
   return s;
 }
 

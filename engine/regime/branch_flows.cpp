@@ -10,22 +10,22 @@ namespace {
 constexpr double kKiloampereToAmpere = 1000.0;
 
 double current_a(const Complex& current_pu, double base_kv) {
-  return std::abs(current_pu) * kBaseMva / (std::numbers::sqrt3 * base_kv) * kKiloampereToAmpere;
+  return std::sqrt(std::norm(current_pu)) * kBaseMva / (std::numbers::sqrt3 * base_kv) * kKiloampereToAmpere;
 }
 
 }  // namespace
 
 void compute_branch_flows(const Network& network, const RegimeModel& model, std::vector<BranchFlows>& flows) {
   const auto& slots = model.structure().branches();
-  const auto& state = model.state();
+  const auto& voltages = model.voltages();
   flows.assign(slots.size(), {});
   for (std::size_t b = 0; b < slots.size(); ++b) {
     const auto connection = model.connection(b);
     if (connection == BranchState::Off) continue;
     const auto& s = slots[b];
     const auto& tp = model.closed_two_port_of(b);
-    Complex vf = std::polar(state.vm[s.from], state.va[s.from]);
-    Complex vt = std::polar(state.vm[s.to], state.va[s.to]);
+    Complex vf = voltages[s.from];
+    Complex vt = voltages[s.to];
     if (connection == BranchState::OffAtStart) vf = std::abs(tp.ff) > 0 ? -tp.ft * vt / tp.ff : Complex(0, 0);
     if (connection == BranchState::OffAtEnd) vt = std::abs(tp.tt) > 0 ? -tp.tf * vf / tp.tt : Complex(0, 0);
 

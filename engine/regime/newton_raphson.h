@@ -67,7 +67,8 @@ class NewtonRaphson {
   LuStatus factorise_at(const NetworkStructure& structure, const std::vector<Complex>& y,
                         const std::vector<SolverBus>& buses, const VoltageState& state);
 
-  // Injections S_i of the last evaluation.
+  // Complex voltages and injections S_i of the last evaluation.
+  const std::vector<Complex>& voltages() const { return voltage_; }
   const std::vector<Complex>& injections() const { return injection_; }
   SparseLu& lu() { return lu_; }
 

@@ -24,6 +24,7 @@ bool finite(std::initializer_list<double> values) {
 
 bool RegimeModel::build(const Network& network, StartMode start, std::string& cause) {
   if (!structure_.matches(network)) {
+    closed_.clear();
     if (!structure_.build(network, cause)) return false;
     if (newton_.analyse(structure_) != LuStatus::Ok) {
       structure_ = {};
@@ -96,7 +97,10 @@ void RegimeModel::assemble_admittances(const Network& network) {
   y_.assign(structure_.y_size(), Complex(0, 0));
   const auto& slots = structure_.branches();
   two_ports_.resize(slots.size());
-  closed_.resize(slots.size());
+  if (closed_.size() != slots.size()) {
+    closed_.assign(slots.size(), {});
+    closed_inputs_.assign(slots.size(), {NAN, NAN, NAN, NAN, NAN, NAN, NAN, NAN});
+  }
   connections_.resize(slots.size());
   for (std::size_t b = 0; b < slots.size(); ++b) {
     const auto& s = slots[b];
@@ -110,13 +114,15 @@ void RegimeModel::assemble_admittances(const Network& network) {
                             : to_connected               ? BranchState::OffAtStart
                                                          : BranchState::Off;
     connections_[b] = connection;
-    if (connection != BranchState::Off) {
-      closed_[b] = closed_two_port(branch, network.nodes[s.from].nominal_kv, network.nodes[s.to].nominal_kv);
-      two_ports_[b] = effective_two_port(closed_[b], connection);
-    } else {
-      closed_[b] = {};
-      two_ports_[b] = {};
+    // The closed two-port is recomputed only when the branch's parameters or end voltages change.
+    const BranchInputs inputs{branch.r_ohm,   branch.x_ohm,    branch.g_us,
+                              branch.b_us,    branch.ratio,    branch.ratio_im,
+                              network.nodes[s.from].nominal_kv, network.nodes[s.to].nominal_kv};
+    if (!(inputs == closed_inputs_[b])) {
+      closed_inputs_[b] = inputs;
+      closed_[b] = closed_two_port(branch, inputs.from_kv, inputs.to_kv);
     }
+    two_ports_[b] = effective_two_port(closed_[b], connection);
     const auto& tp = two_ports_[b];
     y_[s.ff] += tp.ff;
     y_[s.ft] += tp.ft;

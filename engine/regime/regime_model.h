@@ -47,6 +47,8 @@ class RegimeModel {
   std::vector<SolverBus>& buses() { return buses_; }
   const std::vector<SolverBus>& buses() const { return buses_; }
   VoltageState& state() { return state_; }
+  // Complex voltages (p.u.) of the state as last evaluated by the iteration.
+  const std::vector<Complex>& voltages() const { return newton_.voltages(); }
   const VoltageState& state() const { return state_; }
   NewtonRaphson& newton() { return newton_; }
   // Per node: supplied (in service and in an island with a base node).
@@ -76,7 +78,12 @@ class RegimeModel {
   std::vector<NodeGeneration> generation_;
   std::vector<int> generator_nodes_;
   std::vector<TwoPort> two_ports_;
+  struct BranchInputs {
+    double r, x, g, b, ratio, ratio_im, from_kv, to_kv;
+    bool operator==(const BranchInputs&) const = default;
+  };
   std::vector<TwoPort> closed_;
+  std::vector<BranchInputs> closed_inputs_;
   std::vector<BranchState> connections_;
   std::vector<Complex> y_;
   std::vector<SolverBus> buses_;
