@@ -15,6 +15,11 @@ namespace {
 constexpr double kLimitCheckBelow = 0.05;
 // A mismatch above this (p.u.) is taken as divergence.
 constexpr double kDivergedAbove = 1e5;
+// Steps with a kept factorisation reduce the mismatch at a rate of about twice the reduction of the
+// last step with a fresh one (then at their own observed rate). The factorisation is kept when at that
+// rate this many steps reach the tolerance.
+constexpr int kKeptSteps = 3;
+constexpr double kSlowestKeptRate = 0.5;
 
 }  // namespace
 
@@ -112,6 +117,7 @@ NrOutcome NewtonRaphson::solve(const NetworkStructure& structure, const std::vec
   NrOutcome out;
   previous_ = state;
   double largest = evaluate(structure, y, buses, state);
+  bool keep_factorisation = false;
   for (;;) {
     if (!std::isfinite(largest)) {
       state = previous_;
@@ -121,8 +127,10 @@ NrOutcome NewtonRaphson::solve(const NetworkStructure& structure, const std::vec
       return out;
     }
     if (largest < std::max(options.tolerance_pu, kLimitCheckBelow) &&
-        enforce_reactive_limits(buses, injection_, state, options.tolerance_pu) > 0)
+        enforce_reactive_limits(buses, injection_, state, options.tolerance_pu) > 0) {
       largest = evaluate(structure, y, buses, state);
+      keep_factorisation = false;
+    }
     out.max_mismatch_pu = largest;
     if (largest < options.tolerance_pu) {
       out.code = RegimeCode::Converged;
@@ -139,12 +147,15 @@ NrOutcome NewtonRaphson::solve(const NetworkStructure& structure, const std::vec
       return out;
     }
 
-    fill_jacobian(structure, y, buses, state);
-    const auto status = lu_.factor(jacobian_.data());
-    if (status != LuStatus::Ok) {
-      out.code = RegimeCode::Failed;
-      out.cause = fmt::format("матрица Якоби вырождена ({})", to_text(status));
-      return out;
+    const bool fresh = !keep_factorisation;
+    if (fresh) {
+      fill_jacobian(structure, y, buses, state);
+      const auto status = lu_.factor(jacobian_.data());
+      if (status != LuStatus::Ok) {
+        out.code = RegimeCode::Failed;
+        out.cause = fmt::format("матрица Якоби вырождена ({})", to_text(status));
+        return out;
+      }
     }
     for (int r = 0; r < 2 * n; ++r) step_[r] = -mismatch_[r];
     if (lu_.solve(step_.data()) != LuStatus::Ok) {
@@ -160,7 +171,10 @@ NrOutcome NewtonRaphson::solve(const NetworkStructure& structure, const std::vec
       if (bus.v_free()) state.vm[i] *= std::exp(step_[2 * i + 1]);
     }
     ++out.iterations;
+    const double before = largest;
     largest = evaluate(structure, y, buses, state);
+    const double rate = (fresh ? 2.0 : 1.0) * largest / before;
+    keep_factorisation = rate < kSlowestKeptRate && largest * std::pow(rate, kKeptSteps) <= options.tolerance_pu;
     if (std::isfinite(largest)) continue;
     // A non-finite step leaves the last finite iterate in place.
     state.vm = previous_.vm;

@@ -19,6 +19,10 @@
 // one pattern for every combination of node roles and branch states (network_structure.h).
 //
 // Each step solves J·Δx = −F with the sparse LU, refactorised while the pivot order stays sound.
+// Near the solution the Jacobian changes little, and a step with the kept factorisation reduces the
+// mismatch at about twice the rate of the last step with a fresh one. The factorisation is kept when
+// at that rate a few such steps reach the tolerance; any role change, or a step that reduces the
+// mismatch less than expected, brings a fresh Jacobian.
 // Generator nodes are checked against their reactive limits once the mismatch is small
 // (reactive_limits.h); a role change re-evaluates the mismatch before the next step.
 // The iteration stops when max |F| < tolerance (converged), at the iteration limit or on divergence
