@@ -49,6 +49,7 @@ VELTO_DECLARE_ERROR(IndexError, Error);
 VELTO_DECLARE_ERROR(NotImplementedError, RuntimeError);
 VELTO_DECLARE_ERROR(OSError, Error);
 VELTO_DECLARE_ERROR(PermissionError, OSError);
+VELTO_DECLARE_ERROR(FileExistsError, OSError);
 VELTO_DECLARE_ERROR(TimeoutError, OSError);
 // Text that cannot be decoded in the expected encoding.
 VELTO_DECLARE_ERROR(DecodingError, ValueError);

@@ -10,4 +10,14 @@ namespace velto::text {
 // Fixed notation is used for decimal exponents from -4 up to 15, scientific otherwise.
 std::string float_repr(double value);
 
+// `value` rounded to `ndigits` decimals (negative: to tens, hundreds, ...), half to even on the exact
+// binary value: 0.125 → 0.12, 0.375 → 0.38, 2.675 → 2.67 (2.675 is stored as 2.67499...).
+// The sign of zero is kept; nan and infinities come back unchanged.
+double round_half_even(double value, int ndigits = 0);
+
+// Fixed notation with exactly `decimals` digits after the point (none and no point for 0), rounded
+// like round_half_even: format_fixed(2.5, 0) = "2", format_fixed(0.05, 1) = "0.1", "-0.0" for -0.04.
+// "nan", "inf", "-inf" for those values. A negative `decimals` fails with a ValueError.
+std::string format_fixed(double value, int decimals);
+
 }  // namespace velto::text

@@ -1,0 +1,37 @@
+#pragma once
+// The inter-process lock of a run: an exclusive `flock` on a lock file in the run folder. Each
+// process opens the file itself (flock belongs to the open file, so two opens exclude each other);
+// the kernel drops the lock when its holder dies, so a killed child never leaves it taken.
+// Threads of one process are serialised too. Taking it again on the thread that holds it is a
+// programming error and raises instead of deadlocking.
+
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "core/concurrency/process_lock.h"
+
+namespace velto {
+
+class FileLock final : public InterProcessLock {
+ public:
+  // Opens (creating with owner-only rights when missing) the lock file; fails with an OSError.
+  explicit FileLock(const std::filesystem::path& lock_file);
+  ~FileLock() override;
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+  void lock() override;
+  void unlock() override;
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+  int fd_ = -1;
+  std::mutex threads_;
+  std::thread::id owner_;
+  std::mutex owner_guard_;
+};
+
+}  // namespace velto

@@ -1,0 +1,151 @@
+#include "core/text/encoding.h"
+
+#include <fmt/format.h>
+#include <iconv.h>
+
+#include <cctype>
+#include <cerrno>
+#include <string>
+
+#include "core/error/error.h"
+#include "core/text/utf8.h"
+
+namespace velto::text {
+namespace {
+
+// "UTF_8", "utf8", "Windows-1251" → the name iconv knows.
+std::string normalize(std::string_view encoding) {
+  std::string name;
+  for (char c : encoding) {
+    if (c == ' ') continue;
+    name.push_back(c == '_' ? '-' : static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+  }
+  if (name == "UTF8") return "UTF-8";
+  if (name == "WINDOWS-1251" || name == "CP-1251") return "CP1251";
+  return name;
+}
+
+class Converter {
+ public:
+  Converter(const std::string& to, const std::string& from, std::string_view shown_name) {
+    handle_ = iconv_open(to.c_str(), from.c_str());
+    if (handle_ == reinterpret_cast<iconv_t>(-1))
+      throw ValueError(fmt::format("Неизвестная кодировка: {}", shown_name));
+  }
+  ~Converter() { iconv_close(handle_); }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  // Converts as much as it can; returns false at an invalid or incomplete input sequence, with `in`
+  // pointing at it.
+  bool convert(const char*& in, std::size_t& in_left, std::string& out) {
+    char buffer[4096];
+    while (in_left > 0) {
+      char* out_ptr = buffer;
+      std::size_t out_left = sizeof buffer;
+      auto* in_ptr = const_cast<char*>(in);
+      const std::size_t rc = iconv(handle_, &in_ptr, &in_left, &out_ptr, &out_left);
+      const int error = errno;
+      in = in_ptr;
+      out.append(buffer, static_cast<std::size_t>(out_ptr - buffer));
+      if (rc != static_cast<std::size_t>(-1)) continue;
+      if (error == E2BIG) continue;
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  iconv_t handle_;
+};
+
+// UTF-8 to UTF-8: only malformed bytes need handling (each one counts as one bad character).
+template <class Failure>
+std::string clean_utf8_as(std::string_view bytes, ErrorMode errors, std::string_view encoding,
+                          std::string_view replacement) {
+  if (is_valid_utf8(bytes)) return std::string(bytes);
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t pos = 0; pos < bytes.size();) {
+    const std::size_t begin = pos;
+    const char32_t cp = next_code_point(bytes, pos);
+    const bool bad = cp == 0xFFFD && bytes.substr(begin, pos - begin) != "\xEF\xBF\xBD";
+    if (!bad) {
+      out.append(bytes.substr(begin, pos - begin));
+    } else if (errors == ErrorMode::strict) {
+      throw Failure(fmt::format("Байт 0x{:02x} в позиции {} не является частью символа {}",
+                                static_cast<unsigned char>(bytes[begin]), begin, encoding));
+    } else if (errors == ErrorMode::replace) {
+      out.append(replacement);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+ErrorMode parse_error_mode(std::string_view name) {
+  if (name == "strict") return ErrorMode::strict;
+  if (name == "replace") return ErrorMode::replace;
+  if (name == "ignore") return ErrorMode::ignore;
+  throw ValueError(fmt::format("Неизвестный режим обработки ошибок кодировки: {}", name));
+}
+
+bool is_utf8_name(std::string_view encoding) { return normalize(encoding) == "UTF-8"; }
+
+bool same_encoding(std::string_view a, std::string_view b) { return normalize(a) == normalize(b); }
+
+std::string decode(std::string_view bytes, std::string_view encoding, ErrorMode errors) {
+  const std::string from = normalize(encoding);
+  if (from == "UTF-8") return clean_utf8_as<DecodingError>(bytes, errors, encoding, "\uFFFD");
+  Converter converter("UTF-8", from, encoding);
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  const char* in = bytes.data();
+  std::size_t left = bytes.size();
+  while (!converter.convert(in, left, out)) {
+    if (errors == ErrorMode::strict)
+      throw DecodingError(fmt::format("Байт 0x{:02x} в позиции {} не декодируется в кодировке {}",
+                                      static_cast<unsigned char>(*in), in - bytes.data(), encoding));
+    if (errors == ErrorMode::replace) append_utf8(out, 0xFFFD);
+    ++in;
+    --left;
+  }
+  return out;
+}
+
+std::string encode(std::string_view text, std::string_view encoding, ErrorMode errors) {
+  const std::string to = normalize(encoding);
+  if (to == "UTF-8") return clean_utf8_as<EncodingError>(text, errors, encoding, "?");
+  Converter converter(to, "UTF-8", encoding);
+  std::string out;
+  out.reserve(text.size());
+  const char* in = text.data();
+  std::size_t left = text.size();
+  while (!converter.convert(in, left, out)) {
+    // Skip the whole character that could not be written (one byte when the UTF-8 itself is broken).
+    std::size_t pos = static_cast<std::size_t>(in - text.data());
+    const std::size_t begin = pos;
+    const char32_t cp = next_code_point(text, pos);
+    if (errors == ErrorMode::strict) {
+      const std::string character(text.substr(begin, pos - begin));
+      throw EncodingError(fmt::format("Символ «{}» (U+{:04X}) в позиции {} не кодируется в кодировке {}", character,
+                                      static_cast<unsigned>(cp), begin, encoding));
+    }
+    if (errors == ErrorMode::replace) out.push_back('?');
+    in = text.data() + pos;
+    left = text.size() - pos;
+  }
+  return out;
+}
+
+std::string decode_cp1251(std::string_view bytes, ErrorMode errors) { return decode(bytes, "cp1251", errors); }
+
+std::string encode_cp1251(std::string_view text, ErrorMode errors) { return encode(text, "cp1251", errors); }
+
+DecodedText decode_utf8_or_cp1251(std::string_view bytes) {
+  if (is_valid_utf8(bytes)) return {std::string(bytes), "utf-8"};
+  return {decode_cp1251(bytes), "cp1251"};
+}
+
+}  // namespace velto::text

@@ -1,0 +1,14 @@
+#pragma once
+// Paths and UTF-8 text. Never go through the narrow system locale: these helpers convert by UTF-8 on
+// every platform (on Windows the path's wide form is built from the UTF-8 text).
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace velto::text {
+
+std::filesystem::path to_path(std::string_view utf8);
+std::string path_text(const std::filesystem::path& path);
+
+}  // namespace velto::text

@@ -1,0 +1,70 @@
+#include "core/text/repr.h"
+
+#include <fmt/format.h>
+#include <unicode/uchar.h>
+
+#include "core/text/utf8.h"
+
+namespace velto::text {
+namespace {
+
+// Characters that a text form shows as they are: all but control, format, unassigned, private-use,
+// surrogate and separator characters (the ordinary blank excepted).
+bool is_printable(char32_t cp) {
+  if (cp == U' ') return true;
+  switch (u_charType(static_cast<UChar32>(cp))) {
+    case U_CONTROL_CHAR:
+    case U_FORMAT_CHAR:
+    case U_UNASSIGNED:
+    case U_PRIVATE_USE_CHAR:
+    case U_SURROGATE:
+    case U_SPACE_SEPARATOR:
+    case U_LINE_SEPARATOR:
+    case U_PARAGRAPH_SEPARATOR:
+      return false;
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
+std::string repr(std::string_view text) {
+  const bool has_single = text.find('\'') != std::string_view::npos;
+  const bool has_double = text.find('"') != std::string_view::npos;
+  const char quote = has_single && !has_double ? '"' : '\'';
+  std::string out(1, quote);
+  out.reserve(text.size() + 2);
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t start = pos;
+    const char32_t cp = next_code_point(text, pos);
+    if (cp == static_cast<unsigned char>(quote) || cp == U'\\') {
+      out.push_back('\\');
+      out.push_back(static_cast<char>(cp));
+    } else if (cp == U'\t') {
+      out += "\\t";
+    } else if (cp == U'\n') {
+      out += "\\n";
+    } else if (cp == U'\r') {
+      out += "\\r";
+    } else if (is_printable(cp)) {
+      out.append(text.substr(start, pos - start));
+    } else if (cp < 0x100) {
+      out += fmt::format("\\x{:02x}", static_cast<unsigned>(cp));
+    } else if (cp < 0x10000) {
+      out += fmt::format("\\u{:04x}", static_cast<unsigned>(cp));
+    } else {
+      out += fmt::format("\\U{:08x}", static_cast<unsigned>(cp));
+    }
+  }
+  out.push_back(quote);
+  return out;
+}
+
+std::string repr(const Value& value) {
+  if (is_empty(value)) return "None";
+  if (const auto* s = std::get_if<std::string>(&value)) return repr(std::string_view(*s));
+  return as_text(value);
+}
+
+}  // namespace velto::text

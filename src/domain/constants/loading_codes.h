@@ -1,0 +1,27 @@
+#pragma once
+// Codes of the loading (утяжеление) procedure of the calculation package: slots of ut_Param and their
+// answers, and the result of one loading step. The enumerators are the codes.
+
+#include "core/enum/enum.h"
+
+namespace velto {
+
+// Slots of ut_Param.
+VELTO_CODE_ENUM(UtSettings, (DESCRIPTION_CONTROL, 0), (ADD_CONTROL, 1), (TYPE_UT, 2), (STATUS_UT, 3));
+
+// Loading type (slot TYPE_UT).
+VELTO_CODE_ENUM(UtType, (STANDARD, 0), (FAST, 1));
+
+// Loading state (slot STATUS_UT).
+VELTO_CODE_ENUM(UtStatus, (NOT_STARTED, 0), (IN_PROGRESS, 1), (COMPLETED, 2));
+
+// Result of one loading step.
+VELTO_CODE_ENUM(StepUpCode, (SUCCESS, 0), (NOT_BALANCED, 1), (COMPLETED, 2));
+
+// Whether controlled values are formed (slot DESCRIPTION_CONTROL); 0 means yes.
+VELTO_CODE_ENUM(ControlValues, (TRUE, 0), (FALSE, 1));
+
+// Whether controlled values are added at each iteration (slot ADD_CONTROL); 0 means yes.
+VELTO_CODE_ENUM(ControlAdd, (TRUE, 0), (FALSE, 1));
+
+}  // namespace velto

@@ -1,0 +1,50 @@
+#include "domain/constants/panels/former_panel_names.h"
+
+#include "core/log/log.h"
+#include "core/text/strings.h"
+#include "domain/constants/panels/panel_names.h"
+
+namespace velto {
+namespace {
+
+// Each member of Former with the display name of the member of Current that has the same name.
+template <class Former, class Current>
+void append_pairs(std::vector<PanelNameAlias>& table) {
+  for (Former former : enum_members<Former>()) {
+    const Current current = enum_from_name<Current>(enum_name(former));
+    table.push_back({enum_value(former), enum_value(current)});
+  }
+}
+
+std::vector<PanelNameAlias> build_table() {
+  std::vector<PanelNameAlias> table;
+  append_pairs<NamePanelOptionsCalcOld, NamePanelOptionsCalc>(table);
+  append_pairs<NamePanelOtherOld, NamePanelOther>(table);
+  append_pairs<NamePanelDisableCalcOld, NamePanelDisableCalc>(table);
+  append_pairs<NamePanelControlCalcOld, NamePanelControlCalc>(table);
+  append_pairs<NamePanelTKZOld, NamePanelTKZ>(table);
+  table.insert(table.end(), PANEL_OPTIONS_CALC_ALIASES.begin(), PANEL_OPTIONS_CALC_ALIASES.end());
+  table.insert(table.end(), PANEL_OTHER_ALIASES.begin(), PANEL_OTHER_ALIASES.end());
+  return table;
+}
+
+}  // namespace
+
+const std::vector<PanelNameAlias>& former_panel_names() {
+  static const std::vector<PanelNameAlias> table = build_table();
+  return table;
+}
+
+std::optional<PanelKeyRename> rename_former_panel_key(std::string_view key) {
+  for (const PanelNameAlias& pair : former_panel_names()) {
+    if (key.find(pair.former) == std::string_view::npos) continue;
+    PanelKeyRename rename{text::replace(key, pair.former, pair.current), pair};
+    static const auto logger = log::get("velto.domain.constants.panel_keys");
+    VLOG_INFO(logger, "Панель '{}' переименована в '{}' ('{}' -> '{}')", key, rename.new_key, pair.former,
+              pair.current);
+    return rename;
+  }
+  return std::nullopt;
+}
+
+}  // namespace velto

@@ -1,0 +1,56 @@
+#include "domain/counter_id/save_info.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "core/error/error.h"
+
+namespace velto {
+namespace work_database_writer {
+namespace {
+std::shared_ptr<IWorkDatabaseWriter>& slot() {
+  static std::shared_ptr<IWorkDatabaseWriter> instance;
+  return instance;
+}
+}  // namespace
+
+void install(std::shared_ptr<IWorkDatabaseWriter> writer) { std::atomic_store(&slot(), std::move(writer)); }
+
+std::shared_ptr<IWorkDatabaseWriter> installed() { return std::atomic_load(&slot()); }
+}  // namespace work_database_writer
+
+SaveInfo::SaveInfo(std::filesystem::path path_db, std::shared_ptr<IWorkDatabaseWriter> writer)
+    : path_db_(std::move(path_db)), writer_(std::move(writer)) {}
+
+CollectedTable& SaveInfo::table(const std::string& name_table) {
+  const auto found =
+      std::find_if(tables_.begin(), tables_.end(), [&](const auto& entry) { return entry.first == name_table; });
+  if (found != tables_.end()) return found->second;
+  return tables_.emplace_back(name_table, CollectedTable{}).second;
+}
+
+void SaveInfo::add(const std::string& name_table, const RowInfo& info) {
+  auto& target = table(name_table);
+  Row row(target.columns.size());
+  for (const auto& [column, value] : info) {
+    const auto found = std::find(target.columns.begin(), target.columns.end(), column);
+    const auto index = static_cast<std::size_t>(found - target.columns.begin());
+    if (found == target.columns.end()) {
+      target.columns.push_back(column);
+      for (auto& earlier : target.rows) earlier.emplace_back();
+      row.emplace_back();
+    }
+    row[index] = value;
+  }
+  target.rows.push_back(std::move(row));
+}
+
+void SaveInfo::save_to_sql() {
+  if (tables_.empty()) return;
+  const auto writer = writer_ ? writer_ : work_database_writer::installed();
+  if (!writer) throw RuntimeError("Запись в базу данных расчета не подключена: " + path_db_.string());
+  writer->append_tables(path_db_, tables_);
+  tables_.clear();
+}
+
+}  // namespace velto

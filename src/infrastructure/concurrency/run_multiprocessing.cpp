@@ -1,0 +1,294 @@
+#include "infrastructure/concurrency/run_multiprocessing.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "core/collection/collection_func.h"
+#include "core/concurrency/file_lock.h"
+#include "core/error/error.h"
+#include "core/log/log.h"
+#include "infrastructure/concurrency/new_process.h"
+#include "infrastructure/concurrency/new_threading.h"
+#include "infrastructure/concurrency/pool_wire.h"
+#include "infrastructure/concurrency/process_failure_error.h"
+#include "infrastructure/concurrency/process_hooks.h"
+#include "infrastructure/concurrency/process_info.h"
+#include "infrastructure/ui/dialogs_port.h"
+
+namespace velto {
+namespace {
+
+using pool_wire::Json;
+using namespace std::chrono_literals;
+
+constexpr auto kPoll = 500ms;
+constexpr double kTerminateWaitSeconds = 2.0;
+constexpr auto kReapPoll = 10ms;
+constexpr const char* kLockFileName = ".process.lock";
+constexpr std::string_view kStopBefore = "Остановка процесса ";
+constexpr std::string_view kStopAfter = " по запросу пользователя.";
+
+const std::shared_ptr<spdlog::logger>& logger() {
+  static const auto instance = log::get("velto.infrastructure.concurrency.new_process");
+  return instance;
+}
+
+std::string trim(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return std::string(text);
+}
+
+[[noreturn]] void raise_child_error(const std::string& process_name, const ErrorDescription& failure) {
+  const std::string type = failure.type.empty() ? "Exception" : failure.type;
+  std::string message = trim(failure.message);
+  if (message.rfind(type + ":", 0) == 0) message = trim(std::string_view(message).substr(type.size() + 1));
+  const std::string text = "Ошибка при выполнении процесса.\n\nПроцесс: " + process_name + "\nТип ошибки: " + type +
+                           "\nДетали: " + message;
+  VLOG_ERROR(logger(), "{}\n{}", text, failure.traceback);
+  throw ProcessFailureError(text, process_name, failure.traceback);
+}
+
+// The children of one chunk and the main process's side of their channels.
+class Chunk {
+ public:
+  Chunk(LocalExchange& exchange, LocalResults& results) : exchange_(exchange), results_(results) {}
+
+  std::vector<std::unique_ptr<NewProcess>> children;
+
+  static bool finished(NewProcess& child) { return !child.channel().is_open() && !child.is_alive(); }
+
+  // Waits up to `timeout` for messages of the chunk's children, answers them and reaps the
+  // children that have ended.
+  void service(std::chrono::milliseconds timeout) {
+    std::vector<pollfd> entries;
+    std::vector<NewProcess*> owners;
+    bool reap_pending = false;
+    for (auto& child : children) {
+      if (child->channel().is_open()) {
+        entries.push_back({child->channel().fd(), POLLIN, 0});
+        owners.push_back(child.get());
+      } else if (child->is_alive()) {
+        reap_pending = true;
+      }
+    }
+    if (reap_pending) timeout = std::min(timeout, std::chrono::duration_cast<std::chrono::milliseconds>(kReapPoll));
+    const int ready = ::poll(entries.data(), entries.size(), static_cast<int>(timeout.count()));
+    if (ready > 0) {
+      for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].revents != 0) receive_one(*owners[i]);
+    }
+    // A child that has ended has written all it will: take what is left and close its channel.
+    for (auto& child : children) {
+      if (!child->channel().is_open() || child->is_alive()) continue;
+      while (child->channel().is_open() && child->channel().readable(0)) receive_one(*child);
+      child->channel().close();
+    }
+  }
+
+  // Ends every live child of the chunk, logging for each the warning `before` + name + `after`.
+  void terminate_all(std::string_view before, std::string_view after) {
+    for (auto& child : children) {
+      if (!child->is_alive()) continue;
+      VLOG_WARN(logger(), "{}{}{}", before, child->name(), after);
+      child->terminate(kTerminateWaitSeconds);
+      child->channel().close();
+    }
+  }
+
+  void notify_exit() {
+    for (auto& child : children)
+      if (child->channel().is_open()) pool_wire::send(child->channel(), {{"op", "exit"}});
+  }
+
+ private:
+  void receive_one(NewProcess& child) {
+    const auto message = pool_wire::receive(child.channel());
+    if (!message) {
+      child.channel().close();
+      return;
+    }
+    const std::string op = message->value("op", "");
+    if (op == "report") {
+      const auto& failure = (*message)["failure"];
+      child.set_report(failure.is_object() ? std::optional(pool_wire::failure_from_json(failure)) : std::nullopt);
+      return;
+    }
+    Json reply = answer(op, *message);
+    reply["op"] = "reply";
+    pool_wire::send(child.channel(), reply);
+  }
+
+  Json answer(const std::string& op, const Json& message) {
+    const auto text = [&](const char* key) { return message.value(key, std::string()); };
+    try {
+      if (op == "append") {
+        exchange_.append(text("list") == "end" ? ExchangeList::end : ExchangeList::start, text("name"));
+      } else if (op == "get") {
+        if (const auto value = exchange_.get(text("key"))) return {{"value", pool_wire::to_json(*value)}};
+      } else if (op == "set") {
+        exchange_.set(text("key"), pool_wire::value_from_json(message.value("value", Json())));
+      } else if (op == "set_exit") {
+        exchange_.set_exit();
+      } else if (op == "store") {
+        results_.store(text("path"), pool_wire::record_from_json(message.value("result", Json::object())));
+      } else if (op == "ask_yes_no") {
+        return {{"answer", ask_yes_no(text("caption"), text("text"))}};
+      } else if (op == "show_info") {
+        if (const auto dialogs = dialogs::installed()) dialogs->show_info(text("caption"), text("text"));
+      } else {
+        return {{"error", "Неизвестный запрос процесса: " + op}};
+      }
+    } catch (const std::exception& e) {
+      return {{"error", e.what()}};
+    }
+    return Json::object();
+  }
+
+  static bool ask_yes_no(const std::string& caption, const std::string& text) {
+    const auto dialogs = dialogs::installed();
+    if (!dialogs) {
+      VLOG_WARN(logger(), "Вопрос процесса без окна для ответа, принят ответ «Нет»: {}", text);
+      return false;
+    }
+    return dialogs->ask_yes_no(caption, text);
+  }
+
+  LocalExchange& exchange_;
+  LocalResults& results_;
+};
+
+Json init_message(const NewProcess& child, const std::string& path_rm, const std::filesystem::path& lock_file,
+                  const PoolOptions& options, bool exit) {
+  return {{"op", "init"},
+          {"process_name", child.name()},
+          {"path_rm", path_rm},
+          {"run_folder", options.run_folder.string()},
+          {"lock_file", lock_file.string()},
+          {"payload", options.payload},
+          {"named_args", pool_wire::to_json(options.named_args)},
+          {"exit", exit}};
+}
+
+// Calls the pool's end hooks whatever happened; their own failures are only logged.
+struct PoolEndHooks {
+  ~PoolEndHooks() {
+    try {
+      process_hooks::run_pool_end();
+    } catch (const std::exception& e) {
+      VLOG_ERROR(logger(), "Ошибка при завершении журнала процессов: {}", e.what());
+    }
+  }
+};
+
+// The run's lock file exists while the pool runs and is removed when no child can use it any more.
+class RunLockFile {
+ public:
+  explicit RunLockFile(const std::filesystem::path& run_folder)
+      : path_(run_folder / kLockFileName), file_(std::make_unique<FileLock>(path_)) {}
+  ~RunLockFile() {
+    file_.reset();
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+  std::unique_ptr<FileLock> file_;
+};
+
+}  // namespace
+
+int RunMultiprocessing::number_at_once(const PoolOptions& options) {
+  if (options.count_process && *options.count_process > 0) return *options.count_process;
+  if (options.max_processors > 0) return options.max_processors;
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+bool RunMultiprocessing::check_stop_process(IExchange* exchange) {
+  if (exchange && exchange->exit()) return true;
+  if (!StoppableThread::check_stopped()) return false;
+  if (exchange) exchange->set_exit();
+  VLOG_WARN(logger(), "Остановка выполнения процессов по запросу из главного потока.");
+  return true;
+}
+
+PoolResult RunMultiprocessing::execute(const std::vector<std::filesystem::path>& list_path_rm,
+                                       const std::string& target_fun, const PoolOptions& options) {
+  if (!worker_targets::find(target_fun)) throw KeyError("Неизвестная функция процесса: " + target_fun);
+  if (options.run_folder.empty()) throw ValueError("Не задана папка расчета для блокировки процессов");
+  std::vector<std::string> paths;
+  paths.reserve(list_path_rm.size());
+  for (const auto& path : list_path_rm) paths.push_back(path.string());
+  const int at_once = number_at_once(options);
+
+  process_hooks::run_pool_start();
+  PoolEndHooks pool_end;
+  RunLockFile lock_file(options.run_folder);
+  LocalExchange exchange;
+  LocalResults results;
+  Chunk* current_chunk = nullptr;
+  exchange.on_exit([&current_chunk] {
+    if (current_chunk) current_chunk->notify_exit();
+  });
+
+  ProcessInfo::reset(static_cast<int>(paths.size()), at_once);
+  VLOG_INFO(logger(), "Запуск мультипроцессорной обработки {} РМ с использованием {} процессов.", paths.size(),
+            at_once);
+
+  int number = 1;
+  bool stopped = false;
+  for (const auto& part : divide_list_into_parts(paths, static_cast<std::size_t>(at_once))) {
+    Chunk chunk(exchange, results);
+    current_chunk = &chunk;
+    struct Forget {
+      Chunk*& chunk;
+      ~Forget() { chunk = nullptr; }
+    } forget{current_chunk};
+
+    for (const auto& path : part) {
+      auto child = std::make_unique<NewProcess>(
+          std::to_string(number) + "_" + std::filesystem::path(path).filename().string(), target_fun);
+      if (check_stop_process(&exchange)) break;
+      ++number;
+      VLOG_INFO(logger(), "Запущен процесс {}", child->name());
+      child->start();
+      pool_wire::send(child->channel(), init_message(*child, path, lock_file.path(), options, exchange.exit()));
+      chunk.children.push_back(std::move(child));
+    }
+    if (check_stop_process(&exchange)) {
+      chunk.terminate_all(kStopBefore, kStopAfter);
+      break;
+    }
+
+    for (auto& child : chunk.children) {
+      while (!stopped && !Chunk::finished(*child)) {
+        stopped = check_stop_process(&exchange);
+        if (!stopped) chunk.service(kPoll);
+      }
+      if (stopped || check_stop_process(&exchange)) {
+        chunk.terminate_all(kStopBefore, kStopAfter);
+        stopped = true;
+        break;
+      }
+      ProcessInfo::plus_one();
+      if (const auto failure = child->exception()) {
+        chunk.terminate_all("Остановка процесса ", " после ошибки процесса " + child->name() + ".");
+        raise_child_error(child->name(), *failure);
+      }
+    }
+    if (stopped) break;
+  }
+
+  ProcessInfo::set_status(StatusProcess::END_MULTIPROCESS);
+  return {results.results(), exchange.payload()};
+}
+
+}  // namespace velto

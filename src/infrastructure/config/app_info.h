@@ -1,0 +1,31 @@
+#pragma once
+// What the program says about itself: name, version, release date and the addresses of the services
+// it talks to; and the date and time formats of run folders.
+
+#include <string>
+
+namespace velto {
+
+struct AppInfo {
+  std::string name = "Вельто";
+  std::string version = "1.3.3";
+  std::string release_date = "26.06.2026";  // DD.MM.YYYY
+  // The maker's web site, a host name without scheme.
+  std::string website = "velto.example.org";
+  std::string email = "info@velto.example.org";
+  std::string support_email = "support@velto.example.org";
+  std::string network_data_url = "https://velto.example.org/downloads/api/network-data/";
+  std::string cim_so_url = "https://grid-operator.example.org/api/info-models/26/objects/download/csv";
+  std::string design_data_download_base = "https://grid-operator.example.org/vis/design_data/";
+  std::string update_check_url = "https://velto.example.org/downloads/api/latest/?category=velto";
+
+  // "1.3.3 от 26.06.2026": written into task files, shown in titles, logged at each run.
+  std::string version_full() const { return version + " от " + release_date; }
+};
+
+// Date and time of run folders (the run timer appends "." and two digits of hundredths).
+inline constexpr const char* DATE_FORMAT = "%Y-%m-%d %H_%M_%S";
+// Time of day alone, underscores in place of colons.
+inline constexpr const char* TIME_FORMAT = "%H_%M_%S";
+
+}  // namespace velto

@@ -1,0 +1,31 @@
+#include "infrastructure/config/process_config.h"
+
+#include "infrastructure/config/source_tree.h"
+
+namespace velto {
+namespace {
+
+VeltoSettings config_storage;
+AppInfo app_storage;
+PathManager paths_storage;
+
+}  // namespace
+
+const VeltoSettings& CONFIG = config_storage;
+const AppInfo& APP = app_storage;
+const PathManager& PATHS = paths_storage;
+
+void build_process_config() {
+  config_storage = load_velto_settings();
+  app_storage = AppInfo{};
+
+  // An installed program may keep its help folder next to the executable.
+  std::optional<std::filesystem::path> executable_dir;
+  if (!running_from_source_tree()) executable_dir = executable_path().parent_path();
+  paths_storage = PathManager(config_storage.base_dir, executable_dir);
+
+  // Later steps read the help folder: without one the program does not start.
+  paths_storage.help_dir();
+}
+
+}  // namespace velto

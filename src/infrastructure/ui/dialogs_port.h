@@ -1,0 +1,30 @@
+#pragma once
+// The port through which code below the GUI reaches the user. The GUI installs its implementation
+// at start; a child process of the pool installs one that forwards to the parent; tests install a
+// scripted one. With nothing installed the process has no GUI: nothing is shown.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace velto {
+
+class IDialogs {
+ public:
+  virtual ~IDialogs() = default;
+  // Hands `work` to the GUI thread to run later; false when this process has no GUI application object.
+  virtual bool post_to_gui(std::function<void()> work) = 0;
+  // Information box; returns when the user has closed it. Callable from any thread.
+  virtual void show_info(const std::string& caption, const std::string& text) = 0;
+  // Yes/no question; true for yes. Callable from any thread.
+  virtual bool ask_yes_no(const std::string& caption, const std::string& text) = 0;
+};
+
+namespace dialogs {
+// Installs the process's dialogs (null removes them).
+void install(std::shared_ptr<IDialogs> dialogs);
+// The installed dialogs, or null.
+std::shared_ptr<IDialogs> installed();
+}  // namespace dialogs
+
+}  // namespace velto

@@ -1,0 +1,53 @@
+#include "infrastructure/utils/counter_time.h"
+
+#include <fmt/format.h>
+
+#include <ctime>
+
+#include "infrastructure/config/app_info.h"
+
+namespace velto {
+namespace {
+
+std::tm local_time(std::time_t t) {
+  std::tm out{};
+#ifdef _WIN32
+  localtime_s(&out, &t);
+#else
+  localtime_r(&t, &out);
+#endif
+  return out;
+}
+
+std::string run_folder_name(std::chrono::system_clock::time_point moment) {
+  using namespace std::chrono;
+  const auto whole = floor<seconds>(moment);
+  const auto micros = duration_cast<microseconds>(moment - whole).count();
+  const std::tm tm = local_time(system_clock::to_time_t(whole));
+  char buffer[64];
+  const std::size_t length = std::strftime(buffer, sizeof buffer, DATE_FORMAT, &tm);
+  return fmt::format("{}.{:02d}", std::string(buffer, length), micros / 10000);
+}
+
+}  // namespace
+
+CounterTime::CounterTime(Clock clock) : clock_(std::move(clock)) {
+  time_start = std::chrono::time_point_cast<std::chrono::microseconds>(clock_());
+  info_start = run_folder_name(time_start);
+}
+
+std::string CounterTime::get_info() const {
+  using namespace std::chrono;
+  // A clock set back during the run counts as no time.
+  const long long total = std::max<long long>(0, duration_cast<seconds>(clock_() - time_start).count());
+  const long long hours = total / 3600;
+  const long long minutes = total % 3600 / 60;
+  const long long secs = total % 60;
+  std::string parts;
+  if (hours != 0) parts += fmt::format("{} ч ", hours);
+  if (minutes != 0) parts += fmt::format("{} мин ", minutes);
+  parts += fmt::format("{} сек", secs);
+  return "Затрачено " + parts + ".";
+}
+
+}  // namespace velto

@@ -1,0 +1,72 @@
+#include "core/text/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "core/error/error.h"
+#include "core/text/number_parse.h"
+
+namespace velto::text {
+namespace {
+
+TEST(RoundHalfEven, RoundsTheExactBinaryValue) {
+  const struct {
+    double value;
+    int ndigits;
+    double expected;
+  } cases[] = {
+      {0.5, 0, 0.0},        {1.5, 0, 2.0},        {2.5, 0, 2.0},       {-2.5, 0, -2.0},     {3.5, 0, 4.0},
+      {0.125, 2, 0.12},     {0.375, 2, 0.38},     {2.675, 2, 2.67},    {1.005, 2, 1.0},     {0.285, 2, 0.28},
+      {1234.5, -1, 1230.0}, {1250.0, -2, 1200.0}, {1350.0, -2, 1400.0}, {49.0, -2, 0.0},    {999.9, 0, 1000.0},
+      {0.0001, 3, 0.0},     {123.456, 10, 123.456}, {5e-324, 400, 5e-324}, {1e300, -299, 1e300},
+      {99.5, 0, 100.0},     {-0.4, 0, -0.0},
+  };
+  for (const auto& c : cases) {
+    const double got = round_half_even(c.value, c.ndigits);
+    EXPECT_EQ(got, c.expected) << c.value << " to " << c.ndigits;
+    EXPECT_EQ(std::signbit(got), std::signbit(c.expected)) << c.value;
+  }
+  EXPECT_TRUE(std::isnan(round_half_even(std::numeric_limits<double>::quiet_NaN(), 2)));
+  EXPECT_EQ(round_half_even(-std::numeric_limits<double>::infinity(), 2), -std::numeric_limits<double>::infinity());
+}
+
+TEST(FormatFixed, MatchesPrintfStyleForms) {
+  const struct {
+    double value;
+    int decimals;
+    const char* text;
+  } cases[] = {
+      {0.05, 1, "0.1"},   {0.25, 1, "0.2"},     {0.35, 1, "0.3"},  {2.5, 0, "2"},     {3.5, 0, "4"},
+      {-0.04, 1, "-0.0"}, {1234.5678, 2, "1234.57"}, {0.0, 3, "0.000"}, {7.0, 1, "7.0"}, {9.96, 1, "10.0"},
+      {1e21, 1, "1000000000000000000000.0"}, {0.001, 2, "0.00"}, {110.0, 0, "110"}, {2.675, 2, "2.67"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(format_fixed(c.value, c.decimals), c.text) << c.value;
+  EXPECT_EQ(format_fixed(std::numeric_limits<double>::infinity(), 1), "inf");
+  EXPECT_EQ(format_fixed(std::numeric_limits<double>::quiet_NaN(), 1), "nan");
+  EXPECT_THROW(format_fixed(1.0, -1), ValueError);
+}
+
+TEST(NumberParse, IsLocaleIndependentAndStrict) {
+  EXPECT_EQ(parse_int(" 42 "), 42);
+  EXPECT_EQ(parse_int("+7"), 7);
+  EXPECT_EQ(parse_int("-15\t"), -15);
+  EXPECT_DOUBLE_EQ(parse_double("1.5"), 1.5);
+  EXPECT_DOUBLE_EQ(parse_double("\u00a0-2.5e3\n"), -2500.0);
+  EXPECT_DOUBLE_EQ(parse_double("+.5"), 0.5);
+  EXPECT_TRUE(std::isinf(parse_double("inf")));
+  for (const char* bad : {"", " ", "1,5", "1.5x", "abc", "+-1", "++1", "1 2"}) {
+    EXPECT_FALSE(try_parse_double(bad).has_value()) << bad;
+    EXPECT_THROW(parse_double(bad), ValueError) << bad;
+  }
+  for (const char* bad : {"1.5", "1e3", "", "9223372036854775808"}) EXPECT_THROW(parse_int(bad), ValueError) << bad;
+  try {
+    parse_double("1,5");
+  } catch (const ValueError& e) {
+    EXPECT_EQ(e.message(), "Значение не является числом: 1,5");
+  }
+}
+
+}  // namespace
+}  // namespace velto::text
