@@ -1,7 +1,8 @@
-// Total active losses of the larger public networks against the reference solver's figures.
+// Total active losses of the larger public networks against the reference solver's figures, summed
+// from the branches' dp after rgm.
 
-#include "engine/regime/power_flow.h"
 #include "support/matpower/matpower_network.h"
+#include "support/regime/network_workspace.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -14,25 +15,15 @@ struct LossCase {
   double losses_mw;
 };
 
-double total_losses(const std::vector<BranchFlows>& flows) {
-  double sum = 0;
-  for (const auto& f : flows) sum += f.p_loss();
-  return sum;
-}
-
-void expect_losses(const LossCase& c) {
-  auto net = test::load_matpower_network(test::grids_dir() / (std::string(c.name) + ".m"));
-  RegimeSettings settings;
-  settings.tolerance_mva = test::kReferenceToleranceMva;
-  PowerFlow pf;
-  const auto report = pf.solve(net, settings);
-  ASSERT_EQ(report.code, RegimeCode::Converged) << report.cause;
-  EXPECT_NEAR(total_losses(pf.branch_flows()), c.losses_mw, c.losses_mw * 1e-4) << c.name;
-}
-
 class LargeCaseLosses : public ::testing::TestWithParam<LossCase> {};
 
-TEST_P(LargeCaseLosses, MatchReference) { expect_losses(GetParam()); }
+TEST_P(LargeCaseLosses, MatchReference) {
+  const auto& c = GetParam();
+  const auto net = test::load_matpower_network(test::grids_dir() / (std::string(c.name) + ".m"));
+  auto ws = test::workspace_of(net, test::kReferenceToleranceMva);
+  ASSERT_EQ(ws->rgm(""), 0);
+  EXPECT_NEAR(as_double(ws->calc("sum", "vetv", "dp", "")), c.losses_mw, c.losses_mw * 1e-4);
+}
 
 INSTANTIATE_TEST_SUITE_P(Grids, LargeCaseLosses,
                          ::testing::Values(LossCase{"case300", 408.3156}, LossCase{"case1354pegase", 1663.4675},

@@ -88,6 +88,7 @@ Description read_description(const std::filesystem::path& path) {
     for (const auto& r : root["regimes"]) {
       Regime regime;
       regime.file = r["file"].as<std::string>();
+      regime.temperature = get<double>(r, "temperature");
       regime.load_share = r["load"].as<double>();
       regime.base_kv = r["base_kv"].as<double>();
       for (const auto& g : r["generation"]) regime.generation[g.first.as<std::int64_t>()] = g.second.as<double>();

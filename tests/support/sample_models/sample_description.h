@@ -69,6 +69,7 @@ struct Section {
 
 struct Regime {
   std::string file;        // stem of the model files
+  double temperature = 0;  // of the permissible currents, °C
   double load_share = 1;   // of the winter maximum
   double base_kv = 0;
   std::map<std::int64_t, double> generation;  // generator → P; absent ones are off
