@@ -14,6 +14,25 @@ constexpr double kDegree = std::numbers::pi / 180.0;
 // its set point, per unit.
 constexpr double kOffSetPoint = 1e-5;
 
+// A generator node whose voltage is off its set point and whose stored reactive generation is at a
+// limit is held at that limit; answers whether it is.
+bool hold_stored_limit(SolverBus& bus, const NetworkNode& node, double vm) {
+  if (bus.role != BusRole::Voltage || std::abs(vm - bus.v_set) <= kOffSetPoint) return false;
+  const double q = node.gen_mvar / kBaseMva;
+  constexpr double kAtLimit = 1e-6;
+  if (q >= bus.q_max - kAtLimit) {
+    bus.limit = ReactiveLimit::AtMax;
+    bus.q_gen = bus.q_max;
+  } else if (q <= bus.q_min + kAtLimit) {
+    bus.limit = ReactiveLimit::AtMin;
+    bus.q_gen = bus.q_min;
+  } else {
+    return false;
+  }
+  bus.role = BusRole::Load;
+  return true;
+}
+
 bool finite(std::initializer_list<double> values) {
   for (double v : values)
     if (!std::isfinite(v)) return false;
@@ -196,16 +215,13 @@ void RegimeModel::set_start(const Network& network, StartMode start) {
       case StartMode::Stored:
         vm = bus.role == BusRole::Load ? (has_stored ? stored : 1.0) : bus.v_set;
         va = bus.role == BusRole::Slack || has_stored ? node.angle_deg * kDegree : 0.0;
+        // A generator stored at a reactive limit away from its set point starts there.
+        if (has_stored && hold_stored_limit(bus, node, stored)) vm = stored;
         break;
       case StartMode::Current:
         vm = has_stored ? stored : bus.v_set;
         va = node.angle_deg * kDegree;
-        if (bus.role == BusRole::Voltage && std::abs(vm - bus.v_set) > kOffSetPoint) {
-          const double q = node.gen_mvar / kBaseMva;
-          bus.role = BusRole::Load;
-          bus.limit = q >= bus.q_max - 1e-9 ? ReactiveLimit::AtMax : ReactiveLimit::AtMin;
-          bus.q_gen = bus.limit == ReactiveLimit::AtMax ? bus.q_max : bus.q_min;
-        }
+        hold_stored_limit(bus, node, vm);
         break;
     }
   }

@@ -23,8 +23,9 @@
 namespace velto::engine {
 
 // How the state is initialised.
-//   Stored: the network's voltages (vras, delta); set points for base and generator nodes; nodes
-//           with vras 0 start flat.
+//   Stored: the network's voltages (vras, delta); set points for base and generator nodes, except
+//           generators stored at a reactive limit off their set point, which start held there;
+//           nodes with vras 0 start flat.
 //   Flat:   vzd or uhom and zero angles; base nodes keep their angles.
 //   Current: the network's voltages as they are, for every node (sensitivities at a solved regime).
 enum class StartMode { Stored, Flat, Current };

@@ -24,7 +24,11 @@ VoltageLimits limits_for(double uhom) {
 
 double rated_current_a(double s_mva, double u_kv) { return s_mva / (std::numbers::sqrt3 * u_kv) * 1000; }
 
-double round_to(double v, double step) { return std::round(v / step) * step; }
+// Rounds to a step of 10^-digits so that the stored value prints as the short decimal it is.
+double round_to(double v, double step) {
+  const double per_unit = std::round(1.0 / step);
+  return std::round(v * per_unit) / per_unit;
+}
 
 Rows area_rows(const std::vector<Area>& areas, bool with_united) {
   Rows rows;
@@ -128,7 +132,7 @@ SampleFiles build_sample_files(const Description& d, const Regime& regime, bool 
       const double b = round_to(t.i0_pct / 100 * t.s_mva / u2 * 1e6, 0.001);
       const double i_dop = std::round(rated_current_a(t.s_mva, t.u_hv));
       Row row{Value(I(t.ip)), Value(I(t.iq)), Value(I(t.np)), Value(t.name), Value(I(0)), Value(r), Value(x),
-              Value(b), Value(g), Value(t.u_lv / t.u_hv), Value(i_dop), Value(i_dop), Value(I(2)), Value(I(3)),
+              Value(b), Value(g), Value(round_to(t.u_lv / t.u_hv, 1e-6)), Value(i_dop), Value(i_dop), Value(I(2)), Value(I(3)),
               Value(t.s_mva), Value(0.0), Value(std::string())};
       if (short_circuit) {
         // An autotransformer carries the zero sequence between its networks; a star–delta one earths
