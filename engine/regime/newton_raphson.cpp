@@ -19,6 +19,10 @@ constexpr double kDivergedAbove = 1e5;
 // last step with a fresh one (then at their own observed rate). The factorisation is kept when at that
 // rate this many steps reach the tolerance.
 constexpr int kKeptSteps = 3;
+// Far from the solution a full step can throw the state out of reach: a step that raises the mismatch
+// more than this many times is halved, up to this many times.
+constexpr double kGrowthTolerated = 10.0;
+constexpr int kMaxHalvings = 5;
 constexpr double kSlowestKeptRate = 0.5;
 
 }  // namespace
@@ -165,14 +169,20 @@ NrOutcome NewtonRaphson::solve(const NetworkStructure& structure, const std::vec
     }
     previous_.vm = state.vm;
     previous_.va = state.va;
-    for (int i = 0; i < n; ++i) {
-      const auto& bus = buses[i];
-      if (bus.theta_free()) state.va[i] += step_[2 * i];
-      if (bus.v_free()) state.vm[i] *= std::exp(step_[2 * i + 1]);
+    const double before = largest;
+    // A step that multiplies the mismatch is taken back and halved, a few times at most.
+    double share = 1.0;
+    for (int halving = 0;; ++halving) {
+      for (int i = 0; i < n; ++i) {
+        const auto& bus = buses[i];
+        if (bus.theta_free()) state.va[i] = previous_.va[i] + share * step_[2 * i];
+        if (bus.v_free()) state.vm[i] = previous_.vm[i] * std::exp(share * step_[2 * i + 1]);
+      }
+      largest = evaluate(structure, y, buses, state);
+      if (halving == kMaxHalvings || (std::isfinite(largest) && largest <= kGrowthTolerated * before)) break;
+      share *= 0.5;
     }
     ++out.iterations;
-    const double before = largest;
-    largest = evaluate(structure, y, buses, state);
     const double rate = (fresh ? 2.0 : 1.0) * largest / before;
     keep_factorisation = rate < kSlowestKeptRate && largest * std::pow(rate, kKeptSteps) <= options.tolerance_pu;
     if (std::isfinite(largest)) continue;

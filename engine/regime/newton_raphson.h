@@ -19,6 +19,8 @@
 // one pattern for every combination of node roles and branch states (network_structure.h).
 //
 // Each step solves J·Δx = −F with the sparse LU, refactorised while the pivot order stays sound.
+// A step that raises the largest mismatch more than tenfold is halved (a few times at most) before
+// it is taken, so that a poor start does not throw the state out of reach.
 // Near the solution the Jacobian changes little, and a step with the kept factorisation reduces the
 // mismatch at about twice the rate of the last step with a fresh one. The factorisation is kept when
 // at that rate a few such steps reach the tolerance; any role change, or a step that reduces the
