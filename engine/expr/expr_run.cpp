@@ -20,35 +20,50 @@ bool near(double a, double b) {
 
 std::string text_form(const Slot& s) { return s.is_text ? s.text : number_text(s.num); }
 
-class DepthGuard {
- public:
-  explicit DepthGuard(std::size_t& depth) : depth_(depth) { ++depth_; }
-  ~DepthGuard() { --depth_; }
-
- private:
-  std::size_t& depth_;
-};
+void set_number(Slot& s, double v) {
+  s.is_text = false;
+  s.num = v;
+}
 
 }  // namespace
 
-Slot ExprSession::read(const ColumnSource& source, std::size_t row) {
-  if (source.derived >= 0) return run(source.derived, row);
+void ExprSession::read_into(const ColumnSource& source, std::size_t row, std::size_t at) {
+  if (source.derived >= 0) {
+    eval(source.derived, row, at);
+    return;
+  }
+  if (at >= stack_.size()) stack_.resize(at * 2 + 16);
+  Slot& s = stack_[at];
   const Column& c = *source.column;
   switch (c.storage()) {
-    case Storage::Int: return Slot::number(static_cast<double>(c.ints()[row]));
-    case Storage::Real: return Slot::number(c.reals()[row]);
-    case Storage::Text: return Slot::string(c.texts()[row]);
+    case Storage::Int: set_number(s, static_cast<double>(c.ints()[row])); return;
+    case Storage::Real: set_number(s, c.reals()[row]); return;
+    case Storage::Text:
+      s.is_text = true;
+      s.text.assign(c.texts()[row]);
+      return;
   }
-  return {};
 }
 
-Slot ExprSession::run(int program_index, std::size_t row) {
-  if (depth_ >= stacks_.size()) stacks_.emplace_back();
-  std::vector<Slot>& st = stacks_[depth_];
-  DepthGuard guard(depth_);
-  st.clear();
+Slot ExprSession::run(int program, std::size_t row) {
+  eval(program, row, 0);
+  return stack_[0];
+}
+
+bool ExprSession::test(int program, std::size_t row) {
+  eval(program, row, 0);
+  return truth(stack_[0]);
+}
+
+double ExprSession::number(int program, std::size_t row) {
+  eval(program, row, 0);
+  return stack_[0].is_text ? parse_number_text(stack_[0].text).value_or(0.0) : stack_[0].num;
+}
+
+void ExprSession::eval(int program_index, std::size_t row, std::size_t base) {
   const LinkedProgram& program = *programs_[static_cast<std::size_t>(program_index)];
   const auto& code = program.code;
+  std::size_t sp = base;  // next free slot; indices, not references: nested reads may grow the stack
 
   auto number_of = [&](const Slot& s, std::uint32_t pos) -> double {
     if (!s.is_text) return s.num;
@@ -56,86 +71,111 @@ Slot ExprSession::run(int program_index, std::size_t row) {
     if (!parsed) fail(program, pos, fmt::format("текст «{}» в арифметическом выражении", s.text));
     return *parsed;
   };
+  auto push = [&]() -> Slot& {
+    if (sp >= stack_.size()) stack_.resize(sp * 2 + 16);
+    return stack_[sp++];
+  };
 
   for (std::size_t pc = 0; pc < code.size(); ++pc) {
     const LinkedInstruction& ins = code[pc];
     switch (ins.op) {
       case LinkedOp::Number:
-        st.push_back(Slot::number(ins.number));
+        set_number(push(), ins.number);
         continue;
-      case LinkedOp::Text:
-        st.push_back(Slot::string(ins.text));
+      case LinkedOp::Text: {
+        Slot& s = push();
+        s.is_text = true;
+        s.text.assign(ins.text);
         continue;
+      }
       case LinkedOp::Read:
-        st.push_back(read(ins.source, row));
+        read_into(ins.source, row, sp);
+        ++sp;
         continue;
       case LinkedOp::Follow: {
-        Slot& key_slot = st.back();
-        std::string key;
+        const Slot& key_slot = stack_[sp - 1];
+        key_buffer_.clear();
         if (key_slot.is_text)
-          append_key_text(key, key_slot.text);
+          append_key_text(key_buffer_, key_slot.text);
         else
-          append_key_number(key, key_slot.num);
-        const auto target_row = ins.index->find(key);
-        if (target_row)
-          key_slot = read(ins.source, *target_row);
-        else
-          key_slot = ins.source.column->storage() == Storage::Text ? Slot::string({}) : Slot::number(0);
+          append_key_number(key_buffer_, key_slot.num);
+        if (const auto target_row = ins.index->find(key_buffer_)) {
+          read_into(ins.source, *target_row, sp - 1);
+        } else {
+          Slot& s = stack_[sp - 1];
+          if (ins.source.column->storage() == Storage::Text) {
+            s.is_text = true;
+            s.text.clear();
+          } else {
+            set_number(s, 0);
+          }
+        }
         continue;
       }
-      case LinkedOp::Negate:
-        st.back() = Slot::number(-number_of(st.back(), ins.pos));
+      case LinkedOp::JumpIfFalse:
+        --sp;
+        if (!truth(stack_[sp])) pc = ins.arg - 1;
         continue;
-      case LinkedOp::Not:
-        st.back() = Slot::number(truth(st.back()) ? 0 : 1);
-        continue;
-      case LinkedOp::JumpIfFalse: {
-        const bool go = !truth(st.back());
-        st.pop_back();
-        if (go) pc = ins.arg - 1;
-        continue;
-      }
       case LinkedOp::Jump:
         pc = ins.arg - 1;
         continue;
-      case LinkedOp::Sin: st.back() = Slot::number(std::sin(number_of(st.back(), ins.pos))); continue;
-      case LinkedOp::Cos: st.back() = Slot::number(std::cos(number_of(st.back(), ins.pos))); continue;
-      case LinkedOp::Tan: st.back() = Slot::number(std::tan(number_of(st.back(), ins.pos))); continue;
-      case LinkedOp::Acos: st.back() = Slot::number(std::acos(number_of(st.back(), ins.pos))); continue;
-      case LinkedOp::Asin: st.back() = Slot::number(std::asin(number_of(st.back(), ins.pos))); continue;
-      case LinkedOp::Abs: st.back() = Slot::number(std::fabs(number_of(st.back(), ins.pos))); continue;
-      case LinkedOp::Sqrt: st.back() = Slot::number(std::sqrt(number_of(st.back(), ins.pos))); continue;
-      case LinkedOp::Str: st.back() = Slot::string(text_form(st.back())); continue;
-      case LinkedOp::Num: st.back() = Slot::number(number_of(st.back(), ins.pos)); continue;
       default:
         break;
     }
 
-    // Binary operators: a is below b.
-    Slot b = std::move(st.back());
-    st.pop_back();
-    Slot& a = st.back();
+    if (ins.op == LinkedOp::Negate || ins.op == LinkedOp::Not || (ins.op >= LinkedOp::Sin && ins.op <= LinkedOp::Num &&
+                                                                  ins.op != LinkedOp::Atan2)) {
+      Slot& a = stack_[sp - 1];
+      switch (ins.op) {
+        case LinkedOp::Negate: set_number(a, -number_of(a, ins.pos)); break;
+        case LinkedOp::Not: set_number(a, truth(a) ? 0 : 1); break;
+        case LinkedOp::Sin: set_number(a, std::sin(number_of(a, ins.pos))); break;
+        case LinkedOp::Cos: set_number(a, std::cos(number_of(a, ins.pos))); break;
+        case LinkedOp::Tan: set_number(a, std::tan(number_of(a, ins.pos))); break;
+        case LinkedOp::Acos: set_number(a, std::acos(number_of(a, ins.pos))); break;
+        case LinkedOp::Asin: set_number(a, std::asin(number_of(a, ins.pos))); break;
+        case LinkedOp::Abs: set_number(a, std::fabs(number_of(a, ins.pos))); break;
+        case LinkedOp::Sqrt: set_number(a, std::sqrt(number_of(a, ins.pos))); break;
+        case LinkedOp::Num: set_number(a, number_of(a, ins.pos)); break;
+        case LinkedOp::Str:
+          if (!a.is_text) {
+            a.text = number_text(a.num);
+            a.is_text = true;
+          }
+          break;
+        default: break;
+      }
+      continue;
+    }
+
+    // Binary operators: a is below b; the result replaces a.
+    --sp;
+    Slot& a = stack_[sp - 1];
+    const Slot& b = stack_[sp];
     const bool mixed = a.is_text != b.is_text;
     const bool texts = a.is_text && b.is_text;
     switch (ins.op) {
       case LinkedOp::Add:
-        if (a.is_text || b.is_text)
-          a = Slot::string(text_form(a) + text_form(b));
-        else
+        if (a.is_text || b.is_text) {
+          std::string joined = text_form(a) + text_form(b);
+          a.is_text = true;
+          a.text = std::move(joined);
+        } else {
           a.num += b.num;
+        }
         break;
-      case LinkedOp::Sub: a = Slot::number(number_of(a, ins.pos) - number_of(b, ins.pos)); break;
-      case LinkedOp::Mul: a = Slot::number(number_of(a, ins.pos) * number_of(b, ins.pos)); break;
-      case LinkedOp::Div: a = Slot::number(number_of(a, ins.pos) / number_of(b, ins.pos)); break;
-      case LinkedOp::Pow: a = Slot::number(std::pow(number_of(a, ins.pos), number_of(b, ins.pos))); break;
-      case LinkedOp::Atan2: a = Slot::number(std::atan2(number_of(a, ins.pos), number_of(b, ins.pos))); break;
-      case LinkedOp::Cmplx: a = Slot::number(std::hypot(number_of(a, ins.pos), number_of(b, ins.pos))); break;
-      case LinkedOp::And: a = Slot::number(truth(a) && truth(b) ? 1 : 0); break;
-      case LinkedOp::Or: a = Slot::number(truth(a) || truth(b) ? 1 : 0); break;
-      case LinkedOp::Eq: a = Slot::number(!mixed && (texts ? a.text == b.text : near(a.num, b.num)) ? 1 : 0); break;
-      case LinkedOp::Ne: a = Slot::number(!mixed && (texts ? a.text == b.text : near(a.num, b.num)) ? 0 : 1); break;
+      case LinkedOp::Sub: set_number(a, number_of(a, ins.pos) - number_of(b, ins.pos)); break;
+      case LinkedOp::Mul: set_number(a, number_of(a, ins.pos) * number_of(b, ins.pos)); break;
+      case LinkedOp::Div: set_number(a, number_of(a, ins.pos) / number_of(b, ins.pos)); break;
+      case LinkedOp::Pow: set_number(a, std::pow(number_of(a, ins.pos), number_of(b, ins.pos))); break;
+      case LinkedOp::Atan2: set_number(a, std::atan2(number_of(a, ins.pos), number_of(b, ins.pos))); break;
+      case LinkedOp::Cmplx: set_number(a, std::hypot(number_of(a, ins.pos), number_of(b, ins.pos))); break;
+      case LinkedOp::And: set_number(a, truth(a) && truth(b) ? 1 : 0); break;
+      case LinkedOp::Or: set_number(a, truth(a) || truth(b) ? 1 : 0); break;
+      case LinkedOp::Eq: set_number(a, !mixed && (texts ? a.text == b.text : near(a.num, b.num)) ? 1 : 0); break;
+      case LinkedOp::Ne: set_number(a, !mixed && (texts ? a.text == b.text : near(a.num, b.num)) ? 0 : 1); break;
       case LinkedOp::Like:
-        a = Slot::number(!mixed && (texts ? a.text.find(b.text) != std::string::npos : near(a.num, b.num)) ? 1 : 0);
+        set_number(a, !mixed && (texts ? a.text.find(b.text) != std::string::npos : near(a.num, b.num)) ? 1 : 0);
         break;
       case LinkedOp::Lt:
       case LinkedOp::Gt:
@@ -147,15 +187,14 @@ Slot ExprSession::run(int program_index, std::size_t row) {
                             : ins.op == LinkedOp::Gt ? order > 0
                             : ins.op == LinkedOp::Le ? order <= 0
                                                      : order >= 0;
-        a = Slot::number(result ? 1 : 0);
+        set_number(a, result ? 1 : 0);
         break;
       }
       default:
         fail(program, ins.pos, "внутренняя ошибка вычислителя");
     }
   }
-  if (st.empty()) fail(program, 0, "пустое выражение");
-  return std::move(st.back());
+  if (sp != base + 1) fail(program, 0, "внутренняя ошибка вычислителя");
 }
 
 Value slot_to_column_value(const Slot& slot, const Table& table, const Column& column) {

@@ -68,9 +68,9 @@ Value ExprSession::aggregate(std::string_view fun, const Table& table, const Col
     throw RastrEngineError(fmt::format("Функция {} неприменима к текстовому полю {} таблицы {}", name, column.name(),
                                        table.name()));
   if (rows.empty()) return 0.0;
-  double out = name == "sum" ? 0.0 : run(program, rows.front()).num;
+  double out = name == "sum" ? 0.0 : number(program, rows.front());
   for (const std::uint32_t r : rows) {
-    const double v = run(program, r).num;
+    const double v = number(program, r);
     if (name == "sum")
       out += v;
     else if (name == "max")

@@ -17,7 +17,6 @@
 // - cmplx(re, im) gives the modulus.
 
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -47,7 +46,8 @@ class ExprSession {
   int compile_column(const Table& table, const Column& column);
 
   Slot run(int program, std::size_t row);
-  bool test(int program, std::size_t row) { return truth(run(program, row)); }
+  bool test(int program, std::size_t row);
+  double number(int program, std::size_t row);
 
   // Rows of `table` chosen by a selection text: "" (or "1") is every row, a leading "&" is ignored,
   // a text beginning with "=" is a compact key list.
@@ -58,7 +58,10 @@ class ExprSession {
                   const std::vector<std::uint32_t>& rows);
 
  private:
-  Slot read(const ColumnSource& source, std::size_t row);
+  // Evaluates a program at a row with the value stack from `base` up; the result is left at `base`.
+  void eval(int program, std::size_t row, std::size_t base);
+  // Puts the value of a column at a row into the stack slot `at`.
+  void read_into(const ColumnSource& source, std::size_t row, std::size_t at);
   ColumnSource source_of(const Table& table, const Column& column);
   int derived_program(const Table& table, const Column& column);
   const KeyIndex& key_index(const Table& table, int column);
@@ -72,8 +75,8 @@ class ExprSession {
   std::vector<std::unique_ptr<LinkedProgram>> programs_;
   std::map<std::pair<std::uint64_t, std::uint64_t>, int> derived_;  // (table id, column id) -> program
   std::map<std::pair<std::uint64_t, int>, std::unique_ptr<KeyIndex>> indexes_;
-  std::deque<std::vector<Slot>> stacks_;
-  std::size_t depth_ = 0;
+  std::vector<Slot> stack_;  // shared by nested evaluations of derived columns
+  std::string key_buffer_;
 };
 
 // The value of a slot as the column stores it; raises naming the table and column when it does not fit.

@@ -36,12 +36,16 @@ class Reader final : public nlohmann::json_sax<json> {
     return std::move(doc_);
   }
 
-  bool null() override { return scalar(json()); }
-  bool boolean(bool v) override { return scalar(json(v)); }
-  bool number_integer(number_integer_t v) override { return scalar(json(v)); }
-  bool number_unsigned(number_unsigned_t v) override { return scalar(json(v)); }
-  bool number_float(number_float_t v, const string_t&) override { return scalar(json(v)); }
-  bool string(string_t& v) override { return scalar(json(std::move(v))); }
+  // Cells of rows go straight into their column; everything else through a small JSON value.
+  bool null() override { return in_row() ? cell_null() : scalar(json()); }
+  bool boolean(bool v) override { return in_row() ? cell_integer(v ? 1 : 0, json(v)) : scalar(json(v)); }
+  bool number_integer(number_integer_t v) override { return in_row() ? cell_integer(v, v) : scalar(json(v)); }
+  bool number_unsigned(number_unsigned_t v) override {
+    if (in_row() && v <= static_cast<number_unsigned_t>(INT64_MAX)) return cell_integer(static_cast<std::int64_t>(v), v);
+    return scalar(json(v));
+  }
+  bool number_float(number_float_t v, const string_t&) override { return in_row() ? cell_real(v) : scalar(json(v)); }
+  bool string(string_t& v) override { return in_row() ? cell_text(v) : scalar(json(std::move(v))); }
   bool binary(binary_t&) override { throw Malformed{"двоичные данные"}; }
 
   bool start_object(std::size_t) override {
@@ -198,7 +202,6 @@ class Reader final : public nlohmann::json_sax<json> {
       case Ctx::Root: root_field(v); return true;
       case Ctx::Table: table_field(v); return true;
       case Ctx::ColumnObj: column_field(v); return true;
-      case Ctx::Row: cell(v); return true;
       default: throw Malformed{where("ожидался объект или массив")};
     }
   }
@@ -266,39 +269,66 @@ class Reader final : public nlohmann::json_sax<json> {
     }
   }
 
-  void cell(const json& v) {
+  bool in_row() const { return !skip_ && !stack_.empty() && stack_.back() == Ctx::Row; }
+
+  Column& next_cell() {
     auto& columns = table().columns;
     if (cell_ >= columns.size())
       throw Malformed{where(fmt::format("в строке {} лишние значения", table().rows + 1))};
-    Column& c = columns[cell_++];
-    auto bad = [&]() {
-      return Malformed{where(fmt::format("строка {}: значение {} не подходит столбцу {}", table().rows + 1, v.dump(),
-                                         c.name()))};
-    };
+    return columns[cell_++];
+  }
+
+  [[noreturn]] void bad_cell(const Column& c, const std::string& value) {
+    throw Malformed{where(fmt::format("строка {}: значение {} не подходит столбцу {}", table().rows + 1, value,
+                                      c.name()))};
+  }
+
+  bool cell_null() {
+    Column& c = next_cell();
     switch (c.storage()) {
+      case Storage::Int: c.ints().push_back(c.default_int()); break;
+      case Storage::Real: c.reals().push_back(c.default_real()); break;
+      case Storage::Text: c.texts().push_back(c.default_text()); break;
+    }
+    return true;
+  }
+
+  bool cell_integer(std::int64_t v, const json& as_written) {
+    Column& c = next_cell();
+    switch (c.storage()) {
+      case Storage::Int: c.ints().push_back(v); break;
+      case Storage::Real: c.reals().push_back(static_cast<double>(v)); break;
+      case Storage::Text: bad_cell(c, as_written.dump());
+    }
+    return true;
+  }
+
+  bool cell_real(double v) {
+    Column& c = next_cell();
+    switch (c.storage()) {
+      case Storage::Real: c.reals().push_back(v); break;
       case Storage::Int:
-        if (v.is_number_integer()) c.ints().push_back(v.get<std::int64_t>());
-        else if (v.is_boolean()) c.ints().push_back(v.get<bool>() ? 1 : 0);
-        else if (v.is_null()) c.ints().push_back(c.default_int());
-        else if (v.is_number_float() && v.get<double>() == std::trunc(v.get<double>()) &&
-                 std::fabs(v.get<double>()) < 9.2e18)
-          c.ints().push_back(static_cast<std::int64_t>(v.get<double>()));
-        else throw bad();
-        return;
+        if (v != std::trunc(v) || std::fabs(v) >= 9.2e18) bad_cell(c, json(v).dump());
+        c.ints().push_back(static_cast<std::int64_t>(v));
+        break;
+      case Storage::Text: bad_cell(c, json(v).dump());
+    }
+    return true;
+  }
+
+  bool cell_text(std::string& v) {
+    Column& c = next_cell();
+    switch (c.storage()) {
+      case Storage::Text: c.texts().push_back(v); break;  // a copy keeps the lexer's buffer
       case Storage::Real:
-        if (v.is_number()) c.reals().push_back(v.get<double>());
-        else if (v.is_null()) c.reals().push_back(c.default_real());
-        else if (v == "nan") c.reals().push_back(std::nan(""));
+        if (v == "nan") c.reals().push_back(std::nan(""));
         else if (v == "inf") c.reals().push_back(HUGE_VAL);
         else if (v == "-inf") c.reals().push_back(-HUGE_VAL);
-        else throw bad();
-        return;
-      case Storage::Text:
-        if (v.is_string()) c.texts().push_back(v.get<std::string>());
-        else if (v.is_null()) c.texts().push_back(c.default_text());
-        else throw bad();
-        return;
+        else bad_cell(c, json(v).dump());
+        break;
+      case Storage::Int: bad_cell(c, json(v).dump());
     }
+    return true;
   }
 
   std::string path_;

@@ -78,10 +78,7 @@ void check_merge(const Table& table, LoadMode mode, const IncomingRows& in) {
 long merge_rows(Table& table, LoadMode mode, IncomingRows&& in) {
   check_merge(table, mode, in);
   if (mode == LoadMode::Load) {
-    table.resize(0);
-    table.resize(in.rows);
-    for (std::size_t j = 0; j < in.targets.size(); ++j) table.column(in.targets[j]).take_values(std::move(in.values[j]));
-    table.selection().select_all();
+    table.replace_rows(in.rows, in.targets, in.values);
     return static_cast<long>(in.rows);
   }
   if (in.rows == 0) return 0;

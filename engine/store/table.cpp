@@ -180,6 +180,21 @@ void Table::erase_flagged(const std::vector<char>& erase) {
   rows_ = kept;
 }
 
+void Table::replace_rows(std::size_t rows, const std::vector<int>& targets, std::vector<Column>& values) {
+  std::vector<char> given(columns_.size(), 0);
+  for (std::size_t j = 0; j < targets.size(); ++j) {
+    columns_[static_cast<std::size_t>(targets[j])]->take_values(std::move(values[j]));
+    given[static_cast<std::size_t>(targets[j])] = 1;
+  }
+  for (std::size_t c = 0; c < columns_.size(); ++c) {
+    if (given[c]) continue;
+    columns_[c]->resize(0);
+    columns_[c]->resize(rows);
+  }
+  rows_ = rows;
+  selection_.select_all();
+}
+
 void Table::duplicate_row(std::size_t row) {
   for (auto& c : columns_) c->insert_copy(row, row + 1);
   selection_.on_insert(row + 1);

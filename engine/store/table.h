@@ -71,6 +71,9 @@ class Table {
   void resize(std::size_t rows);
   void erase_flagged(const std::vector<char>& erase);
   void duplicate_row(std::size_t row);
+  // All rows replaced: `rows` rows whose columns `targets` take `values` (same storage, moved
+  // from) and whose other columns hold defaults; the selection becomes all rows.
+  void replace_rows(std::size_t rows, const std::vector<int>& targets, std::vector<Column>& values);
 
   // A copy with the same ids; without rows when `with_rows` is false.
   std::unique_ptr<Table> clone(bool with_rows) const;

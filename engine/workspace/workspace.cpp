@@ -89,7 +89,7 @@ std::vector<double> Workspace::read_numbers(const Table& table, std::string_view
   ExprSession session(store_);
   const int program = session.compile_column(table, c);
   std::vector<double> out(table.rows());
-  for (std::size_t r = 0; r < out.size(); ++r) out[r] = session.run(program, r).num;
+  for (std::size_t r = 0; r < out.size(); ++r) out[r] = session.number(program, r);
   return out;
 }
 

@@ -5,7 +5,7 @@
 #include "core/text/path_text.h"
 #include "engine/api/rastr_engine_error.h"
 #include "engine/files/standin_document.h"
-#include "engine_fixture.h"
+#include "support/engine_network.h"
 #include "support/temp_dir.h"
 
 namespace velto::engine {

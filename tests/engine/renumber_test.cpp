@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine_fixture.h"
+#include "support/engine_network.h"
 
 namespace velto::engine {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/api/rastr_engine_error.h"
-#include "engine_fixture.h"
+#include "support/engine_network.h"
 
 namespace velto::engine {
 namespace {

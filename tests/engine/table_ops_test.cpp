@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/api/rastr_engine_error.h"
-#include "engine_fixture.h"
+#include "support/engine_network.h"
 
 namespace velto::engine {
 namespace {

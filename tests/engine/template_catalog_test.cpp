@@ -11,7 +11,7 @@
 #include "engine/files/standin_document.h"
 #include "engine/schema/schema_catalog.h"
 #include "engine/store/column_def.h"
-#include "engine_fixture.h"
+#include "support/engine_network.h"
 #include "support/temp_dir.h"
 
 namespace velto::engine {
@@ -66,31 +66,16 @@ bool has_column(const TableSpec& t, const std::string& name) {
 std::vector<std::string> split(const std::string& list) { return split_names(list); }
 
 TEST(Templates, HoldEveryFieldTheProgramUses) {
-  // The program's field lists per table, with the fields other parts read.
+  // Fields read or written beyond the program's own field lists (those are checked with the lists).
   const std::map<std::string, std::string> rg2 = {
       {"node",
-       "sel,sta,tip,ny,name,uhom,nsx,na,npa,nga,pn,qn,pg,qg,vzd,qmin,qmax,bsh,Pn_izm,base_area,base_priority,qn_max,"
-       "qn_min,pn_max,pn_min,grk,brk,nrk,pg_nom,pg_min,pg_max,kct,umin,umax,gsh,dname,umin_av,AutoBsh,repair_scheme,"
-       "disable_scheme,double_repair_scheme,automation,disable,control,control_max_i,transit,umax_av,all_disable,"
-       "all_control,vras,delta,qsh,dr_p,otv_min,otv_min_av,otv_max,otv_max_av,key,dname_short,repair_consider"},
+       "umax_av,all_disable,all_control,vras,delta,qsh,dr_p,otv_min,otv_min_av,otv_max,otv_max_av,otv,key,"
+       "dname_short,repair_consider"},
       {"vetv",
-       "sel,sta,ip,iq,np,groupid,dname,r,x,b,ktr,n_anc,bd,na,Brand3,Brand2,l3,l2,i_dop_ob_av,i_dop_av,n_it_av,l,Brand,"
-       "n_anc_i,i_dop_ob,Tc,n_it,br_iq,br_ip,ki_min,ki_max,kti,msi,i_dop,nga,npa,g,repair_scheme,disable_scheme,"
-       "double_repair_scheme,automation,disable,control,control_max_i,transit,s_nom,name,s_key,key,tip,pl_ip,ql_ip,"
-       "pl_iq,ql_iq,dp,dq,ib,ie,i_max,i_zag,i_zag_av,i_dop_r,i_dop_r_av,slb,sle,all_disable,all_control"},
-      {"Generator",
-       "sta,NodeState,Num,Name,Node,P,Q,Pmin,Pmax,Qmin,Qmax,NumPQ,Pnom,sel,dname,repair_scheme,disable_scheme,"
-       "double_repair_scheme,automation,disable,all_disable,key"},
-      {"area", "na,name,no,Tc,pg_max,pg_min,sel,sta,pop,set_pop,qn,dq_line,dq_tran,shq_tran,shq_line"},
-      {"area2", "sel,npa,name,Tc,pop,set_pop"},
-      {"darea", "no,name,Tc,sel,pp,set_pop"},
-      {"ngroup", "nga,name,sel,pop,set_pop"},
-      {"graphik2", "Num,P,Qmin,Qmax"},
-      {"graphikIT", "Num,Tc,Idop,Name"},
-      {"Load", "Num,Node,P,Q,sta,sel,Name,pExpected,nsx,tg,Pmin,Pmax,Const,TPO,Consumer,NodeDose,Qmin,Qmax"},
-      {"USHR", "Id,sta,Name,NodeId,Snom,Unom,Type,tref1,Ref1,izm,Min,Max,Kct,Xsh,mode,tref2,Ref2,DCnode"},
-      {"Reactors", "Id,Name,sta,Id1,Id2,Id3,G,B,tip,Pr_vikl,Pr_izm,Qnom,Pnom,Unom"},
-      {"FACTS", "Id,sta,Name,NodeId,NodeIdQ,Snom,Unom,Type,tref1,Ref1,izm,Min,Max,Xl,mode,tref2,Ref2,DCnode"},
+       "name,s_key,key,tip,pl_ip,ql_ip,pl_iq,ql_iq,dp,dq,ib,ie,i_max,i_zag,i_zag_av,i_dop_r,i_dop_r_av,slb,sle,"
+       "all_disable,all_control"},
+      {"Generator", "all_disable,key"},
+      {"area", "qn,dq_line,dq_tran,shq_tran,shq_line"},
       {"com_regim", "neb_p,it_max,dv_min,dv_max"},
       {"com_ekviv", "met_ekv"},
       {"automation", "n,name,sta,step,action,condition"},

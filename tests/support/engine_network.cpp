@@ -1,4 +1,4 @@
-#include "engine_fixture.h"
+#include "support/engine_network.h"
 
 #include "core/text/path_text.h"
 #include "engine/files/standin_document.h"
