@@ -41,6 +41,9 @@ bool ShortCircuitSolver::check_values(const ShortCircuitInputs& inputs, std::str
 }
 
 bool ShortCircuitSolver::prepare(const ShortCircuitInputs& inputs, std::string& cause) {
+  if (ready_ && inputs == prepared_) return true;
+  ready_ = false;
+  z1_node_ = z0_node_ = -1;
   if (!check_values(inputs, cause)) return false;
   const bool new_structure = !structure_.built() || !structure_.matches(inputs.network);
   if (new_structure && !structure_.build(inputs.network, cause)) return false;
@@ -61,29 +64,36 @@ bool ShortCircuitSolver::prepare(const ShortCircuitInputs& inputs, std::string& 
       return false;
     }
   }
+  prepared_ = inputs;
+  ready_ = true;
   return true;
 }
 
 bool ShortCircuitSolver::solve(int f, FaultKind kind, FaultResult& result) {
   const double base = base_kv_[static_cast<std::size_t>(f)];
   const bool z1_finite = positive_.earthed(f);
-  if (z1_finite && !positive_.impedance_column(f, z1_)) return false;
-  z0_solved_ = false;
-  if (zero_.earthed(f)) {
+  const bool z0_finite = zero_.earthed(f);
+  if (z1_finite && z1_node_ != f) {
+    z1_node_ = -1;
+    if (!positive_.impedance_column(f, z1_)) return false;
+    z1_node_ = f;
+  }
+  if (z0_finite && z0_node_ != f) {
+    z0_node_ = -1;
     if (!zero_.impedance_column(f, z0_)) return false;
-    z0_solved_ = true;
+    z0_node_ = f;
   }
   const Complex z1 = z1_finite ? z1_[static_cast<std::size_t>(f)] : Complex();
-  const Complex z0 = z0_solved_ ? z0_[static_cast<std::size_t>(f)] : Complex();
+  const Complex z0 = z0_finite ? z0_[static_cast<std::size_t>(f)] : Complex();
   result.z1_ohm = z1_finite ? to_ohm(z1, base) : kOpenCircuit;
   result.z2_ohm = result.z1_ohm;
-  result.z0_ohm = z0_solved_ ? to_ohm(z0, base) : kOpenCircuit;
+  result.z0_ohm = z0_finite ? to_ohm(z0, base) : kOpenCircuit;
 
   SequenceCurrents pu{};  // per unit at the fault
   if (z1_finite) {
     if (kind == FaultKind::ThreePhase) {
       pu.i1 = kVoltageFactor / z1;
-    } else if (kind == FaultKind::OnePhase && z0_solved_) {
+    } else if (kind == FaultKind::OnePhase && z0_finite) {
       pu.i1 = pu.i2 = pu.i0 = kVoltageFactor / (2.0 * z1 + z0);
     }
   }
@@ -114,7 +124,13 @@ void ShortCircuitSolver::branch_currents(FaultResult& result, const SequenceCurr
     if (positive) {
       const TwoPort& t1 = positive_.two_port(b);
       ends(t1, z1_, at_fault.i1, out.start.i1, out.end.i1);
-      ends(t1, z1_, at_fault.i2, out.start.i2, out.end.i2);
+      // Z2 = Z1: the negative sequence repeats the positive one when its fault current does.
+      if (at_fault.i2 == at_fault.i1) {
+        out.start.i2 = out.start.i1;
+        out.end.i2 = out.end.i1;
+      } else if (at_fault.i2 != Complex()) {
+        ends(t1, z1_, at_fault.i2, out.start.i2, out.end.i2);
+      }
     }
     if (zero) ends(zero_.two_port(b), z0_, at_fault.i0, out.start.i0, out.end.i0);
   }

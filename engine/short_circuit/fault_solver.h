@@ -48,8 +48,9 @@ struct FaultResult {
 
 class ShortCircuitSolver {
  public:
-  // Builds (or keeps) the structure, assembles both sequence networks and factorises what changed.
-  // False with `cause` (Russian) when the network cannot be calculated.
+  // Builds (or keeps) the structure, assembles both sequence networks and factorises what changed;
+  // inputs equal to the last prepared ones cost only their comparison. False with `cause` (Russian)
+  // when the network cannot be calculated.
   bool prepare(const ShortCircuitInputs& inputs, std::string& cause);
 
   // Index of a node number in the prepared network, or -1.
@@ -69,12 +70,16 @@ class ShortCircuitSolver {
   void branch_currents(FaultResult& result, const SequenceCurrents& at_fault) const;
 
   NetworkStructure structure_;
+  ShortCircuitInputs prepared_;
+  bool ready_ = false;
   SequenceNetwork positive_{Sequence::Positive};
   SequenceNetwork zero_{Sequence::Zero};
   std::vector<double> base_kv_;
   std::vector<char> in_service_;
+  // The last solved columns of Z and their nodes (-1: none), kept while the factorisations hold, so
+  // that the tasks of one node (shunt, one-phase, three-phase) solve each column once.
   std::vector<Complex> z1_, z0_;
-  bool z0_solved_ = false;
+  int z1_node_ = -1, z0_node_ = -1;
 };
 
 }  // namespace velto::engine

@@ -21,21 +21,24 @@ const auto& logger() {
   return log;
 }
 
-struct ShortCircuitState {
-  ShortCircuitInputs inputs;
-  ShortCircuitSolver solver;
-  FaultResult fault;  // of the last row of Type 2 or 4
-  FaultResult shunt;  // of the last row of Type 0
-};
-
 struct Polar {
   double magnitude = 0;
   double angle_deg = 0;
 };
 
+struct ShortCircuitState {
+  ShortCircuitInputs inputs;
+  ShortCircuitSolver solver;
+  FaultResult fault;  // of the last row of Type 2 or 4
+  FaultResult shunt;  // of the last row of Type 0
+  std::vector<Polar> polar_scratch;
+};
+
+
 Polar polar_of(Complex c) {
-  const double m = std::abs(c);
-  if (!(m > 0) || !std::isfinite(m)) return {};
+  if (c.real() == 0 && c.imag() == 0) return {};
+  const double m = std::sqrt(std::norm(c));
+  if (!std::isfinite(m)) return {};
   return {m, std::arg(c) * 180.0 / std::numbers::pi};
 }
 
@@ -77,23 +80,30 @@ void clear_task_results(Table& nonsym) {
   for (const char* column : kResultColumns) calc::write_column_by(nonsym, column, [](std::size_t) { return 0.0; });
 }
 
-// vetv: sequence and phase-A currents of both ends; `result` null writes zeros.
-void write_branch_currents(Table& vetv, const FaultResult* result) {
+// vetv: sequence and phase-A currents of both ends; `result` null writes zeros. Equal currents (I2 = I1
+// of a one-phase fault, Ia = I1 of a three-phase one) share their polar form.
+void write_branch_currents(Table& vetv, const FaultResult* result, std::vector<Polar>& scratch) {
   const std::size_t n = result ? result->branches.size() : 0;
-  for (const bool start : {true, false}) {
-    const std::string end = start ? "_ip" : "_iq";
-    auto write = [&](const std::string& name, auto current_of) {
-      calc::write_column_by(vetv, "i" + name + end, [&](std::size_t b) {
-        return b < n ? polar_of(current_of(start ? result->branches[b].start : result->branches[b].end)).magnitude : 0.0;
-      });
-      calc::write_column_by(vetv, "di" + name + end, [&](std::size_t b) {
-        return b < n ? polar_of(current_of(start ? result->branches[b].start : result->branches[b].end)).angle_deg : 0.0;
-      });
-    };
-    write("a", [](const SequenceCurrents& c) { return c.phase_a(); });
-    write("1", [](const SequenceCurrents& c) { return c.i1; });
-    write("2", [](const SequenceCurrents& c) { return c.i2; });
-    write("0", [](const SequenceCurrents& c) { return c.i0; });
+  constexpr int kPerEnd = 4;  // a, 1, 2, 0
+  scratch.assign(n * 2 * kPerEnd, Polar{});
+  for (std::size_t b = 0; b < n; ++b)
+    for (int end = 0; end < 2; ++end) {
+      const auto& c = end == 0 ? result->branches[b].start : result->branches[b].end;
+      Polar* p = &scratch[(b * 2 + static_cast<std::size_t>(end)) * kPerEnd];
+      p[1] = polar_of(c.i1);
+      p[2] = c.i2 == c.i1 ? p[1] : polar_of(c.i2);
+      p[3] = polar_of(c.i0);
+      const Complex a = c.phase_a();
+      p[0] = a == c.i1 ? p[1] : polar_of(a);
+    }
+  static const char* const kNames[] = {"a", "1", "2", "0"};
+  for (int end = 0; end < 2; ++end) {
+    const std::string suffix = end == 0 ? "_ip" : "_iq";
+    for (int k = 0; k < kPerEnd; ++k) {
+      auto at = [&](std::size_t b) -> const Polar& { return scratch[(b * 2 + static_cast<std::size_t>(end)) * kPerEnd + k]; };
+      calc::write_column_by(vetv, std::string("i") + kNames[k] + suffix, [&](std::size_t b) { return b < n ? at(b).magnitude : 0.0; });
+      calc::write_column_by(vetv, std::string("di") + kNames[k] + suffix, [&](std::size_t b) { return b < n ? at(b).angle_deg : 0.0; });
+    }
   }
 }
 
@@ -153,7 +163,7 @@ double calculate_tasks(Workspace& workspace, ShortCircuitState& state) {
     else if (kind == FaultKind::OnePhase && !state.solver.node_earthed_zero(f))
       VLOG_INFO(logger(), "{}: нет пути нулевой последовательности на землю, ток однофазного КЗ равен 0", name);
   }
-  write_branch_currents(vetv, answer == kShortCircuitSuccess ? last_fault : nullptr);
+  write_branch_currents(vetv, answer == kShortCircuitSuccess ? last_fault : nullptr, state.polar_scratch);
   return answer;
 }
 

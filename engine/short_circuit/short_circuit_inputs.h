@@ -15,6 +15,8 @@ struct ZeroSequenceBranch {
   double x_ohm = 0;
   double b_us = 0;
   bool in_service = true;
+
+  bool operator==(const ZeroSequenceBranch&) const = default;
 };
 
 // node: tip0 (0 earthed neutral, 1 isolated) and the earthing admittance gsh0, bsh0 (µS, y = g − j·b).
@@ -22,6 +24,8 @@ struct ZeroSequenceNode {
   bool earthed = true;
   double g_us = 0;
   double b_us = 0;
+
+  bool operator==(const ZeroSequenceNode&) const = default;
 };
 
 // Generator: r, x (positive and negative sequence) and r0, x0 (zero sequence), Ohm.
@@ -30,6 +34,8 @@ struct GeneratorImpedance {
   double x_ohm = 0;
   double r0_ohm = 0;
   double x0_ohm = 0;
+
+  bool operator==(const GeneratorImpedance&) const = default;
 };
 
 struct ShortCircuitInputs {
@@ -37,6 +43,8 @@ struct ShortCircuitInputs {
   std::vector<ZeroSequenceNode> nodes;          // one per network node
   std::vector<ZeroSequenceBranch> branches;     // one per network branch
   std::vector<GeneratorImpedance> generators;   // one per network generator
+
+  bool operator==(const ShortCircuitInputs&) const = default;
 };
 
 // Fills `inputs` from the tables, reusing its storage. Raises RastrEngineError when node or vetv is
