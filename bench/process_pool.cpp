@@ -1,5 +1,6 @@
 // Cost of the child-process pool: one empty child from start to end, and a run of 40 empty
-// children 8 at a time. Each child is this executable started in worker mode.
+// children 8 at a time. Each child is this executable started in worker mode and builds its
+// configuration first, as the program's children do.
 #include <benchmark/benchmark.h>
 
 #include "application/child_process_parts.h"
@@ -7,6 +8,7 @@
 #include "infrastructure/concurrency/process_escort.h"
 #include "infrastructure/concurrency/run_multiprocessing.h"
 #include "infrastructure/concurrency/worker_mode.h"
+#include "infrastructure/config/process_config.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -43,6 +45,8 @@ BENCHMARK(BM_FortyEmptyChildrenEightAtOnce)->Unit(benchmark::kMillisecond)->Iter
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As in the program: every child builds its configuration before it takes its task.
+  velto::build_process_config();
   velto::run_worker_if_requested(argc, argv, {velto::register_child_process_parts, register_bench_targets});
   velto::log::install_sinks({}, spdlog::level::warn);
   benchmark::Initialize(&argc, argv);

@@ -3,6 +3,7 @@
 // substations, stations, lines and equipment.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,7 +29,14 @@ std::vector<NameMatch> find_in_list(const std::vector<std::string>& values, std:
                                     std::size_t limit = 1);
 std::vector<NameMatch> find_in_list(const std::vector<Value>& values, std::string_view value, std::size_t limit = 1);
 
+class DataTable;
+
 // The lowest score that find_in_df accepts.
 inline constexpr double FIND_IN_DF_MIN_SCORE = 70;
+
+// The row whose text in `column_name` matches `value` best (the first of equals), copied as a one-row
+// table with the column "score" set to its score; nothing for an empty table or a best score below
+// FIND_IN_DF_MIN_SCORE. ValueError when the table has no such column. The table is not changed.
+std::optional<DataTable> find_in_df(const DataTable& table, std::string_view column_name, std::string_view value);
 
 }  // namespace velto

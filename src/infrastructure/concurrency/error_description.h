@@ -11,7 +11,7 @@ struct ErrorDescription {
   std::string type;       // "ValueError", "runtime_error", ...
   std::string module;     // "velto", "std", ...
   std::string message;    // the error's text
-  std::string traceback;  // kind, text and stack of the error and of each cause, innermost last
+  std::string traceback;  // the full trace, as format_traceback gives it
 };
 
 ErrorDescription describe_error(const std::exception_ptr& error);

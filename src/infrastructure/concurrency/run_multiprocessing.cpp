@@ -8,13 +8,14 @@
 #include <memory>
 #include <thread>
 
+#include "core/collection/collection_func.h"
 #include "core/concurrency/file_lock.h"
 #include "core/error/error.h"
 #include "core/log/log.h"
-#include "infrastructure/concurrency/process_failure_error.h"
 #include "infrastructure/concurrency/new_process.h"
 #include "infrastructure/concurrency/new_threading.h"
 #include "infrastructure/concurrency/pool_wire.h"
+#include "infrastructure/concurrency/process_failure_error.h"
 #include "infrastructure/concurrency/process_hooks.h"
 #include "infrastructure/concurrency/process_info.h"
 #include "infrastructure/ui/dialogs.h"
@@ -237,7 +238,7 @@ PoolResult RunMultiprocessing::execute(const std::vector<std::filesystem::path>&
 
   int number = 1;
   bool stopped = false;
-  for (std::size_t first = 0; first < paths.size() && !stopped; first += static_cast<std::size_t>(at_once)) {
+  for (const auto& part : divide_list_into_parts(paths, static_cast<std::size_t>(at_once))) {
     Chunk chunk(exchange, results);
     current_chunk = &chunk;
     struct Forget {
@@ -245,15 +246,14 @@ PoolResult RunMultiprocessing::execute(const std::vector<std::filesystem::path>&
       ~Forget() { chunk = nullptr; }
     } forget{current_chunk};
 
-    const std::size_t last = std::min(paths.size(), first + static_cast<std::size_t>(at_once));
-    for (std::size_t i = first; i < last; ++i) {
+    for (const auto& path : part) {
       auto child = std::make_unique<NewProcess>(
-          std::to_string(number) + "_" + std::filesystem::path(paths[i]).filename().string(), target_fun);
+          std::to_string(number) + "_" + std::filesystem::path(path).filename().string(), target_fun);
       if (check_stop_process(&exchange)) break;
       ++number;
       VLOG_INFO(logger(), "Запущен процесс {}", child->name());
       child->start();
-      pool_wire::send(child->channel(), init_message(*child, paths[i], lock_file.path(), options, exchange.exit()));
+      pool_wire::send(child->channel(), init_message(*child, path, lock_file.path(), options, exchange.exit()));
       chunk.children.push_back(std::move(child));
     }
     if (check_stop_process(&exchange)) {
@@ -277,6 +277,7 @@ PoolResult RunMultiprocessing::execute(const std::vector<std::filesystem::path>&
         raise_child_error(child->name(), *failure);
       }
     }
+    if (stopped) break;
   }
 
   ProcessInfo::set_status(StatusProcess::END_MULTIPROCESS);

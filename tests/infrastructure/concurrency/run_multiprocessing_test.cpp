@@ -10,8 +10,9 @@
 
 #include "core/concurrency/locks.h"
 #include "core/error/error.h"
-#include "infrastructure/concurrency/process_failure_error.h"
+#include "core/error/error_text.h"
 #include "infrastructure/concurrency/new_threading.h"
+#include "infrastructure/concurrency/process_failure_error.h"
 #include "infrastructure/concurrency/process_info.h"
 #include "infrastructure/ui/scripted_dialogs.h"
 #include "support/temp_dir.h"
@@ -170,6 +171,7 @@ TEST_F(PoolTest, AChildsFailureArrivesWithItsNameTypeDetailsAndTrace) {
       EXPECT_EQ(e.message(), std::string("Ошибка при выполнении процесса.\n\nПроцесс: ") + c.process +
                                  "\nТип ошибки: " + c.type + "\nДетали: " + c.details);
       EXPECT_EQ(e.process_name(), c.process);
+      EXPECT_EQ(format_traceback(e), e.traceback());  // error reports show the child's trace
       if (std::string(c.type) == "ValueError") {
         EXPECT_NE(e.traceback().find("ValueError: "), std::string::npos) << e.traceback();
         // the child's stack, not the pool's

@@ -1,1 +1,0 @@
-// Placeholder so the archive has a member before the first engine source lands.

@@ -1,0 +1,226 @@
+// The stack machine: postfix code over one row.
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "engine/api/rastr_engine_error.h"
+#include "engine/expr/expr_session.h"
+#include "engine/store/cell_convert.h"
+
+namespace velto::engine {
+namespace {
+
+bool near(double a, double b) {
+  if (a == b) return true;
+  const double scale = std::max({1.0, std::fabs(a), std::fabs(b)});
+  return std::fabs(a - b) <= 1e-9 * scale;
+}
+
+std::string text_form(const Slot& s) { return s.is_text ? s.text : number_text(s.num); }
+
+void set_number(Slot& s, double v) {
+  s.is_text = false;
+  s.num = v;
+}
+
+}  // namespace
+
+void ExprSession::read_into(const ColumnSource& source, std::size_t row, std::size_t at) {
+  if (source.derived >= 0) {
+    eval(source.derived, row, at);
+    return;
+  }
+  if (at >= stack_.size()) stack_.resize(at * 2 + 16);
+  Slot& s = stack_[at];
+  const Column& c = *source.column;
+  switch (c.storage()) {
+    case Storage::Int: set_number(s, static_cast<double>(c.ints()[row])); return;
+    case Storage::Real: set_number(s, c.reals()[row]); return;
+    case Storage::Text:
+      s.is_text = true;
+      s.text.assign(c.texts()[row]);
+      return;
+  }
+}
+
+Slot ExprSession::run(int program, std::size_t row) {
+  eval(program, row, 0);
+  return stack_[0];
+}
+
+bool ExprSession::test(int program, std::size_t row) {
+  eval(program, row, 0);
+  return truth(stack_[0]);
+}
+
+double ExprSession::number(int program, std::size_t row) {
+  eval(program, row, 0);
+  return stack_[0].is_text ? parse_number_text(stack_[0].text).value_or(0.0) : stack_[0].num;
+}
+
+void ExprSession::eval(int program_index, std::size_t row, std::size_t base) {
+  const LinkedProgram& program = *programs_[static_cast<std::size_t>(program_index)];
+  const auto& code = program.code;
+  std::size_t sp = base;  // next free slot; indices, not references: nested reads may grow the stack
+
+  auto number_of = [&](const Slot& s, std::uint32_t pos) -> double {
+    if (!s.is_text) return s.num;
+    const auto parsed = parse_number_text(s.text);
+    if (!parsed) fail(program, pos, fmt::format("текст «{}» в арифметическом выражении", s.text));
+    return *parsed;
+  };
+  auto push = [&]() -> Slot& {
+    if (sp >= stack_.size()) stack_.resize(sp * 2 + 16);
+    return stack_[sp++];
+  };
+
+  for (std::size_t pc = 0; pc < code.size(); ++pc) {
+    const LinkedInstruction& ins = code[pc];
+    switch (ins.op) {
+      case LinkedOp::Number:
+        set_number(push(), ins.number);
+        continue;
+      case LinkedOp::Text: {
+        Slot& s = push();
+        s.is_text = true;
+        s.text.assign(ins.text);
+        continue;
+      }
+      case LinkedOp::Read:
+        read_into(ins.source, row, sp);
+        ++sp;
+        continue;
+      case LinkedOp::Follow: {
+        const Slot& key_slot = stack_[sp - 1];
+        key_buffer_.clear();
+        if (key_slot.is_text)
+          append_key_text(key_buffer_, key_slot.text);
+        else
+          append_key_number(key_buffer_, key_slot.num);
+        if (const auto target_row = ins.index->find(key_buffer_)) {
+          read_into(ins.source, *target_row, sp - 1);
+        } else {
+          Slot& s = stack_[sp - 1];
+          if (ins.source.column->storage() == Storage::Text) {
+            s.is_text = true;
+            s.text.clear();
+          } else {
+            set_number(s, 0);
+          }
+        }
+        continue;
+      }
+      case LinkedOp::JumpIfFalse:
+        --sp;
+        if (!truth(stack_[sp])) pc = ins.arg - 1;
+        continue;
+      case LinkedOp::Jump:
+        pc = ins.arg - 1;
+        continue;
+      default:
+        break;
+    }
+
+    if (ins.op == LinkedOp::Negate || ins.op == LinkedOp::Not || (ins.op >= LinkedOp::Sin && ins.op <= LinkedOp::Num &&
+                                                                  ins.op != LinkedOp::Atan2)) {
+      Slot& a = stack_[sp - 1];
+      switch (ins.op) {
+        case LinkedOp::Negate: set_number(a, -number_of(a, ins.pos)); break;
+        case LinkedOp::Not: set_number(a, truth(a) ? 0 : 1); break;
+        case LinkedOp::Sin: set_number(a, std::sin(number_of(a, ins.pos))); break;
+        case LinkedOp::Cos: set_number(a, std::cos(number_of(a, ins.pos))); break;
+        case LinkedOp::Tan: set_number(a, std::tan(number_of(a, ins.pos))); break;
+        case LinkedOp::Acos: set_number(a, std::acos(number_of(a, ins.pos))); break;
+        case LinkedOp::Asin: set_number(a, std::asin(number_of(a, ins.pos))); break;
+        case LinkedOp::Abs: set_number(a, std::fabs(number_of(a, ins.pos))); break;
+        case LinkedOp::Sqrt: set_number(a, std::sqrt(number_of(a, ins.pos))); break;
+        case LinkedOp::Num: set_number(a, number_of(a, ins.pos)); break;
+        case LinkedOp::Str:
+          if (!a.is_text) {
+            a.text = number_text(a.num);
+            a.is_text = true;
+          }
+          break;
+        default: break;
+      }
+      continue;
+    }
+
+    // Binary operators: a is below b; the result replaces a.
+    --sp;
+    Slot& a = stack_[sp - 1];
+    const Slot& b = stack_[sp];
+    const bool mixed = a.is_text != b.is_text;
+    const bool texts = a.is_text && b.is_text;
+    switch (ins.op) {
+      case LinkedOp::Add:
+        if (a.is_text || b.is_text) {
+          std::string joined = text_form(a) + text_form(b);
+          a.is_text = true;
+          a.text = std::move(joined);
+        } else {
+          a.num += b.num;
+        }
+        break;
+      case LinkedOp::Sub: set_number(a, number_of(a, ins.pos) - number_of(b, ins.pos)); break;
+      case LinkedOp::Mul: set_number(a, number_of(a, ins.pos) * number_of(b, ins.pos)); break;
+      case LinkedOp::Div: set_number(a, number_of(a, ins.pos) / number_of(b, ins.pos)); break;
+      case LinkedOp::Pow: set_number(a, std::pow(number_of(a, ins.pos), number_of(b, ins.pos))); break;
+      case LinkedOp::Atan2: set_number(a, std::atan2(number_of(a, ins.pos), number_of(b, ins.pos))); break;
+      case LinkedOp::Cmplx: set_number(a, std::hypot(number_of(a, ins.pos), number_of(b, ins.pos))); break;
+      case LinkedOp::And: set_number(a, truth(a) && truth(b) ? 1 : 0); break;
+      case LinkedOp::Or: set_number(a, truth(a) || truth(b) ? 1 : 0); break;
+      case LinkedOp::Eq: set_number(a, !mixed && (texts ? a.text == b.text : near(a.num, b.num)) ? 1 : 0); break;
+      case LinkedOp::Ne: set_number(a, !mixed && (texts ? a.text == b.text : near(a.num, b.num)) ? 0 : 1); break;
+      case LinkedOp::Like:
+        set_number(a, !mixed && (texts ? a.text.find(b.text) != std::string::npos : near(a.num, b.num)) ? 1 : 0);
+        break;
+      case LinkedOp::Lt:
+      case LinkedOp::Gt:
+      case LinkedOp::Le:
+      case LinkedOp::Ge: {
+        if (mixed) fail(program, ins.pos, "текст нельзя сравнивать с числом");
+        const int order = texts ? a.text.compare(b.text) : (near(a.num, b.num) ? 0 : (a.num < b.num ? -1 : 1));
+        const bool result = ins.op == LinkedOp::Lt   ? order < 0
+                            : ins.op == LinkedOp::Gt ? order > 0
+                            : ins.op == LinkedOp::Le ? order <= 0
+                                                     : order >= 0;
+        set_number(a, result ? 1 : 0);
+        break;
+      }
+      default:
+        fail(program, ins.pos, "внутренняя ошибка вычислителя");
+    }
+  }
+  if (sp != base + 1) fail(program, 0, "внутренняя ошибка вычислителя");
+}
+
+Value slot_to_column_value(const Slot& slot, const Table& table, const Column& column) {
+  auto fail = [&](const std::string& text) -> Value {
+    throw RastrEngineError(
+        fmt::format("Значение «{}» не подходит полю {} таблицы {}: ожидается число", text, column.name(), table.name()));
+  };
+  switch (column.storage()) {
+    case Storage::Text:
+      return slot.is_text ? slot.text : number_text(slot.num);
+    case Storage::Real:
+      if (!slot.is_text) return slot.num;
+      if (const auto parsed = parse_number_text(slot.text)) return *parsed;
+      return fail(slot.text);
+    case Storage::Int: {
+      double v = slot.num;
+      if (slot.is_text) {
+        const auto parsed = parse_number_text(slot.text);
+        if (!parsed) return fail(slot.text);
+        v = *parsed;
+      }
+      if (!std::isfinite(v) || std::fabs(v) > 9.2e18) return fail(number_text(v));
+      return static_cast<std::int64_t>(std::llround(v));
+    }
+  }
+  return {};
+}
+
+}  // namespace velto::engine

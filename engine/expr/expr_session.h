@@ -1,0 +1,85 @@
+#pragma once
+// One evaluation pass over the workspace: expressions compiled against tables, the programs of the
+// derived columns they read, and the key indexes of dotted references. A session is made for one
+// operation (a selection, a column assignment, a bulk read) and dropped after it, so it never
+// sees stale data.
+//
+// Evaluation rules (stand-in rules where the language leaves them open):
+// - identifiers are column names of the table (case-sensitive); keywords and functions are not;
+// - `a.b` follows the reference of column a (property 8, "table.column") and reads b there;
+//   a key with no row reads as 0 or "";
+// - `&`, `|`, `!` act on truth values: a number is true when non-zero, a text when not empty;
+// - numbers compare with a relative tolerance of 1e-9; a text and a number are never equal, and
+//   ordering them is an error; `~` is a substring test for texts and equality for numbers;
+// - `+` with a text operand joins the text forms; other arithmetic on a text needs a number text;
+// - sum, max, min over no rows give 0; val over no rows is an error;
+// - #dp, #dq, #plb, #ple, #qlb, #qle, #ib, #iq read dp, dq, pl_ip, pl_iq, ql_ip, ql_iq, ib, ie;
+// - cmplx(re, im) gives the modulus.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/rastr_expr/program.h"
+#include "engine/expr/eval_slot.h"
+#include "engine/expr/linked_program.h"
+#include "engine/store/key_index.h"
+#include "engine/store/table_store.h"
+
+namespace velto::engine {
+
+class ExprSession {
+ public:
+  explicit ExprSession(const TableStore& store);
+  ExprSession(const ExprSession&) = delete;
+  ExprSession& operator=(const ExprSession&) = delete;
+  ~ExprSession();
+
+  // Compiles a formula or selection text for rows of `table`; raises RastrEngineError naming the
+  // table, the text and the position.
+  int compile(const Table& table, std::string_view text);
+  // A program that reads the column (its formula when it has one).
+  int compile_column(const Table& table, const Column& column);
+
+  Slot run(int program, std::size_t row);
+  bool test(int program, std::size_t row);
+  double number(int program, std::size_t row);
+
+  // Rows of `table` chosen by a selection text: "" (or "1") is every row, a leading "&" is ignored,
+  // a text beginning with "=" is a compact key list.
+  std::vector<std::uint32_t> select(const Table& table, std::string_view selection);
+
+  // "sum", "max", "min" or "val" of a column over rows (any case).
+  Value aggregate(std::string_view fun, const Table& table, const Column& column,
+                  const std::vector<std::uint32_t>& rows);
+
+ private:
+  // Evaluates a program at a row with the value stack from `base` up; the result is left at `base`.
+  void eval(int program, std::size_t row, std::size_t base);
+  // Puts the value of a column at a row into the stack slot `at`.
+  void read_into(const ColumnSource& source, std::size_t row, std::size_t at);
+  ColumnSource source_of(const Table& table, const Column& column);
+  int derived_program(const Table& table, const Column& column);
+  const KeyIndex& key_index(const Table& table, int column);
+  void link(const rastr_expr::Program& program, std::uint32_t begin, std::uint32_t end, const Table& table,
+            LinkedProgram& out);
+  Slot aggregate_call(const rastr_expr::Program& program, std::uint32_t call, const LinkedProgram& out);
+  std::vector<std::uint32_t> select_compact(const Table& table, std::string_view text);
+  [[noreturn]] void fail(const LinkedProgram& program, std::uint32_t pos, const std::string& detail) const;
+
+  const TableStore& store_;
+  std::vector<std::unique_ptr<LinkedProgram>> programs_;
+  std::map<std::pair<std::uint64_t, std::uint64_t>, int> derived_;  // (table id, column id) -> program
+  std::map<std::pair<std::uint64_t, int>, std::unique_ptr<KeyIndex>> indexes_;
+  std::vector<Slot> stack_;  // shared by nested evaluations of derived columns
+  std::string key_buffer_;
+};
+
+// The value of a slot as the column stores it; raises naming the table and column when it does not fit.
+Value slot_to_column_value(const Slot& slot, const Table& table, const Column& column);
+
+}  // namespace velto::engine

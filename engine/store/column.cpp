@@ -1,0 +1,140 @@
+#include "engine/store/column.h"
+
+#include <algorithm>
+
+#include "engine/store/cell_convert.h"
+
+namespace velto::engine {
+namespace {
+
+template <class T>
+void erase_flags(std::vector<T>& values, const std::vector<char>& erase) {
+  std::size_t out = 0;
+  for (std::size_t i = 0; i < values.size(); ++i)
+    if (!erase[i]) {
+      if (out != i) values[out] = std::move(values[i]);
+      ++out;
+    }
+  values.resize(out);
+}
+
+template <class T>
+void insert_copy_of(std::vector<T>& values, std::size_t from, std::size_t at) {
+  T copy = values[from];
+  values.insert(values.begin() + static_cast<std::ptrdiff_t>(at), std::move(copy));
+}
+
+}  // namespace
+
+Column::Column(std::uint64_t id, ColumnDef def, std::size_t rows)
+    : id_(id), def_(std::move(def)), storage_(storage_of(def_.type)) {
+  resize(rows);
+}
+
+std::size_t Column::size() const {
+  switch (storage_) {
+    case Storage::Int: return ints_.size();
+    case Storage::Real: return reals_.size();
+    case Storage::Text: return texts_.size();
+  }
+  return 0;
+}
+
+Value Column::get(std::size_t row) const {
+  switch (storage_) {
+    case Storage::Int: return ints_[row];
+    case Storage::Real: return reals_[row];
+    case Storage::Text: return texts_[row];
+  }
+  return {};
+}
+
+double Column::number(std::size_t row) const {
+  switch (storage_) {
+    case Storage::Int: return static_cast<double>(ints_[row]);
+    case Storage::Real: return reals_[row];
+    case Storage::Text: return parse_number_text(texts_[row]).value_or(0.0);
+  }
+  return 0;
+}
+
+void Column::set(std::size_t row, const Value& value) {
+  switch (storage_) {
+    case Storage::Int: ints_[row] = to_int_cell(value, default_int()); return;
+    case Storage::Real: reals_[row] = to_real_cell(value, default_real()); return;
+    case Storage::Text: texts_[row] = to_text_cell(value, default_text()); return;
+  }
+}
+
+std::int64_t Column::default_int() const {
+  try {
+    return to_int_cell(def_.default_value, 0);
+  } catch (const CellConversionError&) {
+    return 0;
+  }
+}
+
+double Column::default_real() const {
+  try {
+    return to_real_cell(def_.default_value, 0.0);
+  } catch (const CellConversionError&) {
+    return 0.0;
+  }
+}
+
+std::string Column::default_text() const { return to_text_cell(def_.default_value, std::string()); }
+
+void Column::resize(std::size_t rows) {
+  switch (storage_) {
+    case Storage::Int: ints_.resize(rows, default_int()); return;
+    case Storage::Real: reals_.resize(rows, default_real()); return;
+    case Storage::Text: texts_.resize(rows, default_text()); return;
+  }
+}
+
+void Column::erase_flagged(const std::vector<char>& erase) {
+  switch (storage_) {
+    case Storage::Int: erase_flags(ints_, erase); return;
+    case Storage::Real: erase_flags(reals_, erase); return;
+    case Storage::Text: erase_flags(texts_, erase); return;
+  }
+}
+
+void Column::insert_copy(std::size_t from, std::size_t at) {
+  switch (storage_) {
+    case Storage::Int: insert_copy_of(ints_, from, at); return;
+    case Storage::Real: insert_copy_of(reals_, from, at); return;
+    case Storage::Text: insert_copy_of(texts_, from, at); return;
+  }
+}
+
+void Column::copy_cell_from(const Column& other, std::size_t from, std::size_t to) {
+  switch (storage_) {
+    case Storage::Int: ints_[to] = other.ints_[from]; return;
+    case Storage::Real: reals_[to] = other.reals_[from]; return;
+    case Storage::Text: texts_[to] = other.texts_[from]; return;
+  }
+}
+
+void Column::change_type(ColumnType type) {
+  const Storage target = storage_of(type);
+  if (target == storage_) {
+    def_.type = type;
+    return;
+  }
+  Column converted(id_, def_, 0);
+  converted.def_.type = type;
+  converted.storage_ = target;
+  const std::size_t n = size();
+  converted.resize(n);
+  for (std::size_t i = 0; i < n; ++i) converted.set(i, get(i));
+  *this = std::move(converted);
+}
+
+void Column::take_values(Column&& other) {
+  ints_ = std::move(other.ints_);
+  reals_ = std::move(other.reals_);
+  texts_ = std::move(other.texts_);
+}
+
+}  // namespace velto::engine

@@ -1,0 +1,67 @@
+#pragma once
+// One column of a table: its definition and its values as one typed vector.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/store/column_def.h"
+
+namespace velto::engine {
+
+class Column {
+ public:
+  Column(std::uint64_t id, ColumnDef def, std::size_t rows);
+
+  std::uint64_t id() const { return id_; }
+  const ColumnDef& def() const { return def_; }
+  ColumnDef& def() { return def_; }
+  const std::string& name() const { return def_.name; }
+  ColumnType type() const { return def_.type; }
+  Storage storage() const { return storage_; }
+  bool is_formula() const { return !def_.formula.empty(); }
+  std::size_t size() const;
+
+  std::vector<std::int64_t>& ints() { return ints_; }
+  const std::vector<std::int64_t>& ints() const { return ints_; }
+  std::vector<double>& reals() { return reals_; }
+  const std::vector<double>& reals() const { return reals_; }
+  std::vector<std::string>& texts() { return texts_; }
+  const std::vector<std::string>& texts() const { return texts_; }
+
+  // Stored value (formula columns keep whatever was stored; the evaluator computes them).
+  Value get(std::size_t row) const;
+  // Numeric view of a stored cell; a text cell that is no number reads as 0.
+  double number(std::size_t row) const;
+  // Throws CellConversionError when the value does not fit the type.
+  void set(std::size_t row, const Value& value);
+
+  // Default of a new cell.
+  std::int64_t default_int() const;
+  double default_real() const;
+  std::string default_text() const;
+
+  void resize(std::size_t rows);
+  // Removes the rows flagged in `erase` (one flag per row).
+  void erase_flagged(const std::vector<char>& erase);
+  // Inserts a copy of row `from` at `at` (at <= size).
+  void insert_copy(std::size_t from, std::size_t at);
+  // Moves the cells of row `from` of `other` (same storage) into row `to`.
+  void copy_cell_from(const Column& other, std::size_t from, std::size_t to);
+  // Changes the type, converting every cell; throws CellConversionError and then keeps the old type.
+  void change_type(ColumnType type);
+  void rename(std::string name) { def_.name = std::move(name); }
+  // Replaces the values by those of a column of the same storage and size.
+  void take_values(Column&& other);
+
+ private:
+  std::uint64_t id_;
+  ColumnDef def_;
+  Storage storage_;
+  std::vector<std::int64_t> ints_;
+  std::vector<double> reals_;
+  std::vector<std::string> texts_;
+};
+
+}  // namespace velto::engine

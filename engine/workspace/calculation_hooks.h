@@ -1,0 +1,34 @@
+#pragma once
+// The calculations of a workspace are plugged in by their modules: each module fills its entries
+// in install_calculations(). An entry left empty raises "... не реализован ..." when called.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/api/rastr_types.h"
+
+namespace velto::engine {
+
+class Workspace;
+
+struct CalculationHooks {
+  std::function<int(Workspace&, const std::string& param)> rgm;
+  std::function<void(Workspace&, double temperature, double emergency_pct, const std::string& selection)> calc_idop;
+  std::function<int(Workspace&, const std::string& param)> step_ut;
+  std::function<int(Workspace&, int code)> ut_param;
+  std::function<void(Workspace&)> ut_form_control;
+  std::function<void(Workspace&)> clear_control;
+  std::function<void(Workspace&, long position, const std::string& name)> add_control;
+  std::function<std::vector<double>(Workspace&, const NonsymmShuntArgs&)> nonsymm_shunt;
+  std::function<void(Workspace&, const std::string& param)> sensiv_start;
+  std::function<void(Workspace&, int kind, double dv, long ip, long iq, long np)> sensiv_back;
+  std::function<void(Workspace&, const std::string& param)> sensiv_write;
+  std::function<void(Workspace&)> sensiv_end;
+  std::function<void(Workspace&, const std::string& param)> ekv;
+};
+
+// Fills the hooks of a new workspace with every calculation module of the engine.
+void install_calculations(CalculationHooks& hooks);
+
+}  // namespace velto::engine

@@ -1,0 +1,20 @@
+#pragma once
+// Whole-archive reading and writing of the ZIP container of an Office package (libzip).
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace velto::docx {
+
+using ZipEntries = std::vector<std::pair<std::string, std::string>>;  // member name, bytes
+
+// Every member of the archive in its stored order. Fails with a ValueError naming the file when it is
+// not a readable ZIP archive, a FileNotFoundError when it does not exist.
+ZipEntries read_zip_file(const std::filesystem::path& path);
+
+// A deflated archive of the members, in the given order, as bytes.
+std::string write_zip_bytes(const ZipEntries& entries);
+
+}  // namespace velto::docx

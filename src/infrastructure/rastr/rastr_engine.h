@@ -1,0 +1,23 @@
+#pragma once
+// The one factory of the calculation package's objects: a workspace for "Astra.Rastr" and a
+// graphics object for "Graph.GraphRastr". Off Windows (and on Windows builds without the COM
+// adapter) they are the embedded engine's; nothing above the model wrappers knows which runs.
+
+#include <memory>
+
+#include "engine/api/i_graph_rastr.h"
+#include "engine/api/i_rastr.h"
+
+namespace velto::rastr {
+
+class RastrEngine {
+ public:
+  enum class Kind { Embedded, Com };
+
+  // Fixed for the process (and so for its child processes).
+  static Kind kind();
+  static std::unique_ptr<engine::IRastr> create_workspace();
+  static std::unique_ptr<engine::IGraphRastr> create_graph();
+};
+
+}  // namespace velto::rastr

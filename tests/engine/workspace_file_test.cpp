@@ -1,0 +1,151 @@
+// The workspace file format: deterministic round trips and whole refusal of bad files.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/text/path_text.h"
+#include "engine/api/rastr_engine_error.h"
+#include "engine/files/standin_document.h"
+#include "support/engine_network.h"
+#include "support/temp_dir.h"
+
+namespace velto::engine {
+namespace {
+
+using I = std::int64_t;
+
+std::string error_of(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const RastrEngineError& e) {
+    return e.what();
+  }
+  return "no error";
+}
+
+TEST(WorkspaceFiles, SaveLoadSaveIsByteIdentical) {
+  velto::test::TempDir dir;
+  auto ws = test::make_network();
+  // Texts and numbers that need care in JSON.
+  auto node = ws->tables().item("node");
+  node->cols()->item("name")->set_z(0, Value{std::string("Кавычка \" слэш \\ таб\tперевод\nстроки \x01")});
+  node->cols()->item("pn")->set_z(1, Value{0.1 + 0.2});
+  node->cols()->item("qn")->set_z(1, Value{-1e-300});
+  node->cols()->item("vzd")->set_z(1, Value{std::nan("")});
+  node->cols()->item("qmax")->set_z(1, Value{HUGE_VAL});
+  const std::string rg2 = test::template_path("rg2");
+  const std::string first = text::path_text(dir / "a.rg2");
+  const std::string second = text::path_text(dir / "b.rg2");
+  ws->save(first, rg2);
+
+  Workspace other;
+  other.load(LoadMode::Load, first, rg2);
+  other.save(second, rg2);
+  EXPECT_EQ(velto::test::read_file(text::to_path(first)), velto::test::read_file(text::to_path(second)));
+  auto loaded = other.tables().item("node")->cols();
+  EXPECT_EQ(loaded->item("name")->z(0), node->cols()->item("name")->z(0));
+  EXPECT_EQ(loaded->item("pn")->z(1), Value{0.1 + 0.2});
+  EXPECT_EQ(loaded->item("qn")->z(1), Value{-1e-300});
+  EXPECT_TRUE(std::isnan(velto::as_double(loaded->item("vzd")->z(1))));
+  EXPECT_EQ(loaded->item("qmax")->z(1), Value{HUGE_VAL});
+  EXPECT_EQ(other.tables().item("vetv")->write_safe_array("ip,iq,np,i_zag"),
+            ws->tables().item("vetv")->write_safe_array("ip,iq,np,i_zag"));
+
+  // A data file holds no formula columns and one row per line.
+  const std::string bytes = velto::test::read_file(text::to_path(first));
+  EXPECT_EQ(bytes.find("\"i_zag\""), std::string::npos);
+  EXPECT_NE(bytes.find("\n        [0, 0, 1, 2, 0, "), std::string::npos);
+  EXPECT_EQ(bytes.rfind("{\n  \"format\": \"velto-engine\",\n  \"version\": 1,\n  \"kind\": \"rg2\",", 0), 0u);
+  // The side files' tables stay out of the model file.
+  EXPECT_EQ(bytes.find("\"sechen\""), std::string::npos);
+  const std::string sch = text::path_text(dir / "a.sch");
+  ws->save(sch, test::template_path("sch"));
+  EXPECT_NE(velto::test::read_file(text::to_path(sch)).find("\"name\": \"sechen\""), std::string::npos);
+}
+
+TEST(WorkspaceFiles, SavingLeavesNoTemporaryFiles) {
+  velto::test::TempDir dir;
+  auto ws = test::make_network();
+  ws->save(text::path_text(dir / "a.rg2"), test::template_path("rg2"));
+  ws->save(text::path_text(dir / "a.rg2"), test::template_path("rg2"));
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    (void)entry;
+    ++files;
+  }
+  EXPECT_EQ(files, 1);
+  EXPECT_TRUE(error_of([&] { ws->save(text::path_text(dir / "missing" / "a.rg2"), test::template_path("rg2")); })
+                  .starts_with("Не удалось записать файл"));
+}
+
+class RefusedFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ws_ = test::make_network();
+    good_ = text::path_text(dir_ / "good.rg2");
+    ws_->save(good_, test::template_path("rg2"));
+  }
+  std::string load_error(const std::string& bytes) {
+    const auto path = dir_ / "bad.rg2";
+    velto::test::write_file(path, bytes);
+    const std::string message = error_of([&] { ws_->load(LoadMode::Load, text::path_text(path), test::template_path("rg2")); });
+    // Nothing of a refused file enters the workspace.
+    EXPECT_EQ(ws_->tables().item("node")->size(), 6);
+    EXPECT_EQ(ws_->tables().item("vetv")->size(), 7);
+    return message;
+  }
+  velto::test::TempDir dir_;
+  std::unique_ptr<Workspace> ws_;
+  std::string good_;
+};
+
+TEST_F(RefusedFiles, OfAnotherFormat) {
+  const std::string path = text::path_text(dir_ / "bad.rg2");
+  const std::string expected = "Файл " + path + " не является файлом встроенного расчётного ядра";
+  EXPECT_EQ(load_error(std::string("\x01\x02RastrWin binary\0\xff", 19)), expected);
+  EXPECT_EQ(load_error(""), expected);
+  EXPECT_EQ(load_error("[1, 2, 3]"), expected);
+  EXPECT_EQ(load_error("{\"tables\": [], \"format\": \"velto-engine\"}"), expected);
+  EXPECT_EQ(load_error("{\"format\": \"other\", \"version\": 1, \"tables\": []}"), expected);
+  EXPECT_EQ(load_error("{}"), expected);
+}
+
+TEST_F(RefusedFiles, TruncatedOrMalformed) {
+  const std::string good = velto::test::read_file(text::to_path(good_));
+  for (const std::size_t cut : {good.size() / 2, good.size() - 3, std::size_t{60}}) {
+    const std::string message = load_error(good.substr(0, cut));
+    EXPECT_NE(message.find("повреждён и не загружен"), std::string::npos) << cut << ": " << message;
+  }
+  std::string wrong_cell = good;
+  wrong_cell.replace(wrong_cell.find("[0, 0, 1, 2, 0, "), 16, "[0, 0, \"x\", 2, 0, ");
+  EXPECT_NE(load_error(wrong_cell).find("не подходит столбцу"), std::string::npos);
+  std::string short_row = good;
+  short_row.replace(short_row.find("[0, 0, 1, 2, 0, "), 16, "[0, 0, 1, ");
+  EXPECT_NE(load_error(short_row).find("повреждён"), std::string::npos);
+  EXPECT_NE(load_error("{\"format\": \"velto-engine\", \"version\": 9, \"tables\": []}").find("Версия 9"),
+            std::string::npos);
+  EXPECT_EQ(error_of([&] { ws_->load(LoadMode::Load, text::path_text(dir_ / "none.rg2"), test::template_path("rg2")); }),
+            "Файл не найден: " + text::path_text(dir_ / "none.rg2"));
+  EXPECT_EQ(error_of([&] { ws_->load(LoadMode::Load, good_, text::path_text(dir_ / "none.rg2")); }),
+            "Шаблон не найден: " + text::path_text(dir_ / "none.rg2"));
+}
+
+TEST(WorkspaceFiles, NewFileEmptiesOnlyItsPart) {
+  auto ws = test::make_network();
+  ws->tables().item("graph_node")->set_sel("ny=6");
+  ws->new_file(test::template_path("grf"));
+  EXPECT_EQ(ws->tables().item("graph_node")->size(), 0);
+  EXPECT_EQ(ws->tables().item("graph_node")->count(), 0);
+  EXPECT_EQ(ws->tables().item("node")->size(), 6);
+
+  Workspace fresh;
+  fresh.new_file(test::template_path("kpr"));
+  EXPECT_EQ(fresh.tables().count(), 2);
+  fresh.load(LoadMode::Load, "", test::template_path("grf"));  // the whole workspace becomes the template
+  EXPECT_EQ(fresh.tables().find("ots_val"), -1);
+  EXPECT_EQ(fresh.tables().item(0)->name(), "graph_node");
+}
+
+}  // namespace
+}  // namespace velto::engine

@@ -1,0 +1,74 @@
+#include "support/external_program.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <thread>
+
+#include "core/text/path_text.h"
+#include "core/text/strings.h"
+
+extern char** environ;
+
+namespace velto::test {
+
+std::optional<std::filesystem::path> find_program(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  if (!path) return std::nullopt;
+  for (const std::string& folder : text::split(path, ":")) {
+    if (folder.empty()) continue;
+    const std::filesystem::path candidate = std::filesystem::path(folder) / name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return std::nullopt;
+}
+
+std::optional<int> run_program(const std::vector<std::string>& argv, std::chrono::seconds timeout) {
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int started = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) return std::nullopt;
+
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    int status = 0;
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid) return WIFEXITED(status) ? std::optional<int>(WEXITSTATUS(status)) : std::nullopt;
+    if (done < 0 && errno != EINTR) return std::nullopt;
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return std::nullopt;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+std::optional<std::filesystem::path> convert_with_libreoffice(const std::filesystem::path& document,
+                                                              const std::filesystem::path& out_dir,
+                                                              const std::string& format) {
+  const std::filesystem::path profile = out_dir / "lo-profile";
+  const auto code = run_program({"soffice", "--headless", "-env:UserInstallation=file://" + text::path_text(profile),
+                                 "--convert-to", format, "--outdir", text::path_text(out_dir),
+                                 text::path_text(document)},
+                                std::chrono::seconds(120));
+  std::filesystem::path converted = out_dir / document.filename();
+  converted.replace_extension("." + format);
+  if (!code || *code != 0 || !std::filesystem::exists(converted)) return std::nullopt;
+  return converted;
+}
+
+}  // namespace velto::test

@@ -1,0 +1,26 @@
+#pragma once
+// Running outside programs from tests (LibreOffice, poppler tools) with an argument vector and a
+// time-out, never through a shell.
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velto::test {
+
+// The program's path on the search path, or nothing.
+std::optional<std::filesystem::path> find_program(const std::string& name);
+
+// Runs argv[0] (looked up on the search path) with its output discarded; gives its exit code, or
+// nothing when it could not start or ran past the time-out (it is then killed).
+std::optional<int> run_program(const std::vector<std::string>& argv, std::chrono::seconds timeout);
+
+// Converts a document with LibreOffice headless into `format` ("pdf") in `out_dir`, with a private
+// profile folder; gives the converted file, or nothing.
+std::optional<std::filesystem::path> convert_with_libreoffice(const std::filesystem::path& document,
+                                                              const std::filesystem::path& out_dir,
+                                                              const std::string& format = "pdf");
+
+}  // namespace velto::test
