@@ -4,7 +4,7 @@
 
 #include "core/error/error.h"
 #include "core/log/log.h"
-#include "infrastructure/rastr/rastr_availability.h"
+#include "infrastructure/rastr/rastr_engine.h"
 #include "infrastructure/ui/dialogs_port.h"
 
 namespace velto {
@@ -19,7 +19,8 @@ const std::shared_ptr<spdlog::logger>& logger() {
 
 void checking_bit_depth() {
   try {
-    create_astra_rastr_for_check();
+    // The object only proves that the package can be created; it is not used further.
+    rastr::RastrEngine::create_workspace();
   } catch (...) {
     const std::string text = fmt::format("Ошибка при создании COM объекта Astra.Rastr. Возможно не установлен RastrWin3 {}.",
                                          sizeof(void*) == 8 ? "64bit" : "32bit");

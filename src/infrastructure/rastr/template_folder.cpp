@@ -1,16 +1,13 @@
 #include "infrastructure/rastr/template_folder.h"
 
 #include "infrastructure/config/process_config.h"
+#include "infrastructure/rastr/rastr_engine.h"
 
 namespace velto {
 
 std::filesystem::path rastr_template_folder() {
-#ifdef _WIN32
-  return PathManager::get_path_rastrwin3() / "SHABLON";
-#else
-  // The embedded engine's templates; the engine's resources decide the folder name.
+  if (rastr::RastrEngine::kind() == rastr::RastrEngine::Kind::Com) return PathManager::get_path_rastrwin3() / "SHABLON";
   return PATHS.in_resources({"rastr_templates"});
-#endif
 }
 
 }  // namespace velto

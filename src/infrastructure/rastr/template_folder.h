@@ -1,7 +1,7 @@
 #pragma once
-// Where the calculation package keeps its own template files: the "SHABLON" folder of the RastrWin3
-// user folder on Windows; elsewhere the template folder of the embedded engine, which it ships in
-// the resources folder. The settings' template check looks here.
+// Where the calculation package keeps its own template files: with RastrWin3 over COM the "SHABLON"
+// folder of the RastrWin3 user folder; with the embedded engine the templates it ships in the
+// resources folder. The settings' template check looks here.
 
 #include <filesystem>
 

@@ -1,9 +1,13 @@
 #include "infrastructure/config/user/common_settings.h"
 
+#include <fmt/format.h>
+
+#include "core/error/error.h"
 #include "core/log/log.h"
 #include "core/text/path_text.h"
 #include "core/text/strings.h"
 #include "infrastructure/config/user/settings_fields.h"
+#include "infrastructure/rastr/rastr_vocabulary.h"
 #include "infrastructure/rastr/template_folder.h"
 #include "infrastructure/ui/dialogs.h"
 
@@ -43,28 +47,26 @@ CommonSettings CommonSettings::from_yaml(const yaml::Node& node) {
 
 yaml::Node CommonSettings::to_yaml() const { return settings_fields::write_record(*this); }
 
-std::string& CommonSettings::pattern_path(RastrPatternName kind) {
-  return const_cast<std::string&>(std::as_const(*this).pattern_path(kind));
+std::string& CommonSettings::pattern_path(std::string_view extension) {
+  return const_cast<std::string&>(std::as_const(*this).pattern_path(extension));
 }
 
-const std::string& CommonSettings::pattern_path(RastrPatternName kind) const {
-  switch (kind) {
-    case RastrPatternName::rg2: return path_pattern_rg2;
-    case RastrPatternName::rst: return path_pattern_rst;
-    case RastrPatternName::sch: return path_pattern_sch;
-    case RastrPatternName::trn: return path_pattern_trn;
-    case RastrPatternName::anc: return path_pattern_anc;
-    case RastrPatternName::grf: return path_pattern_grf;
-    case RastrPatternName::ut2: return path_pattern_ut2;
-    case RastrPatternName::kpr: return path_pattern_kpr;
-  }
-  return path_pattern_rg2;
+const std::string& CommonSettings::pattern_path(std::string_view extension) const {
+  if (extension == "rg2") return path_pattern_rg2;
+  if (extension == "rst") return path_pattern_rst;
+  if (extension == "sch") return path_pattern_sch;
+  if (extension == "trn") return path_pattern_trn;
+  if (extension == "anc") return path_pattern_anc;
+  if (extension == "grf") return path_pattern_grf;
+  if (extension == "ut2") return path_pattern_ut2;
+  if (extension == "kpr") return path_pattern_kpr;
+  throw KeyError(fmt::format("Нет шаблона для расширения {}", extension));
 }
 
 std::vector<std::pair<std::string, std::string>> CommonSettings::get_dict_pattern() const {
   std::vector<std::pair<std::string, std::string>> out;
-  for (RastrPatternName kind : enum_members<RastrPatternName>())
-    out.emplace_back(std::string(enum_value(kind)), pattern_path(kind));
+  for (const auto& pattern : rastr::RASTR_PATTERN_NAME)
+    out.emplace_back(std::string(pattern.template_name), pattern_path(pattern.extension));
   return out;
 }
 
@@ -83,9 +85,9 @@ std::optional<std::filesystem::path> CommonSettings::create_path_pattern(std::st
 
 TemplateCheckResult CommonSettings::check_pattern_path(bool edit_path, TemplateReport report) {
   TemplateCheckResult result;
-  for (RastrPatternName kind : enum_members<RastrPatternName>()) {
-    const std::string template_name(enum_value(kind));
-    std::string& field = pattern_path(kind);
+  for (const auto& pattern : rastr::RASTR_PATTERN_NAME) {
+    const std::string template_name(pattern.template_name);
+    std::string& field = pattern_path(pattern.extension);
     const std::string configured(text::strip(field));
     if (!configured.empty() && exists(configured)) continue;
     const auto found = create_path_pattern(template_name);

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "core/fs/yaml_node.h"
-#include "infrastructure/rastr/pattern_name.h"
 
 namespace velto {
 
@@ -48,9 +47,10 @@ struct CommonSettings {
   static CommonSettings from_yaml(const yaml::Node& node);
   yaml::Node to_yaml() const;
 
-  // The configured path of a template kind (path_pattern_rg2 for rg2, ...).
-  std::string& pattern_path(RastrPatternName kind);
-  const std::string& pattern_path(RastrPatternName kind) const;
+  // The configured path of a template by its file extension (path_pattern_rg2 for "rg2", ...);
+  // KeyError for an extension without a template.
+  std::string& pattern_path(std::string_view extension);
+  const std::string& pattern_path(std::string_view extension) const;
 
   // Template file name to configured path, in template order ("режим.rg2" → path_pattern_rg2, ...).
   std::vector<std::pair<std::string, std::string>> get_dict_pattern() const;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/error/error.h"
 #include "core/text/path_text.h"
 #include "infrastructure/rastr/template_folder.h"
 #include "infrastructure/ui/scripted_dialogs.h"
@@ -79,8 +80,8 @@ TEST(CommonSettings, TemplateMapInTemplateOrder) {
   EXPECT_EQ(map.front(), (std::pair<std::string, std::string>{"режим.rg2", "r"}));
   EXPECT_EQ(map[6].first, "траектория утяжеления.ut2");
   EXPECT_EQ(map.back(), (std::pair<std::string, std::string>{"контр-е величины.kpr", "k"}));
-  EXPECT_EQ(rastr_pattern_name("grf").value_or(""), "графика.grf");
-  EXPECT_FALSE(rastr_pattern_name("RG2"));
+  EXPECT_EQ(common.pattern_path("kpr"), "k");
+  EXPECT_THROW(common.pattern_path("RG2"), KeyError);
 }
 
 }  // namespace
