@@ -22,6 +22,7 @@
 #include "infrastructure/config/user/user_settings.h"
 #include "infrastructure/config/work/path_manager_work.h"
 #include "infrastructure/ui/dialogs.h"
+#include "support/work_database_targets.h"
 
 namespace velto::test {
 namespace {
@@ -117,6 +118,7 @@ void model_target(const std::string& path_rm, IExchange& exchange, IResults& res
 
 void register_test_worker_targets() {
   worker_targets::add("test.model", model_target);
+  register_work_database_test_targets();
   process_hooks::add_child_start([](const ChildContext& context) {
     const std::string prefix = "hook_file=";
     if (context.payload.rfind(prefix, 0) != 0) return;

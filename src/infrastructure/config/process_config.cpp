@@ -3,6 +3,7 @@
 #include "infrastructure/config/source_tree.h"
 #include "infrastructure/config/user/user_settings.h"
 #include "infrastructure/config/work/path_manager_work.h"
+#include "infrastructure/table_DB/work_database_path.h"
 
 namespace velto {
 namespace {
@@ -30,6 +31,8 @@ void build_process_config() {
   if (!running_from_source_tree()) executable_dir = executable_path().parent_path();
   paths_storage = PathManager(config_storage.base_dir, executable_dir);
   paths_work_storage = PathManagerWork{};
+  // The work-database tables act on the database of the current run.
+  work_database::set_path_source([] { return PATHS_WORK.path_db; });
 
   // The first-start support files are looked up in the help folder: without one the program does not start.
   paths_storage.help_dir();

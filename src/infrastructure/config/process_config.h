@@ -9,7 +9,8 @@
 
 namespace velto {
 
-// Builds, in order: CONFIG (base folder), APP, PATHS (folder layout), PATHS_WORK (empty), checks that
+// Builds, in order: CONFIG (base folder), APP, PATHS (folder layout), PATHS_WORK (empty; the source
+// of the work-database path from then on), checks that
 // the help folder exists (FileNotFoundError "Папка help не найдена." otherwise: the program cannot
 // start) and loads USER from settings.yaml in the base folder (user/user_settings.h), which never
 // fails. The vocabulary, the palettes and the module records are constants and need no step.

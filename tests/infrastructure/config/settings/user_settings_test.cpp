@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "core/fs/use_yaml.h"
+#include "core/text/path_text.h"
 #include "infrastructure/config/first_start/settings_first_start.h"
 #include "infrastructure/config/process_config.h"
 #include "infrastructure/config/work/path_manager_work.h"
+#include "infrastructure/table_DB/work_database_path.h"
 #include "infrastructure/ui/scripted_dialogs.h"
 #include "support/log_capture.h"
 #include "support/temp_base_folder.h"
@@ -181,6 +183,13 @@ TEST(UserSettings, TheProcessConfigurationLoadsThemFromTheBaseFolder) {
   build_process_config();
   EXPECT_FALSE(USER.calc.avr);
   EXPECT_TRUE(PATHS_WORK.start_name_resalt.empty());
+  // The work-database tables follow the run paths.
+  SourcePath source;
+  source.source_type = "FILE";
+  source.file = text::path_text(base / "models/a.rg2");
+  PATHS_WORK.init(source, "calc", "run");
+  EXPECT_EQ(work_database::path_db(), base / "models/calc/run/Данные/Данные.db");
+  PATHS_WORK = PathManagerWork{};
 }
 
 TEST(CalcSettings, FixFlagsByViolationKind) {
