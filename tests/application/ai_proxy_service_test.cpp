@@ -72,13 +72,12 @@ TEST_F(AIProxyServiceTest, RefusedAuthorisationSwitchesAiOffForTheProcess) {
         const auto result = first.query("t", "p");
         const std::size_t sent = proxy.requests();
         AIProxyService second(nullptr, proxy.base_url());
+        // The refusal's own text is the reason.
         const bool ok = result.error == "HTTP 403" && result.status_code == 403 && !first.is_available() &&
-                        first.unavailable_reason() == "AI отключён: сервер отклонил авторизацию." &&
-                        !second.is_available() &&
-                        second.query("t", "p").error == "AI отключён: сервер отклонил авторизацию." &&
+                        first.unavailable_reason() == "HTTP 403" && ai_switched_off_reason() == "HTTP 403" &&
+                        !second.is_available() && second.query("t", "p").error == "HTTP 403" &&
                         !second.query_json_list("t", "p") && proxy.requests() == sent &&
-                        log.contains("AI Proxy: отключён до конца процесса: AI отключён: сервер отклонил авторизацию.",
-                                     "warning");
+                        log.contains("AI Proxy: отключён до конца процесса: HTTP 403", "warning");
         std::fflush(nullptr);
         std::_Exit(ok ? 0 : 1);
       },

@@ -86,10 +86,15 @@ int ScriptedModalHook::Enter(wxDialog* dialog) {
 
 void ScriptedModalHook::Exit(wxDialog*) {}
 
-std::string screenshot(const std::string& name) {
+std::string screenshot_folder() {
   const char* folder = std::getenv("VELTO_GUI_SCREENSHOT_DIR");
-  if (folder == nullptr || *folder == '\0') return {};
-  const std::string file = std::string(folder) + "/" + name + ".png";
+  return folder == nullptr ? std::string() : std::string(folder);
+}
+
+std::string screenshot(const std::string& name) {
+  const std::string folder = screenshot_folder();
+  if (folder.empty()) return {};
+  const std::string file = folder + "/" + name + ".png";
   run_program({"import", "-window", "root", file}, std::chrono::seconds(20));
   return file;
 }

@@ -56,5 +56,7 @@ class ScriptedModalHook final : public wxModalDialogHook {
 // Saves a picture of the whole virtual screen as `name`.png into the folder named by the environment
 // variable VELTO_GUI_SCREENSHOT_DIR; nothing when it is not set. Answers the file written.
 std::string screenshot(const std::string& name);
+// The folder of the screenshots, or empty.
+std::string screenshot_folder();
 
 }  // namespace velto::test

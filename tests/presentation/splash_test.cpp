@@ -39,7 +39,10 @@ TEST_F(SplashTest, ClosesByItselfAndIsNotTouchedAfterwards) {
   EXPECT_EQ(current_splash(), splash.get());
   EXPECT_TRUE(splash->IsShown());
   EXPECT_EQ(splash->GetSize(), wxSize(520, 300));
-  test::screenshot("splash");
+  if (!test::screenshot_folder().empty()) {
+    test::run_gui_for(100ms);
+    test::screenshot("splash");
+  }
 
   EXPECT_TRUE(test::run_gui_until([&] { return splash.get() == nullptr; }, 5s));
   EXPECT_EQ(current_splash(), nullptr);

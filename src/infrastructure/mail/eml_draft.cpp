@@ -64,8 +64,8 @@ void add_header(std::string& out, std::string_view name, const std::string& valu
 
 std::string attachment_part(const std::filesystem::path& file) {
   const std::string name = text::path_text(file.filename());
-  std::string part = "Content-Type: application/octet-stream; name=\"" + encode_header_text(name) + "\"\r\n";
-  part += "Content-Disposition: attachment; " + extended_parameter("filename", name) + "\r\n";
+  std::string part = "Content-Type: application/octet-stream;\r\n name=\"" + encode_header_text(name, 7) + "\"\r\n";
+  part += "Content-Disposition: attachment;\r\n " + extended_parameter("filename", name) + "\r\n";
   part += "Content-Transfer-Encoding: base64\r\n\r\n";
   part += base64_lines(fs::read_file_bytes(file));
   return part;
@@ -90,7 +90,7 @@ std::string compose_eml(const MailMessage& message, std::chrono::system_clock::t
   add_header(out, "To", address_list(message.to));
   add_header(out, "Cc", address_list(message.cc));
   add_header(out, "Bcc", address_list(message.bcc));
-  add_header(out, "Subject", encode_header_text(message.subject));
+  add_header(out, "Subject", encode_header_text(message.subject, std::string_view("Subject: ").size()));
   add_header(out, "Message-ID", "<" + random_token() + "@velto.invalid>");
   add_header(out, "X-Unsent", "1");
   add_header(out, "MIME-Version", "1.0");

@@ -2,6 +2,9 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "core/text/utf8.h"
 
 namespace velto::mail {
@@ -47,14 +50,18 @@ std::string base64_lines(std::string_view bytes) {
   return out;
 }
 
-std::string encode_header_text(std::string_view text) {
+std::string encode_header_text(std::string_view text, std::size_t used) {
   if (is_printable_ascii(text)) return std::string(text);
   static constexpr std::string_view prefix = "=?UTF-8?B?";
   static constexpr std::string_view suffix = "?=";
-  const std::size_t room = 75 - prefix.size() - suffix.size();
+  static constexpr std::size_t kLine = 76;
+  const std::size_t frame = prefix.size() + suffix.size();
   std::string out;
   for (std::size_t pos = 0; pos < text.size();) {
-    const std::size_t count = bytes_that_fit(text, pos, room);
+    // A folded line starts with one blank; the first shares its line with the header's name.
+    const std::size_t taken = out.empty() ? std::min(used, kLine - frame - 8) : 1;
+    std::size_t count = bytes_that_fit(text, pos, std::min(kLine - 1, kLine - taken) - frame);
+    if (count == 0) count = 1;  // a malformed byte still moves on
     if (!out.empty()) out += "\r\n ";
     out += prefix;
     out += base64(text.substr(pos, count));
@@ -66,18 +73,25 @@ std::string encode_header_text(std::string_view text) {
 
 std::string extended_parameter(std::string_view name, std::string_view value) {
   static constexpr char hex[] = "0123456789ABCDEF";
-  std::string out = std::string(name) + "*=UTF-8''";
+  static constexpr std::size_t kSegment = 60;
+  // Percent-encoded pieces, one per byte, so that a segment never cuts a %XX triplet.
+  std::vector<std::string> pieces;
   for (const char c : value) {
     const auto byte = static_cast<unsigned char>(c);
     const bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
                        byte == '-' || byte == '.' || byte == '_' || byte == '~';
-    if (plain) {
-      out += c;
-    } else {
-      out += '%';
-      out += hex[byte >> 4];
-      out += hex[byte & 0x0F];
-    }
+    pieces.push_back(plain ? std::string(1, c) : std::string{'%', hex[byte >> 4], hex[byte & 0x0F]});
+  }
+  std::vector<std::string> segments{"UTF-8''"};
+  for (const auto& piece : pieces) {
+    if (segments.back().size() + piece.size() > kSegment) segments.emplace_back();
+    segments.back() += piece;
+  }
+  if (segments.size() == 1) return std::string(name) + "*=" + segments[0];
+  std::string out;
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    if (i > 0) out += ";\r\n ";
+    out += std::string(name) + "*" + std::to_string(i) + "*=" + segments[i];
   }
   return out;
 }

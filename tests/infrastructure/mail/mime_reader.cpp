@@ -13,9 +13,9 @@ std::string lower(std::string text) {
 }
 
 std::string trim(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t");
+  const auto first = text.find_first_not_of(" \t\r\n");
   if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 std::vector<std::string> crlf_lines(const std::string& text) {
@@ -148,12 +148,23 @@ std::string MimePart::header(const std::string& name) const {
 
 std::optional<std::string> MimePart::parameter(const std::string& header_name, const std::string& name) const {
   const std::string value = header(header_name);
+  std::string extended;
   try {
-    const std::string extended = parameter_in(value, name + "*");
+    extended = parameter_in(value, name + "*");
+  } catch (const std::out_of_range&) {
+    // RFC 2231 continuations: name*0*, name*1*, ... joined before decoding.
+    for (int i = 0;; ++i) {
+      try {
+        extended += parameter_in(value, name + "*" + std::to_string(i) + "*");
+      } catch (const std::out_of_range&) {
+        break;
+      }
+    }
+  }
+  if (!extended.empty()) {
     const auto quote = extended.find("''");
     if (quote == std::string::npos || lower(extended.substr(0, quote)) != "utf-8") throw std::runtime_error("2231");
     return percent_decode(extended.substr(quote + 2));
-  } catch (const std::out_of_range&) {
   }
   try {
     return decode_encoded_words(parameter_in(value, name));
