@@ -19,6 +19,7 @@
 #include "infrastructure/concurrency/process_hooks.h"
 #include "infrastructure/concurrency/run_multiprocessing.h"
 #include "infrastructure/concurrency/worker_targets.h"
+#include "support/work_database_targets.h"
 
 namespace velto::test {
 namespace {
@@ -109,6 +110,7 @@ void model_target(const std::string& path_rm, IExchange& exchange, IResults& res
 
 void register_test_worker_targets() {
   worker_targets::add("test.model", model_target);
+  register_work_database_test_targets();
   process_hooks::add_child_start([](const ChildContext& context) {
     const std::string prefix = "hook_file=";
     if (context.payload.rfind(prefix, 0) != 0) return;

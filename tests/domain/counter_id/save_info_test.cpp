@@ -50,6 +50,8 @@ TEST(SaveInfo, SaveWritesEveryTableOnceAndNothingWhenEmpty) {
 }
 
 TEST(SaveInfo, UsesTheInstalledWriterAndFailsWithoutOne) {
+  const auto registered = work_database_writer::installed();  // the program's, installed at start
+  work_database_writer::install(nullptr);
   SaveInfo info("Данные.db");
   info.add("Models", {{"rm_id", std::int64_t{1}}});
   EXPECT_THROW(info.save_to_sql(), RuntimeError);
@@ -57,7 +59,7 @@ TEST(SaveInfo, UsesTheInstalledWriterAndFailsWithoutOne) {
   auto writer = std::make_shared<RecordingWriter>();
   work_database_writer::install(writer);
   info.save_to_sql();
-  work_database_writer::install(nullptr);
+  work_database_writer::install(registered);
   EXPECT_EQ(writer->calls.size(), 1u);
 }
 

@@ -1,0 +1,137 @@
+#include "core/data/cell_error.h"
+
+#include <cmath>
+
+#include "core/error/velto_error.h"
+#include "core/text/number_parse.h"
+#include "core/xlsx/cell_ref.h"
+
+namespace velto {
+namespace {
+
+constexpr char kFieldSeparator = '\x1F';
+
+// Marks errors that carry their location already.
+struct LocatedMark {
+  virtual ~LocatedMark() = default;
+};
+
+template <class E>
+class Located : public E, public LocatedMark {
+ public:
+  Located(std::string message, std::exception_ptr cause) : E(std::move(message), std::move(cause)) {}
+};
+
+template <class E>
+void throw_if_kind(const std::exception& caught, const std::string& message) {
+  if (dynamic_cast<const E*>(&caught)) throw Located<E>(message, std::current_exception());
+}
+
+// Raises the message as an error of the first listed kind the caught error is (so most derived first).
+template <class... Kinds>
+[[noreturn]] void throw_first_kind(const std::exception& caught, const std::string& message) {
+  (throw_if_kind<Kinds>(caught, message), ...);
+  throw Located<Error>(message, std::current_exception());
+}
+
+[[noreturn]] void throw_same_kind(const std::exception& caught, const std::string& message) {
+  throw_first_kind<DecodingError, EncodingError, ValidationError, DataSourceError, IntegrationError, VeltoError,
+                   ValueError, TypeError, KeyError, AttributeError, AssertionError, IndexError, NotImplementedError,
+                   RuntimeError, FileNotFoundError, PermissionError, TimeoutError, OSError>(caught, message);
+}
+
+std::optional<std::int64_t> whole_number(const Value& label) {
+  if (const auto* i = std::get_if<std::int64_t>(&label)) return *i;
+  if (const auto* d = std::get_if<double>(&label); d && std::isfinite(*d) && std::floor(*d) == *d)
+    return static_cast<std::int64_t>(*d);
+  if (const auto* s = std::get_if<std::string>(&label)) return text::try_parse_int(*s);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string col_idx_to_letter(std::size_t col_idx) { return xlsx::column_letters(static_cast<std::uint32_t>(col_idx + 1)); }
+
+std::string EquipmentRowId::to_text() const {
+  return file_path + kFieldSeparator + sheet_name + kFieldSeparator + std::to_string(row_index);
+}
+
+std::optional<EquipmentRowId> EquipmentRowId::parse(const Value& value) {
+  const auto* text = std::get_if<std::string>(&value);
+  if (!text) return std::nullopt;
+  const auto first = text->find(kFieldSeparator);
+  const auto second = first == std::string::npos ? first : text->find(kFieldSeparator, first + 1);
+  if (second == std::string::npos) return std::nullopt;
+  const auto index = text::try_parse_int(std::string_view(*text).substr(second + 1));
+  if (!index) return std::nullopt;
+  return EquipmentRowId{text->substr(0, first), text->substr(first + 1, second - first - 1), *index};
+}
+
+namespace detail {
+
+std::string located_message(const CellErrorContext& context, const std::string& error_text) {
+  std::string file_path = context.file_path;
+  std::string sheet_name = context.sheet_name;
+  std::optional<std::int64_t> row_number = context.row_index;
+  const RowView* row = context.row;
+
+  std::optional<std::size_t> column_position;
+  bool column_unique = false;
+  if (row) {
+    const auto& keys = row->table().keys();
+    std::size_t found = 0;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (!context.col_name.empty() && keys[i].text() == context.col_name) {
+        if (!column_position) column_position = i;
+        ++found;
+      }
+    }
+    column_unique = found == 1;
+    if (const auto id_column = row->table().find(ColumnKey("_eq_id"))) {
+      if (const auto id = EquipmentRowId::parse((*row)[*id_column])) {
+        if (file_path.empty()) file_path = id->file_path;
+        if (sheet_name.empty()) sheet_name = id->sheet_name;
+        if (!row_number) row_number = id->row_index + 2;
+      }
+    }
+    if (!row_number) {
+      if (const auto label = whole_number(row->label())) row_number = *label + 2;
+    }
+  }
+
+  std::vector<std::string> parts;
+  if (!file_path.empty()) parts.push_back("Файл: \"" + file_path + "\"");
+  if (!sheet_name.empty()) parts.push_back("лист: \"" + sheet_name + "\"");
+  if (row_number) {
+    if (!context.col_name.empty() && column_unique)
+      parts.push_back("ячейка: " + col_idx_to_letter(*column_position) + std::to_string(*row_number));
+    else
+      parts.push_back("строка: " + std::to_string(*row_number) +
+                      (context.col_name.empty() ? std::string() : ", колонка: \"" + context.col_name + "\""));
+  }
+  std::string message;
+  for (std::size_t i = 0; i < parts.size(); ++i) message += (i ? ", " : "") + parts[i];
+  if (!parts.empty()) message += ". ";
+  message += "Ошибка";
+  if (!context.col_name.empty()) {
+    message += " в колонке \"" + context.col_name + "\"";
+    if (row && column_position) message += "=\"" + as_text((*row)[*column_position]) + "\"";
+  }
+  message += ": " + error_text;
+  return message;
+}
+
+void rethrow_located(const CellErrorContext& context) {
+  try {
+    throw;
+  } catch (const LocatedMark&) {
+    throw;
+  } catch (const std::exception& caught) {
+    throw_same_kind(caught, located_message(context, caught.what()));
+  } catch (...) {
+    throw Located<Error>(located_message(context, "неизвестная ошибка"), std::current_exception());
+  }
+}
+
+}  // namespace detail
+}  // namespace velto

@@ -1,0 +1,230 @@
+#include "core/data/excel_write.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "core/error/error.h"
+#include "core/office/office_constants.h"
+#include "core/text/case.h"
+#include "core/text/utf8.h"
+#include "core/xlsx/workbook.h"
+#include "core/xlsx/worksheet.h"
+
+namespace velto {
+namespace {
+
+xlsx::CellValue to_cell(const Value& v) {
+  struct Visitor {
+    xlsx::CellValue operator()(std::monostate) const { return {}; }
+    xlsx::CellValue operator()(bool b) const { return b; }
+    xlsx::CellValue operator()(std::int64_t i) const { return i; }
+    xlsx::CellValue operator()(double d) const { return d; }
+    xlsx::CellValue operator()(const std::string& s) const { return s; }
+  };
+  return std::visit(Visitor{}, v);
+}
+
+// Titles and labels: bold, thin borders, centred at the top.
+xlsx::StyleId heading_style(xlsx::Workbook& wb) {
+  xlsx::Style style;
+  style.font.bold = true;
+  style.border = xlsx::Border::all("thin", "000000");
+  style.alignment.horizontal = "center";
+  style.alignment.vertical = "top";
+  return wb.add_style(style);
+}
+
+void check_sheet_name_length(const std::string& name) {
+  if (name.empty()) throw ValueError("Имя таблицы не задано.");
+  const int max_len = OFFICE_CONSTANTS.excel.max_len_sheet_name;
+  if (text::utf8_length(name) > static_cast<std::size_t>(max_len))
+    throw ValueError("Имя листа " + name + " превышает максимальную длину " + std::to_string(max_len) + ".");
+}
+
+// Merges runs of equal heading parts in one title row: columns share a run while their parts agree
+// from the outermost level down to `level`.
+void merge_heading_runs(xlsx::Worksheet& ws, const DataTable& table, std::size_t level, std::uint32_t row,
+                        std::uint32_t first_col) {
+  const std::size_t n = table.column_count();
+  auto same = [&](std::size_t a, std::size_t b) {
+    for (std::size_t l = 0; l <= level; ++l)
+      if (!(ColumnKey{table.key(a)[l]} == ColumnKey{table.key(b)[l]})) return false;
+    return true;
+  };
+  for (std::size_t start = 0; start < n;) {
+    std::size_t end = start;
+    while (end + 1 < n && same(start, end + 1)) ++end;
+    if (end > start)
+      ws.merge({{row, first_col + static_cast<std::uint32_t>(start)}, {row, first_col + static_cast<std::uint32_t>(end)}});
+    start = end + 1;
+  }
+}
+
+// Merges runs of equal labels in one label column: rows share a run while their labels agree from the
+// outermost level down to `level`.
+void merge_label_runs(xlsx::Worksheet& ws, const RowLabels& labels, std::size_t level, std::uint32_t first_row,
+                      std::uint32_t col) {
+  const std::size_t n = labels.size();
+  auto same = [&](std::size_t a, std::size_t b) {
+    for (std::size_t l = 0; l <= level; ++l)
+      if (!(ColumnKey{labels.label(a, l)} == ColumnKey{labels.label(b, l)})) return false;
+    return true;
+  };
+  for (std::size_t start = 0; start < n;) {
+    std::size_t end = start;
+    while (end + 1 < n && same(start, end + 1)) ++end;
+    if (end > start)
+      ws.merge({{first_row + static_cast<std::uint32_t>(start), col}, {first_row + static_cast<std::uint32_t>(end), col}});
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+double apply_float_format(const std::string& format, double value) {
+  // One conversion of a real: %[flags][width][.precision](f|F|e|E|g|G), nothing else.
+  std::size_t i = 0;
+  auto fail = [&]() -> double { throw ValueError("Неверный формат чисел: " + format); };
+  if (format.size() < 2 || format[0] != '%') return fail();
+  ++i;
+  while (i < format.size() && std::string_view("-+ #0").find(format[i]) != std::string_view::npos) ++i;
+  while (i < format.size() && format[i] >= '0' && format[i] <= '9') ++i;
+  int precision = 6;
+  if (i < format.size() && format[i] == '.') {
+    ++i;
+    precision = 0;
+    while (i < format.size() && format[i] >= '0' && format[i] <= '9') precision = precision * 10 + (format[i++] - '0');
+  }
+  if (i + 1 != format.size() || precision > 100) return fail();
+  std::chars_format kind;
+  switch (format[i]) {
+    case 'f': case 'F': kind = std::chars_format::fixed; break;
+    case 'e': case 'E': kind = std::chars_format::scientific; break;
+    case 'g': case 'G': kind = std::chars_format::general; precision = std::max(precision, 1); break;
+    default: return fail();
+  }
+  if (!std::isfinite(value)) return value;
+  char buffer[512];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, kind, precision);
+  if (ec != std::errc{}) return value;
+  double out = value;
+  std::from_chars(buffer, end, out);
+  return out;
+}
+
+void write_table_to_sheet(xlsx::Worksheet& ws, const DataTable& table, const ExcelWriteOptions& options) {
+  const std::uint32_t first_row = options.startrow + 1;
+  const std::uint32_t first_col = options.startcol + 1;
+  const RowLabels& labels = table.labels();
+  const auto label_columns = static_cast<std::uint32_t>(options.index ? labels.level_count() : 0);
+  const std::uint32_t data_col = first_col + label_columns;
+  const std::size_t levels = table.heading_levels();
+  const xlsx::StyleId heading = heading_style(ws.workbook());
+  auto put = [&](std::uint32_t r, std::uint32_t c, const xlsx::CellValue& v, xlsx::StyleId style) {
+    ws.set_value(r, c, v);
+    if (style) ws.set_style_id({r, c}, style);
+  };
+  auto put_label_names = [&](std::uint32_t r) {
+    for (std::uint32_t l = 0; l < label_columns; ++l) {
+      const auto& name = labels.level_name(l);
+      put(r, first_col + l, name.empty() ? xlsx::CellValue{} : xlsx::CellValue{name}, heading);
+    }
+  };
+
+  std::uint32_t row = first_row;
+  if (options.header) {
+    if (levels == 1) {
+      bool named = false;
+      for (const auto& n : labels.level_names()) named = named || !n.empty();
+      if (named) put_label_names(row);
+      for (std::size_t j = 0; j < table.column_count(); ++j)
+        put(row, data_col + static_cast<std::uint32_t>(j), to_cell(table.key(j)[0]), heading);
+      ++row;
+    } else {
+      for (std::size_t level = 0; level < levels; ++level) {
+        const auto r = row + static_cast<std::uint32_t>(level);
+        if (label_columns > 0) {
+          const auto& name = table.heading_level_names().at(level);
+          if (!name.empty()) put(r, data_col - 1, name, heading);
+        }
+        for (std::size_t j = 0; j < table.column_count(); ++j)
+          put(r, data_col + static_cast<std::uint32_t>(j), to_cell(table.key(j)[level]), heading);
+        if (level + 1 < levels) merge_heading_runs(ws, table, level, r, data_col);
+      }
+      row += static_cast<std::uint32_t>(levels);
+      if (label_columns > 0) put_label_names(row++);
+    }
+  }
+
+  const std::uint32_t data_row = row;
+  const bool format_reals = options.float_format.has_value();
+  for (std::size_t r = 0; r < table.row_count(); ++r) {
+    const auto sheet_row = data_row + static_cast<std::uint32_t>(r);
+    for (std::uint32_t l = 0; l < label_columns; ++l) put(sheet_row, first_col + l, to_cell(labels.label(r, l)), heading);
+    for (std::size_t j = 0; j < table.column_count(); ++j) {
+      const Column& column = table.column(j);
+      const auto c = data_col + static_cast<std::uint32_t>(j);
+      if (column.is_null(r)) continue;
+      switch (column.type()) {
+        case ColumnType::Int: ws.set_value(sheet_row, c, column.int_at(r)); break;
+        case ColumnType::Float: {
+          const double v = column.float_at(r);
+          ws.set_value(sheet_row, c, format_reals ? apply_float_format(*options.float_format, v) : v);
+          break;
+        }
+        case ColumnType::Bool: ws.set_value(sheet_row, c, column.bool_at(r)); break;
+        case ColumnType::Text: {
+          const Value& v = column.object_at(r);
+          if (const auto* d = std::get_if<double>(&v); d && format_reals)
+            ws.set_value(sheet_row, c, apply_float_format(*options.float_format, *d));
+          else
+            ws.set_value(sheet_row, c, to_cell(v));
+          break;
+        }
+      }
+    }
+  }
+  for (std::uint32_t l = 0; l + 1 < label_columns; ++l) merge_label_runs(ws, labels, l, data_row, first_col + l);
+
+  if (options.freeze_panes) {
+    const auto [rows, cols] = *options.freeze_panes;
+    ws.freeze_panes(xlsx::CellRef{rows + 1, cols + 1});
+  }
+}
+
+void ExcelDatasetGateway::write_tables(const SheetTables& dict_df, const ExcelWriteOptions& options) const {
+  SheetTables kept;
+  for (const auto& entry : dict_df)
+    if (entry.second && !entry.second->empty()) kept.push_back(entry);
+  if (kept.empty()) return;
+
+  auto workbook = std::filesystem::exists(path_excel) ? xlsx::Workbook::open(path_excel) : xlsx::Workbook::create();
+  for (const auto& [name, table] : kept) {
+    try {
+      check_sheet_name_length(name);
+    } catch (const ValueError&) {
+      // What was written before the refused name is kept.
+      if (workbook.sheet_count() > 0) workbook.save(path_excel);
+      throw;
+    }
+    std::optional<std::string> existing;
+    const std::string folded = text::casefold(name);
+    for (const auto& sheet : workbook.sheet_names())
+      if (text::casefold(sheet) == folded) existing = sheet;
+    xlsx::Worksheet* ws = nullptr;
+    if (existing) {
+      ws = &workbook.replace_sheet(*existing);
+      if (*existing != name) workbook.rename_sheet(*existing, name);
+    } else {
+      ws = &workbook.add_sheet(name);
+    }
+    write_table_to_sheet(*ws, *table, options);
+  }
+  workbook.save(path_excel);
+}
+
+void df_in_excel(const SheetTables& dict_df, const fs::PathArg& path_excel, const ExcelWriteOptions& options) {
+  ExcelDatasetGateway(path_excel).write_tables(dict_df, options);
+}
+
+}  // namespace velto

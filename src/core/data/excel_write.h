@@ -1,0 +1,56 @@
+#pragma once
+// Data tables written into one workbook in one pass, creating the file or adding to it: a sheet whose
+// name is written again is replaced at its place, a new sheet goes after the existing ones, the other
+// sheets stay as they are. Multi-level headings and row labels are written with merged runs.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/fs/path_arg.h"
+#include "core/table/data_table.h"
+
+namespace velto {
+
+namespace xlsx {
+class Worksheet;
+}
+
+// Sheet names and their tables, in writing order; a null table is skipped like an empty one.
+using SheetTables = std::vector<std::pair<std::string, const DataTable*>>;
+
+struct ExcelWriteOptions {
+  bool index = true;                        // row labels as leading columns
+  std::optional<std::string> float_format;  // printf-style ("%.2f"); the formatted value is stored as a number
+  std::optional<std::pair<std::uint32_t, std::uint32_t>> freeze_panes;  // (rows, columns) kept in view
+  std::uint32_t startrow = 0;               // 0-based top-left corner of the table
+  std::uint32_t startcol = 0;
+  bool header = true;
+};
+
+class ExcelDatasetGateway {
+ public:
+  explicit ExcelDatasetGateway(const fs::PathArg& path_excel) : path_excel(path_excel.path()) {}
+
+  // Writes the non-empty tables and saves the workbook once (nothing, not even a file, when every table
+  // is empty). ValueError "Имя таблицы не задано." for an empty sheet name and "Имя листа {name}
+  // превышает максимальную длину 31." for a longer one; the sheets written before it are saved.
+  void write_tables(const SheetTables& dict_df, const ExcelWriteOptions& options = {}) const;
+
+  std::filesystem::path path_excel;
+};
+
+// ExcelDatasetGateway(path_excel).write_tables(dict_df, options).
+void df_in_excel(const SheetTables& dict_df, const fs::PathArg& path_excel, const ExcelWriteOptions& options = {});
+
+// Writes one table into a sheet with the layout above (used by the pivot writers too).
+void write_table_to_sheet(xlsx::Worksheet& ws, const DataTable& table, const ExcelWriteOptions& options = {});
+
+// A real formatted with a printf-style format and read back ("%.2f" of 1.23456 gives 1.23); ValueError
+// for a format that is not one conversion of a real.
+double apply_float_format(const std::string& format, double value);
+
+}  // namespace velto

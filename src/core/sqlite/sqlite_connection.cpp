@@ -1,0 +1,184 @@
+#include "core/sqlite/sqlite_connection.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <limits>
+
+#include "core/sqlite/sql_identifier.h"
+#include "core/text/path_text.h"
+
+namespace velto::sql {
+namespace {
+
+int checked_size(std::string_view text) {
+  if (text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+    throw ValueError("Текст слишком длинный для базы данных");
+  return static_cast<int>(text.size());
+}
+
+}  // namespace
+
+Connection::Connection(const std::filesystem::path& path, std::chrono::milliseconds busy_timeout, OpenMode mode) {
+  const int flags = SQLITE_OPEN_READWRITE | (mode == OpenMode::ReadWriteCreate ? SQLITE_OPEN_CREATE : 0) |
+                    SQLITE_OPEN_NOMUTEX;
+  const std::string file = text::path_text(path);
+  const int rc = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    const int code = db_ ? sqlite3_extended_errcode(db_) : rc;
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    throw DatabaseError(std::move(message), code);
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, static_cast<int>(busy_timeout.count()));
+}
+
+Connection::~Connection() {
+  if (db_) sqlite3_close_v2(db_);
+}
+
+void Connection::raise_last_error() const {
+  throw DatabaseError(sqlite3_errmsg(db_), sqlite3_extended_errcode(db_));
+}
+
+void Connection::execute(std::string_view sql) {
+  const std::string text(sql);
+  if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) raise_last_error();
+}
+
+Statement Connection::prepare(std::string_view sql) { return Statement(*this, sql); }
+
+Statement::Statement(Connection& connection, std::string_view sql) : connection_(&connection) {
+  const char* tail = nullptr;
+  if (sqlite3_prepare_v2(connection.handle(), sql.data(), checked_size(sql), &stmt_, &tail) != SQLITE_OK)
+    connection.raise_last_error();
+  if (!stmt_) throw ValueError("Пустой запрос к базе данных");
+  // One statement at a time: text after the first would otherwise be dropped without a word.
+  const std::string_view rest(tail, static_cast<std::size_t>(sql.data() + sql.size() - tail));
+  if (rest.find_first_not_of(" \t\r\n;") != std::string_view::npos) {
+    sqlite3_finalize(stmt_);
+    stmt_ = nullptr;
+    throw ValueError("В запросе к базе данных больше одной команды");
+  }
+}
+
+Statement::~Statement() {
+  if (stmt_) sqlite3_finalize(stmt_);
+}
+
+Statement::Statement(Statement&& other) noexcept : connection_(other.connection_), stmt_(other.stmt_) {
+  other.stmt_ = nullptr;
+}
+
+void Statement::raise() const { connection_->raise_last_error(); }
+
+void Statement::bind_null(int index) {
+  if (sqlite3_bind_null(stmt_, index) != SQLITE_OK) raise();
+}
+
+void Statement::bind_int(int index, std::int64_t value) {
+  if (sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) raise();
+}
+
+void Statement::bind_double(int index, double value) {
+  if (std::isnan(value)) return bind_null(index);
+  if (sqlite3_bind_double(stmt_, index, value) != SQLITE_OK) raise();
+}
+
+void Statement::bind_text(int index, std::string_view value) {
+  if (sqlite3_bind_text(stmt_, index, value.data(), checked_size(value), SQLITE_TRANSIENT) != SQLITE_OK) raise();
+}
+
+void Statement::bind_text_view(int index, std::string_view value) {
+  if (sqlite3_bind_text(stmt_, index, value.data(), checked_size(value), SQLITE_STATIC) != SQLITE_OK) raise();
+}
+
+void Statement::bind(int index, const Value& value) {
+  std::visit(
+      [&](const auto& v) {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::monostate>)
+          bind_null(index);
+        else if constexpr (std::is_same_v<T, bool>)
+          bind_int(index, v ? 1 : 0);
+        else if constexpr (std::is_same_v<T, std::int64_t>)
+          bind_int(index, v);
+        else if constexpr (std::is_same_v<T, double>)
+          bind_double(index, v);
+        else
+          bind_text(index, v);
+      },
+      value);
+}
+
+void Statement::bind_all(const std::vector<Value>& values) {
+  const int expected = sqlite3_bind_parameter_count(stmt_);
+  if (static_cast<int>(values.size()) != expected)
+    throw ValueError("Запрос ожидает " + std::to_string(expected) + " параметров, передано " +
+                     std::to_string(values.size()));
+  for (std::size_t i = 0; i < values.size(); ++i) bind(static_cast<int>(i) + 1, values[i]);
+}
+
+bool Statement::step() {
+  const int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  raise();
+}
+
+void Statement::reset() { sqlite3_reset(stmt_); }
+
+int Statement::column_count() const { return sqlite3_column_count(stmt_); }
+
+std::string Statement::column_name(int column) const {
+  const char* name = sqlite3_column_name(stmt_, column);
+  return name ? name : "";
+}
+
+Value Statement::column_value(int column) const {
+  switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_NULL:
+      return {};
+    case SQLITE_INTEGER:
+      return std::int64_t{sqlite3_column_int64(stmt_, column)};
+    case SQLITE_FLOAT:
+      return sqlite3_column_double(stmt_, column);
+    default: {
+      const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+      return std::string(data ? data : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
+    }
+  }
+}
+
+Transaction::Transaction(Connection& connection) : connection_(connection) { connection_.execute("BEGIN IMMEDIATE"); }
+
+Transaction::~Transaction() {
+  if (open_) sqlite3_exec(connection_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Transaction::commit() {
+  connection_.execute("COMMIT");
+  open_ = false;
+}
+
+Savepoint::Savepoint(Connection& connection, std::string name)
+    : connection_(connection), quoted_name_(quote_identifier(name)) {
+  connection_.execute("SAVEPOINT " + quoted_name_);
+}
+
+Savepoint::~Savepoint() {
+  if (!open_) return;
+  const std::string undo = "ROLLBACK TO " + quoted_name_ + "; RELEASE " + quoted_name_;
+  sqlite3_exec(connection_.handle(), undo.c_str(), nullptr, nullptr, nullptr);
+}
+
+void Savepoint::rollback() { connection_.execute("ROLLBACK TO " + quoted_name_); }
+
+void Savepoint::release() {
+  connection_.execute("RELEASE " + quoted_name_);
+  open_ = false;
+}
+
+}  // namespace velto::sql

@@ -1,0 +1,149 @@
+#include "core/sqlite/table_sqlite.h"
+
+#include <cmath>
+#include <unordered_set>
+
+#include "core/error/error.h"
+#include "core/sqlite/sql_identifier.h"
+
+namespace velto::sql {
+namespace {
+
+// Binds one cell of a column, reading its typed storage without building a Value.
+void bind_cell(Statement& statement, int index, const Column& column, std::size_t row) {
+  if (column.is_null(row)) return statement.bind_null(index);
+  switch (column.type()) {
+    case ColumnType::Int:
+      return statement.bind_int(index, column.int_at(row));
+    case ColumnType::Float:
+      return statement.bind_double(index, column.float_at(row));
+    case ColumnType::Bool:
+      return statement.bind_int(index, column.bool_at(row) ? 1 : 0);
+    case ColumnType::Text: {
+      const Value& cell = column.object_at(row);
+      if (const auto* text = std::get_if<std::string>(&cell)) return statement.bind_text_view(index, *text);
+      return statement.bind(index, cell);
+    }
+  }
+}
+
+std::string insert_statement(std::string_view table, const std::vector<std::pair<std::string, ColumnType>>& columns) {
+  std::string names;
+  std::string marks;
+  for (const auto& [title, kind] : columns) {
+    if (!names.empty()) {
+      names += ", ";
+      marks += ", ";
+    }
+    names += quote_identifier(title);
+    marks += '?';
+  }
+  return "INSERT INTO " + quote_identifier(table) + " (" + names + ") VALUES (" + marks + ")";
+}
+
+std::vector<std::string> unique_result_names(const Statement& statement) {
+  std::vector<std::string> names;
+  std::unordered_set<std::string> taken;
+  for (int c = 0; c < statement.column_count(); ++c) {
+    const std::string base = statement.column_name(c);
+    std::string name = base;
+    for (int n = 1; taken.contains(name); ++n) name = base + "." + std::to_string(n);
+    taken.insert(name);
+    names.push_back(std::move(name));
+  }
+  return names;
+}
+
+}  // namespace
+
+std::string_view storage_class(ColumnType type) {
+  const std::string_view kind = column_type_name(type);
+  for (const auto& [name, storage] : type_frame_sqlite)
+    if (name == kind) return storage;
+  throw TypeError("Нет типа SQLite для колонок типа " + std::string(kind));
+}
+
+std::string column_title(const ColumnKey& key) { return key.text(); }
+
+std::vector<std::string> label_titles(const DataTable& df, const std::vector<std::string>& given) {
+  const RowLabels& labels = df.labels();
+  const std::size_t levels = labels.level_count();
+  if (!given.empty()) {
+    if (given.size() != levels)
+      throw ValueError("Число названий индекса (" + std::to_string(given.size()) + ") не равно числу его уровней (" +
+                       std::to_string(levels) + ")");
+    return given;
+  }
+  std::vector<std::string> titles;
+  for (std::size_t level = 0; level < levels; ++level) {
+    const std::string& name = labels.level_name(level);
+    if (!name.empty())
+      titles.push_back(name);
+    else
+      titles.push_back(levels == 1 ? "index" : "level_" + std::to_string(level));
+  }
+  return titles;
+}
+
+std::vector<std::pair<std::string, ColumnType>> written_columns(const DataTable& df,
+                                                                const std::vector<std::string>& labels) {
+  std::vector<std::pair<std::string, ColumnType>> columns;
+  for (std::size_t level = 0; level < labels.size(); ++level) {
+    const Column* stored = df.labels().stored_level(level);
+    columns.emplace_back(labels[level], stored ? stored->type() : ColumnType::Int);
+  }
+  for (std::size_t c = 0; c < df.column_count(); ++c) columns.emplace_back(column_title(df.key(c)), df.type(c));
+  return columns;
+}
+
+void create_table(Connection& connection, std::string_view table, const DataTable& df,
+                  const std::vector<std::string>& labels) {
+  const auto columns = written_columns(df, labels);
+  if (columns.empty()) throw ValueError("Таблица " + std::string(table) + " без колонок не может быть записана");
+  std::string definition;
+  for (const auto& [title, kind] : columns) {
+    if (!definition.empty()) definition += ", ";
+    definition += quote_identifier(title) + " " + std::string(storage_class(kind));
+  }
+  connection.execute("CREATE TABLE " + quote_identifier(table) + " (" + definition + ")");
+  if (labels.empty()) return;
+  std::string index_name = "ix_" + std::string(table);
+  for (const auto& label : labels) index_name += "_" + label;
+  connection.execute("CREATE INDEX IF NOT EXISTS " + quote_identifier(index_name) + " ON " + quote_identifier(table) +
+                     " (" + quote_identifiers(labels) + ")");
+}
+
+void insert_rows(Connection& connection, std::string_view table, const DataTable& df,
+                 const std::vector<std::string>& labels) {
+  const auto columns = written_columns(df, labels);
+  if (columns.empty()) throw ValueError("Таблица " + std::string(table) + " без колонок не может быть записана");
+  Statement insert = connection.prepare(insert_statement(table, columns));
+  std::vector<Column> label_levels;
+  for (std::size_t level = 0; level < labels.size(); ++level) label_levels.push_back(df.labels().level(level));
+  const int first_data = static_cast<int>(label_levels.size()) + 1;
+  for (std::size_t row = 0; row < df.row_count(); ++row) {
+    for (std::size_t level = 0; level < label_levels.size(); ++level)
+      bind_cell(insert, static_cast<int>(level) + 1, label_levels[level], row);
+    for (std::size_t c = 0; c < df.column_count(); ++c)
+      bind_cell(insert, first_data + static_cast<int>(c), df.column(c), row);
+    insert.step();
+    insert.reset();
+  }
+}
+
+DataTable read_rows(Statement& statement) {
+  const std::vector<std::string> names = unique_result_names(statement);
+  std::vector<Column> columns(names.size());
+  std::size_t rows = 0;
+  while (statement.step()) {
+    for (std::size_t c = 0; c < columns.size(); ++c) columns[c].push_back(statement.column_value(static_cast<int>(c)));
+    ++rows;
+  }
+  if (columns.empty()) return DataTable(RowLabels::range(rows));
+  std::vector<std::pair<ColumnKey, Column>> named;
+  named.reserve(columns.size());
+  for (std::size_t c = 0; c < columns.size(); ++c) named.emplace_back(ColumnKey(names[c]), std::move(columns[c]));
+  return DataTable::from_columns(std::move(named));
+}
+
+}  // namespace velto::sql

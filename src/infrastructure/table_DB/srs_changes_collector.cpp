@@ -1,0 +1,35 @@
+#include "infrastructure/table_DB/srs_changes_collector.h"
+
+#include "infrastructure/table_DB/action_tables.h"
+#include "infrastructure/table_DB/collector_buffer.h"
+#include "infrastructure/table_DB/srs_change_rows.h"
+
+namespace velto {
+namespace {
+
+CollectorBuffer<Row>& buffer() {
+  static CollectorBuffer<Row> instance("SRSChangesCollector", std::string(SRSChangesDB::name),
+                                       log::get("velto.infrastructure.table_DB.srs_changes_collector"));
+  return instance;
+}
+
+}  // namespace
+
+void SRSChangesCollector::add(const IManagerCombination& mg_comb, std::int64_t rm_id, std::int64_t comb_id,
+                              std::int64_t action_id) {
+  buffer().add([&](Rows& rows) { append_srs_change_rows(rows, mg_comb, rm_id, comb_id, action_id); });
+}
+
+void SRSChangesCollector::flush() {
+  buffer().flush([](const Rows& rows) { SRSChangesDB::add_df(srs_change_table(rows)); });
+}
+
+void SRSChangesCollector::clear() { buffer().clear(); }
+
+std::size_t SRSChangesCollector::count() { return buffer().count(); }
+
+void SRSChangesCollector::enable_saving(bool enabled) { buffer().enable_saving(enabled); }
+
+bool SRSChangesCollector::is_enabled() { return buffer().is_enabled(); }
+
+}  // namespace velto

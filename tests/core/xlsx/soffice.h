@@ -1,0 +1,16 @@
+#pragma once
+// Runs LibreOffice headless for the conversion tests, with a private profile folder.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace velto::xlsx::test {
+
+// Whether soffice is on the search path.
+bool soffice_available();
+// Converts the files with "--convert-to <filter>" into `out_dir`; false when soffice fails or times out.
+bool soffice_convert(const std::string& filter, const std::vector<std::filesystem::path>& files,
+                     const std::filesystem::path& out_dir, const std::filesystem::path& profile_dir);
+
+}  // namespace velto::xlsx::test
