@@ -21,15 +21,6 @@ bool all_digits(std::string_view text) {
 bool latin_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool latin_or_digit(char c) { return latin_letter(c) || (c >= '0' && c <= '9'); }
 
-std::string without_blanks(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t pos = 0; pos < text.size();) {
-    const std::size_t start = pos;
-    if (!text::is_space(text::next_code_point(text, pos))) out.append(text.substr(start, pos - start));
-  }
-  return out;
-}
 
 std::string value_kind(const Value& value) {
   if (is_empty(value)) return "NoneType";
@@ -122,7 +113,7 @@ KeySelection CommonNewFormat::recognise() const {
 void register_short_format(ShortFormatEntry entry) { registry().push_back(entry); }
 
 KeySelection recognize_short_key(std::string_view key) {
-  const std::string cleaned = without_blanks(key);
+  const std::string cleaned = text::remove_whitespace(key);
   for (const ShortFormatEntry& format : registry())
     if (format.fits(cleaned)) return format.make(cleaned)->recognise();
   throw TypeError("Ошибка формата ключа '" + cleaned +
@@ -139,7 +130,7 @@ KeySelection recognize_short_key_value(const Value& key) {
 }
 
 void unpack_keys(std::string_view keys, const std::function<void(const KeySelection&)>& visit) {
-  const std::string cleaned = without_blanks(keys);
+  const std::string cleaned = text::remove_whitespace(keys);
   if (cleaned.empty()) throw ValueError("Строка с ключами пуста");
   for (const std::string& piece : text::split(cleaned, ";")) {
     const std::string key = piece.substr(0, piece.find('#'));
@@ -169,7 +160,7 @@ void unpack_values(std::string_view values,
       throw ValueError("Фрагмент назначения поля «" + piece +
                        "» не распознан: нет знака «=». Ожидается формат «имя_поля=значение» для каждого "
                        "фрагмента, несколько пар разделяются «;», например: pn=10.5; qn=5");
-    const std::string field = without_blanks(std::string_view(piece).substr(0, eq));
+    const std::string field = text::remove_whitespace(std::string_view(piece).substr(0, eq));
     if (field.empty())
       throw ValueError("Фрагмент «" + piece +
                        "» не распознан: перед «=» должно быть имя поля таблицы. Пример: pn=10.5; qn=5");
