@@ -1,6 +1,7 @@
 // Streaming reader of the workspace format: the document is parsed event by event and rows go
 // straight into typed column vectors, so a large model never exists as a JSON tree in memory.
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <optional>
@@ -38,10 +39,10 @@ class Reader final : public nlohmann::json_sax<json> {
 
   // Cells of rows go straight into their column; everything else through a small JSON value.
   bool null() override { return in_row() ? cell_null() : scalar(json()); }
-  bool boolean(bool v) override { return in_row() ? cell_integer(v ? 1 : 0, json(v)) : scalar(json(v)); }
-  bool number_integer(number_integer_t v) override { return in_row() ? cell_integer(v, v) : scalar(json(v)); }
+  bool boolean(bool v) override { return in_row() ? cell_integer(v ? 1 : 0) : scalar(json(v)); }
+  bool number_integer(number_integer_t v) override { return in_row() ? cell_integer(v) : scalar(json(v)); }
   bool number_unsigned(number_unsigned_t v) override {
-    if (in_row() && v <= static_cast<number_unsigned_t>(INT64_MAX)) return cell_integer(static_cast<std::int64_t>(v), v);
+    if (in_row() && v <= static_cast<number_unsigned_t>(INT64_MAX)) return cell_integer(static_cast<std::int64_t>(v));
     return scalar(json(v));
   }
   bool number_float(number_float_t v, const string_t&) override { return in_row() ? cell_real(v) : scalar(json(v)); }
@@ -105,6 +106,7 @@ class Reader final : public nlohmann::json_sax<json> {
         }
         if (key_ == "rows") {
           if (!columns_done_) throw Malformed{where("строки перед описанием столбцов")};
+          reserve_rows();
           stack_.push_back(Ctx::Rows);
           return true;
         }
@@ -149,6 +151,7 @@ class Reader final : public nlohmann::json_sax<json> {
   }
 
   std::size_t input_size_ = 0;
+  std::vector<std::size_t> row_hints_;  // expected rows per table, in file order (a guess only)
 
  private:
   enum class Ctx { Root, Tables, Table, Columns, ColumnObj, Rows, Row };
@@ -269,6 +272,20 @@ class Reader final : public nlohmann::json_sax<json> {
     }
   }
 
+  // Room for the rows a file of our own layout announces; a wrong guess only costs memory moves.
+  void reserve_rows() {
+    const std::size_t index = rows_sections_++;
+    if (index >= row_hints_.size()) return;
+    const std::size_t rows = row_hints_[index];
+    for (Column& c : table().columns) {
+      switch (c.storage()) {
+        case Storage::Int: c.ints().reserve(rows); break;
+        case Storage::Real: c.reals().reserve(rows); break;
+        case Storage::Text: c.texts().reserve(rows); break;
+      }
+    }
+  }
+
   bool in_row() const { return !skip_ && !stack_.empty() && stack_.back() == Ctx::Row; }
 
   Column& next_cell() {
@@ -293,12 +310,12 @@ class Reader final : public nlohmann::json_sax<json> {
     return true;
   }
 
-  bool cell_integer(std::int64_t v, const json& as_written) {
+  bool cell_integer(std::int64_t v) {
     Column& c = next_cell();
     switch (c.storage()) {
       case Storage::Int: c.ints().push_back(v); break;
       case Storage::Real: c.reals().push_back(static_cast<double>(v)); break;
-      case Storage::Text: bad_cell(c, as_written.dump());
+      case Storage::Text: bad_cell(c, std::to_string(v));
     }
     return true;
   }
@@ -337,6 +354,7 @@ class Reader final : public nlohmann::json_sax<json> {
   std::string key_;
   ColumnDef def_;
   std::size_t cell_ = 0;
+  std::size_t rows_sections_ = 0;
   int skip_ = 0;
   bool header_checked_ = false;
   bool has_version_ = false;
@@ -347,6 +365,23 @@ class Reader final : public nlohmann::json_sax<json> {
 
 std::string not_ours(const std::string& path) {
   return fmt::format("Файл {} не является файлом встроенного расчётного ядра", path);
+}
+
+// The writer puts every row of a table on a line of its own after `"rows": [`: counting the lines
+// up to the closing bracket gives the row count of each table, in order.
+std::vector<std::size_t> count_rows_by_layout(std::string_view bytes) {
+  static constexpr std::string_view kOpen = "\"rows\": [\n";
+  static constexpr std::string_view kClose = "\n      ]";
+  std::vector<std::size_t> hints;
+  for (std::size_t at = bytes.find(kOpen); at != std::string_view::npos; at = bytes.find(kOpen, at)) {
+    at += kOpen.size();
+    const std::size_t end = bytes.find(kClose, at);
+    if (end == std::string_view::npos) break;
+    hints.push_back(static_cast<std::size_t>(std::count(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                                        bytes.begin() + static_cast<std::ptrdiff_t>(end), '\n')) + 1);
+    at = end;
+  }
+  return hints;
 }
 
 }  // namespace
@@ -360,6 +395,7 @@ const StandinTable* StandinDocument::find(std::string_view name) const {
 StandinDocument parse_standin(std::string_view bytes, const std::string& path) {
   Reader reader(path);
   reader.input_size_ = bytes.size();
+  reader.row_hints_ = count_rows_by_layout(bytes);
   try {
     json::sax_parse(bytes.begin(), bytes.end(), &reader, nlohmann::detail::input_format_t::json, true);
     return reader.take();

@@ -29,6 +29,13 @@ class Selections : public ::testing::TestWithParam<SelectionCase> {
     ws_ = test::make_network().release();
     // Everything is controlled: the contingency selections need the mark.
     for (const char* name : {"node", "vetv"}) ws_->tables().item(name)->cols()->item("all_control")->calc(Value{std::int64_t{1}});
+    // A marked generator node with a sensitivity, a transformer with emergency limits.
+    auto node = ws_->tables().item("node");
+    node->cols()->item("sel")->set_z(1, Value{std::int64_t{1}});
+    node->cols()->item("dr_p")->set_z(1, Value{0.5});
+    auto vetv = ws_->tables().item("vetv");
+    vetv->cols()->item("i_dop_r_av")->set_z(2, Value{250.0});
+    vetv->cols()->item("s_nom")->set_z(2, Value{100.0});
   }
   static void TearDownTestSuite() { delete ws_; }
   static Workspace* ws_;
@@ -50,10 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
         SelectionCase{"node", "ny=10", {}}, SelectionCase{"node", "ny=3", {2}}, SelectionCase{"node", "na=1", {0, 1}},
         SelectionCase{"node", "ny=0", {}}, SelectionCase{"node", "sta", {3}},
         SelectionCase{"node", "sta=0", {0, 1, 2, 4, 5}}, SelectionCase{"node", "!sta", {0, 1, 2, 4, 5}},
-        SelectionCase{"node", "sel", {}}, SelectionCase{"node", "sel&!sta", {}}, SelectionCase{"node", "tip>1", {1, 5}},
+        SelectionCase{"node", "sel", {1}}, SelectionCase{"node", "sel&!sta", {1}}, SelectionCase{"node", "tip>1", {1, 5}},
         SelectionCase{"node", "uhom>100", {0, 1, 2, 3}}, SelectionCase{"node", "na=11&uhom<100", {4}},
         SelectionCase{"node", "pn=0&qn=0&pg=0&qg=0&bsh!=0&na=11|na=12", {4, 5}},
-        SelectionCase{"node", "tip>1 & !sta  & sel & (abs(dr_p)>0.01) & dr_p>0", {}},
+        SelectionCase{"node", "tip>1 & !sta  & sel & (abs(dr_p)>0.01) & dr_p>0", {1}},
         SelectionCase{"node", "&sta=0", {0, 1, 2, 4, 5}}, SelectionCase{"node", "&transit<-3", {}},
         SelectionCase{"node", " & vras>0 & transit < 1", {0, 1, 2, 4, 5}}, SelectionCase{"node", "qsh>0", {}},
         SelectionCase{"node", "(qg<0&pg<0.1&pg>-0.1)&(sel)", {}}, SelectionCase{"node", "(pg>0.1|pg<-0.1)", {1, 5}},
@@ -71,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         SelectionCase{"vetv", "tip=1", {2}}, SelectionCase{"vetv", "tip=2", {4}},
         SelectionCase{"vetv", "all_control&tip=1", {2}}, SelectionCase{"vetv", "ip=0&iq=0", {}},
         SelectionCase{"vetv", "all_control & i_zag > 0.100", {0, 1, 2, 4, 5}},
-        SelectionCase{"vetv", "all_control & tip=1 & i_zag_av > 0.100 & s_nom > 0", {}},
+        SelectionCase{"vetv", "all_control & tip=1 & i_zag_av > 0.100 & s_nom > 0", {2}},
         SelectionCase{"vetv", "x<900", {0, 1, 2, 3, 4, 5, 6}}, SelectionCase{"vetv", "ip.uhom>100", {0, 1, 2, 3, 4, 6}},
         SelectionCase{"vetv", "iq.na=12", {5, 6}}, SelectionCase{"vetv", "s_key=\"1,2,1\"", {1}},
         SelectionCase{"vetv", "key=\"ip=2&iq=3&np=0\"", {2}}, SelectionCase{"vetv", "#ib>150", {2}},

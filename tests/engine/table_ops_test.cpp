@@ -257,6 +257,8 @@ TEST(Tables, AddedTablesBelongToTheTemplateLoadedLast) {
 
 TEST(Calculations, NotPluggedInRaise) {
   Workspace ws;
+  ws.hooks().rgm = nullptr;
+  ws.hooks().nonsymm_shunt = nullptr;
   EXPECT_TRUE(contains(error_of([&] { ws.rgm(""); }), "не реализован"));
   EXPECT_TRUE(contains(error_of([&] { ws.nonsymm_shunt({}); }), "не реализован"));
   ws.hooks().rgm = [](Workspace& w, const std::string& p) { return p == "p" ? 0 : static_cast<int>(w.store().count()); };

@@ -3,14 +3,12 @@
 #include "core/text/path_text.h"
 #include "engine/files/standin_document.h"
 #include "engine/schema/schema_catalog.h"
+#include "support/regime/network_workspace.h"
 #include "support/temp_dir.h"
 
 namespace velto::engine::test {
 
-std::string template_path(const std::string& kind) {
-  const TemplateSpec* spec = find_template_spec(kind);
-  return text::path_text(velto::test::source_root() / "resources" / "rastr_templates" / text::to_path(spec->name));
-}
+std::string template_path(const std::string& kind) { return velto::test::rastr_template(kind); }
 
 std::unique_ptr<Workspace> make_network() {
   auto ws = std::make_unique<Workspace>();

@@ -37,7 +37,16 @@ std::string read_file(const std::filesystem::path& path) {
   return ss.str();
 }
 
-std::filesystem::path grids_dir() { return VELTO_TEST_GRIDS_DIR; }
+std::filesystem::path grids_dir() {
+  // A checkout in a nested worktree folder finds the shared data further up.
+  const std::filesystem::path configured = VELTO_TEST_GRIDS_DIR;
+  if (std::filesystem::exists(configured)) return configured;
+  for (auto dir = source_root(); dir.has_relative_path(); dir = dir.parent_path()) {
+    const auto candidate = dir / "shared" / "data" / "grids";
+    if (std::filesystem::exists(candidate)) return candidate;
+  }
+  return configured;
+}
 std::filesystem::path source_root() { return VELTO_TEST_SOURCE_ROOT; }
 
 }  // namespace velto::test

@@ -55,6 +55,13 @@ void Document::attach_parts() {
   if (!root.child("w:body")) throw ValueError("В документе Word нет тела документа");
   for (const auto& [attribute, uri] : kNamespaces)
     if (!root.attribute(attribute)) root.append_attribute(attribute) = uri;
+  // A body without its final section properties gets Word's implied page: A4 portrait.
+  pugi::xml_node body_node = root.child("w:body");
+  if (std::string_view(body_node.last_child().name()) != "w:sectPr") {
+    Section implied(body_node.append_child("w:sectPr"));
+    implied.set_page_size(Length::twips(11906), Length::twips(16838));
+    implied.set_margins({Length::twips(1134), Length::twips(1134), Length::twips(1701), Length::twips(850)});
+  }
   for (pugi::xpath_node found : root.select_nodes("//wp:docPr"))
     last_drawing_id_ = std::max(last_drawing_id_, found.node().attribute("id").as_int());
 }
@@ -82,7 +89,7 @@ Paragraph Document::add_page_break() {
 }
 
 Table Document::add_table(int rows, int columns) {
-  if (rows < 0 || columns <= 0) throw ValueError(fmt::format("Неверный размер таблицы: {} x {}", rows, columns));
+  if (rows <= 0 || columns <= 0) throw ValueError(fmt::format("Неверный размер таблицы: {} x {}", rows, columns));
   const std::int64_t column_twips = last_section().usable_width().twips() / columns;
   const std::string width = std::to_string(column_twips);
 
@@ -144,12 +151,7 @@ std::vector<Section> Document::sections() {
   return out;
 }
 
-Section Document::last_section() {
-  pugi::xml_node container = body();
-  pugi::xml_node last = container.last_child();
-  if (!last || std::string_view(last.name()) != "w:sectPr") last = container.append_child("w:sectPr");
-  return Section(last);
-}
+Section Document::last_section() { return Section(body().last_child()); }
 
 std::optional<Style> Document::style(std::string_view name, StyleType type) {
   const std::string file_name = style_name_in_file(name);

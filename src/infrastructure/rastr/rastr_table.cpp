@@ -42,6 +42,41 @@ Rows RastrTable::get_array(const std::string& columns, const std::optional<std::
   return table_->write_safe_array(list, "000");
 }
 
+std::optional<DataTable> RastrTable::get_df(const std::string& columns, const std::optional<std::string>& selection) {
+  const std::string list = column_list(columns);
+  const Rows rows = get_array(list, selection);
+  if (rows.empty()) return std::nullopt;
+  const std::vector<std::string> names = text::split(list, ",");
+  if (names.size() != rows.front().size())
+    throw ValueError(fmt::format("Количество колонок {} в таблице {} не совпадает с количеством столбцов в массиве {}.",
+                                 list, name(), rows.front().size()));
+  std::vector<ColumnKey> keys;
+  std::vector<velto::ColumnType> types;
+  for (const auto& n : names) {
+    keys.emplace_back(n);
+    const auto type = static_cast<engine::ColumnType>(cols_(n).type_());
+    types.push_back(type == engine::ColumnType::Real   ? velto::ColumnType::Float
+                    : type == engine::ColumnType::Text ? velto::ColumnType::Text
+                                                       : velto::ColumnType::Int);
+  }
+  return DataTable::from_rows(std::move(keys), types, rows);
+}
+
+long RastrTable::set_df(const DataTable& frame, const std::optional<std::string>& columns, int type_) {
+  std::string list;
+  if (columns) {
+    list = *columns;
+  } else {
+    std::vector<std::string> names;
+    for (const auto& key : frame.keys()) names.push_back(key.name());
+    list = text::join(names, ",");
+  }
+  Rows rows;
+  rows.reserve(frame.row_count());
+  for (std::size_t r = 0; r < frame.row_count(); ++r) rows.push_back(frame.row_values(r));
+  return set_array(list, rows, type_);
+}
+
 long RastrTable::set_array(const std::string& columns, const Rows& rows, int type_) {
   return table_->read_safe_array(static_cast<engine::LoadMode>(type_), column_list(columns), rows);
 }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/table/data_table.h"
 #include "engine/api/i_rastr.h"
 #include "infrastructure/rastr/columns.h"
 
@@ -35,6 +36,11 @@ class RastrTable {
   // Rows of the selection (set first when given; "" selects all rows) for a comma list of columns;
   // an empty list means every column of filter_names.
   Rows get_array(const std::string& columns, const std::optional<std::string>& selection = std::nullopt);
+  // The rows of get_array as a frame whose columns are named by the list; no rows gives no frame.
+  std::optional<DataTable> get_df(const std::string& columns = "",
+                                  const std::optional<std::string>& selection = std::nullopt);
+  // Writes the frame's rows with set_array; no columns means the frame's own column names.
+  long set_df(const DataTable& frame, const std::optional<std::string>& columns = std::nullopt, int type_ = 2);
   // Bulk write in a load mode (Update by default); the package's answer.
   long set_array(const std::string& columns, const Rows& rows, int type_ = 2);
   RastrTable& select(const std::string& selection);

@@ -57,7 +57,9 @@ std::int64_t NextFreeNode::next() {
   return next_++;
 }
 
-Rows RastrTablesFunPlus::sel_vetv_from_sel_node(const std::string& sel_node, bool two_ends, bool mark) const {
+std::optional<DataTable> RastrTablesFunPlus::sel_vetv_from_sel_node(const std::string& sel_node, bool two_ends,
+                                                                    const std::string& re_sel_or_df) const {
+  const bool mark = re_sel_or_df != "df";
   std::unordered_set<std::int64_t> nodes;
   for (const Row& row : node().get_array("ny", sel_node)) nodes.insert(velto::as_int(row[0]));
   RastrTable branches = vetv();
@@ -73,8 +75,11 @@ Rows RastrTablesFunPlus::sel_vetv_from_sel_node(const std::string& sel_node, boo
     chosen.push_back({ip, iq, np});
     if (mark) marked.push_back({ip, iq, np, std::int64_t{1}});
   }
-  if (mark) branches.set_array("ip,iq,np,sel", marked, 2);
-  return chosen;
+  if (mark) {
+    branches.set_array("ip,iq,np,sel", marked, 2);
+    return std::nullopt;
+  }
+  return DataTable::from_rows({"ip", "iq", "np"}, {ColumnType::Int, ColumnType::Int, ColumnType::Int}, chosen);
 }
 
 std::string RastrTablesFunPlus::del_node_everywhere(const std::string& selection) const {

@@ -67,9 +67,11 @@ class RastrTablesFunPlus : public RastrTables {
  public:
   using RastrTables::RastrTables;
 
-  // Marks (sel = 1, by an update write of ip, iq, np, sel) the branches with both ends (or at least
-  // one end) among the selected nodes; answers their keys ip, iq, np.
-  Rows sel_vetv_from_sel_node(const std::string& sel_node, bool two_ends = true, bool mark = false) const;
+  // The branches with both ends (or at least one end) among the selected nodes: with "df" the frame
+  // of their ip, iq, np; with any other value sets sel = 1 in them (an update write of ip, iq, np,
+  // sel) and gives nothing.
+  std::optional<DataTable> sel_vetv_from_sel_node(const std::string& sel_node, bool two_ends = true,
+                                                  const std::string& re_sel_or_df = "df") const;
   // Deletes the selected nodes and their branches and generators; the texts of the deletions.
   std::string del_node_everywhere(const std::string& selection) const;
   NextFreeNode next_free_node(std::int64_t num_start = 1) const { return NextFreeNode(node(), num_start); }

@@ -23,6 +23,12 @@ struct Written {
   Package package;
 };
 
+ZipEntries read_zip_entries_of_blank(const std::filesystem::path& dir) {
+  Document blank;
+  blank.write_to(dir / "blank.docx");
+  return read_zip_file(dir / "blank.docx");
+}
+
 std::vector<std::string> child_names(pugi::xml_node node) {
   std::vector<std::string> names;
   for (pugi::xml_node child : node.children()) names.emplace_back(child.name());
@@ -214,6 +220,24 @@ TEST(DocxDocument, TemplateKeepsPartsTheWriterDoesNotTouch) {
   Document result(out_dir / "out.docx");
   ASSERT_EQ(result.paragraphs().size(), 2u);
   EXPECT_EQ(result.paragraphs()[1].text(), "новый текст");
+}
+
+TEST(DocxDocument, TemplateWithoutSectionPropertiesGetsAnA4Page) {
+  test::TempDir dir;
+  ZipEntries entries;
+  for (auto& [name, bytes] : read_zip_entries_of_blank(dir.path())) {
+    if (name == "word/document.xml")
+      bytes = R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body><w:p/></w:body></w:document>)";
+    entries.emplace_back(name, bytes);
+  }
+  test::write_file(dir / "bare.docx", write_zip_bytes(entries));
+  Document doc(dir / "bare.docx");
+  ASSERT_EQ(doc.sections().size(), 1u);
+  EXPECT_EQ(doc.last_section().page_width().twips(), 11906);
+  Table table = doc.add_table(1, 2);
+  EXPECT_GT(table.node().child("w:tblGrid").child("w:gridCol").attribute("w:w").as_int(), 0);
+  EXPECT_STREQ(doc.body().last_child().name(), "w:sectPr");
+  EXPECT_THROW(doc.add_table(0, 2), ValueError);
 }
 
 TEST(DocxDocument, OpeningSomethingElseFailsClearly) {

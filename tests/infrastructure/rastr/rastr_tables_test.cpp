@@ -79,6 +79,24 @@ TEST_F(Wrappers, ArraysAndColumnLists) {
   EXPECT_EQ(node.get_array("pn", "ny=1"), (Rows{{3.0}}));
 }
 
+TEST_F(Wrappers, DataFrames) {
+  RastrTable node = tb_.node();
+  EXPECT_FALSE(node.get_df("ny,name", "ny=100"));
+  const auto frame = node.get_df("ny, name,uhom", "na=1");
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->row_count(), 2u);
+  EXPECT_EQ(frame->type(0), ColumnType::Int);
+  EXPECT_EQ(frame->type(2), ColumnType::Float);
+  EXPECT_EQ(frame->at(1, "name"), Value{std::string("Узел 2")});
+  EXPECT_EQ(node.get_df("", "ny=1")->column_count(), node.cols().filter_names().size());
+
+  DataTable edits = DataTable::from_rows({"ny", "pn"}, {{I{3}, 12.5}, {I{4}, 1.5}});
+  EXPECT_EQ(node.set_df(edits), 2);
+  EXPECT_EQ(node.get_array("pn", "ny=3|ny=4"), (Rows{{12.5}, {1.5}}));
+  EXPECT_EQ(node.set_df(edits, std::string("ny,qn")), 2);
+  EXPECT_EQ(node.get_array("qn", "ny=4"), (Rows{{1.5}}));
+}
+
 TEST_F(Wrappers, RowSearch) {
   RastrTable node = tb_.node();
   EXPECT_EQ(node.index_by_sel("ny=3"), 2);
@@ -131,10 +149,12 @@ TEST_F(Wrappers, RowsAddedCopiedAndDeleted) {
 }
 
 TEST_F(Wrappers, NetworkWideEdits) {
-  const Rows both = tb_.sel_vetv_from_sel_node("ny=1|ny=2");
-  EXPECT_EQ(both, (Rows{{I{1}, I{2}, I{0}}, {I{1}, I{2}, I{1}}}));
-  const Rows any = tb_.sel_vetv_from_sel_node("ny=6", false, true);
-  EXPECT_EQ(any, (Rows{{I{5}, I{6}, I{0}}, {I{4}, I{6}, I{0}}}));
+  const auto both = tb_.sel_vetv_from_sel_node("ny=1|ny=2");
+  ASSERT_TRUE(both);
+  EXPECT_EQ(both->row_count(), 2u);
+  EXPECT_EQ(both->row_values(1), (Row{I{1}, I{2}, I{1}}));
+  EXPECT_EQ(both->key(2).name(), "np");
+  EXPECT_FALSE(tb_.sel_vetv_from_sel_node("ny=6", false, "sel"));
   EXPECT_EQ(tb_.vetv().get_array("ip,iq", "sel"), (Rows{{I{5}, I{6}}, {I{4}, I{6}}}));
 
   tb_.node().set_value_by_sel("ny=5", "uhom", Value{100.0});

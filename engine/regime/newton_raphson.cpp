@@ -1,0 +1,206 @@
+#include "engine/regime/newton_raphson.h"
+
+#include "engine/regime/load_characteristic.h"
+#include "engine/regime/reactive_limits.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+namespace velto::engine {
+
+namespace {
+
+// Reactive limits are checked once the mismatch is below this (p.u.) or below the tolerance.
+constexpr double kLimitCheckBelow = 0.05;
+// A mismatch above this (p.u.) is taken as divergence.
+constexpr double kDivergedAbove = 1e5;
+// Steps with a kept factorisation reduce the mismatch at a rate of about twice the reduction of the
+// last step with a fresh one (then at their own observed rate). The factorisation is kept when at that
+// rate this many steps reach the tolerance.
+constexpr int kKeptSteps = 3;
+// Far from the solution a full step can throw the state out of reach: a step that raises the mismatch
+// more than this many times is halved, up to this many times.
+constexpr double kGrowthTolerated = 10.0;
+constexpr int kMaxHalvings = 5;
+constexpr double kSlowestKeptRate = 0.5;
+
+}  // namespace
+
+void NewtonRaphson::prepare(const NetworkStructure& structure) {
+  const int n = structure.node_count();
+  voltage_.resize(n);
+  injection_.resize(n);
+  mismatch_.resize(2 * static_cast<std::size_t>(n));
+  step_.resize(2 * static_cast<std::size_t>(n));
+  jacobian_.resize(structure.j_size());
+  reduced_.reset();
+}
+
+double NewtonRaphson::evaluate(const NetworkStructure& structure, const std::vector<Complex>& y,
+                               const std::vector<SolverBus>& buses, const VoltageState& state) {
+  const int n = structure.node_count();
+  for (int i = 0; i < n; ++i) voltage_[i] = std::polar(state.vm[i], state.va[i]);
+  const auto& starts = structure.y_row_starts();
+  const auto& columns = structure.y_columns();
+  double largest = 0;
+  bool finite = true;
+  for (int i = 0; i < n; ++i) {
+    Complex current(0, 0);
+    for (int k = starts[i]; k < starts[i + 1]; ++k) current += y[k] * voltage_[columns[k]];
+    const Complex s = voltage_[i] * std::conj(current);
+    injection_[i] = s;
+    const auto& bus = buses[i];
+    double dp = 0;
+    double dq = 0;
+    if (bus.theta_free()) {
+      const auto share = load_share(bus.characteristic, state.vm[i]);
+      dp = s.real() - (bus.p_gen - bus.p_load * share.p);
+      if (bus.v_free()) dq = s.imag() - (bus.q_gen - bus.q_load * share.q);
+    }
+    mismatch_[2 * i] = dp;
+    mismatch_[2 * i + 1] = dq;
+    const double m = std::max(std::abs(dp), std::abs(dq));
+    if (!std::isfinite(m) || !std::isfinite(s.real()) || !std::isfinite(s.imag())) finite = false;
+    largest = std::max(largest, m);
+  }
+  return finite ? largest : NAN;
+}
+
+void NewtonRaphson::fill_jacobian(const NetworkStructure& structure, const std::vector<Complex>& y,
+                                  const std::vector<SolverBus>& buses, const VoltageState& state) {
+  const int n = structure.node_count();
+  const auto& starts = structure.y_row_starts();
+  const auto& columns = structure.y_columns();
+  double* jac = jacobian_.data();
+  for (int i = 0; i < n; ++i) {
+    const auto& bus = buses[i];
+    const bool p_row = bus.theta_free();
+    const bool q_row = bus.v_free();
+    for (int k = starts[i]; k < starts[i + 1]; ++k) {
+      const int j = columns[k];
+      const int ts = structure.theta_slot(k);
+      const int vs = structure.v_slot(k);
+      const Complex t = voltage_[i] * std::conj(y[k] * voltage_[j]);
+      double dp_dtheta, dq_dtheta, dp_dv, dq_dv;
+      if (j != i) {
+        dp_dtheta = t.imag();
+        dq_dtheta = -t.real();
+        dp_dv = t.real();
+        dq_dv = t.imag();
+      } else {
+        const Complex s = injection_[i];
+        const auto share = load_share(bus.characteristic, state.vm[i]);
+        dp_dtheta = -s.imag() + t.imag();
+        dq_dtheta = s.real() - t.real();
+        dp_dv = s.real() + t.real() + bus.p_load * share.p_du;
+        dq_dv = s.imag() + t.imag() + bus.q_load * share.q_du;
+      }
+      const auto& other = buses[j];
+      const bool theta_col = other.theta_free();
+      const bool v_col = other.v_free();
+      const bool diagonal = j == i;
+      jac[ts] = p_row && theta_col ? dp_dtheta : (diagonal ? 1.0 : 0.0);
+      jac[ts + 1] = q_row && theta_col ? dq_dtheta : 0.0;
+      jac[vs] = p_row && v_col ? dp_dv : 0.0;
+      jac[vs + 1] = q_row && v_col ? dq_dv : (diagonal ? 1.0 : 0.0);
+    }
+  }
+}
+
+LuStatus NewtonRaphson::factorise(const NetworkStructure& structure, const std::vector<Complex>& y,
+                                  const std::vector<SolverBus>& buses, const VoltageState& state) {
+  const auto selected = reduced_.select(structure, buses);
+  if (selected != LuStatus::Ok) return selected;
+  fill_jacobian(structure, y, buses, state);
+  return reduced_.factor(jacobian_);
+}
+
+LuStatus NewtonRaphson::factorise_at(const NetworkStructure& structure, const std::vector<Complex>& y,
+                                     const std::vector<SolverBus>& buses, const VoltageState& state) {
+  evaluate(structure, y, buses, state);
+  return factorise(structure, y, buses, state);
+}
+
+NrOutcome NewtonRaphson::solve(const NetworkStructure& structure, const std::vector<Complex>& y,
+                               std::vector<SolverBus>& buses, VoltageState& state, const NrOptions& options) {
+  const int n = structure.node_count();
+  NrOutcome out;
+  previous_ = state;
+  double largest = evaluate(structure, y, buses, state);
+  bool keep_factorisation = false;
+  for (;;) {
+    if (!std::isfinite(largest)) {
+      state = previous_;
+      evaluate(structure, y, buses, state);
+      out.code = RegimeCode::Failed;
+      out.cause = "нечисловое значение небаланса";
+      return out;
+    }
+    if (largest < std::max(options.tolerance_pu, kLimitCheckBelow) &&
+        enforce_reactive_limits(buses, injection_, state, options.tolerance_pu) > 0) {
+      largest = evaluate(structure, y, buses, state);
+      keep_factorisation = false;
+    }
+    out.max_mismatch_pu = largest;
+    if (largest < options.tolerance_pu) {
+      out.code = RegimeCode::Converged;
+      return out;
+    }
+    if (out.iterations >= options.max_iterations) {
+      out.code = RegimeCode::NotConverged;
+      out.cause = fmt::format("не достигнута точность за {} итераций", options.max_iterations);
+      return out;
+    }
+    if (largest > kDivergedAbove) {
+      out.code = RegimeCode::NotConverged;
+      out.cause = "итерации расходятся";
+      return out;
+    }
+
+    const bool fresh = !keep_factorisation;
+    if (fresh) {
+      const auto status = factorise(structure, y, buses, state);
+      if (status != LuStatus::Ok) {
+        out.code = RegimeCode::Failed;
+        out.cause = fmt::format("матрица Якоби вырождена ({})", to_text(status));
+        return out;
+      }
+    }
+    for (int r = 0; r < 2 * n; ++r) step_[r] = -mismatch_[r];
+    if (reduced_.solve(step_) != LuStatus::Ok) {
+      out.code = RegimeCode::Failed;
+      out.cause = "ошибка решения линейной системы";
+      return out;
+    }
+    previous_.vm = state.vm;
+    previous_.va = state.va;
+    const double before = largest;
+    // A step that multiplies the mismatch is taken back and halved, a few times at most.
+    double share = 1.0;
+    for (int halving = 0;; ++halving) {
+      for (int i = 0; i < n; ++i) {
+        const auto& bus = buses[i];
+        if (bus.theta_free()) state.va[i] = previous_.va[i] + share * step_[2 * i];
+        if (bus.v_free()) state.vm[i] = previous_.vm[i] * std::exp(share * step_[2 * i + 1]);
+      }
+      largest = evaluate(structure, y, buses, state);
+      if (halving == kMaxHalvings || (std::isfinite(largest) && largest <= kGrowthTolerated * before)) break;
+      share *= 0.5;
+    }
+    ++out.iterations;
+    const double rate = (fresh ? 2.0 : 1.0) * largest / before;
+    keep_factorisation = rate < kSlowestKeptRate && largest * std::pow(rate, kKeptSteps) <= options.tolerance_pu;
+    if (std::isfinite(largest)) continue;
+    // A non-finite step leaves the last finite iterate in place.
+    state.vm = previous_.vm;
+    state.va = previous_.va;
+    evaluate(structure, y, buses, state);
+    out.code = RegimeCode::Failed;
+    out.cause = "нечисловое значение на итерации";
+    out.max_mismatch_pu = NAN;
+    return out;
+  }
+}
+
+}  // namespace velto::engine

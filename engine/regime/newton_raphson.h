@@ -1,0 +1,105 @@
+#pragma once
+// Newton–Raphson power flow in polar form.
+//
+// Unknowns, per node i in per unit: the angle θ_i and the magnitude V_i, taken as x_i = ln V_i so that
+// the update V_i ← V_i·exp(Δx_i) keeps every magnitude positive (∂/∂ln V = V·∂/∂V). θ_i is free for
+// Voltage and Load nodes, V_i only for Load nodes; held unknowns keep their values (see BusRole).
+//
+// Mismatch equations, with the injections S_i = P_i + jQ_i = V_i·conj(Σ_j Y_ij·V_j) (V complex):
+//   ΔP_i = P_i − (P_gen,i − P_load,i·f_P(V_i)) = 0      for free θ_i
+//   ΔQ_i = Q_i − (Q_gen,i − Q_load,i·f_Q(V_i)) = 0      for free V_i
+// where f_P, f_Q are the static load characteristics (load_characteristic.h).
+//
+// Jacobian blocks, with t_ij = V_i·conj(Y_ij·V_j):
+//   j ≠ i:  ∂P_i/∂θ_j = Im t_ij     ∂P_i/∂ln V_j = Re t_ij
+//           ∂Q_i/∂θ_j = −Re t_ij    ∂Q_i/∂ln V_j = Im t_ij
+//   j = i:  ∂P_i/∂θ_i = −Q_i + Im t_ii     ∂P_i/∂ln V_i = P_i + Re t_ii + P_load,i·u·f_P'(u)
+//           ∂Q_i/∂θ_i = P_i − Re t_ii      ∂Q_i/∂ln V_i = Q_i + Im t_ii + Q_load,i·u·f_Q'(u)
+// Rows and columns of held unknowns become rows and columns of the identity, so the matrix keeps
+// one pattern for every combination of node roles and branch states (network_structure.h); the
+// system factorised keeps only the free ones (reduced_jacobian.h).
+//
+// Each step solves J·Δx = −F with the sparse LU, refactorised while the pivot order stays sound.
+// A step that raises the largest mismatch more than tenfold is halved (a few times at most) before
+// it is taken, so that a poor start does not throw the state out of reach.
+// Near the solution the Jacobian changes little, and a step with the kept factorisation reduces the
+// mismatch at about twice the rate of the last step with a fresh one. The factorisation is kept when
+// at that rate a few such steps reach the tolerance; any role change, or a step that reduces the
+// mismatch less than expected, brings a fresh Jacobian.
+// Generator nodes are checked against their reactive limits once the mismatch is small
+// (reactive_limits.h); a role change re-evaluates the mismatch before the next step.
+// The iteration stops when max |F| < tolerance (converged), at the iteration limit or on divergence
+// (not converged), or on a singular matrix or a non-finite value (failed); the state then holds the
+// last finite iterate.
+
+#include "engine/regime/branch_admittance.h"
+#include "engine/regime/network.h"
+#include "engine/regime/network_structure.h"
+#include "engine/regime/solver_bus.h"
+#include "engine/regime/reduced_jacobian.h"
+#include "engine/regime/sparse_lu.h"
+
+#include <string>
+#include <vector>
+
+namespace velto::engine {
+
+struct NrOptions {
+  double tolerance_pu = 0.01;
+  int max_iterations = 100;
+};
+
+struct NrOutcome {
+  RegimeCode code = RegimeCode::Failed;
+  int iterations = 0;
+  double max_mismatch_pu = 0;
+  std::string cause;  // Russian, for the log, when not converged
+};
+
+// The state of the iteration: magnitudes (p.u.) and angles (rad) per node.
+struct VoltageState {
+  std::vector<double> vm;
+  std::vector<double> va;
+};
+
+class NewtonRaphson {
+ public:
+  // Sizes the buffers for a (re)built structure and forgets the analyses of the old one.
+  void prepare(const NetworkStructure& structure);
+
+  // Iterates from `state` until one of the stop conditions; `buses` may change role at reactive limits.
+  NrOutcome solve(const NetworkStructure& structure, const std::vector<Complex>& y, std::vector<SolverBus>& buses,
+                  VoltageState& state, const NrOptions& options);
+
+  // Builds and factorises the Jacobian at `state` (for sensitivities).
+  LuStatus factorise_at(const NetworkStructure& structure, const std::vector<Complex>& y,
+                        const std::vector<SolverBus>& buses, const VoltageState& state);
+  // Solves Jᵀ·x = b in place with the last factorisation (2 entries per node, held ones 0).
+  LuStatus solve_transposed(std::vector<double>& rhs) { return reduced_.solve_transposed(rhs); }
+
+  // Complex voltages and injections S_i of the last evaluation.
+  const std::vector<Complex>& voltages() const { return voltage_; }
+  const std::vector<Complex>& injections() const { return injection_; }
+  // Symbolic analyses made so far (for tests and benchmarks).
+  long analyses() const { return reduced_.analyses(); }
+
+ private:
+  // Makes the system of the present roles current and factorises the Jacobian at `state`.
+  LuStatus factorise(const NetworkStructure& structure, const std::vector<Complex>& y,
+                     const std::vector<SolverBus>& buses, const VoltageState& state);
+  // Fills injection_ and mismatch_ (0 in held rows); returns max |F| over free rows (NaN if non-finite).
+  double evaluate(const NetworkStructure& structure, const std::vector<Complex>& y,
+                  const std::vector<SolverBus>& buses, const VoltageState& state);
+  void fill_jacobian(const NetworkStructure& structure, const std::vector<Complex>& y,
+                     const std::vector<SolverBus>& buses, const VoltageState& state);
+
+  std::vector<Complex> voltage_;
+  std::vector<Complex> injection_;
+  std::vector<double> mismatch_;
+  std::vector<double> jacobian_;
+  std::vector<double> step_;
+  VoltageState previous_;
+  ReducedJacobian reduced_;
+};
+
+}  // namespace velto::engine

@@ -1,0 +1,26 @@
+#pragma once
+// Reactive limits of generator nodes during the iteration.
+//
+// A generator node holding its set point needs Q_gen = Q_i + Q_load·f_Q(V). Above q_max (below q_min)
+// it becomes a load node generating exactly that limit. A node held at q_max whose voltage rises above
+// the set point (at q_min: falls below it) can hold the set point with less (more) reactive power and
+// returns to holding it. After a few role changes a node stays where it is, so the iteration cannot
+// cycle.
+
+#include "engine/regime/branch_admittance.h"
+#include "engine/regime/newton_raphson.h"
+#include "engine/regime/solver_bus.h"
+
+#include <vector>
+
+namespace velto::engine {
+
+// Reactive generation a generator node needs at the state, per unit.
+double required_reactive_generation(const SolverBus& bus, const Complex& injection, double vm);
+
+// Applies the switching rules; returns the number of nodes that changed role. `state.vm` of a node
+// that returns to its set point is reset to it.
+int enforce_reactive_limits(std::vector<SolverBus>& buses, const std::vector<Complex>& injections,
+                            VoltageState& state, double tolerance_pu);
+
+}  // namespace velto::engine

@@ -1,0 +1,226 @@
+#include "engine/regime/regime_model.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace velto::engine {
+
+namespace {
+
+constexpr double kDegree = std::numbers::pi / 180.0;
+// A generator node counts as held at a limit (current-state start) when its voltage is this far off
+// its set point, per unit.
+constexpr double kOffSetPoint = 1e-5;
+
+// A generator node whose voltage is off its set point and whose stored reactive generation is at a
+// limit is held at that limit; answers whether it is.
+bool hold_stored_limit(SolverBus& bus, const NetworkNode& node, double vm) {
+  if (bus.role != BusRole::Voltage || std::abs(vm - bus.v_set) <= kOffSetPoint) return false;
+  const double q = node.gen_mvar / kBaseMva;
+  constexpr double kAtLimit = 1e-6;
+  if (q >= bus.q_max - kAtLimit) {
+    bus.limit = ReactiveLimit::AtMax;
+    bus.q_gen = bus.q_max;
+  } else if (q <= bus.q_min + kAtLimit) {
+    bus.limit = ReactiveLimit::AtMin;
+    bus.q_gen = bus.q_min;
+  } else {
+    return false;
+  }
+  bus.role = BusRole::Load;
+  return true;
+}
+
+bool finite(std::initializer_list<double> values) {
+  for (double v : values)
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
+}  // namespace
+
+bool RegimeModel::build(const Network& network, StartMode start, std::string& cause) {
+  if (!structure_.matches(network)) {
+    closed_.clear();
+    if (!structure_.build(network, cause)) return false;
+    newton_.prepare(structure_);
+  }
+  if (!check_values(network, cause)) return false;
+  sum_generators(network);
+  unsupplied_ = islands_.find(network, structure_, supplied_);
+  assemble_admittances(network);
+  set_roles(network);
+  set_start(network, start);
+  return true;
+}
+
+bool RegimeModel::check_values(const Network& network, std::string& cause) const {
+  for (const auto& n : network.nodes) {
+    if (!n.in_service) continue;
+    if (!finite({n.nominal_kv, n.load_mw, n.load_mvar, n.gen_mw, n.gen_mvar, n.setpoint_kv, n.qmin, n.qmax,
+                 n.shunt_g_us, n.shunt_b_us, n.voltage_kv, n.angle_deg})) {
+      cause = fmt::format("узел {}: нечисловое значение в исходных данных", n.number);
+      return false;
+    }
+    if (n.nominal_kv <= 0) {
+      cause = fmt::format("узел {}: не задано номинальное напряжение", n.number);
+      return false;
+    }
+  }
+  for (const auto& b : network.branches) {
+    if (branch_state_of(b.state) == BranchState::Off) continue;
+    if (!finite({b.r_ohm, b.x_ohm, b.g_us, b.b_us, b.ratio, b.ratio_im})) {
+      cause = fmt::format("ветвь {}-{}-{}: нечисловое значение в исходных данных", b.from, b.to, b.parallel);
+      return false;
+    }
+  }
+  for (const auto& g : network.generators) {
+    if (g.in_service && !finite({g.p_mw, g.qmin_mvar, g.qmax_mvar})) {
+      cause = fmt::format("генератор {}: нечисловое значение в исходных данных", g.number);
+      return false;
+    }
+  }
+  return true;
+}
+
+void RegimeModel::sum_generators(const Network& network) {
+  const int n = structure_.node_count();
+  generation_.assign(n, {});
+  generator_nodes_.resize(network.generators.size());
+  for (std::size_t g = 0; g < network.generators.size(); ++g) {
+    const auto& gen = network.generators[g];
+    const int i = structure_.node_index(gen.node);
+    generator_nodes_[g] = i;
+    if (i < 0) continue;
+    auto& sum = generation_[i];
+    sum.has_generators = true;
+    if (!gen.in_service) continue;
+    sum.p_mw += gen.p_mw;
+    sum.qmin_mvar += gen.qmin_mvar;
+    sum.qmax_mvar += gen.qmax_mvar;
+  }
+  for (int i = 0; i < n; ++i) {
+    if (generation_[i].has_generators) continue;
+    const auto& node = network.nodes[i];
+    generation_[i] = {false, node.gen_mw, node.qmin, node.qmax};
+  }
+}
+
+void RegimeModel::assemble_admittances(const Network& network) {
+  y_.assign(structure_.y_size(), Complex(0, 0));
+  const auto& slots = structure_.branches();
+  two_ports_.resize(slots.size());
+  if (closed_.size() != slots.size()) {
+    closed_.assign(slots.size(), {});
+    closed_inputs_.assign(slots.size(), {NAN, NAN, NAN, NAN, NAN, NAN, NAN, NAN});
+  }
+  connections_.resize(slots.size());
+  for (std::size_t b = 0; b < slots.size(); ++b) {
+    const auto& s = slots[b];
+    const auto& branch = network.branches[b];
+    const auto state = branch_state_of(branch.state);
+    // An end is connected when the branch is closed there and its node is supplied.
+    const bool from_connected = supplied_[s.from] && state != BranchState::Off && state != BranchState::OffAtStart;
+    const bool to_connected = supplied_[s.to] && state != BranchState::Off && state != BranchState::OffAtEnd;
+    const auto connection = from_connected && to_connected ? BranchState::On
+                            : from_connected             ? BranchState::OffAtEnd
+                            : to_connected               ? BranchState::OffAtStart
+                                                         : BranchState::Off;
+    connections_[b] = connection;
+    // The closed two-port is recomputed only when the branch's parameters or end voltages change.
+    const BranchInputs inputs{branch.r_ohm,   branch.x_ohm,    branch.g_us,
+                              branch.b_us,    branch.ratio,    branch.ratio_im,
+                              network.nodes[s.from].nominal_kv, network.nodes[s.to].nominal_kv};
+    if (!(inputs == closed_inputs_[b])) {
+      closed_inputs_[b] = inputs;
+      closed_[b] = closed_two_port(branch, inputs.from_kv, inputs.to_kv);
+    }
+    two_ports_[b] = effective_two_port(closed_[b], connection);
+    const auto& tp = two_ports_[b];
+    y_[s.ff] += tp.ff;
+    y_[s.ft] += tp.ft;
+    y_[s.tf] += tp.tf;
+    y_[s.tt] += tp.tt;
+  }
+  const auto& diagonal = structure_.y_diagonal();
+  for (int i = 0; i < structure_.node_count(); ++i) {
+    if (!supplied_[i]) continue;
+    const auto& node = network.nodes[i];
+    const double kv2 = node.nominal_kv * node.nominal_kv;
+    y_[diagonal[i]] += Complex(node.shunt_g_us, -node.shunt_b_us) * (1e-6 * kv2 / kBaseMva);
+  }
+}
+
+void RegimeModel::set_roles(const Network& network) {
+  const int n = structure_.node_count();
+  buses_.resize(n);
+  for (int i = 0; i < n; ++i) {
+    const auto& node = network.nodes[i];
+    auto& bus = buses_[i];
+    bus = SolverBus{};
+    if (!supplied_[i]) continue;
+    const auto& gen = generation_[i];
+    bus.p_gen = gen.p_mw / kBaseMva;
+    bus.q_gen = node.gen_mvar / kBaseMva;
+    bus.p_load = node.load_mw / kBaseMva;
+    bus.q_load = node.load_mvar / kBaseMva;
+    bus.characteristic = node.load_characteristic;
+    bus.q_min = gen.qmin_mvar / kBaseMva;
+    bus.q_max = gen.qmax_mvar / kBaseMva;
+    const double setpoint = node.setpoint_kv / node.nominal_kv;
+    switch (node_type_of(node.tip)) {
+      case NodeType::Base:
+        bus.role = BusRole::Slack;
+        bus.v_set = setpoint > 0 ? setpoint : 1.0;
+        break;
+      case NodeType::Generator:
+        if (setpoint > 0) {
+          bus.role = BusRole::Voltage;
+          bus.generator = true;
+          bus.v_set = setpoint;
+        } else {
+          bus.role = BusRole::Load;
+        }
+        break;
+      case NodeType::Load:
+        bus.role = BusRole::Load;
+        break;
+    }
+  }
+}
+
+void RegimeModel::set_start(const Network& network, StartMode start) {
+  const int n = structure_.node_count();
+  state_.vm.assign(n, 0.0);
+  state_.va.assign(n, 0.0);
+  for (int i = 0; i < n; ++i) {
+    auto& bus = buses_[i];
+    if (bus.role == BusRole::Dead) continue;
+    const auto& node = network.nodes[i];
+    const double stored = node.voltage_kv / node.nominal_kv;
+    const bool has_stored = stored > 0;
+    double& vm = state_.vm[i];
+    double& va = state_.va[i];
+    switch (start) {
+      case StartMode::Flat:
+        vm = bus.role == BusRole::Load ? 1.0 : bus.v_set;
+        va = bus.role == BusRole::Slack ? node.angle_deg * kDegree : 0.0;
+        break;
+      case StartMode::Stored:
+        vm = bus.role == BusRole::Load ? (has_stored ? stored : 1.0) : bus.v_set;
+        va = bus.role == BusRole::Slack || has_stored ? node.angle_deg * kDegree : 0.0;
+        // A generator stored at a reactive limit away from its set point starts there.
+        if (has_stored && hold_stored_limit(bus, node, stored)) vm = stored;
+        break;
+      case StartMode::Current:
+        vm = has_stored ? stored : bus.v_set;
+        va = node.angle_deg * kDegree;
+        hold_stored_limit(bus, node, vm);
+        break;
+    }
+  }
+}
+
+}  // namespace velto::engine

@@ -1,0 +1,94 @@
+#pragma once
+// The per-unit model of one regime calculation, built from a network description: the structure
+// (kept while the description's nodes and branch ends stay the same, together with the symbolic
+// analysis of its Jacobian), the nodal admittances of the branches' present states, the node roles and
+// specified powers, and the start state.
+//
+// Building it also applies the rules that precede every calculation:
+//   - in-service Generator rows are summed into their nodes (pg, qmin, qmax);
+//   - islands without an in-service base node are de-energised;
+//   - values are checked: a non-finite value, or an in-service node without nominal voltage, refuses
+//     the calculation with the cause named.
+
+#include "engine/regime/branch_admittance.h"
+#include "engine/regime/islands.h"
+#include "engine/regime/network.h"
+#include "engine/regime/network_structure.h"
+#include "engine/regime/newton_raphson.h"
+#include "engine/regime/solver_bus.h"
+
+#include <string>
+#include <vector>
+
+namespace velto::engine {
+
+// How the state is initialised.
+//   Stored: the network's voltages (vras, delta); set points for base and generator nodes, except
+//           generators stored at a reactive limit off their set point, which start held there;
+//           nodes with vras 0 start flat.
+//   Flat:   vzd or uhom and zero angles; base nodes keep their angles.
+//   Current: the network's voltages as they are, for every node (sensitivities at a solved regime).
+enum class StartMode { Stored, Flat, Current };
+
+// Generation of a node after its Generator rows are summed in.
+struct NodeGeneration {
+  bool has_generators = false;  // the node has Generator rows (in any state)
+  double p_mw = 0;
+  double qmin_mvar = 0;
+  double qmax_mvar = 0;
+};
+
+class RegimeModel {
+ public:
+  // Builds the model; false with `cause` (Russian) when the network cannot be calculated.
+  bool build(const Network& network, StartMode start, std::string& cause);
+
+  const NetworkStructure& structure() const { return structure_; }
+  const std::vector<Complex>& y() const { return y_; }
+  std::vector<SolverBus>& buses() { return buses_; }
+  const std::vector<SolverBus>& buses() const { return buses_; }
+  VoltageState& state() { return state_; }
+  // Complex voltages (p.u.) of the state as last evaluated by the iteration.
+  const std::vector<Complex>& voltages() const { return newton_.voltages(); }
+  const VoltageState& state() const { return state_; }
+  NewtonRaphson& newton() { return newton_; }
+  // Per node: supplied (in service and in an island with a base node).
+  const std::vector<char>& supplied() const { return supplied_; }
+  int unsupplied_count() const { return unsupplied_; }
+  const std::vector<NodeGeneration>& generation() const { return generation_; }
+  // Generator rows mapped to node indices (-1: node missing).
+  const std::vector<int>& generator_nodes() const { return generator_nodes_; }
+  // Branch b as the regime sees it: which ends are connected (a dead end counts as open), its closed
+  // two-port (zero when off) and the admittances it adds to Y.
+  BranchState connection(std::size_t b) const { return connections_[b]; }
+  const TwoPort& closed_two_port_of(std::size_t b) const { return closed_[b]; }
+  const TwoPort& effective_two_port_of(std::size_t b) const { return two_ports_[b]; }
+
+ private:
+  bool check_values(const Network& network, std::string& cause) const;
+  void sum_generators(const Network& network);
+  void assemble_admittances(const Network& network);
+  void set_roles(const Network& network);
+  void set_start(const Network& network, StartMode start);
+
+  NetworkStructure structure_;
+  NewtonRaphson newton_;
+  IslandFinder islands_;
+  std::vector<char> supplied_;
+  int unsupplied_ = 0;
+  std::vector<NodeGeneration> generation_;
+  std::vector<int> generator_nodes_;
+  std::vector<TwoPort> two_ports_;
+  struct BranchInputs {
+    double r, x, g, b, ratio, ratio_im, from_kv, to_kv;
+    bool operator==(const BranchInputs&) const = default;
+  };
+  std::vector<TwoPort> closed_;
+  std::vector<BranchInputs> closed_inputs_;
+  std::vector<BranchState> connections_;
+  std::vector<Complex> y_;
+  std::vector<SolverBus> buses_;
+  VoltageState state_;
+};
+
+}  // namespace velto::engine

@@ -1,0 +1,123 @@
+#include "engine/regime/sparse_lu.h"
+
+#include <klu.h>
+
+#include <cmath>
+
+namespace velto::engine {
+
+namespace {
+
+// A factorisation whose reciprocal condition estimate falls below this counts as numerically singular.
+constexpr double kMinRcond = 1e-16;
+// A refactorisation keeps the old pivot order; it is redone with pivoting when its pivot growth is
+// too large. The growth costs about half a refactorisation, so it is computed only when the
+// reciprocal condition estimate has fallen well below that of the last fresh factorisation.
+constexpr double kGrowthCheckBelowFreshRcond = 1e-2;
+constexpr double kMinRefactorGrowth = 1e-8;
+
+}  // namespace
+
+const char* to_text(LuStatus status) {
+  switch (status) {
+    case LuStatus::Ok: return "ok";
+    case LuStatus::Singular: return "singular";
+    case LuStatus::IllConditioned: return "ill-conditioned";
+    case LuStatus::NotAnalysed: return "not analysed";
+    case LuStatus::Failed: return "failed";
+  }
+  return "?";
+}
+
+struct SparseLu::Klu {
+  klu_common common{};
+  klu_symbolic* symbolic = nullptr;
+  klu_numeric* numeric = nullptr;
+
+  double fresh_rcond = 0;
+
+  // Row scaling is left off: the per-unit Jacobian is well scaled and scaling costs a pass over A
+  // at every refactorisation.
+  Klu() {
+    klu_defaults(&common);
+    common.scale = -1;
+  }
+  ~Klu() {
+    free_numeric();
+    if (symbolic) klu_free_symbolic(&symbolic, &common);
+  }
+  void free_numeric() {
+    if (numeric) klu_free_numeric(&numeric, &common);
+  }
+};
+
+SparseLu::SparseLu() : klu_(std::make_unique<Klu>()) {}
+SparseLu::~SparseLu() = default;
+
+bool SparseLu::analysed() const { return klu_->symbolic != nullptr; }
+bool SparseLu::factorised() const { return klu_->numeric != nullptr; }
+
+void SparseLu::drop_factorisation() { klu_->free_numeric(); }
+
+LuStatus SparseLu::analyse(int n, std::vector<int> column_starts, std::vector<int> row_indices) {
+  klu_->free_numeric();
+  if (klu_->symbolic) klu_free_symbolic(&klu_->symbolic, &klu_->common);
+  n_ = n;
+  column_starts_ = std::move(column_starts);
+  row_indices_ = std::move(row_indices);
+  klu_->symbolic = klu_analyze(n_, column_starts_.data(), row_indices_.data(), &klu_->common);
+  ++analyses_;
+  return klu_->symbolic ? LuStatus::Ok : LuStatus::Failed;
+}
+
+LuStatus SparseLu::factor(const double* values) {
+  if (!klu_->symbolic) return LuStatus::NotAnalysed;
+  auto* common = &klu_->common;
+  auto* x = const_cast<double*>(values);
+  if (klu_->numeric) {
+    if (refactor_sound(x)) {
+      ++refactored_;
+      return LuStatus::Ok;
+    }
+    klu_->free_numeric();
+  }
+  klu_->numeric = klu_factor(column_starts_.data(), row_indices_.data(), x, klu_->symbolic, common);
+  ++fresh_;
+  if (!klu_->numeric || common->status == KLU_SINGULAR) {
+    klu_->free_numeric();
+    return common->status == KLU_SINGULAR ? LuStatus::Singular : LuStatus::Failed;
+  }
+  if (!klu_rcond(klu_->symbolic, klu_->numeric, common) || !std::isfinite(common->rcond)) {
+    klu_->free_numeric();
+    return LuStatus::Failed;
+  }
+  if (common->rcond < kMinRcond) {
+    klu_->free_numeric();
+    return LuStatus::IllConditioned;
+  }
+  klu_->fresh_rcond = common->rcond;
+  return LuStatus::Ok;
+}
+
+bool SparseLu::refactor_sound(double* values) {
+  auto* common = &klu_->common;
+  if (!klu_refactor(column_starts_.data(), row_indices_.data(), values, klu_->symbolic, klu_->numeric, common) ||
+      common->status != KLU_OK || !klu_rcond(klu_->symbolic, klu_->numeric, common) ||
+      !std::isfinite(common->rcond) || common->rcond < kMinRcond)
+    return false;
+  if (common->rcond >= klu_->fresh_rcond * kGrowthCheckBelowFreshRcond) return true;
+  return klu_rgrowth(column_starts_.data(), row_indices_.data(), values, klu_->symbolic, klu_->numeric, common) &&
+         std::isfinite(common->rgrowth) && common->rgrowth >= kMinRefactorGrowth;
+}
+
+LuStatus SparseLu::solve(double* rhs) {
+  if (!klu_->numeric) return LuStatus::NotAnalysed;
+  return klu_solve(klu_->symbolic, klu_->numeric, n_, 1, rhs, &klu_->common) ? LuStatus::Ok : LuStatus::Failed;
+}
+
+LuStatus SparseLu::solve_transposed(double* rhs) {
+  if (!klu_->numeric) return LuStatus::NotAnalysed;
+  return klu_tsolve(klu_->symbolic, klu_->numeric, n_, 1, rhs, &klu_->common) ? LuStatus::Ok : LuStatus::Failed;
+}
+
+}  // namespace velto::engine

@@ -1,0 +1,61 @@
+#pragma once
+// Sparse LU of a square matrix in compressed-column form, split by lifetime like KLU itself:
+// analyse a pattern once, factorise values (refactorising with the kept pivot order while it stays
+// sound), then solve as often as needed. Diagnostics are results, not exceptions.
+
+#include <memory>
+#include <vector>
+
+namespace velto::engine {
+
+enum class LuStatus { Ok, Singular, IllConditioned, NotAnalysed, Failed };
+
+const char* to_text(LuStatus status);
+
+class SparseLu {
+ public:
+  SparseLu();
+  ~SparseLu();
+  SparseLu(const SparseLu&) = delete;
+  SparseLu& operator=(const SparseLu&) = delete;
+
+  // Symbolic analysis of an n×n pattern (column pointers of size n+1, row indices sorted per column).
+  // Drops any earlier factorisation.
+  LuStatus analyse(int n, std::vector<int> column_starts, std::vector<int> row_indices);
+
+  // Numeric factorisation of values in the analysed pattern's order. Refactorises with the previous
+  // pivot order when there is one and falls back to a fresh factorisation with pivoting when the
+  // refactorised result looks unsound (reciprocal condition estimate, and when that has dropped,
+  // pivot growth too small).
+  LuStatus factor(const double* values);
+
+  // Solves A·x = b (or Aᵀ·x = b) in place with the current factorisation.
+  LuStatus solve(double* rhs);
+  LuStatus solve_transposed(double* rhs);
+
+  bool analysed() const;
+  bool factorised() const;
+  int size() const { return n_; }
+  // Numbers of symbolic analyses, fresh factorisations and refactorisations so far (for tests and
+  // benchmarks).
+  long analyses() const { return analyses_; }
+  long fresh_factorisations() const { return fresh_; }
+  long refactorisations() const { return refactored_; }
+
+  // Forgets the numeric factorisation, so the next factor() pivots afresh.
+  void drop_factorisation();
+
+ private:
+  bool refactor_sound(double* values);
+
+  struct Klu;
+  std::unique_ptr<Klu> klu_;
+  int n_ = 0;
+  std::vector<int> column_starts_;
+  std::vector<int> row_indices_;
+  long analyses_ = 0;
+  long fresh_ = 0;
+  long refactored_ = 0;
+};
+
+}  // namespace velto::engine

@@ -1,0 +1,61 @@
+#include "support/sample_models/sample_writer.h"
+
+#include "core/error/error.h"
+#include "core/text/path_text.h"
+#include "support/regime/network_workspace.h"
+#include "support/sample_models/sample_tables.h"
+
+#include <fmt/format.h>
+
+namespace velto::test::sample {
+
+namespace {
+
+void put_tables(engine::IRastr& ws, const std::vector<TableRows>& tables) {
+  for (const auto& t : tables) {
+    if (ws.tables().find(t.table) < 0) continue;  // not part of this template
+    ws.tables().item(t.table)->read_safe_array(engine::LoadMode::Load, t.columns, t.rows);
+  }
+}
+
+void calculate(engine::IRastr& ws, const Regime& regime) {
+  if (ws.rgm("") != 0 && ws.rgm("p") != 0)
+    throw RuntimeError(fmt::format("Режим «{}» не сходится", regime.file));
+  ws.calc_idop(regime.temperature, 0.0, "");
+}
+
+std::filesystem::path save(engine::IRastr& ws, const std::filesystem::path& folder, const Regime& regime,
+                           const std::string& kind) {
+  const auto path = folder / text::to_path(regime.file + "." + kind);
+  ws.save(text::path_text(path), rastr_template(kind));
+  return path;
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> write_sample_models(const Description& description,
+                                                       const std::filesystem::path& folder) {
+  std::filesystem::create_directories(folder);
+  std::vector<std::filesystem::path> written;
+  for (const auto& regime : description.regimes) {
+    const auto files = build_sample_files(description, regime, false);
+    engine::Workspace ws;
+    for (const char* kind : {"rg2", "sch", "grf"}) ws.new_file(rastr_template(kind));
+    put_tables(ws, files.model);
+    put_tables(ws, files.sections);
+    put_tables(ws, files.graphics);
+    calculate(ws, regime);
+    for (const char* kind : {"rg2", "sch", "grf"}) written.push_back(save(ws, folder, regime, kind));
+
+    if (!regime.short_circuit) continue;
+    const auto sc_files = build_sample_files(description, regime, true);
+    engine::Workspace sc;
+    sc.new_file(rastr_template("rst"));
+    put_tables(sc, sc_files.model);
+    calculate(sc, regime);
+    written.push_back(save(sc, folder, regime, "rst"));
+  }
+  return written;
+}
+
+}  // namespace velto::test::sample

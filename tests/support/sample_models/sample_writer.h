@@ -1,0 +1,17 @@
+#pragma once
+// Writes the sample models of a description: for every regime "<file>.rg2" with its "<file>.sch"
+// and "<file>.grf", the regime calculated and the permissible currents at the regime's temperature;
+// and "<file>.rst" for the regime marked for short circuits.
+
+#include "support/sample_models/sample_description.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace velto::test::sample {
+
+// Answers the files written. Raises velto::RuntimeError when a regime does not converge.
+std::vector<std::filesystem::path> write_sample_models(const Description& description,
+                                                       const std::filesystem::path& folder);
+
+}  // namespace velto::test::sample
