@@ -15,7 +15,7 @@ namespace velto::rastr {
 
 class RastrModelGostCalc : public RastrModelGOST, public MixinDataSaveRm {
  public:
-  explicit RastrModelGostCalc(const std::filesystem::path& path) : RastrModelGOST(path), MixinDataSaveRm(*this) {}
+  explicit RastrModelGostCalc(const std::filesystem::path& path) : RastrModelGOST(path), MixinDataSaveRm(static_cast<RastrModel&>(*this)) {}
   std::string class_name() const override { return "RastrModelGostCalc"; }
 };
 
@@ -25,7 +25,7 @@ using UtAnswer = std::variant<ControlValues, ControlAdd, UtType, UtStatus>;
 class RastrModelGostCalcStatic : public RastrModelGOST, public MixinDataSaveRmForStatic {
  public:
   explicit RastrModelGostCalcStatic(const std::filesystem::path& path)
-      : RastrModelGOST(path), MixinDataSaveRmForStatic(*this) {}
+      : RastrModelGOST(path), MixinDataSaveRmForStatic(static_cast<RastrModel&>(*this)) {}
 
   // The amplitude of irregular active-power fluctuations, MW, and the number ns of the controlled
   // section; set by the static-stability parameter task.
