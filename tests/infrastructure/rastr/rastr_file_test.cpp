@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "core/error/error.h"
+#include "infrastructure/config/process_config.h"
+#include "infrastructure/config/user/user_settings.h"
 #include "infrastructure/rastr/rastr_model_gost_calc.h"
 #include "model_fixture.h"
 #include "scripted_rastr.h"
+#include "support/scoped_env.h"
 
 namespace velto::rastr {
 namespace {
@@ -166,6 +169,22 @@ TEST_F(ModelFiles, RefusalsNameTheFileAndTouchNothing) {
   RastrModel unset(source);
   EXPECT_EQ(error_of<RuntimeError>([&] { unset.fl.load(); }), "Пути к шаблонам RastrWin3 не заданы");
   EXPECT_FALSE(unset.loaded());
+}
+
+// The templates come from the user settings; one not set there is the package's own.
+TEST(ModelTemplates, FromTheUserSettingsElseShipped) {
+  velto::test::ScopedEnv source_tree("VELTO_BASE_DIR", std::nullopt);
+  build_process_config();
+  const CommonSettings saved = USER.common;
+  USER.common = CommonSettings{};
+  USER.common.path_pattern_sch = "/шаблоны/мои сечения.sch";
+  const TemplateMap patterns = patterns_from_user_settings();
+  USER.common = saved;
+  EXPECT_EQ(patterns.size(), 8u);
+  EXPECT_EQ(patterns.at("сечения.sch"), text::to_path("/шаблоны/мои сечения.sch"));
+  EXPECT_EQ(patterns.at("режим.rg2"), velto::test::source_root() / "resources" / "rastr_templates" / text::to_path("режим.rg2"));
+  EXPECT_EQ(pattern_for_extension("grf", patterns).filename(), text::to_path("графика.grf"));
+  EXPECT_EQ(error_of<KeyError>([] { pattern_for_extension("rg2", {}); }), "Путь к шаблону «режим.rg2» не задан");
 }
 
 }  // namespace
