@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/concurrency/locks.h"
 #include "core/error/error.h"
 #include "infrastructure/config/process_config.h"
 #include "infrastructure/config/user/user_settings.h"
@@ -169,6 +170,33 @@ TEST_F(ModelFiles, RefusalsNameTheFileAndTouchNothing) {
   RastrModel unset(source);
   EXPECT_EQ(error_of<RuntimeError>([&] { unset.fl.load(); }), "Пути к шаблонам RastrWin3 не заданы");
   EXPECT_FALSE(unset.loaded());
+}
+
+// Loads and new files hold the run's lock while the package reads; saving does not take it.
+TEST_F(ModelFiles, LoadsAndNewFilesUnderTheRunLock) {
+  struct FlagLock : InterProcessLock {
+    bool held = false;
+    int taken = 0;
+    void lock() override {
+      held = true;
+      ++taken;
+    }
+    void unlock() override { held = false; }
+  };
+  const auto lock = std::make_shared<FlagLock>();
+  const auto source = test::copy_sample(dir_ / "src", {".rg2"});
+  RastrModel rm(source);
+  auto& scripted = script(rm);
+  std::vector<std::string> calls;
+  scripted.on_file_call = [&](const std::string& call) { calls.push_back(call + (lock->held ? " locked" : "")); };
+  LockProcess::install(lock);
+  rm.fl.load();
+  rm.fl.new_file("grf");
+  rm.fl.save(dir_ / "out.rg2");
+  LockProcess::install(nullptr);
+  EXPECT_EQ(calls, (std::vector<std::string>{"load locked", "new_file locked", "save"}));
+  EXPECT_EQ(lock->taken, 2);
+  EXPECT_FALSE(lock->held);
 }
 
 // The templates come from the user settings; one not set there is the package's own.

@@ -3,6 +3,7 @@
 // wants to script answered from lists and recorded.
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,13 +20,22 @@ class ScriptedRastr : public engine::IRastr {
   std::vector<std::string> rgm_calls;
   std::vector<double> idop_temperatures;
   int loads = 0;
+  // Called at every load, save and new file with the call's name.
+  std::function<void(const std::string&)> on_file_call = [](const std::string&) {};
 
   void load(engine::LoadMode mode, const std::string& file, const std::string& templ) override {
     ++loads;
+    on_file_call("load");
     inner->load(mode, file, templ);
   }
-  void save(const std::string& file, const std::string& templ) override { inner->save(file, templ); }
-  void new_file(const std::string& templ) override { inner->new_file(templ); }
+  void save(const std::string& file, const std::string& templ) override {
+    on_file_call("save");
+    inner->save(file, templ);
+  }
+  void new_file(const std::string& templ) override {
+    on_file_call("new_file");
+    inner->new_file(templ);
+  }
   engine::ITables& tables() override { return inner->tables(); }
   Value calc(const std::string& fun, const std::string& table, const std::string& column,
              const std::string& selection) override {
