@@ -52,6 +52,7 @@ void outages(benchmark::State& state) {
   state.counters["diverged"] = diverged;
   state.counters["islanded"] = islanded;
   state.counters["iterations"] = double(iterations) / total;
+  state.counters["analyses"] = pf.model().newton().analyses();
 }
 BENCHMARK(outages)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -5,9 +5,11 @@
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
+#include "core/data/excel_read.h"
 #include "core/xlsx/workbook.h"
 #include "core/xlsx/worksheet.h"
 #include "support/temp_dir.h"
@@ -31,7 +33,11 @@ const std::filesystem::path& workbook_path() {
   return path;
 }
 
+// Seconds spent building the sheet in memory and saving it, of the last write.
+double build_seconds = 0, save_seconds = 0;
+
 void write_big_sheet(const std::filesystem::path& path) {
+  const auto start = std::chrono::steady_clock::now();
   auto wb = Workbook::create();
   auto& ws = wb.add_sheet("Данные");
   Style header;
@@ -61,12 +67,17 @@ void write_big_sheet(const std::filesystem::path& path) {
   }
   ws.freeze_panes(CellRef{2, 1});
   ws.set_column_width(1, 16);
+  const auto built = std::chrono::steady_clock::now();
   wb.save(path);
+  build_seconds = std::chrono::duration<double>(built - start).count();
+  save_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - built).count();
 }
 
 void BM_WriteStyledSheet(benchmark::State& state) {
   for (auto _ : state) write_big_sheet(workbook_path());
   state.counters["peak_rss_MB"] = peak_rss_mb();
+  state.counters["build_s"] = build_seconds;
+  state.counters["save_s"] = save_seconds;
   state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(workbook_path())) / 1e6;
 }
 
@@ -82,6 +93,15 @@ void BM_ReadStyledSheet(benchmark::State& state) {
     });
   }
   state.counters["cells"] = static_cast<double>(cells);
+  state.counters["peak_rss_MB"] = peak_rss_mb();
+}
+
+// The same sheet read into a data table, as readers of task workbooks do.
+void BM_ReadIntoDataTable(benchmark::State& state) {
+  if (!std::filesystem::exists(workbook_path())) write_big_sheet(workbook_path());
+  std::size_t rows = 0;
+  for (auto _ : state) rows = velto::read_excel_sheet(workbook_path(), "Данные").row_count();
+  state.counters["rows"] = static_cast<double>(rows);
   state.counters["peak_rss_MB"] = peak_rss_mb();
 }
 
@@ -102,6 +122,7 @@ void BM_FormatWholeSheet(benchmark::State& state) {
 
 BENCHMARK(BM_WriteStyledSheet)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReadStyledSheet)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReadIntoDataTable)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FormatWholeSheet)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

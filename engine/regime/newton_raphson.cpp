@@ -17,24 +17,24 @@ constexpr double kLimitCheckBelow = 0.05;
 constexpr double kDivergedAbove = 1e5;
 // Steps with a kept factorisation reduce the mismatch at a rate of about twice the reduction of the
 // last step with a fresh one (then at their own observed rate). The factorisation is kept when at that
-// rate this many steps reach the tolerance.
+// rate this many steps reach the tolerance, and never at a rate slower than the second.
 constexpr int kKeptSteps = 3;
+constexpr double kSlowestKeptRate = 0.5;
 // Far from the solution a full step can throw the state out of reach: a step that raises the mismatch
 // more than this many times is halved, up to this many times.
 constexpr double kGrowthTolerated = 10.0;
 constexpr int kMaxHalvings = 5;
-constexpr double kSlowestKeptRate = 0.5;
 
 }  // namespace
 
-LuStatus NewtonRaphson::analyse(const NetworkStructure& structure) {
+void NewtonRaphson::prepare(const NetworkStructure& structure) {
   const int n = structure.node_count();
   voltage_.resize(n);
   injection_.resize(n);
   mismatch_.resize(2 * static_cast<std::size_t>(n));
   step_.resize(2 * static_cast<std::size_t>(n));
   jacobian_.resize(structure.j_size());
-  return lu_.analyse(2 * n, structure.j_column_starts(), structure.j_rows());
+  reduced_.reset();
 }
 
 double NewtonRaphson::evaluate(const NetworkStructure& structure, const std::vector<Complex>& y,
@@ -108,11 +108,18 @@ void NewtonRaphson::fill_jacobian(const NetworkStructure& structure, const std::
   }
 }
 
+LuStatus NewtonRaphson::factorise(const NetworkStructure& structure, const std::vector<Complex>& y,
+                                  const std::vector<SolverBus>& buses, const VoltageState& state) {
+  const auto selected = reduced_.select(structure, buses);
+  if (selected != LuStatus::Ok) return selected;
+  fill_jacobian(structure, y, buses, state);
+  return reduced_.factor(jacobian_);
+}
+
 LuStatus NewtonRaphson::factorise_at(const NetworkStructure& structure, const std::vector<Complex>& y,
                                      const std::vector<SolverBus>& buses, const VoltageState& state) {
   evaluate(structure, y, buses, state);
-  fill_jacobian(structure, y, buses, state);
-  return lu_.factor(jacobian_.data());
+  return factorise(structure, y, buses, state);
 }
 
 NrOutcome NewtonRaphson::solve(const NetworkStructure& structure, const std::vector<Complex>& y,
@@ -153,8 +160,7 @@ NrOutcome NewtonRaphson::solve(const NetworkStructure& structure, const std::vec
 
     const bool fresh = !keep_factorisation;
     if (fresh) {
-      fill_jacobian(structure, y, buses, state);
-      const auto status = lu_.factor(jacobian_.data());
+      const auto status = factorise(structure, y, buses, state);
       if (status != LuStatus::Ok) {
         out.code = RegimeCode::Failed;
         out.cause = fmt::format("матрица Якоби вырождена ({})", to_text(status));
@@ -162,7 +168,7 @@ NrOutcome NewtonRaphson::solve(const NetworkStructure& structure, const std::vec
       }
     }
     for (int r = 0; r < 2 * n; ++r) step_[r] = -mismatch_[r];
-    if (lu_.solve(step_.data()) != LuStatus::Ok) {
+    if (reduced_.solve(step_) != LuStatus::Ok) {
       out.code = RegimeCode::Failed;
       out.cause = "ошибка решения линейной системы";
       return out;

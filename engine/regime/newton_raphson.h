@@ -16,7 +16,8 @@
 //   j = i:  ∂P_i/∂θ_i = −Q_i + Im t_ii     ∂P_i/∂ln V_i = P_i + Re t_ii + P_load,i·u·f_P'(u)
 //           ∂Q_i/∂θ_i = P_i − Re t_ii      ∂Q_i/∂ln V_i = Q_i + Im t_ii + Q_load,i·u·f_Q'(u)
 // Rows and columns of held unknowns become rows and columns of the identity, so the matrix keeps
-// one pattern for every combination of node roles and branch states (network_structure.h).
+// one pattern for every combination of node roles and branch states (network_structure.h); the
+// system factorised keeps only the free ones (reduced_jacobian.h).
 //
 // Each step solves J·Δx = −F with the sparse LU, refactorised while the pivot order stays sound.
 // A step that raises the largest mismatch more than tenfold is halved (a few times at most) before
@@ -35,6 +36,7 @@
 #include "engine/regime/network.h"
 #include "engine/regime/network_structure.h"
 #include "engine/regime/solver_bus.h"
+#include "engine/regime/reduced_jacobian.h"
 #include "engine/regime/sparse_lu.h"
 
 #include <string>
@@ -62,23 +64,29 @@ struct VoltageState {
 
 class NewtonRaphson {
  public:
-  // Analyses the Jacobian pattern of a (re)built structure.
-  LuStatus analyse(const NetworkStructure& structure);
+  // Sizes the buffers for a (re)built structure and forgets the analyses of the old one.
+  void prepare(const NetworkStructure& structure);
 
   // Iterates from `state` until one of the stop conditions; `buses` may change role at reactive limits.
   NrOutcome solve(const NetworkStructure& structure, const std::vector<Complex>& y, std::vector<SolverBus>& buses,
                   VoltageState& state, const NrOptions& options);
 
-  // Builds and factorises the Jacobian at `state` (for sensitivities); the factorisation stays in lu().
+  // Builds and factorises the Jacobian at `state` (for sensitivities).
   LuStatus factorise_at(const NetworkStructure& structure, const std::vector<Complex>& y,
                         const std::vector<SolverBus>& buses, const VoltageState& state);
+  // Solves Jᵀ·x = b in place with the last factorisation (2 entries per node, held ones 0).
+  LuStatus solve_transposed(std::vector<double>& rhs) { return reduced_.solve_transposed(rhs); }
 
   // Complex voltages and injections S_i of the last evaluation.
   const std::vector<Complex>& voltages() const { return voltage_; }
   const std::vector<Complex>& injections() const { return injection_; }
-  SparseLu& lu() { return lu_; }
+  // Symbolic analyses made so far (for tests and benchmarks).
+  long analyses() const { return reduced_.analyses(); }
 
  private:
+  // Makes the system of the present roles current and factorises the Jacobian at `state`.
+  LuStatus factorise(const NetworkStructure& structure, const std::vector<Complex>& y,
+                     const std::vector<SolverBus>& buses, const VoltageState& state);
   // Fills injection_ and mismatch_ (0 in held rows); returns max |F| over free rows (NaN if non-finite).
   double evaluate(const NetworkStructure& structure, const std::vector<Complex>& y,
                   const std::vector<SolverBus>& buses, const VoltageState& state);
@@ -91,7 +99,7 @@ class NewtonRaphson {
   std::vector<double> jacobian_;
   std::vector<double> step_;
   VoltageState previous_;
-  SparseLu lu_;
+  ReducedJacobian reduced_;
 };
 
 }  // namespace velto::engine

@@ -45,11 +45,7 @@ bool RegimeModel::build(const Network& network, StartMode start, std::string& ca
   if (!structure_.matches(network)) {
     closed_.clear();
     if (!structure_.build(network, cause)) return false;
-    if (newton_.analyse(structure_) != LuStatus::Ok) {
-      structure_ = {};
-      cause = "не удалось выполнить анализ структуры матрицы Якоби";
-      return false;
-    }
+    newton_.prepare(structure_);
   }
   if (!check_values(network, cause)) return false;
   sum_generators(network);

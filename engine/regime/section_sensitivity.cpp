@@ -59,7 +59,7 @@ bool SectionSensitivity::solve(std::vector<double>& dr_p, std::string& cause) {
     if (!buses[i].theta_free()) lambda[2 * i] = 0;
     if (!buses[i].v_free()) lambda[2 * i + 1] = 0;
   }
-  if (model_->newton().lu().solve_transposed(lambda.data()) != LuStatus::Ok) {
+  if (model_->newton().solve_transposed(lambda) != LuStatus::Ok) {
     cause = "ошибка решения линейной системы";
     return false;
   }

@@ -61,12 +61,23 @@ DataTable sheet_to_table(const xlsx::Worksheet& ws, bool keep_default_na, const 
   const std::size_t rows = last_row - 1;
   const Value blank = keep_default_na ? Value{} : Value{std::string()};
   std::vector<Value> titles(columns);
-  std::vector<std::vector<Value>> cells(columns, std::vector<Value>(rows, blank));
+  // Columns are filled row by row; cells the sheet does not hold are blanks.
+  std::vector<Column> cells(columns);
+  for (auto& column : cells) column.reserve(rows);
+  auto fill_to = [&](Column& column, std::size_t size) {
+    while (column.size() < size) column.push_back(blank);
+  };
   ws.for_each_cell([&](xlsx::CellRef cell, const xlsx::CellValue& v) {
     if (cell.row > last_row) return;
-    if (cell.row == 1) titles[cell.col - 1] = to_value(v, true);
-    else cells[cell.col - 1][cell.row - 2] = to_value(v, keep_default_na);
+    if (cell.row == 1) {
+      titles[cell.col - 1] = to_value(v, true);
+      return;
+    }
+    Column& column = cells[cell.col - 1];
+    fill_to(column, cell.row - 2);
+    column.push_back(to_value(v, keep_default_na));
   });
+  for (auto& column : cells) fill_to(column, rows);
 
   // Column titles: empty ones named by position, repeats numbered.
   std::vector<ColumnKey> keys;
@@ -106,7 +117,7 @@ DataTable sheet_to_table(const xlsx::Worksheet& ws, bool keep_default_na, const 
   }
 
   std::vector<std::pair<ColumnKey, Column>> table_columns;
-  for (const auto c : chosen) table_columns.emplace_back(keys[c], Column::from_values(cells[c]));
+  for (const auto c : chosen) table_columns.emplace_back(keys[c], std::move(cells[c]));
   if (table_columns.empty()) return DataTable(RowLabels::range(rows));
   return DataTable::from_columns(std::move(table_columns));
 }

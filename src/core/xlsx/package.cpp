@@ -80,6 +80,14 @@ const std::string& Package::read(std::string_view part) {
   return p->bytes;
 }
 
+std::string Package::take(std::string_view part) {
+  read(part);
+  Part* p = find(part);
+  if (p->modified) return p->bytes;
+  p->loaded = false;
+  return std::move(p->bytes);
+}
+
 void Package::write(std::string_view part, std::string bytes, std::string_view content_type) {
   const std::string name = stored_name(part);
   auto [it, inserted] = parts_.try_emplace(name);
@@ -90,7 +98,13 @@ void Package::write(std::string_view part, std::string bytes, std::string_view c
   it->second.bytes = std::move(bytes);
   it->second.loaded = true;
   it->second.modified = true;
+  it->second.producer = nullptr;
   if (!content_type.empty()) types_.set_override(name, content_type);
+}
+
+void Package::write_stream(std::string_view part, ChunkProducer next_chunk, std::string_view content_type) {
+  write(part, std::string(), content_type);
+  parts_.at(stored_name(part)).producer = std::move(next_chunk);
 }
 
 void Package::release(std::string_view part) {
@@ -187,10 +201,14 @@ std::string Package::to_bytes() {
   writer.add(std::string(kContentTypesPart), types_xml);
   for (const auto& name : written) {
     Part& p = parts_.at(name);
-    if (p.modified || !p.zip_index) writer.add(name, p.bytes);
+    if (p.producer) writer.add_stream(name, p.producer);
+    else if (p.modified || !p.zip_index) writer.add(name, p.bytes);
     else writer.add_copy(name, *zip_, *p.zip_index);
   }
-  return writer.finish();
+  std::string bytes = writer.finish();
+  // Producers refer to state that may not outlive this save.
+  for (auto& [name, p] : parts_) p.producer = nullptr;
+  return bytes;
 }
 
 }  // namespace velto::xlsx

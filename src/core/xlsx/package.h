@@ -5,6 +5,7 @@
 // sheet, say) are dropped with their content types.
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -35,6 +36,14 @@ class Package {
   const std::string& read(std::string_view part);
   // Adds or replaces a part; a non-empty content type is recorded as the part's override.
   void write(std::string_view part, std::string bytes, std::string_view content_type = {});
+  // Adds or replaces a part whose content is produced while the package is saved: `next_chunk`
+  // appends the next piece and returns false when there is none. It is called during to_bytes() only
+  // and dropped afterwards, so whatever it reads must live until then.
+  using ChunkProducer = std::function<bool(std::string& chunk)>;
+  void write_stream(std::string_view part, ChunkProducer next_chunk, std::string_view content_type = {});
+  // Content of a part handed over to the caller; the package keeps no copy of an unchanged part (it is
+  // still copied into the saved file from the archive).
+  std::string take(std::string_view part);
   // Forgets the kept content of an unchanged part (it is still copied into the saved file).
   void release(std::string_view part);
 
@@ -61,6 +70,7 @@ class Package {
     std::string bytes;
     bool loaded = false;
     bool modified = false;
+    ChunkProducer producer;
   };
 
   Package() = default;

@@ -431,7 +431,7 @@ bool Stylesheet::is_date(StyleId id) const {
   return cached == 1;
 }
 
-pugi::xml_node Stylesheet::container(std::string_view name, std::string_view /*before*/) {
+pugi::xml_node Stylesheet::container(std::string_view name) {
   auto root = doc_->document_element();
   if (auto existing = child(root, name)) return existing;
   // Insert the section before the first section that must follow it.
@@ -462,7 +462,7 @@ void Stylesheet::build_maps() {
 unsigned Stylesheet::intern_node(std::vector<pugi::xml_node>& nodes, std::unordered_map<std::string, unsigned>& ids,
                                  std::string_view container_name, const std::string& xml) {
   if (auto it = ids.find(xml); it != ids.end()) return it->second;
-  auto parent = container(container_name, {});
+  auto parent = container(container_name);
   parent.append_buffer(xml.data(), xml.size());
   nodes.push_back(parent.last_child());
   set_attribute(parent, "count", std::to_string(nodes.size()));
@@ -478,7 +478,7 @@ unsigned Stylesheet::intern_number_format(const std::string& code) {
   unsigned id = 163;
   for (const auto& entry : custom_formats_) id = std::max(id, entry.first);
   ++id;
-  auto parent = container("numFmts", {});
+  auto parent = container("numFmts");
   auto node = parent.append_child((prefix_ + "numFmt").c_str());
   node.append_attribute("numFmtId").set_value(id);
   node.append_attribute("formatCode").set_value(code.c_str());

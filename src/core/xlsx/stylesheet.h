@@ -40,7 +40,8 @@ class Stylesheet {
  private:
   Stylesheet() = default;
   void index_document();
-  pugi::xml_node container(std::string_view name, std::string_view before);
+  // The section of that name, created at its place in the section order when absent.
+  pugi::xml_node container(std::string_view name);
   unsigned intern_node(std::vector<pugi::xml_node>& nodes, std::unordered_map<std::string, unsigned>& ids,
                        std::string_view container_name, const std::string& xml);
   unsigned intern_number_format(const std::string& code);

@@ -191,8 +191,10 @@ class Worksheet {
 
   // Writing (worksheet_save.cpp): puts the sheet and the parts it owns into the package.
   void save_into_package();
-  std::string to_xml();
-  void write_sheet_data(std::string& out) const;
+  // The sheet's XML before its <sheetData> (head) or after it (the tail, closing the root).
+  std::string xml_outside_sheet_data(bool head);
+  // The <row> elements of rows_[begin, end).
+  void write_rows(std::string& out, std::size_t begin, std::size_t end) const;
 
   // Parts of the sheet's features (worksheet_tables.cpp, worksheet_drawing.cpp, worksheet_comments.cpp).
   void write_new_tables();
@@ -224,7 +226,8 @@ class Worksheet {
   bool dirty_ = false;
   std::string root_tag_;         // the start tag of the root element, namespaces included
   std::string prefix_;           // namespace prefix of the root element ("x:") or ""
-  std::string raw_sheet_data_;   // the <sheetData> element until its cells are read
+  std::string source_xml_;            // the part as read, kept until its cells are read
+  std::string_view raw_sheet_data_;   // the <sheetData> element in it
 
   std::vector<Row> rows_;
   std::vector<std::string> texts_;  // inline strings and texts of formula results

@@ -101,7 +101,8 @@ void Worksheet::ensure_cells() const {
 
 void Worksheet::load_structure() {
   structure_loaded_ = true;
-  const std::string& xml = core_->package.read(part_);
+  std::string xml = core_->package.take(part_);
+  std::size_t data_begin = 0, data_end = 0;
   XmlScanner scanner(xml);
   while (scanner.next() != XmlScanner::Token::start_tag)
     if (scanner.token() == XmlScanner::Token::end_of_document) throw FormatError("Пустой лист " + part_);
@@ -127,14 +128,18 @@ void Worksheet::load_structure() {
       if (name == "drawing") drawing_relationship_ = std::string(r_id);
       if (name == "legacyDrawing") legacy_drawing_relationship_ = std::string(r_id);
       if (!scanner.self_closing()) scanner.skip_element();
+      if (name == "sheetData") {
+        data_begin = begin;
+        data_end = scanner.token_end();
+        last_rank = worksheet_element_rank(name);
+        continue;
+      }
       std::string raw = xml.substr(begin, scanner.token_end() - begin);
       int rank = worksheet_element_rank(name);
       if (rank < 0) rank = last_rank;
       else last_rank = rank;
 
-      if (name == "sheetData") {
-        raw_sheet_data_ = std::move(raw);
-      } else if (name == "dimension" || name == "drawing" || name == "legacyDrawing") {
+      if (name == "dimension" || name == "drawing" || name == "legacyDrawing") {
         if (name == "dimension") fragments_["dimension"].xml = std::move(raw);
       } else if (is_worksheet_fragment(name)) {
         fragments_[name].xml = std::move(raw);
@@ -171,18 +176,29 @@ void Worksheet::load_structure() {
       }
     }
   }
-  if (raw_sheet_data_.empty()) cells_loaded_ = true;
+  if (data_end > data_begin) {
+    source_xml_ = std::move(xml);
+    raw_sheet_data_ = std::string_view(source_xml_).substr(data_begin, data_end - data_begin);
+  } else {
+    cells_loaded_ = true;
+  }
   if (!drawing_relationship_.empty()) {
     if (auto drawing = core_->package.target_of(part_, drawing_relationship_))
       existing_charts_ = core_->package.relationships(*drawing).of_kind("chart").size();
   }
-  core_->package.release(part_);
 }
 
 void Worksheet::load_cells() {
   cells_loaded_ = true;
-  const std::string xml = std::move(raw_sheet_data_);
-  raw_sheet_data_.clear();
+  // The text read from the package is freed once its cells are in the model.
+  struct Release {
+    Worksheet& ws;
+    ~Release() {
+      ws.raw_sheet_data_ = {};
+      std::string().swap(ws.source_xml_);
+    }
+  } release{*this};
+  const std::string_view xml = raw_sheet_data_;
   XmlScanner scanner(xml);
   if (scanner.next() != XmlScanner::Token::start_tag || scanner.self_closing()) return;
 

@@ -1,7 +1,9 @@
 // Writing a worksheet part: the elements the model holds are generated, the others written as read,
 // all in the order spreadsheet programs require.
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "core/xlsx/namespaces.h"
 #include "core/xlsx/workbook_core.h"
@@ -19,13 +21,6 @@ bool needs_space_preserve(std::string_view text) {
   return blank(text.front()) || blank(text.back());
 }
 
-void append_uint(std::string& out, std::uint32_t value) {
-  char buffer[12];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  (void)ec;
-  out.append(buffer, end);
-}
-
 void append_number_attribute(std::string& out, std::string_view name, double value) {
   out += ' ';
   out += name;
@@ -39,164 +34,214 @@ void append_number_attribute(std::string& out, std::string_view name, double val
 
 }  // namespace
 
-void Worksheet::write_sheet_data(std::string& out) const {
-  const std::string& p = prefix_;
+// Appends to a string through a raw pointer: the sheet data of a large sheet is tens of megabytes
+// of short pieces, and checking the capacity once per cell instead of once per piece halves the time.
+class RawOut {
+ public:
+  explicit RawOut(std::string& s) : s_(s), used_(s.size()) {}
+  ~RawOut() { s_.resize(used_); }
+  // Room for n more bytes; the pointer stays valid until the next ensure.
+  void ensure(std::size_t n) {
+    if (s_.size() - used_ >= n) return;
+    // Reserved room is taken whole first; past it the string grows by doubling.
+    s_.resize(s_.capacity() - used_ >= n + 4096 ? s_.capacity() : std::max(s_.size() * 2, used_ + n + 4096));
+  }
+  void put(char c) { s_[used_++] = c; }
+  void put(std::string_view v) {
+    std::memcpy(s_.data() + used_, v.data(), v.size());
+    used_ += v.size();
+  }
+  template <class T>
+  void number(T value) {
+    const auto [end, ec] = std::to_chars(s_.data() + used_, s_.data() + s_.size(), value);
+    (void)ec;
+    used_ = static_cast<std::size_t>(end - s_.data());
+  }
+  void real(double value) {
+    char* begin = s_.data() + used_;
+    const auto [end, ec] = std::to_chars(begin, s_.data() + s_.size(), value);
+    (void)ec;
+    used_ = static_cast<std::size_t>(end - s_.data());
+    const std::string_view digits(begin, static_cast<std::size_t>(end - begin));
+    // A real keeps a decimal point so that it reads back as a real.
+    if (digits.find_first_of(".e") == std::string_view::npos) put(".0");
+  }
+  // Text that needs escaping goes through a scratch string.
+  void escaped(std::string_view text, bool spreadsheet) {
+    scratch_.clear();
+    if (spreadsheet) append_spreadsheet_text(scratch_, text);
+    else append_escaped_text(scratch_, text);
+    ensure(scratch_.size());
+    put(scratch_);
+  }
+
+ private:
+  std::string& s_;
+  std::size_t used_;
+  std::string scratch_;
+};
+
+void Worksheet::write_rows(std::string& text, std::size_t begin, std::size_t end) const {
+  const std::string_view p = prefix_;
   std::vector<std::string> letters;
-  auto column_text = [&](std::uint32_t col) -> const std::string& {
+  auto column_text = [&](std::uint32_t col) -> std::string_view {
     if (letters.size() <= col) letters.resize(col + 1);
     if (letters[col].empty()) letters[col] = column_letters(col);
     return letters[col];
   };
-  out += '<' + p + "sheetData>";
-  for (const auto& row : rows_) {
+  RawOut out(text);
+  // Room for the markup of one cell or row besides its texts.
+  const std::size_t markup = 128 + 4 * p.size();
+  auto open = [&](std::string_view name) {
+    out.put('<');
+    out.put(p);
+    out.put(name);
+  };
+  auto close = [&](std::string_view name) {
+    out.put("</");
+    out.put(p);
+    out.put(name);
+    out.put('>');
+  };
+  for (std::size_t i = begin; i < end; ++i) {
+    const Row& row = rows_[i];
     const bool plain = row.cells.empty() && !row.custom_height && !row.hidden && !row.custom_format &&
                        row.outline_level == 0 && !row.collapsed && row.height <= 0.0;
     if (plain) continue;
-    out += '<';
-    out += p;
-    out += "row r=\"";
-    append_uint(out, row.index);
-    out += '"';
+    out.ensure(markup);
+    open("row r=\"");
+    out.number(row.index);
+    out.put('"');
     if (row.custom_format) {
-      out += " s=\"";
-      append_uint(out, row.style);
-      out += "\" customFormat=\"1\"";
+      out.put(" s=\"");
+      out.number(row.style);
+      out.put("\" customFormat=\"1\"");
     }
     if (row.height > 0.0) {
-      append_number_attribute(out, "ht", row.height);
-      if (row.custom_height) out += " customHeight=\"1\"";
+      out.put(" ht=\"");
+      out.number(row.height);
+      out.put('"');
+      if (row.custom_height) out.put(" customHeight=\"1\"");
     }
-    if (row.hidden) out += " hidden=\"1\"";
+    if (row.hidden) out.put(" hidden=\"1\"");
     if (row.outline_level) {
-      out += " outlineLevel=\"";
-      append_uint(out, row.outline_level);
-      out += '"';
+      out.put(" outlineLevel=\"");
+      out.number(static_cast<unsigned>(row.outline_level));
+      out.put('"');
     }
-    if (row.collapsed) out += " collapsed=\"1\"";
+    if (row.collapsed) out.put(" collapsed=\"1\"");
     if (row.cells.empty()) {
-      out += "/>";
+      out.put("/>");
       continue;
     }
-    out += '>';
+    out.put('>');
     for (const auto& c : row.cells) {
-      out += '<';
-      out += p;
-      out += "c r=\"";
-      out += column_text(c.col);
-      append_uint(out, row.index);
-      out += '"';
+      out.ensure(markup);
+      open("c r=\"");
+      out.put(column_text(c.col));
+      out.number(row.index);
+      out.put('"');
       if (c.style) {
-        out += " s=\"";
-        append_uint(out, c.style);
-        out += '"';
+        out.put(" s=\"");
+        out.number(c.style);
+        out.put('"');
       }
       const bool has_formula = c.formula != kNoFormula;
       switch (c.kind) {
-        case Kind::boolean: out += " t=\"b\""; break;
-        case Kind::shared_string: out += has_formula ? " t=\"str\"" : " t=\"s\""; break;
-        case Kind::inline_string: out += has_formula ? " t=\"str\"" : " t=\"inlineStr\""; break;
-        case Kind::formula_text: out += " t=\"str\""; break;
-        case Kind::error: out += " t=\"e\""; break;
+        case Kind::boolean: out.put(" t=\"b\""); break;
+        case Kind::shared_string: out.put(has_formula ? " t=\"str\"" : " t=\"s\""); break;
+        case Kind::inline_string: out.put(has_formula ? " t=\"str\"" : " t=\"inlineStr\""); break;
+        case Kind::formula_text: out.put(" t=\"str\""); break;
+        case Kind::error: out.put(" t=\"e\""); break;
         default: break;
       }
       if (c.kind == Kind::empty && !has_formula) {
-        out += "/>";
+        out.put("/>");
         continue;
       }
-      out += '>';
+      out.put('>');
       if (has_formula) {
         const auto& f = formulas_[c.formula];
-        out += '<';
-        out += p;
-        out += 'f';
-        out += f.attributes;
+        out.ensure(f.attributes.size() + markup);
+        open("f");
+        out.put(f.attributes);
         if (f.text.empty()) {
-          out += "/>";
+          out.put("/>");
         } else {
-          out += '>';
-          append_escaped_text(out, f.text);
-          out += "</";
-          out += p;
-          out += "f>";
+          out.put('>');
+          out.escaped(f.text, false);
+          out.ensure(markup);
+          close("f");
         }
       }
-      auto open_v = [&] {
-        out += '<';
-        out += p;
-        out += "v>";
-      };
-      auto close_v = [&] {
-        out += "</";
-        out += p;
-        out += "v>";
+      auto value_text = [&](std::string_view t) {
+        open("v>");
+        out.escaped(t, true);
+        out.ensure(markup);
+        close("v");
       };
       switch (c.kind) {
         case Kind::empty: break;
         case Kind::boolean:
-          open_v();
-          out += c.v.b ? '1' : '0';
-          close_v();
+          open("v>");
+          out.put(c.v.b ? '1' : '0');
+          close("v");
           break;
         case Kind::integer:
-          open_v();
-          append_integer(out, c.v.i);
-          close_v();
+          open("v>");
+          out.number(c.v.i);
+          close("v");
           break;
         case Kind::real:
-          open_v();
-          append_real(out, c.v.d);
-          close_v();
+          open("v>");
+          out.real(c.v.d);
+          close("v");
           break;
         case Kind::shared_string:
-          open_v();
-          if (has_formula) append_spreadsheet_text(out, core_->strings().text(c.v.index));
-          else append_uint(out, c.v.index);
-          close_v();
+          if (has_formula) {
+            value_text(core_->strings().text(c.v.index));
+          } else {
+            open("v>");
+            out.number(c.v.index);
+            close("v");
+          }
           break;
         case Kind::inline_string:
           if (has_formula) {
-            open_v();
-            append_spreadsheet_text(out, texts_[c.v.index]);
-            close_v();
+            value_text(texts_[c.v.index]);
           } else {
-            out += '<' + p + "is><" + p;
-            out += needs_space_preserve(texts_[c.v.index]) ? "t xml:space=\"preserve\">" : "t>";
-            append_spreadsheet_text(out, texts_[c.v.index]);
-            out += "</" + p + "t></" + p + "is>";
+            open("is>");
+            open(needs_space_preserve(texts_[c.v.index]) ? "t xml:space=\"preserve\">" : "t>");
+            out.escaped(texts_[c.v.index], true);
+            out.ensure(markup);
+            close("t");
+            close("is");
           }
           break;
         case Kind::formula_text:
-        case Kind::error:
-          open_v();
-          append_spreadsheet_text(out, texts_[c.v.index]);
-          close_v();
-          break;
+        case Kind::error: value_text(texts_[c.v.index]); break;
       }
-      out += "</";
-      out += p;
-      out += "c>";
+      close("c");
     }
-    out += "</";
-    out += p;
-    out += "row>";
+    out.ensure(markup);
+    close("row");
   }
-  out += "</" + p + "sheetData>";
 }
 
-std::string Worksheet::to_xml() {
+std::string Worksheet::xml_outside_sheet_data(bool head) {
   const std::string& p = prefix_;
   std::string out;
-  std::size_t cells = 0;
-  for (const auto& row : rows_) cells += row.cells.size();
-  out.reserve(cells * 48 + rows_.size() * 24 + raw_sheet_data_.size() + 4096);
-  out = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)";
-  out += '\n';
-  std::string root = root_tag_;
-  const bool uses_relationships =
-      !drawing_relationship_.empty() || !legacy_drawing_relationship_.empty() || !table_relationships_.empty();
-  if (uses_relationships && root.find("xmlns:r=") == std::string::npos)
-    root.insert(root.size() - 1, " xmlns:r=\"" + std::string(ns::relationships) + "\"");
-  out += root;
+  const int sheet_data_rank = worksheet_element_rank("sheetData");
+  if (head) {
+    out = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)";
+    out += '\n';
+    std::string root = root_tag_;
+    const bool uses_relationships =
+        !drawing_relationship_.empty() || !legacy_drawing_relationship_.empty() || !table_relationships_.empty();
+    if (uses_relationships && root.find("xmlns:r=") == std::string::npos)
+      root.insert(root.size() - 1, " xmlns:r=\"" + std::string(ns::relationships) + "\"");
+    out += root;
+  }
 
   auto write_pieces = [&](int rank) {
     for (const auto& piece : pieces_)
@@ -208,8 +253,10 @@ std::string Worksheet::to_xml() {
     if (it->second.doc) out += node_to_xml(it->second.doc->document_element());
     else out += it->second.xml;
   };
-  write_pieces(-1);
-  for (int rank = 0; rank < static_cast<int>(std::size(kWorksheetElements)); ++rank) {
+  if (head) write_pieces(-1);
+  const int first_rank = head ? 0 : sheet_data_rank;
+  const int last_rank = head ? sheet_data_rank : static_cast<int>(std::size(kWorksheetElements)) - 1;
+  for (int rank = first_rank; rank <= last_rank; ++rank) {
     const std::string_view name = kWorksheetElements[rank];
     if (is_worksheet_fragment(name)) {
       write_fragment(name);
@@ -248,8 +295,8 @@ std::string Worksheet::to_xml() {
         out += "</" + p + "cols>";
       }
     } else if (name == "sheetData") {
-      if (cells_loaded_) write_sheet_data(out);
-      else out += raw_sheet_data_;
+      // The element itself is written by the stream; only what follows it here.
+      if (head) break;
     } else if (name == "mergeCells") {
       if (!merges_.empty()) {
         out += '<' + p + "mergeCells count=\"" + std::to_string(merges_.blocks().size()) + "\">";
@@ -289,8 +336,10 @@ std::string Worksheet::to_xml() {
     }
     write_pieces(rank);
   }
-  const auto space = root_tag_.find_first_of(" \t\r\n>/");
-  out += "</" + root_tag_.substr(1, space - 1) + '>';
+  if (!head) {
+    const auto space = root_tag_.find_first_of(" \t\r\n>/");
+    out += "</" + root_tag_.substr(1, space - 1) + '>';
+  }
   return out;
 }
 
@@ -299,7 +348,53 @@ void Worksheet::save_into_package() {
   write_new_tables();
   write_new_charts();
   if (comments_changed_) write_comments();
-  core_->package.write(part_, to_xml(), content_type::worksheet);
+  // The sheet is generated while it is compressed, a block of rows at a time, so that a large sheet
+  // never exists as one text in memory.
+  enum class Step { head, open, rows, close, tail, done };
+  struct Stream {
+    Worksheet* ws;
+    Step step = Step::head;
+    std::size_t next_row = 0;
+  };
+  core_->package.write_stream(
+      part_,
+      [stream = Stream{this}](std::string& chunk) mutable {
+        Worksheet& ws = *stream.ws;
+        constexpr std::size_t kRowsPerChunk = 2000;
+        switch (stream.step) {
+          case Step::head:
+            chunk += ws.xml_outside_sheet_data(true);
+            stream.step = Step::open;
+            return true;
+          case Step::open:
+            if (!ws.cells_loaded_) {
+              chunk += ws.raw_sheet_data_;
+              stream.step = Step::tail;
+            } else {
+              chunk += "<" + ws.prefix_ + "sheetData>";
+              stream.step = Step::rows;
+            }
+            return true;
+          case Step::rows: {
+            const std::size_t end = std::min(ws.rows_.size(), stream.next_row + kRowsPerChunk);
+            ws.write_rows(chunk, stream.next_row, end);
+            stream.next_row = end;
+            if (end == ws.rows_.size()) stream.step = Step::close;
+            return true;
+          }
+          case Step::close:
+            chunk += "</" + ws.prefix_ + "sheetData>";
+            stream.step = Step::tail;
+            return true;
+          case Step::tail:
+            chunk += ws.xml_outside_sheet_data(false);
+            stream.step = Step::done;
+            return true;
+          case Step::done: return false;
+        }
+        return false;
+      },
+      content_type::worksheet);
 }
 
 }  // namespace velto::xlsx

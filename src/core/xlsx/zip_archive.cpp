@@ -2,6 +2,8 @@
 
 #include <zip.h>
 
+#include <cstring>
+#include <ctime>
 #include <fstream>
 
 #include "core/error/error.h"
@@ -113,15 +115,27 @@ std::string ZipReader::read(std::size_t index) {
   zip_file_t* file = zip_fopen_index(archive_, index, 0);
   if (!file) throw FormatError("Не удалось открыть часть " + name + ": " + zip_strerror(archive_));
   std::string out;
-  if (st.valid & ZIP_STAT_SIZE) out.reserve(static_cast<std::size_t>(st.size));
+  auto fail = [&](const std::string& message) {
+    zip_fclose(file);
+    throw FormatError("Не удалось распаковать часть " + name + ": " + message);
+  };
+  // The declared size is read straight into place; anything past it (a lying header) is refused
+  // against the limit as it arrives.
+  if (st.valid & ZIP_STAT_SIZE) {
+    out.resize(static_cast<std::size_t>(st.size));
+    std::size_t filled = 0;
+    while (filled < out.size()) {
+      const zip_int64_t n = zip_fread(file, out.data() + filled, out.size() - filled);
+      if (n < 0) fail(zip_error_strerror(zip_file_get_error(file)));
+      if (n == 0) break;
+      filled += static_cast<std::size_t>(n);
+    }
+    out.resize(filled);
+  }
   char chunk[1 << 16];
   for (;;) {
     const zip_int64_t n = zip_fread(file, chunk, sizeof chunk);
-    if (n < 0) {
-      const std::string message = zip_error_strerror(zip_file_get_error(file));
-      zip_fclose(file);
-      throw FormatError("Не удалось распаковать часть " + name + ": " + message);
-    }
+    if (n < 0) fail(zip_error_strerror(zip_file_get_error(file)));
     if (n == 0) break;
     if (out.size() + static_cast<std::uint64_t>(n) > part_cap) {
       zip_fclose(file);
@@ -150,6 +164,67 @@ ZipWriter::ZipWriter() {
   }
 }
 
+// The state libzip reads a produced entry from.
+struct ZipWriter::Stream {
+  std::function<bool(std::string&)> next_chunk;
+  std::string chunk;
+  std::size_t offset = 0;
+  bool finished = false;
+  std::string error;
+  zip_error_t zip_error{};
+
+  static zip_int64_t callback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    auto& s = *static_cast<Stream*>(state);
+    switch (command) {
+      case ZIP_SOURCE_OPEN:
+        s.chunk.clear();
+        s.offset = 0;
+        s.finished = false;
+        return 0;
+      case ZIP_SOURCE_READ: {
+        auto* out = static_cast<char*>(data);
+        zip_uint64_t written = 0;
+        try {
+          while (written < length) {
+            if (s.offset == s.chunk.size()) {
+              if (s.finished) break;
+              s.chunk.clear();
+              s.offset = 0;
+              if (!s.next_chunk(s.chunk)) s.finished = true;
+              continue;
+            }
+            const auto n = std::min<zip_uint64_t>(length - written, s.chunk.size() - s.offset);
+            std::memcpy(out + written, s.chunk.data() + s.offset, static_cast<std::size_t>(n));
+            written += n;
+            s.offset += static_cast<std::size_t>(n);
+          }
+        } catch (const std::exception& e) {
+          s.error = e.what();
+          zip_error_set(&s.zip_error, ZIP_ER_INTERNAL, 0);
+          return -1;
+        }
+        return static_cast<zip_int64_t>(written);
+      }
+      case ZIP_SOURCE_CLOSE: return 0;
+      case ZIP_SOURCE_STAT: {
+        auto* st = static_cast<zip_stat_t*>(data);
+        zip_stat_init(st);
+        st->mtime = time(nullptr);
+        st->valid |= ZIP_STAT_MTIME;
+        return sizeof(*st);
+      }
+      case ZIP_SOURCE_ERROR: return zip_error_to_data(&s.zip_error, data, length);
+      case ZIP_SOURCE_FREE: return 0;
+      case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+      default:
+        zip_error_set(&s.zip_error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+  }
+};
+
 ZipWriter::~ZipWriter() {
   if (archive_) zip_discard(archive_);
   if (buffer_) zip_source_free(buffer_);
@@ -171,6 +246,20 @@ void ZipWriter::add(const std::string& name, std::string_view bytes) {
         name.c_str());
 }
 
+void ZipWriter::add_stream(const std::string& name, std::function<bool(std::string&)> next_chunk) {
+  auto stream = std::make_unique<Stream>();
+  stream->next_chunk = std::move(next_chunk);
+  zip_error_init(&stream->zip_error);
+  zip_source_t* source = zip_source_function(archive_, &Stream::callback, stream.get());
+  check(source != nullptr, name.c_str());
+  const zip_int64_t index = zip_file_add(archive_, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+  if (index < 0) zip_source_free(source);
+  check(index >= 0, name.c_str());
+  // Produced entries are the large sheets: compressed fast.
+  check(zip_set_file_compression(archive_, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1) == 0, name.c_str());
+  streams_.push_back(std::move(stream));
+}
+
 void ZipWriter::add_copy(const std::string& name, const ZipReader& source_archive, std::size_t index) {
   zip_source_t* source = zip_source_zip(archive_, source_archive.handle(), index, ZIP_FL_COMPRESSED, 0, -1);
   check(source != nullptr, name.c_str());
@@ -182,7 +271,9 @@ void ZipWriter::add_copy(const std::string& name, const ZipReader& source_archiv
 std::string ZipWriter::finish() {
   const int closed = zip_close(archive_);
   if (closed != 0) {
-    const std::string message = zip_strerror(archive_);
+    std::string message = zip_strerror(archive_);
+    for (const auto& s : streams_)
+      if (!s->error.empty()) message = s->error;
     throw RuntimeError("Ошибка записи ZIP-архива: " + message);
   }
   archive_ = nullptr;

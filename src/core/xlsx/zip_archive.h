@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,6 +56,9 @@ class ZipWriter {
 
   // Adds an entry; `bytes` must stay alive until finish().
   void add(const std::string& name, std::string_view bytes);
+  // Adds an entry whose content `next_chunk` produces piece by piece (it appends to the string it gets and
+  // returns false at the end) while the archive is written; it must stay callable until finish().
+  void add_stream(const std::string& name, std::function<bool(std::string&)> next_chunk);
   // Copies an entry of another archive as it is stored (still compressed).
   void add_copy(const std::string& name, const ZipReader& source, std::size_t index);
   // Writes the archive and returns its bytes.
@@ -63,8 +67,11 @@ class ZipWriter {
  private:
   void check(bool ok, const char* what);
 
+  struct Stream;
+
   zip_source* buffer_ = nullptr;
   zip* archive_ = nullptr;
+  std::vector<std::unique_ptr<Stream>> streams_;
 };
 
 }  // namespace velto::xlsx

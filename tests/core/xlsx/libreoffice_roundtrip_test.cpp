@@ -78,10 +78,28 @@ TEST(LibreOffice, ConvertsOurWorkbooksAndWeReadWhatItSaves) {
     });
   }
 
+  // Workbooks of other producers edited by us: a custom part and a calculation chain, prefixed elements.
+  const auto book = dir / "book.xlsx";
+  test::make_workbook_with_chart(book);
+  {
+    auto wb = Workbook::open(book);
+    wb.sheet("Данные").set_value({3, 1}, std::string("Добавлено"));
+    wb.add_sheet("Вставка", 0).set_value({1, 1}, 1.5);
+    wb.save(book);
+  }
+  const auto prefixed = dir / "prefixed.xlsx";
+  test::write_zip(prefixed, test::prefixed_package());
+  {
+    auto wb = Workbook::open(prefixed);
+    wb.sheet("Sheet1").set_value({3, 1}, std::int64_t{40});
+    wb.sheet("Sheet1").freeze_panes(CellRef{2, 1});
+    wb.save(prefixed);
+  }
+
   // Run 1: LibreOffice saves our workbooks as .xlsx of its own.
   const auto lo_dir = dir / "lo";
   std::filesystem::create_directories(lo_dir);
-  ASSERT_TRUE(test::soffice_convert("xlsx", {features, big, result}, lo_dir, dir / "profile1"));
+  ASSERT_TRUE(test::soffice_convert("xlsx", {features, big, result, book, prefixed}, lo_dir, dir / "profile1"));
   {
     auto wb = Workbook::open(lo_dir / "features.xlsx");
     for (const auto& c : test::feature_workbook_values())
@@ -113,6 +131,16 @@ TEST(LibreOffice, ConvertsOurWorkbooksAndWeReadWhatItSaves) {
     EXPECT_TRUE(same_value(std::string("Схема 2"), wb.sheet("Список рисунков").value(3, 2)));
   }
 
+  {
+    auto wb = Workbook::open(lo_dir / "book.xlsx");
+    EXPECT_EQ(wb.sheet_names(), (std::vector<std::string>{"Вставка", "Первый", "Данные"}));
+    EXPECT_TRUE(same_value(std::string("Добавлено"), wb.sheet("Данные").value({3, 1})));
+    EXPECT_EQ(wb.sheet("Первый").chart_count(), 1u);
+    auto prefixed_back = Workbook::open(lo_dir / "prefixed.xlsx");
+    EXPECT_TRUE(same_value(std::string("Первая"), prefixed_back.sheet("Sheet1").value({1, 1})));
+    EXPECT_TRUE(same_value(std::int64_t{40}, prefixed_back.sheet("Sheet1").value({3, 1})));
+  }
+
   // A LibreOffice workbook edited by us: one sheet replaced, the chart of another kept as LibreOffice wrote it.
   const auto edited = dir / "edited.xlsx";
   {
@@ -130,13 +158,13 @@ TEST(LibreOffice, ConvertsOurWorkbooksAndWeReadWhatItSaves) {
     EXPECT_EQ(edited_parts.at(name), bytes) << name;
   }
   EXPECT_GT(charts, 0u);
-  for (const auto& path : {features, big, edited, result}) EXPECT_EQ(test::package_faults(path), std::vector<std::string>{});
+  for (const auto& path : {features, big, edited, result, book, prefixed}) EXPECT_EQ(test::package_faults(path), std::vector<std::string>{});
 
   // Run 2: every workbook converts to PDF.
   const auto pdf_dir = dir / "pdf";
   std::filesystem::create_directories(pdf_dir);
-  ASSERT_TRUE(test::soffice_convert("pdf", {features, big, edited, result}, pdf_dir, dir / "profile2"));
-  for (const char* name : {"features.pdf", "big.pdf", "edited.pdf", "result.pdf"}) {
+  ASSERT_TRUE(test::soffice_convert("pdf", {features, big, edited, result, book, prefixed}, pdf_dir, dir / "profile2"));
+  for (const char* name : {"features.pdf", "big.pdf", "edited.pdf", "result.pdf", "book.pdf", "prefixed.pdf"}) {
     ASSERT_TRUE(std::filesystem::exists(pdf_dir / name)) << name;
     EXPECT_GT(std::filesystem::file_size(pdf_dir / name), 1000u) << name;
   }

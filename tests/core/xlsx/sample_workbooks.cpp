@@ -2,6 +2,7 @@
 
 #include "core/xlsx/workbook.h"
 #include "core/xlsx/worksheet.h"
+#include "package_check.h"
 
 namespace velto::xlsx::test {
 
@@ -80,6 +81,78 @@ void write_feature_workbook(const std::filesystem::path& path) {
   formulas.set_formula({3, 1}, "=A1*A2+1");
   wb.set_sheet_state("Второй", SheetState::hidden);
   wb.save(path);
+}
+
+// "Первый" with a chart and a comment, "Данные" with values and a table, a custom part and a
+// calculation chain, as another program would leave them.
+void make_workbook_with_chart(const std::filesystem::path& path) {
+  auto wb = Workbook::create();
+  auto& first = wb.add_sheet("Первый");
+  for (std::uint32_t r = 1; r <= 5; ++r) {
+    first.set_value({r, 1}, std::string("Час ") + std::to_string(r));
+    first.set_value({r, 2}, r * 1.5);
+  }
+  first.set_comment({1, 1}, "Комментарий");
+  LineChart chart;
+  chart.categories = CellRangeRef::parse("A1:A5");
+  chart.series.push_back({"Ряд", CellRangeRef::parse("B1:B5")});
+  first.add_line_chart(chart);
+  auto& data = wb.add_sheet("Данные");
+  data.set_value({1, 1}, std::string("Имя"));
+  data.set_value({2, 1}, std::string("Час 1"));
+  data.add_table({"Таблица", CellRangeRef::parse("A1:A2")});
+  data.set_print_area(CellRangeRef::parse("A1:A2"));
+  wb.save(path);
+
+  auto parts = test::read_parts(path);
+  std::string types = parts.at("[Content_Types].xml");
+  types.insert(types.find("</Types>"),
+               "<Override PartName=\"/xl/calcChain.xml\" "
+               "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml\"/>");
+  std::string root_rels = parts.at("_rels/.rels");
+  root_rels.insert(root_rels.find("</Relationships>"),
+                   "<Relationship Id=\"rIdCustom\" Type=\"urn:velto:custom\" Target=\"customXml/item1.xml\"/>");
+  std::string book_rels = parts.at("xl/_rels/workbook.xml.rels");
+  book_rels.insert(book_rels.find("</Relationships>"),
+                   "<Relationship Id=\"rIdCalc\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                   "relationships/calcChain\" Target=\"calcChain.xml\"/>");
+  test::rewrite_zip(path, {{"[Content_Types].xml", types},
+                           {"_rels/.rels", root_rels},
+                           {"xl/_rels/workbook.xml.rels", book_rels},
+                           {"xl/calcChain.xml", "<calcChain xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"/>"},
+                           {kCustomPart, std::string(kCustomBytes)}});
+}
+
+// A package in the style of the Open XML SDK: every element carries the prefix "x:", no style sheet,
+// no shared strings, inline strings and a shared formula.
+std::map<std::string, std::string> prefixed_package() {
+  const std::string main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+  const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+  return {
+      {"[Content_Types].xml",
+       "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+       "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+       "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+       "<Override PartName=\"/xl/workbook.xml\" "
+       "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+       "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
+       "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/></Types>"},
+      {"_rels/.rels",
+       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+       "Id=\"R1\" Type=\"" + rel + "/officeDocument\" Target=\"/xl/workbook.xml\"/></Relationships>"},
+      {"xl/workbook.xml", "<x:workbook xmlns:x=\"" + main + "\" xmlns:rel=\"" + rel +
+                              "\"><x:sheets><x:sheet name=\"Sheet1\" sheetId=\"1\" rel:id=\"R5\"/></x:sheets></x:workbook>"},
+      {"xl/_rels/workbook.xml.rels",
+       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+       "Id=\"R5\" Type=\"" + rel + "/worksheet\" Target=\"/xl/worksheets/sheet1.xml\"/></Relationships>"},
+      {"xl/worksheets/sheet1.xml",
+       "<x:worksheet xmlns:x=\"" + main + "\"><x:sheetData>"
+       "<x:row><x:c t=\"inlineStr\"><x:is><x:t>Первая</x:t></x:is></x:c><x:c><x:v>1.5E1</x:v></x:c></x:row>"
+       "<x:row r=\"3\"><x:c r=\"A3\"><x:f t=\"shared\" ref=\"A3:A4\" si=\"0\">B3*2</x:f><x:v>4</x:v></x:c>"
+       "<x:c r=\"B3\"><x:v>2</x:v></x:c></x:row>"
+       "<x:row r=\"4\"><x:c r=\"A4\"><x:f t=\"shared\" si=\"0\"/><x:v>6</x:v></x:c><x:c r=\"B4\"><x:v>3</x:v></x:c></x:row>"
+       "</x:sheetData></x:worksheet>"},
+  };
 }
 
 }  // namespace velto::xlsx::test

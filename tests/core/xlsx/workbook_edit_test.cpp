@@ -9,57 +9,13 @@
 #include "core/xlsx/workbook.h"
 #include "core/xlsx/worksheet.h"
 #include "package_check.h"
+#include "sample_workbooks.h"
 #include "support/temp_dir.h"
 
 namespace velto::xlsx {
 namespace {
 
-constexpr const char* kCustomPart = "customXml/item1.xml";
-constexpr const char* kCustomBytes = "<?xml version=\"1.0\"?><велто xmlns=\"urn:velto:test\">данные</велто>";
-
-// "Первый" with a chart and a comment, "Данные" with values and a table, a custom part and a
-// calculation chain, as another program would leave them.
-std::filesystem::path make_workbook(const velto::test::TempDir& dir) {
-  const auto path = dir / "book.xlsx";
-  auto wb = Workbook::create();
-  auto& first = wb.add_sheet("Первый");
-  for (std::uint32_t r = 1; r <= 5; ++r) {
-    first.set_value({r, 1}, std::string("Час ") + std::to_string(r));
-    first.set_value({r, 2}, r * 1.5);
-  }
-  first.set_comment({1, 1}, "Комментарий");
-  LineChart chart;
-  chart.categories = CellRangeRef::parse("A1:A5");
-  chart.series.push_back({"Ряд", CellRangeRef::parse("B1:B5")});
-  first.add_line_chart(chart);
-  auto& data = wb.add_sheet("Данные");
-  data.set_value({1, 1}, std::string("Имя"));
-  data.set_value({2, 1}, std::string("Час 1"));
-  data.add_table({"Таблица", CellRangeRef::parse("A1:A2")});
-  data.set_print_area(CellRangeRef::parse("A1:A2"));
-  wb.save(path);
-
-  auto parts = test::read_parts(path);
-  std::string types = parts.at("[Content_Types].xml");
-  types.insert(types.find("</Types>"),
-               "<Override PartName=\"/xl/calcChain.xml\" "
-               "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml\"/>");
-  std::string root_rels = parts.at("_rels/.rels");
-  root_rels.insert(root_rels.find("</Relationships>"),
-                   "<Relationship Id=\"rIdCustom\" Type=\"urn:velto:custom\" Target=\"customXml/item1.xml\"/>");
-  std::string book_rels = parts.at("xl/_rels/workbook.xml.rels");
-  book_rels.insert(book_rels.find("</Relationships>"),
-                   "<Relationship Id=\"rIdCalc\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-                   "relationships/calcChain\" Target=\"calcChain.xml\"/>");
-  test::rewrite_zip(path, {{"[Content_Types].xml", types},
-                           {"_rels/.rels", root_rels},
-                           {"xl/_rels/workbook.xml.rels", book_rels},
-                           {"xl/calcChain.xml", "<calcChain xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"/>"},
-                           {kCustomPart, std::string(kCustomBytes)}});
-  return path;
-}
-
-// Part names that belong to the sheet "Первый" in the package written by make_workbook.
+// Part names that belong to the sheet "Первый" in the package written by make_workbook_with_chart.
 std::vector<std::string> first_sheet_parts() {
   return {"xl/worksheets/sheet1.xml", "xl/worksheets/_rels/sheet1.xml.rels", "xl/charts/chart1.xml",
           "xl/drawings/drawing1.xml", "xl/drawings/_rels/drawing1.xml.rels", "xl/comments1.xml",
@@ -68,7 +24,8 @@ std::vector<std::string> first_sheet_parts() {
 
 TEST(WorkbookEdit, UntouchedPartsStayByteForByte) {
   velto::test::TempDir dir;
-  const auto path = make_workbook(dir);
+  const auto path = dir / "book.xlsx";
+  test::make_workbook_with_chart(path);
   const auto before = test::read_parts(path);
   {
     auto wb = Workbook::open(path);
@@ -81,7 +38,7 @@ TEST(WorkbookEdit, UntouchedPartsStayByteForByte) {
     ASSERT_TRUE(after.count(part)) << part;
     EXPECT_EQ(after.at(part), before.at(part)) << part;
   }
-  EXPECT_EQ(after.at(kCustomPart), kCustomBytes);
+  EXPECT_EQ(after.at(test::kCustomPart), test::kCustomBytes);
   EXPECT_EQ(after.at("xl/theme/theme1.xml"), before.at("xl/theme/theme1.xml"));
   // The calculation chain would be stale after the edit: it is dropped with its content type.
   EXPECT_FALSE(after.count("xl/calcChain.xml"));
@@ -100,7 +57,8 @@ TEST(WorkbookEdit, UntouchedPartsStayByteForByte) {
 
 TEST(WorkbookEdit, ReplacingASheetKeepsItsPlaceAndOtherSheetsCharts) {
   velto::test::TempDir dir;
-  const auto path = make_workbook(dir);
+  const auto path = dir / "book.xlsx";
+  test::make_workbook_with_chart(path);
   const auto before = test::read_parts(path);
   {
     auto wb = Workbook::open(path);
@@ -133,13 +91,14 @@ TEST(WorkbookEdit, ReplacingASheetKeepsItsPlaceAndOtherSheetsCharts) {
     EXPECT_EQ(name.find("xl/charts/"), std::string::npos) << name;
     EXPECT_EQ(name.find("comments"), std::string::npos) << name;
   }
-  EXPECT_EQ(after.at(kCustomPart), kCustomBytes);
+  EXPECT_EQ(after.at(test::kCustomPart), test::kCustomBytes);
   EXPECT_EQ(test::package_faults(dir / "replaced2.xlsx"), std::vector<std::string>{});
 }
 
 TEST(WorkbookEdit, SheetsMoveAndHideWithOneVisibleSheetKept) {
   velto::test::TempDir dir;
-  const auto path = make_workbook(dir);
+  const auto path = dir / "book.xlsx";
+  test::make_workbook_with_chart(path);
   auto wb = Workbook::open(path);
   wb.set_active_sheet(1);
   wb.move_sheet("Данные", 0);
@@ -157,42 +116,10 @@ TEST(WorkbookEdit, SheetsMoveAndHideWithOneVisibleSheetKept) {
   EXPECT_EQ(back.sheet("Данные").tables().size(), 1u);
 }
 
-// A package in the style of the Open XML SDK: every element carries the prefix "x:", no style sheet,
-// no shared strings, inline strings and a shared formula.
-std::map<std::string, std::string> prefixed_package() {
-  const std::string main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-  const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-  return {
-      {"[Content_Types].xml",
-       "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-       "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-       "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-       "<Override PartName=\"/xl/workbook.xml\" "
-       "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-       "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
-       "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/></Types>"},
-      {"_rels/.rels",
-       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
-       "Id=\"R1\" Type=\"" + rel + "/officeDocument\" Target=\"/xl/workbook.xml\"/></Relationships>"},
-      {"xl/workbook.xml", "<x:workbook xmlns:x=\"" + main + "\" xmlns:rel=\"" + rel +
-                              "\"><x:sheets><x:sheet name=\"Sheet1\" sheetId=\"1\" rel:id=\"R5\"/></x:sheets></x:workbook>"},
-      {"xl/_rels/workbook.xml.rels",
-       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
-       "Id=\"R5\" Type=\"" + rel + "/worksheet\" Target=\"/xl/worksheets/sheet1.xml\"/></Relationships>"},
-      {"xl/worksheets/sheet1.xml",
-       "<x:worksheet xmlns:x=\"" + main + "\"><x:sheetData>"
-       "<x:row><x:c t=\"inlineStr\"><x:is><x:t>Первая</x:t></x:is></x:c><x:c><x:v>1.5E1</x:v></x:c></x:row>"
-       "<x:row r=\"3\"><x:c r=\"A3\"><x:f t=\"shared\" ref=\"A3:A4\" si=\"0\">B3*2</x:f><x:v>4</x:v></x:c>"
-       "<x:c r=\"B3\"><x:v>2</x:v></x:c></x:row>"
-       "<x:row r=\"4\"><x:c r=\"A4\"><x:f t=\"shared\" si=\"0\"/><x:v>6</x:v></x:c><x:c r=\"B4\"><x:v>3</x:v></x:c></x:row>"
-       "</x:sheetData></x:worksheet>"},
-  };
-}
-
 TEST(WorkbookEdit, PrefixedPackagesOfOtherProducersReadAndEdit) {
   velto::test::TempDir dir;
   const auto path = dir / "prefixed.xlsx";
-  test::write_zip(path, prefixed_package());
+  test::write_zip(path, test::prefixed_package());
   {
     auto wb = Workbook::open(path);
     auto& ws = wb.sheet("Sheet1");

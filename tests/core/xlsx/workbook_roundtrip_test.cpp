@@ -108,7 +108,7 @@ TEST_F(FeatureWorkbook, DataOnlyDropsFormulasAndSavesValues) {
 TEST(Workbook, SheetNamesFollowSpreadsheetRules) {
   auto wb = Workbook::create();
   wb.add_sheet(std::string(31, 'x'));
-  for (const std::string bad : {std::string(32, 'y'), std::string(""), std::string("a/b"), std::string("[x]"),
+  for (const std::string& bad : {std::string(32, 'y'), std::string(""), std::string("a/b"), std::string("[x]"),
                                 std::string("'q"), std::string("XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX")})
     EXPECT_THROW(wb.add_sheet(bad), ValueError) << bad;
   wb.add_sheet("Лист");

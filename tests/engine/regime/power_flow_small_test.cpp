@@ -333,18 +333,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PowerFlowSmall, SwitchingABranchKeepsTheSymbolicAnalysis) {
   auto net = meshed_network();
+  net.nodes[1].qmin = -500;  // no limit is met: only the branch changes
+  net.nodes[1].qmax = 500;
   PowerFlow pf;
   ASSERT_EQ(pf.solve(net, tight()).code, RegimeCode::Converged);
-  auto& lu = pf.model().newton().lu();
-  const auto analyses = lu.analyses();
+  auto& newton = pf.model().newton();
+  const auto analyses = newton.analyses();
   net.branches[2].state = 1;
   ASSERT_EQ(pf.solve(net, tight()).code, RegimeCode::Converged);
   net.branches[2].state = 0;
   ASSERT_EQ(pf.solve(net, tight()).code, RegimeCode::Converged);
-  EXPECT_EQ(lu.analyses(), analyses);
+  EXPECT_EQ(newton.analyses(), analyses);
   net.branches.push_back(line(2, 4, 3, 20));
   ASSERT_EQ(pf.solve(net, tight()).code, RegimeCode::Converged);
-  EXPECT_EQ(lu.analyses(), analyses + 1);
+  EXPECT_EQ(newton.analyses(), analyses + 1);  // a new structure needs its own
 }
 
 }  // namespace

@@ -1,0 +1,65 @@
+#pragma once
+// The Jacobian restricted to the free unknowns, factorised with the sparse LU.
+//
+// The full Jacobian (network_structure.h) has an identity row and column for every held unknown
+// (base nodes, set-point voltages, dead nodes). Those add structural entries without information,
+// so the factorised system keeps only the free rows and columns: its values are gathered from the
+// full matrix, its right-hand sides and solutions are gathered and scattered by the same index.
+//
+// Which unknowns are free changes when a node switches between holding its voltage and its reactive
+// limit, or when an island loses supply; each such set needs its own symbolic analysis. The two sets
+// used last are kept with theirs, so a contingency study that returns to the base case after every
+// outage analyses only the outages that change the set.
+
+#include "engine/regime/network_structure.h"
+#include "engine/regime/solver_bus.h"
+#include "engine/regime/sparse_lu.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace velto::engine {
+
+class ReducedJacobian {
+ public:
+  // Forgets every analysis (the structure changed).
+  void reset();
+
+  // Makes the system of the free unknowns of `buses` current, analysing it when it is not kept.
+  LuStatus select(const NetworkStructure& structure, const std::vector<SolverBus>& buses);
+
+  // Factorises the current system from the full Jacobian's values.
+  LuStatus factor(const std::vector<double>& full_values);
+
+  // Solves J·x = b (or Jᵀ·x = b) in place on full-length vectors; held entries come back as 0.
+  LuStatus solve(std::vector<double>& full_rhs);
+  LuStatus solve_transposed(std::vector<double>& full_rhs);
+
+  // Symbolic analyses made so far (for tests and benchmarks).
+  long analyses() const { return analyses_; }
+
+ private:
+  struct System {
+    std::vector<std::uint8_t> free;  // per full unknown: free (1) or held (0)
+    std::vector<int> reduced_of;     // full unknown → reduced index, or -1
+    std::vector<int> full_of;        // reduced index → full unknown
+    std::vector<int> gather;         // reduced value → full value position
+    std::vector<double> values;
+    std::vector<double> rhs;
+    SparseLu lu;
+    long last_use = 0;
+  };
+
+  LuStatus build(System& system, const NetworkStructure& structure);
+  LuStatus solve_with(std::vector<double>& full_rhs, bool transposed);
+
+  std::array<std::unique_ptr<System>, 2> systems_;
+  System* current_ = nullptr;
+  std::vector<std::uint8_t> wanted_;
+  long uses_ = 0;
+  long analyses_ = 0;
+};
+
+}  // namespace velto::engine
