@@ -65,7 +65,7 @@ class PoolTest : public ::testing::Test {
 TEST_F(PoolTest, FiveFilesTwoAtOnceRunInChunksOfTwoTwoAndOne) {
   const auto files = models({"sleep1.rg2", "sleep2.rg2", "sleep3.rg2", "sleep4.rg2", "sleep5.rg2"});
   auto opts = options(2);
-  opts.named_args = {{"seconds", 0.3}, {"tag", std::string("метка")}};
+  opts.named_args = {{"seconds", 1.0}, {"tag", std::string("метка")}};
   const auto run = RunMultiprocessing::execute(files, kTarget, opts);
 
   ASSERT_EQ(run.results.size(), 5u);
