@@ -1,5 +1,6 @@
 #include "application/child_process_parts.h"
 
+#include "application/modules/common_module_source_rm.h"
 #include "infrastructure/config/child_run_settings.h"
 #include "infrastructure/config/log/logging_in_app.h"
 #include "infrastructure/table_DB/work_database_writer.h"
@@ -11,7 +12,7 @@ void register_child_process_parts() {
   register_logging_hooks();
   register_child_settings_hook();
   register_work_database();
-  // The runners' per-model functions are added here as they land (worker_targets::add).
+  register_model_process_target();
 }
 
 }  // namespace velto

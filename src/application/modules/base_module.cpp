@@ -1,0 +1,41 @@
+#include "application/modules/base_module.h"
+
+#include "core/log/log.h"
+#include "core/text/path_text.h"
+#include "infrastructure/config/log/logging_setup.h"
+#include "infrastructure/config/work/path_manager_work.h"
+
+namespace velto {
+namespace {
+
+const std::shared_ptr<spdlog::logger>& logger() {
+  static const auto instance = log::get("velto.application.modules.base_module");
+  return instance;
+}
+
+}  // namespace
+
+BaseModule::BaseModule(TaskAll task, std::string_view mark, std::string_view name_module)
+    : task_all(std::make_shared<const TaskAll>(std::move(task))), mark_(mark), name_module_(name_module) {
+  PATHS_WORK.init(task_all->source, mark_, time.info_start);
+  dir_result_date_ = PATHS_WORK.dir_result_date;
+  save_task_copies();
+}
+
+BaseModule::BaseModule(TaskAll task, std::string_view mark, std::string_view name_module, InModelProcess)
+    : task_all(std::make_shared<const TaskAll>(std::move(task))),
+      mark_(mark),
+      name_module_(name_module),
+      dir_result_date_(PATHS_WORK.dir_result_date) {}
+
+void BaseModule::save_task_copies() const {
+  task_all->save(PATHS_WORK.get_path_data(task_copy_name()));
+  const auto& config = get_logging_manager()->config();
+  if (!config.has_logs_dir()) {
+    VLOG_WARN(logger(), "Копия задания не сохранена в папку журналов: папка журналов не задана");
+    return;
+  }
+  task_all->save(config.ensure_logs_dir() / text::to_path(task_copy_name()));
+}
+
+}  // namespace velto

@@ -1,0 +1,58 @@
+#pragma once
+// A runner carries out one task of one module. Constructing it in the main process fixes the run:
+// the clock starts, the run paths are set (result folder, run folder, work database) and the task
+// is copied as "Задание.{mark}" into the run's data folder and the program's logs folder. `run`
+// answers the end text the user sees.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "application/modules/end_text.h"
+#include "application/task/task_all.h"
+#include "infrastructure/utils/counter_time.h"
+
+namespace velto {
+
+class BaseModule {
+ public:
+  virtual ~BaseModule() = default;
+  BaseModule(const BaseModule&) = delete;
+  BaseModule& operator=(const BaseModule&) = delete;
+
+  static constexpr const char* msg_exit = MSG_EXIT;
+
+  virtual std::string run() = 0;
+
+  const std::string& mark() const { return mark_; }
+  const std::string& name_module() const { return name_module_; }
+  // The run folder made by the construction.
+  const std::filesystem::path& dir_result_date() const { return dir_result_date_; }
+  // The name of the task copy: "Задание." followed by the mark.
+  std::string task_copy_name() const { return "Задание." + mark_; }
+
+  CounterTime time;
+  std::shared_ptr<const TaskAll> task_all;
+
+  // Tag of the constructors used in a model process.
+  struct InModelProcess {};
+
+ protected:
+  // In the main process: starts the run (see above). A source kind other than "FILE", "FOLDER" and
+  // "FOLDER_ALL" fails with "Неверный тип источника РМ: {type}".
+  BaseModule(TaskAll task, std::string_view mark, std::string_view name_module);
+
+  // In a model process: the run is the main process's, whose run paths the process has already
+  // taken; nothing is made or written.
+  BaseModule(TaskAll task, std::string_view mark, std::string_view name_module, InModelProcess);
+
+ private:
+  void save_task_copies() const;
+
+  std::string mark_;
+  std::string name_module_;
+  std::filesystem::path dir_result_date_;
+};
+
+}  // namespace velto

@@ -1,0 +1,208 @@
+#include "application/modules/common_module_source_rm.h"
+
+#include <algorithm>
+
+#include "application/go_tasks/go_tasks.h"
+#include "application/go_tasks/manager_go_task.h"
+#include "application/modules/main_process_stop_error.h"
+#include "core/error/error.h"
+#include "core/error/error_text.h"
+#include "core/fs/use_yaml.h"
+#include "core/log/log.h"
+#include "core/text/path_text.h"
+#include "domain/counter_id/counter_id.h"
+#include "infrastructure/concurrency/child_context.h"
+#include "infrastructure/concurrency/process_escort.h"
+#include "infrastructure/concurrency/run_multiprocessing.h"
+#include "infrastructure/config/child_run_settings.h"
+#include "infrastructure/config/log/logging_setup.h"
+#include "infrastructure/config/module_config.h"
+#include "infrastructure/config/process_config.h"
+#include "infrastructure/config/user/user_settings.h"
+#include "infrastructure/config/work/path_manager_work.h"
+#include "infrastructure/rastr/rastr_file.h"
+#include "infrastructure/rastr/rastr_model.h"
+#include "infrastructure/rastr/rastr_patterns.h"
+#include "infrastructure/table_DB/calc_messages_collector.h"
+
+namespace velto {
+namespace {
+
+const std::shared_ptr<spdlog::logger>& logger() {
+  static const auto instance = log::get("velto.application.modules.common_module_source_rm");
+  return instance;
+}
+
+constexpr const char* kPreparationFailed = "Ошибка подготовки данных перед запуском";
+constexpr const char* kModelsTable = "Models";
+constexpr const char* kPayloadTask = "task";
+
+bool stop_requested() { return RunMultiprocessing::check_stop_process(); }
+
+std::vector<std::string> missing_from(const std::vector<std::string>& started, const std::vector<std::string>& ended) {
+  std::vector<std::string> missing;
+  for (const auto& name : started)
+    if (std::find(ended.begin(), ended.end(), name) == ended.end()) missing.push_back(name);
+  return missing;
+}
+
+}  // namespace
+
+CommonModuleSourceRM::CommonModuleSourceRM(TaskAll task, const ModuleConfig& module, Traits traits)
+    : BaseModule(std::move(task), module.mark, module.name),
+      expansion_rm(std::move(traits.expansion_rm)),
+      only_standard(traits.only_standard),
+      rm_class(std::move(traits.rm_class)) {
+  VLOG_INFO(logger(), "version: {}", APP.version_full());
+}
+
+CommonModuleSourceRM::CommonModuleSourceRM(TaskAll task, const ModuleConfig& module, Traits traits, InModelProcess tag)
+    : BaseModule(std::move(task), module.mark, module.name, tag),
+      expansion_rm(std::move(traits.expansion_rm)),
+      only_standard(traits.only_standard),
+      rm_class(std::move(traits.rm_class)) {}
+
+std::string CommonModuleSourceRM::run(bool multiprocess) {
+  CalcMessagesCollector::begin_session();
+  std::string text;
+  CalcMessagesCollector::flush_after([&] { text = run_steps(multiprocess); });
+  return text;
+}
+
+std::string CommonModuleSourceRM::run_steps(bool multiprocess) {
+  VLOG_INFO(logger(), "!!! Запуск модуля {} !!!", name_module());
+  if (!prepare_panels()) return msg_exit;
+
+  list_path_rm = list_model_files(SourcePath::from_yaml(task_all->source), {expansion_rm, only_standard});
+  if (list_path_rm.empty()) return MSG_NO_FILES;
+  if (stop_requested()) return msg_exit;
+
+  const ExchangePayload exchange = process_files(multiprocess);
+  if (exchange.exit || stop_requested()) return msg_exit;
+
+  const auto manager = end_panels();
+  if (!manager) return msg_exit;
+  try {
+    loc_end_main_process(*manager);
+  } catch (const MainProcessStopRequestedError& e) {
+    VLOG_WARN(logger(), "{}", e.what());
+    get_logging_manager()->copy_all_log();
+    return msg_exit;
+  }
+
+  if (multiprocess) dead_process = missing_from(exchange.start, exchange.end);
+  const std::string text = compose_end_text(time.get_info(), list_path_rm.size(), _paste_in_end_info(), dead_process);
+  VLOG_WARN(logger(), "{}", text);
+  get_logging_manager()->copy_all_log();
+  return text;
+}
+
+bool CommonModuleSourceRM::prepare_panels() {
+  try {
+    for (const DataPanel& panel : task_all->gen_panels(true)) {
+      if (stop_requested()) return false;
+      GO_TASKS[panel.get_type_panel()].create(BasePanelKwargs(panel, task_all))->prepare_before_processes();
+    }
+    return true;
+  } catch (const std::exception& e) {
+    VLOG_ERROR(logger(), "{}\n{}", kPreparationFailed, format_traceback(e));
+    rethrow_as(RuntimeError(std::string(kPreparationFailed) + ": " + to_user_message(e)));
+  }
+}
+
+ExchangePayload CommonModuleSourceRM::process_files(bool multiprocess) {
+  if (multiprocess) {
+    yaml::Node payload = make_child_run_payload(yaml::Node(), SourcePath::from_yaml(task_all->source), mark(),
+                                                time.info_start);
+    payload.set(kPayloadTask, task_all->to_dict());
+    PoolOptions options;
+    options.max_processors = static_cast<int>(USER.general.max_processors);
+    options.run_folder = PATHS_WORK.dir_result_date;
+    options.payload = yaml::dump_yaml(payload);
+    return RunMultiprocessing::execute(list_path_rm, MODEL_PROCESS_TARGET, options).exchange;
+  }
+  ExchangePayload outcome;
+  for (const auto& path_rm : list_path_rm) {
+    if (stop_requested()) {
+      outcome.exit = true;
+      break;
+    }
+    LocalExchange exchange;
+    LocalResults results;
+    run_mp_for_rm(path_rm, exchange, results, nullptr);
+    outcome.exit = outcome.exit || exchange.exit();
+  }
+  return outcome;
+}
+
+std::unique_ptr<ManagerGoTask> CommonModuleSourceRM::end_panels() {
+  auto manager = std::make_unique<ManagerGoTask>();
+  for (const DataPanel& panel : task_all->gen_panels(true)) {
+    auto task = GO_TASKS[panel.get_type_panel()].create_model_task(BasePanelKwargs(panel, task_all));
+    if (stop_requested()) return nullptr;
+    task->end_all_process(panel);
+    manager->add(std::move(task));
+  }
+  return manager;
+}
+
+void CommonModuleSourceRM::run_mp_for_rm(const std::filesystem::path& path_rm, IExchange& exchange,
+                                         IResults& results, const std::shared_ptr<InterProcessLock>& lock) {
+  CalcMessagesCollector::flush_after([&] { process_model(path_rm, exchange, results, lock); });
+}
+
+void CommonModuleSourceRM::apply_task_settings() const {
+  if (task_all->settings.is_mapping() && !task_all->settings.empty()) {
+    VLOG_INFO(logger(), "Настойки берутся из файла задания.");
+    try {
+      USER.set_data_from_dict(task_all->settings, false);
+    } catch (const std::exception& e) {
+      VLOG_ERROR(logger(), "Ошибка чтения настроек из задания : {}", to_user_message(e));
+    }
+  } else {
+    VLOG_INFO(logger(), "Настойки берутся из settings.yaml");
+  }
+}
+
+void CommonModuleSourceRM::process_model(const std::filesystem::path& path_rm, IExchange& exchange,
+                                         IResults& results, const std::shared_ptr<InterProcessLock>& lock) {
+  VLOG_DEBUG(logger(), "Задание:\n{}", yaml::dump_yaml(task_all->to_dict()));
+  const bool in_child = current_child() != nullptr;
+  // The main process keeps its own settings; only model processes take those of the task.
+  if (in_child) apply_task_settings();
+
+  std::optional<ProcessEscort> escort;
+  std::int64_t number = 0;
+  if (in_child) {
+    escort.emplace(text::path_text(path_rm));
+    number = escort->fix_beginning_process(exchange, lock);
+  } else {
+    number = CounterNum::get();
+  }
+
+  std::unique_ptr<rastr::RastrModel> rm = rm_class.make(path_rm);
+  rm->id = static_cast<int>(number);
+  info_save = std::make_unique<SaveInfo>(PATHS_WORK.path_db);
+  info_save->add(kModelsTable, rm_class.info_file(*rm));
+  rastr::RastrFile::patterns = rastr::patterns_from_user_settings();
+
+  ManagerGoTask manager;
+  bool chain_complete = true;
+  for (const DataPanel& panel : task_all->gen_panels(true)) {
+    std::shared_ptr<CommonGoTask> task =
+        GO_TASKS[panel.get_type_panel()].create_model_task(BasePanelKwargs(panel, task_all));
+    if (task->need_load_rm()) rm->fl.load_if_not(USER.common.load_same_name_files);
+    if (!task->run(*rm, exchange) || exchange.exit()) {
+      chain_complete = false;
+      break;
+    }
+    manager.add(std::move(task));
+  }
+  manager.run_end_process();
+  if (exchange.exit()) return;  // a stopped model saves nothing
+  if (chain_complete) loc_end_process(*rm, manager);
+  info_save->save_to_sql();
+  if (escort) escort->fix_end_process(exchange, results, {});
+}
+
+}  // namespace velto

@@ -1,0 +1,114 @@
+// Which model files a runner takes: standard names where the module needs them (with the warning
+// for each skipped file), the result folders of calc and the exclusion list; name order.
+
+#include "application/modules/model_file_listing.h"
+
+#include <gtest/gtest.h>
+
+#include "application/services/calculation_service.h"
+#include "core/text/path_text.h"
+#include "infrastructure/config/work/path_manager_work.h"
+#include "infrastructure/table_DB/calc_messages_collector.h"
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
+
+namespace velto {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+class ModelFileListing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PATHS_WORK.init(source(), "calc", "run");
+    CalcMessagesCollector::begin_session();
+  }
+  void TearDown() override {
+    CalcMessagesCollector::clear();
+    PATHS_WORK = PathManagerWork{};
+  }
+
+  stdfs::path touch(const std::string& relative) {
+    const auto path = dir_ / "rm" / text::to_path(relative);
+    test::write_file(path, "");
+    return path;
+  }
+
+  SourcePath source(const std::string& exclusions = {}) const {
+    SourcePath s;
+    s.source_type = "FOLDER_ALL";
+    s.folder_all = text::path_text(dir_ / "rm");
+    s.exclusions_enabled = !exclusions.empty();
+    s.exclusions_path = exclusions;
+    return s;
+  }
+
+  std::vector<std::string> names(const std::vector<stdfs::path>& files) const {
+    std::vector<std::string> out;
+    for (const auto& file : files) out.push_back(text::path_text(file.lexically_relative(dir_ / "rm")));
+    return out;
+  }
+
+  // The warnings of the final messages, after a flush.
+  static std::vector<CalcMessageRecord> warnings() {
+    CalcMessagesCollector::flush();
+    const auto grouped = CalculationService::read_calc_messages();
+    if (!grouped) return {};
+    for (const auto& [category, records] : *grouped)
+      if (category == CATEGORY_WARNING) return records;
+    return {};
+  }
+
+  test::TempDir dir_;
+};
+
+const ModelFileRules kCalc{{".rg2"}, true};
+const ModelFileRules kEdit{{".rg2", ".rst"}, false};
+
+TEST_F(ModelFileListing, StandardNamesRequiredOnlyWhereTheModuleSaysSo) {
+  touch("Зимний максимум 2026 (минус 25°C).rg2");
+  touch("model.rg2");
+  touch("Зимний 2026.rg2");
+  touch("Летний минимум 2026 (25°C).rst");
+  touch("notes.txt");
+
+  test::LogCapture log;
+  EXPECT_EQ(names(list_model_files(source(), kCalc)), std::vector<std::string>{"Зимний максимум 2026 (минус 25°C).rg2"});
+  const std::vector<CalcMessageRecord> expected{
+      {SOURCE_MODULE_CALC, "Файл «model.rg2» не включён в расчёт: в имени отсутствует указание: год, сезон, макс/мин."},
+      {SOURCE_MODULE_CALC, "Файл «Зимний 2026.rg2» не включён в расчёт: в имени отсутствует указание: макс/мин."}};
+  EXPECT_EQ(warnings(), expected);
+  EXPECT_TRUE(log.contains("Имя файла " + text::path_text(dir_ / "rm" / "model.rg2") +
+                           " не распознано, исключается из расчетов."));
+
+  // The edit module takes any name, in name order, and both extensions.
+  EXPECT_EQ(names(list_model_files(source(), kEdit)),
+            (std::vector<std::string>{"model.rg2", "Зимний 2026.rg2", "Зимний максимум 2026 (минус 25°C).rg2",
+                                      "Летний минимум 2026 (25°C).rst"}));
+  EXPECT_TRUE(warnings().empty());
+}
+
+TEST_F(ModelFileListing, ResultFoldersOfCalcAndExclusionsAreLeftOut) {
+  touch("a.rg2");
+  touch("calc/2025-01-01 10_00_00.00/b.rg2");
+  touch("sub/c.rg2");
+  touch("sub/deeper/d.rg2");
+  touch("e.rg2");
+
+  test::LogCapture log;
+  EXPECT_EQ(names(list_model_files(source(), kEdit)),
+            (std::vector<std::string>{"a.rg2", "e.rg2", "sub/c.rg2", "sub/deeper/d.rg2"}));
+  EXPECT_TRUE(log.contains("находится в папке calc, исключается из расчетов."));
+
+  const std::string exclusions = text::path_text(dir_ / "rm" / "sub") + "\n" + text::path_text(dir_ / "rm" / "e.rg2") +
+                                 "\n" + text::path_text(dir_ / "rm" / "missing");
+  EXPECT_EQ(names(list_model_files(source(exclusions), kEdit)), std::vector<std::string>{"a.rg2"});
+  EXPECT_TRUE(log.contains("e.rg2 в списке исключений, пропуск."));
+  EXPECT_TRUE(log.contains("c.rg2 в исключённой папке, пропуск."));
+
+  // A list that names only paths that do not exist excludes nothing.
+  EXPECT_EQ(list_model_files(source(text::path_text(dir_ / "rm" / "missing")), kEdit).size(), 4u);
+}
+
+}  // namespace
+}  // namespace velto

@@ -1,0 +1,63 @@
+#include "support/test_go_tasks.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "application/go_tasks/go_tasks.h"
+#include "core/error/error.h"
+#include "infrastructure/concurrency/run_multiprocessing.h"
+#include "infrastructure/rastr/rastr_model.h"
+#include "infrastructure/table_DB/calc_messages_collector.h"
+
+namespace velto::test {
+namespace {
+
+class TestModelTask final : public NamedGoTask<TestModelTask, CommonGoTask> {
+ public:
+  static constexpr const char* NAME = TEST_PANEL_MODEL;
+  static constexpr const char* CLASS_NAME = "TestModelTask";
+  using NamedGoTask::NamedGoTask;
+
+  bool need_load_rm() override { return flag("LOAD", false); }
+
+ protected:
+  bool _loc_run(rastr::RastrModel& rm, IExchange& exchange) override {
+    const std::string file = rm.to_string();
+    if (holds(file, "DIE_ON")) ::kill(::getpid(), SIGKILL);
+    if (holds(file, "FAIL_ON")) throw ValueError("нет данных в модели");
+    if (flag("LOAD", false) && !rm.rgm()) throw RuntimeError("Режим не рассчитан: " + file);
+    if (const auto message = text("MESSAGE"); !message.empty())
+      CalcMessagesCollector::add(CATEGORY_INFO, "Тестовая панель", message + " " + file);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(number("SECONDS"));
+    while (std::chrono::steady_clock::now() < until && !RunMultiprocessing::check_stop_process(&exchange))
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return flag("ANSWER", true);
+  }
+
+ private:
+  bool flag(const char* key, bool fallback) const {
+    const auto value = data_panel().get(key);
+    return value.is_bool() ? value.as_bool() : fallback;
+  }
+  std::string text(const char* key) const {
+    const auto value = data_panel().get(key);
+    return value.is_text() ? value.as_text() : std::string();
+  }
+  double number(const char* key) const {
+    const auto value = data_panel().get(key);
+    return value.is_number() ? value.as_double() : 0.0;
+  }
+  bool holds(const std::string& file, const char* key) const {
+    const std::string part = text(key);
+    return !part.empty() && file.find(part) != std::string::npos;
+  }
+};
+
+}  // namespace
+
+void register_test_go_tasks() { register_go_task(go_task_class<TestModelTask>()); }
+
+}  // namespace velto::test

@@ -1,0 +1,19 @@
+#pragma once
+// Panel tasks of the test executables, registered in GO_TASKS by their main() (in every process, so
+// that the pool's children know them too).
+//
+// "Тестовая панель РМ" (TEST_PANEL_MODEL), driven by its panel values:
+//   LOAD true      the model is loaded before run and its regime calculated
+//   MESSAGE text   a final message "Информация" / "Тестовая панель" / text + " " + file name
+//   SECONDS n      waits n seconds, ending early on a stop
+//   FAIL_ON text   raises ValueError "нет данных в модели" for a file whose name holds the text
+//   DIE_ON text    the process kills itself (SIGKILL) for a file whose name holds the text
+//   ANSWER false   run answers false (the chain of the model ends)
+
+namespace velto::test {
+
+inline constexpr const char* TEST_PANEL_MODEL = "Тестовая панель РМ";
+
+void register_test_go_tasks();
+
+}  // namespace velto::test
