@@ -62,7 +62,7 @@ void build_document(docx::Document& document, xlsx::Workbook& workbook, const Wo
       document.add_page_break();
     }
     if (title) add_title(document, *title);
-    if (block.rows() > 0) append_sheet_table(document, *sheet, block);
+    append_sheet_table(document, *sheet, block);
   }
 }
 

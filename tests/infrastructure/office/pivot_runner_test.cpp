@@ -5,6 +5,7 @@
 
 #include "core/error/error.h"
 #include "core/xlsx/workbook.h"
+#include "core/xlsx/worksheet.h"
 #include "infrastructure/office/pivot_creators.h"
 #include "infrastructure/office/pivot_runner.h"
 #include "infrastructure/table_DB/calc_messages_collector.h"
