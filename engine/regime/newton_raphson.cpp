@@ -17,13 +17,13 @@ constexpr double kLimitCheckBelow = 0.05;
 constexpr double kDivergedAbove = 1e5;
 // Steps with a kept factorisation reduce the mismatch at a rate of about twice the reduction of the
 // last step with a fresh one (then at their own observed rate). The factorisation is kept when at that
-// rate this many steps reach the tolerance.
+// rate this many steps reach the tolerance, and never at a rate slower than the second.
 constexpr int kKeptSteps = 3;
+constexpr double kSlowestKeptRate = 0.5;
 // Far from the solution a full step can throw the state out of reach: a step that raises the mismatch
 // more than this many times is halved, up to this many times.
 constexpr double kGrowthTolerated = 10.0;
 constexpr int kMaxHalvings = 5;
-constexpr double kSlowestKeptRate = 0.5;
 
 }  // namespace
 

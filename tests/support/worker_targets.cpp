@@ -19,6 +19,9 @@
 #include "infrastructure/concurrency/process_hooks.h"
 #include "infrastructure/concurrency/run_multiprocessing.h"
 #include "infrastructure/concurrency/worker_targets.h"
+#include "infrastructure/config/user/user_settings.h"
+#include "infrastructure/config/work/path_manager_work.h"
+#include "infrastructure/ui/dialogs.h"
 #include "support/work_database_targets.h"
 
 namespace velto::test {
@@ -97,10 +100,15 @@ void model_target(const std::string& path_rm, IExchange& exchange, IResults& res
     append_lines(arg<std::string>(args, "file", ""), escort.process_name(), arg(args, "lines", 50));
   } else if (starts_with(stem, "ask")) {
     result["answer"] = ask_yes_no_once(exchange, "Панель", "Вопрос", "Продолжить расчет?");
+  } else if (starts_with(stem, "warn")) {
+    Dialogs::dialog_ok_alert("Внимание", "Проверьте модель " + stem);
   } else if (starts_with(stem, "lock")) {
     result["lock_before"] = lock_before;
     result["lock_after"] = LockProcess::active();
   }
+  // What the child took from the main process: the task's settings and the run paths.
+  result["avr"] = USER.calc.avr;
+  result["path_db"] = PATHS_WORK.path_db.string();
   result["started_ns"] = started_ns;
   result["ended_ns"] = now_ns();
   escort.fix_end_process(exchange, results, std::move(result));

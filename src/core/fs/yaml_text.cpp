@@ -82,11 +82,14 @@ void emit(YAML::Emitter& out, const Node& node) {
     case Node::Kind::real: out << real_text(node.as_double()); break;
     case Node::Kind::text: emit_text(out, node.as_text()); break;
     case Node::Kind::sequence:
+      // An empty collection stays on its key's line: "key: []".
+      if (node.empty()) out << YAML::Flow;
       out << YAML::BeginSeq;
       for (const auto& item : node.items()) emit(out, item);
       out << YAML::EndSeq;
       break;
     case Node::Kind::mapping:
+      if (node.empty()) out << YAML::Flow;
       out << YAML::BeginMap;
       for (const auto& [key, value] : node.entries()) {
         out << YAML::Key;

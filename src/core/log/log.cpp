@@ -9,14 +9,28 @@
 namespace velto::log {
 namespace {
 
-// Every logger writes into one distributing sink, so the real sinks can be swapped while
-// other threads log.
+using Dist = spdlog::sinks::dist_sink_mt;
+
+// Every logger writes into a distributing sink of its own, which normally holds the one shared
+// distributing sink; both can be refilled while other threads log.
+struct Entry {
+  std::shared_ptr<spdlog::logger> logger;
+  std::shared_ptr<Dist> own;
+};
+
 struct Registry {
   std::mutex mutex;
-  std::shared_ptr<spdlog::sinks::dist_sink_mt> dist = std::make_shared<spdlog::sinks::dist_sink_mt>(
+  std::shared_ptr<Dist> shared = std::make_shared<Dist>(
       std::vector<spdlog::sink_ptr>{std::make_shared<spdlog::sinks::stderr_color_sink_mt>()});
   spdlog::level::level_enum level = spdlog::level::debug;
-  std::unordered_map<std::string, std::shared_ptr<spdlog::logger>> loggers;
+  std::unordered_map<std::string, Entry> loggers;
+  std::unordered_map<std::string, std::vector<spdlog::sink_ptr>> routes;
+
+  std::vector<spdlog::sink_ptr> sinks_of(const std::string& name) const {
+    const auto route = routes.find(name);
+    if (route != routes.end()) return route->second;
+    return {shared};
+  }
 };
 
 Registry& registry() {
@@ -30,27 +44,61 @@ std::shared_ptr<spdlog::logger> get(const std::string& name) {
   auto& reg = registry();
   std::lock_guard lock(reg.mutex);
   auto& slot = reg.loggers[name];
-  if (!slot) {
-    slot = std::make_shared<spdlog::logger>(name, reg.dist);
-    slot->set_level(reg.level);
+  if (!slot.logger) {
+    slot.own = std::make_shared<Dist>(reg.sinks_of(name));
+    slot.logger = std::make_shared<spdlog::logger>(name, slot.own);
+    slot.logger->set_level(reg.level);
   }
-  return slot;
+  return slot.logger;
 }
 
 void install_sinks(std::vector<spdlog::sink_ptr> sinks, spdlog::level::level_enum logger_level) {
   auto& reg = registry();
   std::lock_guard lock(reg.mutex);
-  reg.dist->set_sinks(std::move(sinks));
+  reg.shared->set_sinks(std::move(sinks));
   reg.level = logger_level;
-  for (auto& [name, logger] : reg.loggers) logger->set_level(logger_level);
+  for (auto& [name, entry] : reg.loggers) entry.logger->set_level(logger_level);
 }
 
 std::vector<spdlog::sink_ptr> current_sinks() {
   auto& reg = registry();
   std::lock_guard lock(reg.mutex);
-  return reg.dist->sinks();
+  return reg.shared->sinks();
 }
 
-void flush_all() { registry().dist->flush(); }
+spdlog::level::level_enum root_level() {
+  auto& reg = registry();
+  std::lock_guard lock(reg.mutex);
+  return reg.level;
+}
+
+void set_root_level(spdlog::level::level_enum level) {
+  auto& reg = registry();
+  std::lock_guard lock(reg.mutex);
+  reg.level = level;
+  for (auto& [name, entry] : reg.loggers) entry.logger->set_level(level);
+}
+
+void route_to_own_sinks(const std::string& name, std::vector<spdlog::sink_ptr> sinks) {
+  auto& reg = registry();
+  std::lock_guard lock(reg.mutex);
+  reg.routes[name] = sinks;
+  if (const auto found = reg.loggers.find(name); found != reg.loggers.end()) found->second.own->set_sinks(sinks);
+}
+
+void clear_own_sinks(const std::string& name) {
+  auto& reg = registry();
+  std::lock_guard lock(reg.mutex);
+  reg.routes.erase(name);
+  if (const auto found = reg.loggers.find(name); found != reg.loggers.end())
+    found->second.own->set_sinks({reg.shared});
+}
+
+void flush_all() {
+  auto& reg = registry();
+  std::lock_guard lock(reg.mutex);
+  reg.shared->flush();
+  for (auto& [name, entry] : reg.loggers) entry.own->flush();
+}
 
 }  // namespace velto::log

@@ -161,4 +161,14 @@ std::string normalize_newlines(std::string_view text) {
   return out;
 }
 
+std::string remove_whitespace(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t start = pos;
+    if (!is_space(next_code_point(text, pos))) out.append(text.substr(start, pos - start));
+  }
+  return out;
+}
+
 }  // namespace velto::text

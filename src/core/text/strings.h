@@ -43,4 +43,7 @@ std::string replace(std::string_view text, std::string_view from, std::string_vi
 // Line breaks "\r\n" and "\r" made "\n".
 std::string normalize_newlines(std::string_view text);
 
+// The text with every white-space character removed.
+std::string remove_whitespace(std::string_view text);
+
 }  // namespace velto::text

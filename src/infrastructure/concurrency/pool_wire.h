@@ -5,6 +5,7 @@
 // parent → child: "init" (first), "reply" (to each request, in order), "exit" (the run's stop flag
 //                 was set; may arrive at any time)
 // child → parent: requests "get", "set", "append", "set_exit", "store", "ask_yes_no", "show_info",
+//                 "show_warning",
 //                 each answered by one "reply"; last, "report" (the failure, or null), unanswered
 
 #include <nlohmann/json.hpp>

@@ -6,7 +6,7 @@
 #include "core/error/error.h"
 #include "core/log/log.h"
 #include "infrastructure/concurrency/child_context.h"
-#include "infrastructure/ui/dialogs_port.h"
+#include "infrastructure/ui/dialogs.h"
 
 namespace velto {
 namespace {
@@ -50,8 +50,7 @@ bool ask_yes_no_once(IExchange& exchange, const std::string& key, const std::str
                      const std::string& text) {
   return with_process_lock([&] {
     if (const auto stored = exchange.get(key)) return as_bool(*stored);
-    const auto dialogs = dialogs::installed();
-    const bool answer = dialogs && dialogs->ask_yes_no(caption, text);
+    const bool answer = Dialogs::dialog_yes_no(caption, text);
     exchange.set(key, answer);
     return answer;
   });

@@ -18,7 +18,7 @@
 #include "infrastructure/concurrency/process_failure_error.h"
 #include "infrastructure/concurrency/process_hooks.h"
 #include "infrastructure/concurrency/process_info.h"
-#include "infrastructure/ui/dialogs_port.h"
+#include "infrastructure/ui/dialogs.h"
 
 namespace velto {
 namespace {
@@ -139,9 +139,11 @@ class Chunk {
       } else if (op == "store") {
         results_.store(text("path"), pool_wire::record_from_json(message.value("result", Json::object())));
       } else if (op == "ask_yes_no") {
-        return {{"answer", ask_yes_no(text("caption"), text("text"))}};
+        return {{"answer", Dialogs::dialog_yes_no(text("caption"), text("text"))}};
       } else if (op == "show_info") {
-        if (const auto dialogs = dialogs::installed()) dialogs->show_info(text("caption"), text("text"));
+        Dialogs::dialog_ok(text("caption"), text("text"));
+      } else if (op == "show_warning") {
+        Dialogs::dialog_ok_alert(text("caption"), text("text"));
       } else {
         return {{"error", "Неизвестный запрос процесса: " + op}};
       }
@@ -149,15 +151,6 @@ class Chunk {
       return {{"error", e.what()}};
     }
     return Json::object();
-  }
-
-  static bool ask_yes_no(const std::string& caption, const std::string& text) {
-    const auto dialogs = dialogs::installed();
-    if (!dialogs) {
-      VLOG_WARN(logger(), "Вопрос процесса без окна для ответа, принят ответ «Нет»: {}", text);
-      return false;
-    }
-    return dialogs->ask_yes_no(caption, text);
   }
 
   LocalExchange& exchange_;

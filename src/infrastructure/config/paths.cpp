@@ -1,18 +1,16 @@
 #include "infrastructure/config/paths.h"
 
+#include <cstdlib>
+
 #include "core/error/error.h"
+#include "core/fs/resolved_path.h"
+#include "core/text/path_text.h"
 #include "infrastructure/config/process_config.h"
 
 namespace velto {
 namespace {
 
 namespace stdfs = std::filesystem;
-
-stdfs::path resolved(const stdfs::path& p) {
-  std::error_code ec;
-  stdfs::path out = stdfs::weakly_canonical(stdfs::absolute(p, ec), ec);
-  return ec ? stdfs::absolute(p) : out;
-}
 
 bool is_folder(const stdfs::path& p) {
   std::error_code ec;
@@ -27,7 +25,7 @@ stdfs::path joined(stdfs::path root, std::initializer_list<stdfs::path> parts) {
 }  // namespace
 
 PathManager::PathManager(std::optional<stdfs::path> base_dir, std::optional<stdfs::path> executable_dir)
-    : base_dir_(resolved(base_dir ? *base_dir : CONFIG.base_dir)), executable_dir_(std::move(executable_dir)) {
+    : base_dir_(fs::resolved_path(base_dir ? *base_dir : CONFIG.base_dir)), executable_dir_(std::move(executable_dir)) {
   const stdfs::path plain = base_dir_ / FolderName::RESOURCES;
   const stdfs::path internal = base_dir_ / INTERNAL_DIR_NAME / FolderName::RESOURCES;
   resources_dir_ = !is_folder(plain) && is_folder(internal) ? internal : plain;
@@ -68,7 +66,7 @@ stdfs::path PathManager::help_dir() const {
   candidates.push_back(base_dir_ / FolderName::HELP);
   for (const auto& candidate : candidates) {
     if (is_folder(candidate)) {
-      help_dir_ = resolved(candidate);
+      help_dir_ = fs::resolved_path(candidate);
       return *help_dir_;
     }
   }
@@ -111,6 +109,21 @@ stdfs::path PathManager::test_rm() const {
   std::lock_guard lock(cache_mutex_);
   test_rm_ = found;
   return found;
+}
+
+stdfs::path PathManager::rastrwin3_folder(std::string_view userprofile, std::string_view home) {
+  const std::string_view profile = !userprofile.empty() ? userprofile : home;
+  if (profile.empty()) throw FileNotFoundError("Не найдены USERPROFILE/HOME для определения пути к RastrWin3");
+  return stdfs::absolute(text::to_path(profile) / "Documents" / "RastrWin3");
+}
+
+stdfs::path PathManager::get_path_rastrwin3() {
+  static const stdfs::path folder = [] {
+    const char* userprofile = std::getenv("USERPROFILE");
+    const char* home = std::getenv("HOME");
+    return rastrwin3_folder(userprofile ? userprofile : "", home ? home : "");
+  }();
+  return folder;
 }
 
 }  // namespace velto

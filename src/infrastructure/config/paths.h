@@ -87,6 +87,13 @@ class PathManager {
   // "test_rm" in the help folder (when there is one), else "test_rm" of the resources root; cached.
   std::filesystem::path test_rm() const;
 
+  // The RastrWin3 user folder "Documents/RastrWin3" of the user's profile (USERPROFILE, else HOME),
+  // found once per process. FileNotFoundError "Не найдены USERPROFILE/HOME для определения пути к
+  // RastrWin3" when neither is set.
+  static std::filesystem::path get_path_rastrwin3();
+  // The same from given values of USERPROFILE and HOME (empty: unset).
+  static std::filesystem::path rastrwin3_folder(std::string_view userprofile, std::string_view home);
+
  private:
   std::filesystem::path base_dir_;
   std::filesystem::path resources_dir_;

@@ -9,8 +9,11 @@
 
 namespace velto {
 
-// Builds, in order: CONFIG (base folder), APP, PATHS (folder layout) and checks that the help folder
-// exists (FileNotFoundError "Папка help не найдена." otherwise: the program cannot start).
+// Builds, in order: CONFIG (base folder), APP, PATHS (folder layout), PATHS_WORK (empty; the source
+// of the work-database path from then on), checks that
+// the help folder exists (FileNotFoundError "Папка help не найдена." otherwise: the program cannot
+// start) and loads USER from settings.yaml in the base folder (user/user_settings.h), which never
+// fails. The vocabulary, the palettes and the module records are constants and need no step.
 void build_process_config();
 
 // The start settings.

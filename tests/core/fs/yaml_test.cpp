@@ -46,6 +46,9 @@ TEST(Yaml, RoundTripKeepsOrderTypesAndCyrillic) {
   EXPECT_EQ(back.keys(), (std::vector<std::string>{"version", "name_module", "source", "panels", "settings", "zeta",
                                                    "alpha"}));
   EXPECT_EQ(dump_yaml(Node::mapping({{"a", Node::mapping({{"b", 1}})}})), "a:\n  b: 1\n");
+  // Empty collections stay on their key's line.
+  EXPECT_EQ(dump_yaml(Node::mapping({{"m", Node::mapping()}, {"s", Node::sequence()}, {"l", Node::sequence({Node::sequence()})}})),
+            "m: {}\ns: []\nl:\n  - []\n");
 }
 
 TEST(Yaml, ScalarsKeepTheirKindOnRoundTrip) {

@@ -42,6 +42,7 @@ TEST(Strings, ReplacesLikeTextReplace) {
   };
   for (const auto& c : cases) EXPECT_EQ(replace(c.text, c.from, c.to, c.count), c.expected) << c.text;
   EXPECT_EQ(normalize_newlines("a\r\nb\rc\n"), "a\nb\nc\n");
+  EXPECT_EQ(remove_whitespace(" node\t. na\u00a0= 11\n"), "node.na=11");
 }
 
 }  // namespace

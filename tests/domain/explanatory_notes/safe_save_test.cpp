@@ -4,6 +4,7 @@
 #include "core/text/path_text.h"
 #include "domain/explanatory_notes/export/word/word_exporter.h"
 #include "domain/explanatory_notes/export/word/word_exporter_with_appendices.h"
+#include "infrastructure/table_DB/calc_messages_collector.h"
 #include "support/temp_dir.h"
 #include "written_docx.h"
 
@@ -65,6 +66,17 @@ void expect_locked_target_goes_to_a_fallback_name() {
 TEST(SafeSave, LockedTargetGoesToTheNextFreeName) {
   expect_locked_target_goes_to_a_fallback_name<WordExporter>();
   expect_locked_target_goes_to_a_fallback_name<WordExporterWithAppendices>();
+}
+
+TEST(SafeSave, FallbackNameReachesTheRunsFinalMessagesByDefault) {
+  velto::test::TempDir dir;
+  CalcMessagesCollector::clear();
+  WordExporterWithAppendices exporter;
+  exporter.set_save_operations(locking(dir / "Записка.docx"));
+  velto::test::write_file(dir / "Записка.docx", "занят");
+  exporter.export_(note_with("Новая"), dir / "Записка.docx");
+  EXPECT_EQ(CalcMessagesCollector::count(), 1u);
+  CalcMessagesCollector::clear();
 }
 
 TEST(SafeSave, ReplacesAnUnlockedTargetAndCreatesItsFolder) {

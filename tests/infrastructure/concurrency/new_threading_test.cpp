@@ -8,7 +8,7 @@
 
 #include "core/error/error.h"
 #include "support/log_capture.h"
-#include "support/scripted_dialogs.h"
+#include "infrastructure/ui/scripted_dialogs.h"
 
 namespace velto {
 // Outside the anonymous namespace: only exported functions have names to find at run time.
@@ -58,8 +58,8 @@ TEST(StoppableThread, LoopRunsUntilStoppedAndCheckStoppedSeesTheFlag) {
 }
 
 TEST(StoppableThread, ErrorIsKeptLoggedAndShownInTheDialogOnTheGuiThread) {
-  auto dialogs = std::make_shared<test::ScriptedDialogs>();
-  test::InstalledDialogs installed(dialogs);
+  auto dialogs = std::make_shared<ScriptedDialogs>();
+  InstalledDialogs installed(dialogs);
   test::LogCapture log;
   auto thread = run_threading(check_updates_work, {.name = "CheckUpdatesThread"});
   ASSERT_TRUE(thread->wait_for_completion(5));
@@ -80,8 +80,8 @@ TEST(StoppableThread, ErrorIsKeptLoggedAndShownInTheDialogOnTheGuiThread) {
 TEST(StoppableThread, OwnHandlerReplacesTheDialog) {
   for (const bool has_gui : {true, false}) {
     SCOPED_TRACE(has_gui);
-    auto dialogs = std::make_shared<test::ScriptedDialogs>(has_gui);
-    test::InstalledDialogs installed(dialogs);
+    auto dialogs = std::make_shared<ScriptedDialogs>(has_gui);
+    InstalledDialogs installed(dialogs);
     std::atomic<int> handled{0};
     auto thread = run_threading(check_updates_work, {.name = "Handled", .on_error = [&](std::exception_ptr) {
                                                        ++handled;
@@ -96,8 +96,8 @@ TEST(StoppableThread, OwnHandlerReplacesTheDialog) {
 }
 
 TEST(StoppableThread, WithoutGuiOnlyTheLogLineRemains) {
-  auto dialogs = std::make_shared<test::ScriptedDialogs>(false);
-  test::InstalledDialogs installed(dialogs);
+  auto dialogs = std::make_shared<ScriptedDialogs>(false);
+  InstalledDialogs installed(dialogs);
   test::LogCapture log;
   auto thread = run_threading(check_updates_work, {.name = "NoGui"});
   ASSERT_TRUE(thread->wait_for_completion(5));

@@ -14,7 +14,7 @@
 #include "infrastructure/concurrency/new_threading.h"
 #include "infrastructure/concurrency/process_failure_error.h"
 #include "infrastructure/concurrency/process_info.h"
-#include "support/scripted_dialogs.h"
+#include "infrastructure/ui/scripted_dialogs.h"
 #include "support/temp_dir.h"
 
 namespace velto {
@@ -65,7 +65,7 @@ class PoolTest : public ::testing::Test {
 TEST_F(PoolTest, FiveFilesTwoAtOnceRunInChunksOfTwoTwoAndOne) {
   const auto files = models({"sleep1.rg2", "sleep2.rg2", "sleep3.rg2", "sleep4.rg2", "sleep5.rg2"});
   auto opts = options(2);
-  opts.named_args = {{"seconds", 0.3}, {"tag", std::string("метка")}};
+  opts.named_args = {{"seconds", 1.0}, {"tag", std::string("метка")}};
   const auto run = RunMultiprocessing::execute(files, kTarget, opts);
 
   ASSERT_EQ(run.results.size(), 5u);
@@ -218,8 +218,8 @@ TEST_F(PoolTest, TheLockIsInstalledInChildrenOnlyWhenTheyRegisterTheirStart) {
 }
 
 TEST_F(PoolTest, AOneTimeQuestionIsAskedInTheParentOnceAndItsAnswerReachesEveryChild) {
-  auto dialogs = std::make_shared<test::ScriptedDialogs>(true, true);
-  test::InstalledDialogs installed(dialogs);
+  auto dialogs = std::make_shared<ScriptedDialogs>(true, true);
+  InstalledDialogs installed(dialogs);
   const auto files = models({"ask1.rg2", "ask2.rg2", "ask3.rg2", "ask4.rg2"});
   const auto run = RunMultiprocessing::execute(files, kTarget, options(4));
 

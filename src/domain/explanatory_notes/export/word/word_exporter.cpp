@@ -10,6 +10,7 @@
 #include "core/office/office_constants.h"
 #include "core/text/number_parse.h"
 #include "core/text/path_text.h"
+#include "infrastructure/table_DB/calc_messages_collector.h"
 
 namespace velto::notes {
 namespace {
@@ -83,7 +84,7 @@ std::filesystem::path WordExporter::export_(const Node& content, const std::file
 
   if (output_path.has_parent_path()) std::filesystem::create_directories(output_path.parent_path());
   SaveResult saved = save_document_safely(*document_, output_path, save_operations_);
-  if (saved.warning && final_messages_) final_messages_->add("Предупреждение", kNoteMessageSource, *saved.warning);
+  if (saved.warning && final_messages_) final_messages_->add(std::string(CATEGORY_WARNING), kNoteMessageSource, *saved.warning);
   return saved.path;
 }
 

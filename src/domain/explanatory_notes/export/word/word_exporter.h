@@ -28,7 +28,8 @@ class WordExporter : public IExporter {
 
   // Writes the document and saves it through a temporary file; gives the path used, which is a
   // fall-back name ("stem(1).docx", ...) when the target cannot be replaced. A fall-back name is
-  // also reported as a "Предупреждение" to the final-messages sink, when one is set.
+  // also reported as a "Предупреждение" to the final messages (the run's collector unless another
+  // sink is set; none when set to null).
   std::filesystem::path export_(const Node& content, const std::filesystem::path& output_path) override;
   void set_template(const std::optional<std::filesystem::path>& template_path) override;
 
@@ -74,7 +75,7 @@ class WordExporter : public IExporter {
   std::unique_ptr<StyleApplier> applier_;
   std::unique_ptr<TableBuilder> builder_;
   std::optional<int> current_section_instance_;
-  FinalMessagesSink* final_messages_ = nullptr;
+  FinalMessagesSink* final_messages_ = &run_final_messages();
   SaveOperations save_operations_;
 };
 

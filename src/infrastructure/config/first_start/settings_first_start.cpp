@@ -1,0 +1,222 @@
+#include "infrastructure/config/first_start/settings_first_start.h"
+
+#include <algorithm>
+#include <array>
+
+#include "core/error/error.h"
+#include "core/fs/file.h"
+#include "core/fs/file_io.h"
+#include "core/log/log.h"
+#include "core/text/case.h"
+#include "core/text/encoding.h"
+#include "core/text/path_text.h"
+#include "core/text/regex.h"
+#include "core/text/strings.h"
+#include "infrastructure/config/process_config.h"
+#include "infrastructure/ui/dialogs.h"
+#include "infrastructure/ui/dialogs_port.h"
+
+namespace velto {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+const std::shared_ptr<spdlog::logger>& logger() {
+  static const auto instance = log::get("velto.infrastructure.config.first_start.settings_first_start");
+  return instance;
+}
+
+constexpr std::string_view kTemplatesFolder = "шаблоны";
+constexpr std::string_view kToolbarFolder = "toolbar_rastrwin3";
+constexpr std::string_view kPatternMacro = "velto изменение шаблона.rbs";
+constexpr std::array<std::string_view, 5> kTaskExtensions{".tkz", ".calc", ".edit", ".other", ".static"};
+
+stdfs::path p(std::string_view name) { return text::to_path(name); }
+
+// The macros of the calculation package are CP1251 files.
+void replace_in_macro(const stdfs::path& file, std::string_view find, const fs::TextArg& replacement) {
+  fs::replace_in_file(file, find, replacement, 1, "cp1251", text::ErrorMode::replace);
+}
+
+// One test-task path: the installed test folder joined with what followed "test_rm" in it.
+std::string replaced_test_path(std::string_view matched, const std::string& test_folder) {
+  const std::string lowered = text::to_lower(matched);
+  const auto at = lowered.rfind("test_rm");
+  std::string_view rest = matched.substr(at + std::string_view("test_rm").size());
+  while (!rest.empty() && (rest.front() == '\\' || rest.front() == '/')) rest.remove_prefix(1);
+  rest = text::rstrip(rest);
+  if (rest.empty()) return test_folder;
+  std::string tail(rest);
+  // The rest keeps the platform's separator, so the rewritten path opens here.
+  const char separator = static_cast<char>(stdfs::path::preferred_separator);
+  for (char& c : tail)
+    if (c == '/' || c == '\\') c = separator;
+  return test_folder + separator + tail;
+}
+
+}  // namespace
+
+std::string rewrite_test_rm_paths(std::string_view content, const stdfs::path& test_folder) {
+  // An absolute path (a drive and a separator, or a separator), a run without colons or line breaks,
+  // "resources" and "test_rm" between separators, then an optional tail up to a blank, quote or colon.
+  // Line breaks end a path: a match across lines would swallow the text between two paths.
+  static const text::Regex pattern(R"((?:[A-Za-z]:[\\/]|[\\/])[^:\r\n]*[\\/]resources[\\/]test_rm(?:[\\/][^\s"':]*)?)",
+                                   text::kIgnoreCase);
+  const std::string folder = text::path_text(test_folder);
+  return pattern.replace_all(content, [&](const text::RegexMatch& match) {
+    return replaced_test_path(match.group(), folder);
+  });
+}
+
+SettingsFirstStart::SettingsFirstStart()
+    : SettingsFirstStart(PATHS.help_dir(), stdfs::path(), PATHS.test_rm()) {}
+
+SettingsFirstStart::SettingsFirstStart(stdfs::path help_dir, stdfs::path rastrwin3_dir, stdfs::path test_folder)
+    : help_dir_(std::move(help_dir)), rastrwin3_dir_(std::move(rastrwin3_dir)), test_folder_(std::move(test_folder)) {
+  support_files_ = {
+      {"velto_rg2.xml", help_dir_ / "workspace", "workspace"},
+      {"velto_tkz_rst.xml", help_dir_ / "workspace", "workspace"},
+      {"velto_form_rst.fm", help_dir_ / "form", "form"},
+      {"velto_form_rg2.fm", help_dir_ / "form", "form"},
+      {"velto_размер окна графики.rbs", help_dir_, "macro"},
+      {"velto_получить_выделенные_элементы_в_виде_строки.rbs", help_dir_, "macro"},
+      {"velto_снять_отметку_узлов_ветвей_генераторов.rbs", help_dir_, "macro"},
+  };
+}
+
+void SettingsFirstStart::first_start() const {
+#ifndef _WIN32
+  VLOG_INFO(logger(), "Настройка первого запуска для RastrWin3 пропущена: требуется Windows.");
+  if (const auto port = dialogs::installed()) {
+    try {
+      port->post_to_gui([port] {
+        try {
+          port->show_info("Первый запуск",
+                          "Автоматическое копирование файлов в папку Documents\\RastrWin3 выполняется только в "
+                          "Microsoft Windows. На этой системе шаг пропущен.");
+        } catch (const std::exception& e) {
+          VLOG_WARN(logger(), "Не удалось показать сообщение о пропуске первого запуска: {}", e.what());
+        }
+      });
+    } catch (const std::exception& e) {
+      VLOG_WARN(logger(), "Не удалось показать сообщение о пропуске первого запуска: {}", e.what());
+    }
+  }
+#else
+  if (Dialogs::dialog_yes_no("Настройка программы",
+                             "Копировать файлы для работы программы в папку Documents\\RastrWin3\\ ")) {
+    try {
+      copy_pattern_rbs();
+      copy_toolbar();
+      copy_files();
+    } catch (const std::exception& e) {
+      VLOG_ERROR(logger(), "Ошибка копирования файлов в папку RastrWin3: {}", e.what());
+    }
+  }
+#endif
+  update_test_rm_paths();
+}
+
+stdfs::path SettingsFirstStart::target_folder(std::string_view subfolder) const {
+  stdfs::path folder = (rastrwin3_dir_.empty() ? PathManager::get_path_rastrwin3() : rastrwin3_dir_) / p(subfolder);
+  std::error_code ec;
+  stdfs::create_directories(folder, ec);
+  return folder;
+}
+
+void SettingsFirstStart::copy_pattern_rbs() const {
+  const stdfs::path macro_folder = target_folder("macro");
+  const stdfs::path templates = help_dir_ / p(kTemplatesFolder);
+  const stdfs::path source = templates / p(kPatternMacro);
+  for (const std::string_view mark : {std::string_view("rg2"), std::string_view("rst")}) {
+    const std::string new_name = text::replace(kPatternMacro, ".", " " + std::string(mark) + ".");
+    const auto copied = fs::copy_file(source, macro_folder / p(new_name));
+    if (!copied) continue;
+    replace_in_macro(*copied, "path_xlsx", templates / p("add fields " + std::string(mark) + ".xlsx"));
+    const std::string hint = mark == "rg2" ? "Сохраните изменения в шаблонах «режим.rg2» и «сечения.sch»"
+                                           : "Сохраните изменения в шаблоне «динамика.rst»";
+    replace_in_macro(*copied, "Сохраните изменения в шаблонах.", hint + " (Меню: Файлы -> Сохранить шаблон).");
+  }
+}
+
+void SettingsFirstStart::copy_toolbar() const {
+  const stdfs::path macro_folder = target_folder("macro");
+  const stdfs::path source = help_dir_ / p(kToolbarFolder);
+  const auto html = fs::copy_file(source / "velto_toolbar.html", macro_folder / "velto_toolbar.html");
+  const auto macro = fs::copy_file(source / "velto_toolbar.rbs", macro_folder / "velto_toolbar.rbs");
+  if (html && macro) replace_in_macro(*macro, "path_html", *html);
+}
+
+void SettingsFirstStart::copy_files() const {
+  for (const SupportFile& file : support_files_)
+    fs::copy_file(file.source_folder / p(file.name), target_folder(file.target_subfolder) / p(file.name));
+}
+
+int SettingsFirstStart::update_test_rm_paths() const {
+  std::error_code ec;
+  if (!stdfs::is_directory(test_folder_, ec)) {
+    VLOG_WARN(logger(), "Папка test_rm не найдена: {}", text::path_text(test_folder_));
+    return 0;
+  }
+  const std::string folder_text = text::to_lower(text::path_text(test_folder_));
+  if (folder_text.find("resources\\test_rm") != std::string::npos ||
+      folder_text.find("resources/test_rm") != std::string::npos) {
+    VLOG_INFO(logger(), "Папка test_rm находится в исходном расположении, замена путей не требуется");
+    return 0;
+  }
+  std::vector<stdfs::path> tasks;
+  for (auto it = stdfs::recursive_directory_iterator(test_folder_, ec); !ec && it != stdfs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    const std::string name = text::path_text(it->path().filename());
+    for (const auto extension : kTaskExtensions)
+      if (name.ends_with(extension)) tasks.push_back(it->path());
+  }
+  if (tasks.empty()) {
+    VLOG_INFO(logger(), "Файлы для обновления путей в test_rm не найдены");
+    return 0;
+  }
+  std::sort(tasks.begin(), tasks.end());
+  VLOG_INFO(logger(), "Найдено {} файлов для обновления путей в test_rm", tasks.size());
+
+  int changed = 0;
+  for (const auto& task : tasks) {
+    const std::string shown = text::path_text(task);
+    try {
+      std::string bytes;
+      try {
+        bytes = fs::read_file_bytes(task);
+      } catch (const std::exception& e) {
+        VLOG_WARN(logger(), "Ошибка чтения файла {}: {}", shown, e.what());
+        VLOG_WARN(logger(), "Не удалось прочитать файл {}", shown);
+        continue;
+      }
+      text::DecodedText decoded;
+      try {
+        decoded = text::decode_utf8_or_cp1251(bytes);
+      } catch (const DecodingError&) {
+        VLOG_WARN(logger(), "Не удалось прочитать файл {}", shown);
+        continue;
+      }
+      const std::string rewritten = rewrite_test_rm_paths(decoded.text, test_folder_);
+      if (rewritten == decoded.text) continue;
+      try {
+        fs::write_file_atomically(task, text::encode(rewritten, decoded.encoding, text::ErrorMode::replace));
+      } catch (const std::exception& e) {
+        VLOG_ERROR(logger(), "Ошибка записи файла {}: {}", shown, e.what());
+        continue;
+      }
+      ++changed;
+      VLOG_DEBUG(logger(), "Обновлены пути в файле: {}", shown);
+    } catch (const std::exception& e) {
+      VLOG_ERROR(logger(), "Ошибка при обновлении путей в файле {}: {}", shown, e.what());
+    }
+  }
+  if (changed > 0)
+    VLOG_INFO(logger(), "Обновлены пути в {} файлах test_rm", changed);
+  else
+    VLOG_INFO(logger(), "Пути в файлах test_rm не требуют обновления");
+  return changed;
+}
+
+}  // namespace velto

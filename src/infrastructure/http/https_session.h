@@ -1,0 +1,55 @@
+#pragma once
+// One HTTPS connection kept open between requests. Only https addresses are accepted, the server's
+// certificate and host name are always verified against the system's CA store, and redirects are not
+// followed. The CA store can be replaced through the environment variable VELTO_HTTP_CA_BUNDLE (a PEM
+// file), which the tests use to trust the certificate of their local server.
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/error/error.h"
+
+namespace velto::http {
+
+// The request did not finish within its time-out.
+VELTO_DECLARE_ERROR(HttpTimeoutError, TimeoutError);
+// No connection could be made (refused, unknown host, failed TLS handshake or certificate check).
+VELTO_DECLARE_ERROR(HttpConnectionError, OSError);
+// Any other transport failure.
+VELTO_DECLARE_ERROR(HttpTransportError, RuntimeError);
+
+inline constexpr const char* CA_BUNDLE_ENV = "VELTO_HTTP_CA_BUNDLE";
+
+struct HttpResponse {
+  long status = 0;
+  std::string body;
+};
+
+// Whether the address starts with "https://" (in any letter case).
+bool is_https_address(std::string_view address);
+
+class HttpsSession {
+ public:
+  // Every request carries `headers` ("Name: value").
+  explicit HttpsSession(std::vector<std::string> headers = {});
+  ~HttpsSession();
+  HttpsSession(const HttpsSession&) = delete;
+  HttpsSession& operator=(const HttpsSession&) = delete;
+
+  // POSTs `body`; answers whatever status the server sent. Transport failures raise the errors above;
+  // an address that is not https raises HttpTransportError without sending anything.
+  HttpResponse post(const std::string& address, std::string_view body, std::chrono::milliseconds timeout);
+
+  // Releases the connection; a later request opens a new one.
+  void close();
+
+ private:
+  struct Handle;
+  std::unique_ptr<Handle> handle_;
+  std::vector<std::string> headers_;
+};
+
+}  // namespace velto::http

@@ -1,0 +1,63 @@
+#include "infrastructure/rastr/rastr_model_mixin/data_rm/base_data_rm.h"
+
+#include "core/text/strings.h"
+#include "domain/constants/calc_constants.h"
+#include "domain/constants/calc_fields.h"
+
+namespace velto::rastr {
+namespace {
+
+std::vector<std::string> scheme_items(const std::string& text) {
+  std::string cleaned = text::remove_whitespace(text);
+  cleaned = cleaned.substr(0, cleaned.find('#'));
+  std::vector<std::string> items;
+  for (std::string& item : text::split(cleaned, ","))
+    if (!item.empty()) items.push_back(std::move(item));
+  return items;
+}
+
+}  // namespace
+
+BaseDataRM::BaseDataRM(std::string name, RastrModel& rm, BaseManagerDataRM& manager)
+    : RootBaseDataRM(std::move(name), rm, manager) {
+  clear();
+}
+
+void BaseDataRM::clear() {
+  sta.clear();
+  name_by_key = {{Key{std::int64_t{-1}}, std::string(NAME_NOT_MODELED)}};
+  key_i.clear();
+  skey_i.clear();
+  i_key.clear();
+  scheme.clear();
+  for (std::string_view field : enum_values<FieldsScheme>()) scheme[std::string(field)];
+  scheme[std::string(CALC_FIELD_AUTOMATION)];
+}
+
+void BaseDataRM::add_element(const Key& key, long index, int state, std::string display_name) {
+  sta[key] = state;
+  name_by_key[key] = std::move(display_name);
+  key_i[key] = index;
+  skey_i[digits_to_short_key(key)] = index;
+  i_key.push_back(key);
+}
+
+void BaseDataRM::add_scheme(const Key& key, const std::string& repair, const std::string& disable,
+                            const std::string& double_repair) {
+  const std::pair<FieldsScheme, const std::string*> texts[] = {{FieldsScheme::REPAIR_SCHEME, &repair},
+                                                               {FieldsScheme::DISABLE_SCHEME, &disable},
+                                                               {FieldsScheme::DOUBLE_REPAIR_SCHEME, &double_repair}};
+  for (const auto& [field, text] : texts) {
+    auto items = scheme_items(*text);
+    if (!items.empty()) scheme[std::string(enum_value(field))][digits_to_short_key(key)] = std::move(items);
+  }
+}
+
+const std::vector<std::string>* BaseDataRM::scheme_of(std::string_view scheme_field, const Value& element_key) const {
+  const auto kind = scheme.find(std::string(scheme_field));
+  if (kind == scheme.end()) return nullptr;
+  const auto entry = kind->second.find(digits_to_short_key(to_digits(normalize_key_separator(element_key))));
+  return entry == kind->second.end() ? nullptr : &entry->second;
+}
+
+}  // namespace velto::rastr

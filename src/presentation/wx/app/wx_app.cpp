@@ -1,0 +1,51 @@
+#include "presentation/wx/app/wx_app.h"
+
+#include <wx/app.h>
+#include <wx/image.h>
+#include <wx/init.h>
+
+#include <memory>
+
+#include "core/error/error.h"
+#include "infrastructure/ui/dialogs_port.h"
+#include "presentation/wx/dialogs/wx_dialogs.h"
+
+namespace velto::gui {
+namespace {
+
+class VeltoApp final : public wxApp {
+ public:
+  bool OnInit() override {
+    wxInitAllImageHandlers();
+    return true;
+  }
+};
+
+wxApp*& instance() {
+  static wxApp* app = nullptr;
+  return app;
+}
+
+}  // namespace
+
+void WXApp::cls_init() {
+  if (instance() != nullptr) return;
+  wxApp::SetInstance(new VeltoApp);
+  static int argc = 1;
+  static char name[] = "velto";
+  static char* argv[] = {name, nullptr};
+  if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
+    throw RuntimeError("Не удалось запустить графический интерфейс (нет доступа к дисплею).");
+  }
+  instance() = wxTheApp;
+  dialogs::install(std::make_shared<WxDialogs>());
+}
+
+int WXApp::main_loop() {
+  if (instance() == nullptr) throw RuntimeError("Графический интерфейс не создан: сначала вызовите WXApp::cls_init().");
+  return instance()->OnRun();
+}
+
+wxApp* WXApp::app() { return instance(); }
+
+}  // namespace velto::gui

@@ -1,0 +1,72 @@
+#include "presentation/wx/dialogs/wx_dialogs.h"
+
+#include <wx/app.h>
+#include <wx/msgdlg.h>
+#include <wx/thread.h>
+
+#include <future>
+
+#include "presentation/wx/app/splash.h"
+#include "presentation/wx/dialogs/calc_completion_dialog.h"
+#include "presentation/wx/wx_text.h"
+
+namespace velto::gui {
+namespace {
+
+// Runs `show` on the GUI thread and answers its result; off that thread the caller blocks until the
+// GUI thread has run it. Without an application object nothing can be shown: the fallback is answered.
+template <class Result, class Show>
+Result on_gui_thread(Show show, Result fallback) {
+  if (wxTheApp == nullptr) return fallback;
+  if (wxThread::IsMain()) return show();
+  auto done = std::make_shared<std::promise<Result>>();
+  std::future<Result> answer = done->get_future();
+  wxTheApp->CallAfter([done, show]() mutable {
+    try {
+      done->set_value(show());
+    } catch (...) {
+      done->set_exception(std::current_exception());
+    }
+  });
+  return answer.get();
+}
+
+int message_box(const std::string& caption, const std::string& text, long style) {
+  close_splash();
+  wxMessageDialog box(nullptr, to_wx(text), to_wx(caption), style | wxSTAY_ON_TOP | wxCENTRE);
+  return box.ShowModal();
+}
+
+}  // namespace
+
+bool WxDialogs::post_to_gui(std::function<void()> work) {
+  if (wxTheApp == nullptr) return false;
+  wxTheApp->CallAfter(std::move(work));
+  return true;
+}
+
+void WxDialogs::show_info(const std::string& caption, const std::string& text) {
+  on_gui_thread([&] { return message_box(caption, text, wxOK | wxICON_INFORMATION); }, 0);
+}
+
+void WxDialogs::show_warning(const std::string& caption, const std::string& text) {
+  on_gui_thread([&] { return message_box(caption, text, wxOK | wxICON_WARNING); }, 0);
+}
+
+bool WxDialogs::ask_yes_no(const std::string& caption, const std::string& text) {
+  return on_gui_thread(
+      [&] { return message_box(caption, text, wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION) == wxID_YES; }, false);
+}
+
+void WxDialogs::show_calc_finished(const CalcFinishedInfo& info) {
+  on_gui_thread(
+      [&] {
+        close_splash();
+        CalcCompletionDialog dialog(wxTheApp->GetTopWindow(), info.message, info.results_dir,
+                                    info.calc_messages_by_category);
+        return dialog.ShowModal();
+      },
+      0);
+}
+
+}  // namespace velto::gui

@@ -1,0 +1,171 @@
+#include "presentation/wx/dialogs/calc_completion_dialog.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/scrolwin.h>
+#include <wx/stattext.h>
+#include <wx/stopwatch.h>
+#include <wx/textctrl.h>
+
+#include <future>
+
+#include "gui_fixture.h"
+#include "infrastructure/ui/dialogs.h"
+#include "presentation/wx/style/themed_button.h"
+#include "presentation/wx/style/ui_helper.h"
+#include "presentation/wx/wx_text.h"
+#include "support/temp_dir.h"
+
+namespace velto::gui {
+namespace {
+
+using namespace std::chrono_literals;
+
+template <class Kind>
+Kind* child(wxWindow* dialog, const char* name) {
+  return wxDynamicCast(dialog->FindWindow(name), Kind);
+}
+
+std::vector<std::string> headings(wxWindow* dialog) {
+  std::vector<std::string> found;
+  if (wxWindow* area = dialog->FindWindow("messages")) {
+    for (wxWindow* window : area->GetChildren()) {
+      if (window->GetName() == "heading") found.push_back(from_wx(window->GetLabel()));
+    }
+  }
+  return found;
+}
+
+std::vector<wxTextCtrl*> message_texts(wxWindow* dialog) {
+  std::vector<wxTextCtrl*> found;
+  if (wxWindow* area = dialog->FindWindow("messages")) {
+    for (wxWindow* window : area->GetChildren()) {
+      if (window->GetName() == "messages_text") found.push_back(wxDynamicCast(window, wxTextCtrl));
+    }
+  }
+  return found;
+}
+
+CalcMessagesByCategory sample_messages() {
+  return {{"Информация", {{"Расчет УР", "Обработано 3 файла РМ."}, {"", "Сообщение без источника"}}},
+          {"Отладка", {{"x", "не показывается"}}},
+          {"Предупреждение", {{"Файлы РМ", "Файл «зима 2026 max.rg2» пропущен: в имени нет года."}}},
+          {"Ошибка", {{"Отключения", "Режим не сбалансирован в схеме «Ремонт ВЛ 220 кВ Северная – Южная»"}}}};
+}
+
+class CalcCompletionDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override { test::ensure_gui(); }
+  test::TempDir folder{"velto-результаты"};
+};
+
+TEST_F(CalcCompletionDialogTest, ShowsTextFolderAndCategoriesInOrder) {
+  CalcCompletionDialog dialog(nullptr, "  Затрачено 1 мин 5 с. Файлов РМ: 3.\n", folder.path(), sample_messages());
+  EXPECT_EQ(from_wx(dialog.GetTitle()), "Расчет выполнен успешно");
+  EXPECT_EQ(from_wx(child<wxStaticText>(&dialog, "end_text")->GetLabel()), "Затрачено 1 мин 5 с. Файлов РМ: 3.");
+  EXPECT_EQ(from_wx(child<wxStaticText>(&dialog, "folder_label")->GetLabel()), "Папка с результатами расчетов");
+  auto* path = child<wxTextCtrl>(&dialog, "folder_path");
+  ASSERT_NE(path, nullptr);
+  EXPECT_EQ(from_wx(path->GetValue()), text::path_text(folder.path()));
+  EXPECT_FALSE(path->IsEditable());
+  EXPECT_TRUE(child<ThemedButton>(&dialog, "open_folder")->IsEnabled());
+  EXPECT_EQ(from_wx(child<ThemedButton>(&dialog, "ok")->GetLabel()), "ОК");
+
+  EXPECT_EQ(headings(&dialog), (std::vector<std::string>{"Ошибка", "Предупреждение", "Информация"}));
+  const auto texts = message_texts(&dialog);
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[2]->GetValue(), to_wx(std::string_view("[Расчет УР] Обработано 3 файла РМ.\nСообщение без источника")));
+  EXPECT_EQ(texts[0]->GetForegroundColour(), UIHelper::get_color("OFF"));
+  EXPECT_EQ(texts[1]->GetForegroundColour(), UIHelper::get_color("WARNING"));
+  EXPECT_EQ(texts[2]->GetForegroundColour(), UIHelper::get_color("INFO"));
+
+  EXPECT_GE(dialog.GetSize().x, 520);
+  EXPECT_GE(dialog.GetSize().y, 320);
+  EXPECT_EQ(dialog.GetMinSize(), wxSize(520, 320));
+  for (const char* button : {"open_folder", "ok"}) {
+    EXPECT_GE(dialog.FindWindow(button)->GetSize().x, 180);
+    EXPECT_GE(dialog.FindWindow(button)->GetSize().y, 32);
+  }
+}
+
+TEST_F(CalcCompletionDialogTest, BlankTextNoFolderAndOnlyOtherCategories) {
+  CalcCompletionDialog dialog(nullptr, " \t\n", std::nullopt, CalcMessagesByCategory{{"Отладка", {{"", "x"}}}});
+  EXPECT_EQ(from_wx(child<wxStaticText>(&dialog, "end_text")->GetLabel()), "Расчет успешно завершен.");
+  EXPECT_EQ(dialog.FindWindow("folder_label"), nullptr);
+  EXPECT_EQ(dialog.FindWindow("folder_path"), nullptr);
+  EXPECT_FALSE(child<ThemedButton>(&dialog, "open_folder")->IsEnabled());
+  EXPECT_EQ(dialog.FindWindow("messages"), nullptr);
+  // Without messages the fitted size stays the minimum size.
+  EXPECT_EQ(dialog.GetMinSize(), dialog.GetSize());
+}
+
+TEST_F(CalcCompletionDialogTest, OnlyInformationGivesOneHeading) {
+  CalcCompletionDialog dialog(nullptr, "", folder.path(), CalcMessagesByCategory{{"Информация", {{"", "Одно"}}}});
+  EXPECT_EQ(headings(&dialog), (std::vector<std::string>{"Информация"}));
+}
+
+TEST_F(CalcCompletionDialogTest, LongListScrollsAndEachTextShowsAllItsLines) {
+  std::vector<CalcMessageRecord> many;
+  for (int i = 1; i <= 40; ++i) {
+    many.push_back({"Панель " + std::to_string(i), "Сообщение номер " + std::to_string(i) +
+                                                        " о расчете режима с достаточно длинным текстом, который переносится"});
+  }
+  CalcCompletionDialog dialog(nullptr, "Готово", folder.path(), CalcMessagesByCategory{{"Предупреждение", many}});
+  auto* area = child<wxScrolledWindow>(&dialog, "messages");
+  ASSERT_NE(area, nullptr);
+  EXPECT_LE(area->GetSize().y, 200);
+  EXPECT_GT(area->GetVirtualSize().y, 200);
+  const auto texts = message_texts(&dialog);
+  ASSERT_EQ(texts.size(), 1u);
+  // 40 records, each wrapping: more than 40 lines of text.
+  EXPECT_GT(texts[0]->GetSize().y, 40 * texts[0]->GetCharHeight());
+  EXPECT_EQ((texts[0]->GetSize().y - 2) % texts[0]->GetCharHeight(), 0);
+  // The user may make a long dialog smaller again.
+  EXPECT_EQ(dialog.GetMinSize(), wxSize(520, 320));
+}
+
+TEST_F(CalcCompletionDialogTest, DeletedFolderIsReportedAndTheWindowStays) {
+  const auto gone = folder / "Расчет 2026-06-30";
+  CalcCompletionDialog dialog(nullptr, "Готово", gone, std::nullopt);
+  test::ScriptedModalHook hook;
+  wxCommandEvent click(wxEVT_BUTTON, dialog.FindWindow("open_folder")->GetId());
+  click.SetEventObject(dialog.FindWindow("open_folder"));
+  dialog.FindWindow("open_folder")->GetEventHandler()->ProcessEvent(click);
+  const auto seen = hook.seen();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].caption, "Ошибка");
+  EXPECT_EQ(seen[0].message, "Папка " + text::path_text(gone) + " не найдена.");
+  EXPECT_TRUE(seen[0].style & wxICON_WARNING);
+  EXPECT_FALSE(dialog.IsModal());
+  EXPECT_FALSE(dialog.IsBeingDeleted());
+}
+
+TEST_F(CalcCompletionDialogTest, ShownModallyFromAWorkerAndClosedWithOk) {
+  std::string shot;
+  std::vector<std::string> shown_headings;
+  test::ScriptedModalHook hook({wxID_NONE}, [&](wxDialog* dialog) {
+    shown_headings = headings(dialog);
+    wxStopWatch painted;
+    while (painted.Time() < 400) wxYield();
+    shot = test::screenshot("calc_completion_dialog");
+    auto* ok = dialog->FindWindow("ok");
+    wxCommandEvent click(wxEVT_BUTTON, ok->GetId());
+    click.SetEventObject(ok);
+    ok->GetEventHandler()->ProcessEvent(click);
+  });
+  auto done = std::async(std::launch::async, [&] {
+    Dialogs::dialog_calc_finished("Затрачено 12 с. Файлов РМ: 2.", folder.path(), sample_messages());
+  });
+  EXPECT_TRUE(test::run_gui_until([&] { return done.wait_for(0ms) == std::future_status::ready; }, 30s));
+  done.get();
+  EXPECT_EQ(shown_headings, (std::vector<std::string>{"Ошибка", "Предупреждение", "Информация"}));
+  const auto seen = hook.seen();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].kind, "calc_completion_dialog");
+  EXPECT_TRUE(seen[0].on_gui_thread);
+  EXPECT_TRUE(seen[0].style & wxSTAY_ON_TOP);
+  if (!shot.empty()) std::printf("screenshot: %s\n", shot.c_str());
+}
+
+}  // namespace
+}  // namespace velto::gui

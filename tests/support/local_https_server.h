@@ -1,0 +1,53 @@
+#pragma once
+// An HTTPS server on 127.0.0.1 for tests of the program's HTTP clients. Its certificate is made at
+// start, signed by a test CA made at the same time (nothing is stored in the repository); the CA
+// certificate is written as a PEM file for the client under test to trust.
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velto::test {
+
+struct HttpExchange {
+  std::string method;
+  std::string path;
+  std::string body;
+  std::map<std::string, std::string> headers;
+};
+
+struct HttpReply {
+  int status = 200;
+  std::string body;
+  std::string content_type = "application/json";
+  // The server waits this long before answering.
+  std::chrono::milliseconds delay{0};
+};
+
+class LocalHttpsServer {
+ public:
+  // `ca_folder` receives "test-ca.pem". The server certificate names `host` (an IP address or a DNS
+  // name) as its subject alternative name.
+  LocalHttpsServer(const std::filesystem::path& ca_folder, std::function<HttpReply(const HttpExchange&)> handler,
+                   const std::string& host = "127.0.0.1");
+  ~LocalHttpsServer();
+  LocalHttpsServer(const LocalHttpsServer&) = delete;
+  LocalHttpsServer& operator=(const LocalHttpsServer&) = delete;
+
+  int port() const;
+  // "https://127.0.0.1:<port>"
+  std::string base_url() const;
+  const std::filesystem::path& ca_file() const;
+  // The requests received so far, in order.
+  std::vector<HttpExchange> received() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace velto::test
