@@ -1,16 +1,18 @@
 #pragma once
-// The embedded graphics object ("Graph.GraphRastr"). It reads the graphics of an embedded
-// workspace; the DXF export is not built yet, so import_dxf reports the graphics as missing in the
-// form the drawings recognise (the text names "graph_node", "Graph.GraphRastr" and
-// "Не найдена таблица").
+// The embedded graphics object ("Graph.GraphRastr"). read_from_rastr_int takes the graphics of an
+// embedded workspace as they are at that moment (graphics_drawing.h; the attribute and table lists
+// are accepted and not needed); import_dxf writes them as a DXF file (dxf_file.h). Without the
+// graphics tables — graph_node missing, or nothing read yet — import_dxf raises an error whose text
+// names "graph_node", "Graph.GraphRastr" and "Не найдена таблица", which the drawings recognise as
+// missing graphics.
 
+#include <optional>
 #include <string>
 
 #include "engine/api/i_graph_rastr.h"
+#include "engine/graphics/graphics_drawing.h"
 
 namespace velto::engine {
-
-class Workspace;
 
 class GraphRastr final : public IGraphRastr {
  public:
@@ -18,7 +20,7 @@ class GraphRastr final : public IGraphRastr {
   void import_dxf(const std::string& path) override;
 
  private:
-  Workspace* workspace_ = nullptr;
+  std::optional<GraphicsDrawing> drawing_;
 };
 
 }  // namespace velto::engine

@@ -37,6 +37,8 @@ struct NetworkNode {
   std::int64_t load_group = 0;           // nga
   double voltage_kv = 0;      // vras: start value and result
   double angle_deg = 0;       // delta: start value and result; the base node's angle is its input
+
+  bool operator==(const NetworkNode&) const = default;
 };
 
 // Branch state (sta): on, off, off at its start ip, off at its end iq.
@@ -64,6 +66,7 @@ struct NetworkBranch {
   std::int64_t load_group = 0;// nga
 
   bool is_transformer() const { return ratio != 0; }
+  bool operator==(const NetworkBranch&) const = default;
 };
 
 struct NetworkGenerator {
@@ -76,12 +79,16 @@ struct NetworkGenerator {
   double qmin_mvar = 0;
   double qmax_mvar = 0;
   double q_mvar = 0;          // Q: result, the share of the node's qg
+
+  bool operator==(const NetworkGenerator&) const = default;
 };
 
 struct Network {
   std::vector<NetworkNode> nodes;
   std::vector<NetworkBranch> branches;
   std::vector<NetworkGenerator> generators;
+
+  bool operator==(const Network&) const = default;
 };
 
 // Regime settings (com_regim row 0).

@@ -1,7 +1,10 @@
 #include "engine/workspace/calculation_hooks.h"
 
+#include "engine/equivalent/network_equivalencing.h"
 #include "engine/idop/idop_calculation.h"
 #include "engine/regime/regime_calculation.h"
+#include "engine/short_circuit/short_circuit_calculation.h"
+#include "engine/trajectory/loading_trajectory.h"
 
 namespace velto::engine {
 
@@ -9,6 +12,9 @@ namespace velto::engine {
 void install_calculations(CalculationHooks& hooks) {
   install_regime_calculations(hooks);
   install_idop_calculation(hooks);
+  install_short_circuit_calculation(hooks);
+  install_loading_trajectory(hooks);
+  install_network_equivalencing(hooks);
 }
 
 }  // namespace velto::engine

@@ -15,14 +15,16 @@ RastrModelGOST::RastrModelGOST(const std::filesystem::path& path, bool new_file)
   temperature = nm().parts.tags().get_temperature();
 }
 
-RowMapping RastrModelGOST::get_info_file() const {
-  ModelMeta meta = nm().get_info();
-  meta.temperature = temperature_text(temperature);
+RowMapping gost_model_row(const NameGostRM& name, int id, const std::optional<TemperatureValue>& temperature) {
+  ModelMeta meta = name.get_info();
+  if (temperature) meta.temperature = temperature_text(*temperature);
   if (!meta.code_model.empty()) meta.code_model += std::to_string(id);
   RowMapping row{{std::string(KeyModel::rm_id), Value{static_cast<std::int64_t>(id)}}};
   for (auto& column : meta.to_mapping()) row.push_back(std::move(column));
-  for (const auto& [title, tag] : nm().parts.tags().get_dict_tags()) row.emplace_back(title, Value{tag});
+  for (const auto& [title, tag] : name.parts.tags().get_dict_tags()) row.emplace_back(title, Value{tag});
   return row;
 }
+
+RowMapping RastrModelGOST::get_info_file() const { return gost_model_row(nm(), id, temperature); }
 
 }  // namespace velto::rastr

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "infrastructure/rastr/rastr_model.h"
 #include "infrastructure/rastr/rastr_model_mixin/name_gost_rm.h"
@@ -36,5 +37,9 @@ class RastrModelGOST : public RastrModel {
 
 // The temperature as a value for calc_dtn or a table: the number or the keyword text.
 Value temperature_value(const TemperatureValue& temperature);
+
+// The Models row of a model with a standard name: "rm_id", the name's columns with the temperature
+// when given (the model code extended by the id's digits), and one "Теги" column per visible tag.
+RowMapping gost_model_row(const NameGostRM& name, int id, const std::optional<TemperatureValue>& temperature);
 
 }  // namespace velto::rastr

@@ -155,6 +155,16 @@ TEST_F(ModelObject, LoadingParameters) {
   ManagerDataForRecoveryRM::set_default_restore_only_state(true);
 }
 
+TEST_F(ModelObject, GraphicsExportWritesTheLoadedGraphics) {
+  RastrModel rm(test::copy_sample(dir_ / "grf", {".rg2", ".grf"}));
+  rm.fl.load();
+  rm.fl.load(dir_ / "grf" / text::to_path(test::SAMPLE_STEM + ".grf"));
+  const auto dxf = dir_ / "grf" / "схема.dxf";
+  rm.save_grf_to_dxf(dxf);
+  const std::string written = velto::test::read_file(dxf);
+  for (const char* part : {"ENTITIES", "LINE", "TEXT", "EOF"}) EXPECT_NE(written.find(part), std::string::npos) << part;
+}
+
 TEST_F(ModelObject, GraphicsExportOfAModelWithoutGraphics) {
   RastrModel bare(test::copy_sample(dir_ / "bare", {".rg2"}));
   bare.fl.load();

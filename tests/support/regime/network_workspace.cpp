@@ -24,9 +24,10 @@ std::string rastr_template(const std::string& kind) {
   return text::path_text(source_root() / "resources" / "rastr_templates" / text::to_path(spec->name));
 }
 
-void fill_workspace(engine::IRastr& workspace, const engine::Network& network, double tolerance_mva) {
+void fill_workspace(engine::IRastr& workspace, const engine::Network& network, double tolerance_mva,
+                    const std::string& kind) {
   using engine::LoadMode;
-  workspace.new_file(rastr_template("rg2"));
+  workspace.new_file(rastr_template(kind));
   auto& tables = workspace.tables();
 
   Rows nodes;

@@ -1,0 +1,61 @@
+// nonsymm_shunt on case2383wp made into a short-circuit model by grid_import's rules: a three-phase
+// and a one-phase fault at every node (and, as the model layer runs a node, shunt, one-phase and
+// three-phase), each as the model layer asks for it (size nonsym, write the task row, calculate),
+// tables read and written, from the initialisation on.
+
+#include "engine/short_circuit/short_circuit_calculation.h"
+#include "support/matpower/matpower_case.h"
+#include "support/matpower/matpower_short_circuit.h"
+#include "support/regime/short_circuit_workspace.h"
+#include "support/temp_dir.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace {
+
+using namespace velto;
+
+engine::NonsymmShuntArgs shunt_args(const char* param) {
+  engine::NonsymmShuntArgs a;
+  a.param = param;
+  a.non_symm_type = -1000;
+  return a;
+}
+
+void faults_at_every_node(benchmark::State& state, std::vector<std::int64_t> types) {
+  const auto inputs = test::to_short_circuit_inputs(test::read_matpower_case(test::grids_dir() / "case2383wp.m"));
+  auto ws = test::short_circuit_workspace_of(inputs);
+  auto nonsym = ws->tables().item("nonsym");
+  std::size_t faults = 0, failed = 0;
+  for (auto _ : state) {
+    faults = failed = 0;
+    if (ws->nonsymm_shunt(shunt_args("i")).front() <= 0) state.SkipWithError("initialisation failed");
+    for (const auto& node : inputs.network.nodes) {
+      if (!node.in_service) continue;
+      for (const std::int64_t type : types) {
+        nonsym->set_size(0);
+        nonsym->set_size(1);
+        nonsym->read_safe_array(engine::LoadMode::Load, "Num,NumNS,Type,p1",
+                                {{Value{std::int64_t{1}}, Value{std::int64_t{1}}, Value{type}, Value{node.number}}});
+        ++faults;
+        if (ws->nonsymm_shunt(shunt_args("a")).front() <= 0) ++failed;
+      }
+    }
+  }
+  state.counters["faults"] = static_cast<double>(faults);
+  state.counters["failed"] = static_cast<double>(failed);
+  state.counters["factorisations"] = static_cast<double>(engine::short_circuit_factorisations(*ws));
+}
+
+BENCHMARK_CAPTURE(faults_at_every_node, three_and_one_phase, std::vector<std::int64_t>{4, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(faults_at_every_node, shunt_one_three_phase, std::vector<std::int64_t>{0, 2, 4})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();

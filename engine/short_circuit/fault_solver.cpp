@@ -1,0 +1,139 @@
+#include "engine/short_circuit/fault_solver.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace velto::engine {
+
+namespace {
+
+const Complex kOpenCircuit(0, kOpenCircuitOhm);
+
+// Per-unit current at a node as kA.
+double kiloamperes_per_unit(double base_kv) { return kBaseMva / (std::numbers::sqrt3 * base_kv); }
+
+// Per-unit impedance on a node's base as Ohm.
+Complex to_ohm(Complex z_pu, double base_kv) { return z_pu * (base_kv * base_kv / kBaseMva); }
+
+}  // namespace
+
+bool ShortCircuitSolver::check_values(const ShortCircuitInputs& inputs, std::string& cause) const {
+  for (const auto& node : inputs.network.nodes) {
+    if (!node.in_service) continue;
+    if (!(node.nominal_kv > 0) || !std::isfinite(node.nominal_kv)) {
+      cause = fmt::format("узел {}: не задано номинальное напряжение", node.number);
+      return false;
+    }
+  }
+  auto finite = [](double v) { return std::isfinite(v); };
+  for (std::size_t b = 0; b < inputs.network.branches.size(); ++b) {
+    const auto& br = inputs.network.branches[b];
+    const auto& zero = inputs.branches[b];
+    if (!finite(br.r_ohm) || !finite(br.x_ohm) || !finite(br.ratio) || !finite(br.ratio_im) || !finite(zero.r_ohm) ||
+        !finite(zero.x_ohm) || !finite(zero.b_us)) {
+      cause = fmt::format("ветвь {}-{}-{}: недопустимое значение параметра", br.from, br.to, br.parallel);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ShortCircuitSolver::prepare(const ShortCircuitInputs& inputs, std::string& cause) {
+  if (ready_ && inputs == prepared_) return true;
+  ready_ = false;
+  z1_node_ = z0_node_ = -1;
+  if (!check_values(inputs, cause)) return false;
+  const bool new_structure = !structure_.built() || !structure_.matches(inputs.network);
+  if (new_structure && !structure_.build(inputs.network, cause)) return false;
+  const auto& nodes = inputs.network.nodes;
+  base_kv_.resize(nodes.size());
+  in_service_.resize(nodes.size());
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    base_kv_[i] = nodes[i].nominal_kv;
+    in_service_[i] = nodes[i].in_service ? 1 : 0;
+  }
+  positive_.assemble(inputs, structure_);
+  zero_.assemble(inputs, structure_);
+  for (auto* network : {&positive_, &zero_}) {
+    const LuStatus status = network->factorise(structure_, new_structure);
+    if (status != LuStatus::Ok) {
+      cause = fmt::format("матрица проводимостей {} последовательности вырождена ({})",
+                          network == &positive_ ? "прямой" : "нулевой", to_text(status));
+      return false;
+    }
+  }
+  prepared_ = inputs;
+  ready_ = true;
+  return true;
+}
+
+bool ShortCircuitSolver::solve(int f, FaultKind kind, FaultResult& result) {
+  const double base = base_kv_[static_cast<std::size_t>(f)];
+  const bool z1_finite = positive_.earthed(f);
+  const bool z0_finite = zero_.earthed(f);
+  if (z1_finite && z1_node_ != f) {
+    z1_node_ = -1;
+    if (!positive_.impedance_column(f, z1_)) return false;
+    z1_node_ = f;
+  }
+  if (z0_finite && z0_node_ != f) {
+    z0_node_ = -1;
+    if (!zero_.impedance_column(f, z0_)) return false;
+    z0_node_ = f;
+  }
+  const Complex z1 = z1_finite ? z1_[static_cast<std::size_t>(f)] : Complex();
+  const Complex z0 = z0_finite ? z0_[static_cast<std::size_t>(f)] : Complex();
+  result.z1_ohm = z1_finite ? to_ohm(z1, base) : kOpenCircuit;
+  result.z2_ohm = result.z1_ohm;
+  result.z0_ohm = z0_finite ? to_ohm(z0, base) : kOpenCircuit;
+
+  SequenceCurrents pu{};  // per unit at the fault
+  if (z1_finite) {
+    if (kind == FaultKind::ThreePhase) {
+      pu.i1 = kVoltageFactor / z1;
+    } else if (kind == FaultKind::OnePhase && z0_finite) {
+      pu.i1 = pu.i2 = pu.i0 = kVoltageFactor / (2.0 * z1 + z0);
+    }
+  }
+  const double ka = kiloamperes_per_unit(base);
+  result.fault = {pu.i1 * ka, pu.i2 * ka, pu.i0 * ka};
+  branch_currents(result, pu);
+  return true;
+}
+
+void ShortCircuitSolver::branch_currents(FaultResult& result, const SequenceCurrents& at_fault) const {
+  const auto& slots = structure_.branches();
+  result.branches.assign(slots.size(), {});
+  const bool positive = at_fault.i1 != Complex() || at_fault.i2 != Complex();
+  const bool zero = at_fault.i0 != Complex();
+  if (!positive && !zero) return;
+  for (std::size_t b = 0; b < slots.size(); ++b) {
+    const auto& s = slots[b];
+    auto& out = result.branches[b];
+    const double ka_from = kiloamperes_per_unit(base_kv_[s.from]);
+    const double ka_to = kiloamperes_per_unit(base_kv_[s.to]);
+    // ΔV = −z·I for each sequence; the two-port gives the end currents.
+    auto ends = [&](const TwoPort& t, const std::vector<Complex>& z, Complex i, Complex& start, Complex& end) {
+      const Complex dv_from = -z[s.from] * i;
+      const Complex dv_to = -z[s.to] * i;
+      start = (t.ff * dv_from + t.ft * dv_to) * ka_from;
+      end = -(t.tf * dv_from + t.tt * dv_to) * ka_to;
+    };
+    if (positive) {
+      const TwoPort& t1 = positive_.two_port(b);
+      ends(t1, z1_, at_fault.i1, out.start.i1, out.end.i1);
+      // Z2 = Z1: the negative sequence repeats the positive one when its fault current does.
+      if (at_fault.i2 == at_fault.i1) {
+        out.start.i2 = out.start.i1;
+        out.end.i2 = out.end.i1;
+      } else if (at_fault.i2 != Complex()) {
+        ends(t1, z1_, at_fault.i2, out.start.i2, out.end.i2);
+      }
+    }
+    if (zero) ends(zero_.two_port(b), z0_, at_fault.i0, out.start.i0, out.end.i0);
+  }
+}
+
+}  // namespace velto::engine

@@ -1,0 +1,117 @@
+#include "engine/trajectory/control_values.h"
+
+#include "core/log/log.h"
+#include "engine/api/rastr_engine_error.h"
+#include "engine/calc/column_access.h"
+#include "engine/workspace/workspace.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace velto::engine {
+
+namespace {
+
+const auto& logger() {
+  static const auto log = velto::log::get("velto.engine.trajectory");
+  return log;
+}
+
+Table& control_table(Workspace& ws, const char* name) {
+  Table* t = ws.store().find_table(name);
+  if (!t)
+    throw RastrEngineError(fmt::format("Не найдена таблица {} (создайте файл контролируемых величин .kpr)", name));
+  return *t;
+}
+
+Value whole(std::int64_t v) { return Value{v}; }
+
+// Every row of the columns, whatever the table's selection.
+Rows all_rows(const Table& table, std::initializer_list<const char*> columns) {
+  std::vector<int> index;
+  for (const char* c : columns) index.push_back(table.find(c));
+  Rows rows(table.rows());
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    for (const int c : index) rows[r].push_back(c < 0 ? Value{} : table.get(c, r));
+  return rows;
+}
+
+// name and number of each row of a table, for the description.
+void describe(const Table& table, const char* key, const char* field, const std::string& kind, Rows& rows) {
+  const auto keys = table.numbers(key);
+  const Column* names = table.find_column("name");
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const auto number = static_cast<std::int64_t>(keys[i]);
+    std::string name = names && names->storage() == Storage::Text ? names->texts()[i] : std::string();
+    if (name.empty()) name = fmt::format("{} {}", kind, number);
+    rows.push_back({whole(static_cast<std::int64_t>(rows.size()) + 1), Value(name + " (" + field + ")"),
+                    Value(table.name()), Value(std::string(field)), Value(fmt::format("{}={}", key, number))});
+  }
+}
+
+}  // namespace
+
+void form_control_description(Workspace& ws) {
+  Table& description = control_table(ws, "ots_val");
+  Rows rows;
+  if (const Table* sections = ws.store().find_table("sechen")) describe(*sections, "ns", "psech", "Сечение", rows);
+  if (const Table* trajectory = ws.store().find_table("ut_node")) {
+    const Table& node = ws.table("node");
+    std::vector<double> in_service(trajectory->rows());
+    calc::read_column_by(*trajectory, "sta", 0, [&](std::size_t i, double v) { in_service[i] = v == 0; });
+    const auto ny = trajectory->numbers("ny");
+    const auto node_ny = node.numbers("ny");
+    const Column* names = node.find_column("name");
+    for (std::size_t i = 0; i < ny.size(); ++i) {
+      if (!in_service[i]) continue;
+      const auto number = static_cast<std::int64_t>(ny[i]);
+      const auto at = std::find(node_ny.begin(), node_ny.end(), ny[i]);
+      std::string name = at != node_ny.end() && names && names->storage() == Storage::Text
+                             ? names->texts()[static_cast<std::size_t>(at - node_ny.begin())]
+                             : std::string();
+      if (name.empty()) name = fmt::format("Узел {}", number);
+      rows.push_back({whole(static_cast<std::int64_t>(rows.size()) + 1), Value(name + " (vras)"), Value("node"),
+                      Value("vras"), Value(fmt::format("ny={}", number))});
+    }
+  }
+  ws.read_safe_array(description, LoadMode::Load, "Num,name,table,field,key", rows);
+  VLOG_DEBUG(logger(), "Контролируемые величины: описано {}", rows.size());
+}
+
+void clear_control_values(Workspace& ws) { control_table(ws, "ots_znach").resize(0); }
+
+void add_control_values(Workspace& ws, long position, const std::string& name) {
+  Table& description = control_table(ws, "ots_val");
+  Table& values = control_table(ws, "ots_znach");
+  const auto described = all_rows(description, {"Num", "table", "field", "key"});
+  Rows rows = all_rows(values, {"Num", "name", "kv", "value"});
+  std::int64_t record = 1;
+  for (const auto& row : rows) record = std::max(record, velto::as_int(row[0]) + 1);
+  Rows added;
+  for (const auto& quantity : described) {
+    const std::string table_name = velto::as_text(quantity[1]);
+    const std::string field = velto::as_text(quantity[2]);
+    const std::string key = velto::as_text(quantity[3]);
+    double value = 0;
+    const Table* table = ws.store().find_table(table_name);
+    if (table && table->find_column(field)) {
+      const auto selected = ws.select_rows(*table, key);
+      if (!selected.empty()) value = ws.read_numbers(*table, field)[selected.front()];
+      else VLOG_DEBUG(logger(), "Контролируемая величина {}.{} [{}]: строка не найдена", table_name, field, key);
+    } else {
+      VLOG_WARN(logger(), "Контролируемая величина {}.{}: нет такого поля", table_name, field);
+    }
+    added.push_back({whole(record), Value(name), quantity[0], Value(value)});
+  }
+  const std::string columns = "Num,name,kv,value";
+  if (position < 0 || static_cast<std::size_t>(position) >= rows.size()) {
+    ws.read_safe_array(values, LoadMode::Join, columns, added);
+    return;
+  }
+  rows.insert(rows.begin() + position, added.begin(), added.end());
+  ws.read_safe_array(values, LoadMode::Load, columns, rows);
+}
+
+}  // namespace velto::engine

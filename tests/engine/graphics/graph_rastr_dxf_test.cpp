@@ -1,0 +1,172 @@
+// Graph.GraphRastr: the DXF of a model's graphics, read back through dxflib.
+
+#include "core/text/encoding.h"
+#include "engine/api/rastr_engine_error.h"
+#include "engine/graphics/graph_rastr.h"
+#include "engine/graphics/graphics_drawing.h"
+#include "support/regime/network_workspace.h"
+#include "support/temp_dir.h"
+
+#include <dxflib/dl_creationadapter.h>
+#include <dxflib/dl_dxf.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace velto::engine {
+namespace {
+
+Value i(std::int64_t v) { return Value{v}; }
+
+const char* kAttributes = "node[ny,uhom,na,sta,sel,tip,_epn,_epg,_esh,_ekn],vetv[ip,iq,np,sta,sel,tip,_zbg,_zen,na,groupid]";
+const char* kTables =
+    "graph_node,graph_vetv,graph_text,graph_figur,graph_nadp,graph_com,graph_settext,graph_kadr,graph_unom,"
+    "graph_area,graph_grad,graph_params,graph2_block,graph2_drawitems,graph2_selvalues,graph2_path";
+
+struct Entities : DL_CreationAdapter {
+  struct Polyline {
+    std::vector<std::pair<double, double>> points;
+    int colour = -1;
+  };
+  std::vector<DL_LineData> lines;
+  std::vector<DL_CircleData> circles;
+  std::vector<Polyline> polylines;
+  std::vector<std::string> texts;  // as stored (cp1251)
+  std::vector<int> text_colours;
+  std::vector<int> circle_colours;
+  std::string code_page;
+
+  void addLine(const DL_LineData& d) override { lines.push_back(d); }
+  void addCircle(const DL_CircleData& d) override {
+    circles.push_back(d);
+    circle_colours.push_back(getAttributes().getColor24());
+  }
+  void addPolyline(const DL_PolylineData&) override { polylines.push_back({{}, getAttributes().getColor24()}); }
+  void addVertex(const DL_VertexData& d) override {
+    if (!polylines.empty()) polylines.back().points.emplace_back(d.x, d.y);
+  }
+  void addText(const DL_TextData& d) override {
+    texts.push_back(d.text);
+    text_colours.push_back(getAttributes().getColor24());
+  }
+  void setVariableString(const std::string& name, const std::string& value, int) override {
+    if (name == "$DWGCODEPAGE") code_page = value;
+  }
+};
+
+Entities read_back(const std::filesystem::path& path) {
+  Entities e;
+  DL_Dxf dxf;
+  EXPECT_TRUE(dxf.in(path.string(), &e)) << path;
+  return e;
+}
+
+std::filesystem::path sample(const std::string& extension) {
+  return test::source_root() / "help" / "test_rm" / ("Зимний максимум 2026 (минус 25°C)." + extension);
+}
+
+TEST(GraphRastrDxf, SampleModelReadsBackWithItsEntitiesAndCyrillicTexts) {
+  test::TempDir dir;
+  Workspace ws;
+  ws.load(LoadMode::Load, sample("rst").string(), test::rastr_template("rst"));
+  ws.load(LoadMode::Load, sample("grf").string(), test::rastr_template("grf"));
+  ws.tables().item("node")->cols()->item("tkz_3i1f")->set_z(0, Value("12.3/4.5"));
+  // The short-circuit text layer of profile 0: slot 3, red.
+  auto settext = ws.tables().item("graph_settext");
+  settext->set_size(14);
+  settext->read_safe_array(LoadMode::Load, "tip,sy,color,zapret",
+                           {{Value("name"), i(50), i(0), i(0)}, {Value("vras"), i(37), i(0), i(1)},
+                            {Value("ny"), i(37), i(0), i(1)}, {Value("tkz_3i1f"), i(50), i(255), i(0)}});
+  GraphRastr graph;
+  graph.read_from_rastr_int(ws, kAttributes, kTables);
+  const auto path = dir.path() / "рисунок.dxf";
+  graph.import_dxf(path.string());
+
+  const auto e = read_back(path);
+  const auto& graph_node = ws.table("graph_node");
+  const auto npri = graph_node.numbers("npri");
+  const auto bars = static_cast<std::size_t>(std::count_if(npri.begin(), npri.end(), [](double v) { return v > 0; }));
+  EXPECT_EQ(e.lines.size(), bars);
+  EXPECT_EQ(e.circles.size(), graph_node.rows() - bars);
+  EXPECT_EQ(e.polylines.size(), ws.table("graph_vetv").rows());
+  EXPECT_EQ(e.code_page, "ANSI_1251");
+  std::set<std::string> texts;
+  for (const auto& t : e.texts) texts.insert(text::decode_cp1251(t));
+  for (const auto& name : ws.table("node").texts("name")) EXPECT_TRUE(texts.count(name)) << name;
+  EXPECT_TRUE(texts.count("12.3/4.5"));
+  for (std::size_t k = 0; k < e.texts.size(); ++k)
+    if (e.texts[k] == "12.3/4.5") {
+      EXPECT_EQ(e.text_colours[k], 0xFF0000) << "red in DXF order";
+    }
+  // The branch 1-3 runs from bar 1 through its two bends to bar 3.
+  bool found = false;
+  for (const auto& p : e.polylines)
+    if (p.points.size() == 4) found = true;
+  EXPECT_TRUE(found);
+}
+
+TEST(GraphRastrDxf, CoordinatesColoursAndBarsFollowTheMapping) {
+  EXPECT_EQ(dxf_true_colour(255), 0xFF0000) << "pure red";
+  EXPECT_EQ(dxf_true_colour(256 * 255), 0x00FF00);
+  EXPECT_EQ(dxf_true_colour(65536 * 255), 0x0000FF);
+  const auto p = drawing_point(5, 150);
+  EXPECT_DOUBLE_EQ(p.x, 30);
+  EXPECT_DOUBLE_EQ(p.y, -20);
+
+  test::TempDir dir;
+  Workspace ws;
+  ws.load(LoadMode::Load, "", test::rastr_template("rg2"));
+  ws.tables().item("node")->read_safe_array(LoadMode::Load, "ny,uhom", {{i(1), i(110)}, {i(2), i(220)}});
+  ws.tables().item("vetv")->read_safe_array(LoadMode::Load, "ip,iq", {{i(1), i(2)}});
+  ws.new_file(test::rastr_template("grf"));
+  ws.tables().item("graph_node")->read_safe_array(LoadMode::Load, "ny,k_x,k_y,npri", {{i(1), i(0), i(0), i(10)},
+                                                                                     {i(2), i(30), i(20), i(0)}});
+  ws.tables().item("graph_vetv")->read_safe_array(LoadMode::Load, "ip,iq,np,nizg,izg1_x,izg1_y",
+                                                  {{i(1), i(2), i(0), i(1), i(4), i(20)}});
+  ws.tables().item("graph_unom")->read_safe_array(LoadMode::Load, "unom,color", {{i(110), i(255)}, {i(220), i(65280)}});
+  GraphRastr graph;
+  graph.read_from_rastr_int(ws, kAttributes, kTables);
+  const auto path = dir.path() / "схема.dxf";
+  graph.import_dxf(path.string());
+  const auto e = read_back(path);
+  ASSERT_EQ(e.lines.size(), 1u);
+  EXPECT_DOUBLE_EQ(e.lines[0].x1, 20);
+  EXPECT_DOUBLE_EQ(e.lines[0].x2, 40);
+  EXPECT_DOUBLE_EQ(e.lines[0].y1, 280);
+  ASSERT_EQ(e.circles.size(), 1u);
+  EXPECT_DOUBLE_EQ(e.circles[0].radius, 0.5);
+  EXPECT_EQ(e.circle_colours[0], 0x00FF00);
+  ASSERT_EQ(e.polylines.size(), 1u);
+  const auto& points = e.polylines[0].points;
+  ASSERT_EQ(points.size(), 3u);
+  EXPECT_DOUBLE_EQ(points[0].first, 28) << "meets the bar under its bend";
+  EXPECT_DOUBLE_EQ(points[1].first, 28);
+  EXPECT_DOUBLE_EQ(points[1].second, 240);
+  EXPECT_DOUBLE_EQ(points[2].first, 80);
+  EXPECT_EQ(e.polylines[0].colour, 0xFF0000) << "the colour of the ip node's voltage";
+}
+
+TEST(GraphRastrDxf, MissingGraphicsRaiseTheRecognisedError) {
+  Workspace ws;
+  ws.load(LoadMode::Load, "", test::rastr_template("rg2"));
+  test::TempDir dir;
+  for (const bool read_first : {false, true}) {
+    GraphRastr graph;
+    if (read_first) graph.read_from_rastr_int(ws, kAttributes, kTables);
+    try {
+      graph.import_dxf((dir.path() / "x.dxf").string());
+      FAIL() << "no error";
+    } catch (const RastrEngineError& e) {
+      const std::string text = e.what();
+      for (const char* part : {"graph_node", "Graph.GraphRastr", "Не найдена таблица"})
+        EXPECT_NE(text.find(part), std::string::npos) << text;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "x.dxf"));
+  }
+}
+
+}  // namespace
+}  // namespace velto::engine
