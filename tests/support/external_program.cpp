@@ -12,6 +12,7 @@
 
 #include "core/text/path_text.h"
 #include "core/text/strings.h"
+#include "support/temp_dir.h"
 
 extern char** environ;
 
@@ -28,14 +29,19 @@ std::optional<std::filesystem::path> find_program(const std::string& name) {
   return std::nullopt;
 }
 
-std::optional<int> run_program(const std::vector<std::string>& argv, std::chrono::seconds timeout) {
+namespace {
+
+// Runs argv with its standard output into `output` (discarded when empty) and its errors discarded.
+std::optional<int> run_with_output(const std::vector<std::string>& argv, std::chrono::seconds timeout,
+                                   const std::filesystem::path& output) {
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.empty() ? "/dev/null" : output.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
   const int started = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
@@ -55,6 +61,20 @@ std::optional<int> run_program(const std::vector<std::string>& argv, std::chrono
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
+}
+
+}  // namespace
+
+std::optional<int> run_program(const std::vector<std::string>& argv, std::chrono::seconds timeout) {
+  return run_with_output(argv, timeout, {});
+}
+
+std::optional<std::string> program_output(const std::vector<std::string>& argv, std::chrono::seconds timeout) {
+  TempDir dir("velto-output");
+  const auto output = dir / "stdout.txt";
+  const auto code = run_with_output(argv, timeout, output);
+  if (!code || *code != 0) return std::nullopt;
+  return read_file(output);
 }
 
 std::optional<std::filesystem::path> convert_with_libreoffice(const std::filesystem::path& document,

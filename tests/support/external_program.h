@@ -17,6 +17,10 @@ std::optional<std::filesystem::path> find_program(const std::string& name);
 // nothing when it could not start or ran past the time-out (it is then killed).
 std::optional<int> run_program(const std::vector<std::string>& argv, std::chrono::seconds timeout);
 
+// Runs argv the same way and gives what it wrote to its standard output, or nothing when it could not
+// start, failed or ran past the time-out.
+std::optional<std::string> program_output(const std::vector<std::string>& argv, std::chrono::seconds timeout);
+
 // Converts a document with LibreOffice headless into `format` ("pdf") in `out_dir`, with a private
 // profile folder; gives the converted file, or nothing.
 std::optional<std::filesystem::path> convert_with_libreoffice(const std::filesystem::path& document,

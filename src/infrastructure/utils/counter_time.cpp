@@ -2,31 +2,17 @@
 
 #include <fmt/format.h>
 
-#include <ctime>
-
+#include "core/text/local_time.h"
 #include "infrastructure/config/app_info.h"
 
 namespace velto {
 namespace {
 
-std::tm local_time(std::time_t t) {
-  std::tm out{};
-#ifdef _WIN32
-  localtime_s(&out, &t);
-#else
-  localtime_r(&t, &out);
-#endif
-  return out;
-}
-
 std::string run_folder_name(std::chrono::system_clock::time_point moment) {
   using namespace std::chrono;
   const auto whole = floor<seconds>(moment);
   const auto micros = duration_cast<microseconds>(moment - whole).count();
-  const std::tm tm = local_time(system_clock::to_time_t(whole));
-  char buffer[64];
-  const std::size_t length = std::strftime(buffer, sizeof buffer, DATE_FORMAT, &tm);
-  return fmt::format("{}.{:02d}", std::string(buffer, length), micros / 10000);
+  return fmt::format("{}.{:02d}", text::format_local_time(whole, DATE_FORMAT), micros / 10000);
 }
 
 }  // namespace

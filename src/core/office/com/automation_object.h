@@ -24,6 +24,9 @@ class AutomationObject {
   virtual AutomationValue get(std::string_view property) = 0;
   virtual void put(std::string_view property, const AutomationValue& value) = 0;
   virtual AutomationValue call(std::string_view method, const std::vector<AutomationValue>& arguments = {}) = 0;
+  // Sets an indexed property (Subtotals(1) = False); NotImplementedError where the object has no such form.
+  virtual void put_indexed(std::string_view property, const std::vector<AutomationValue>& indices,
+                           const AutomationValue& value);
 
   // The object a property holds; RuntimeError when it holds none.
   std::shared_ptr<AutomationObject> get_object(std::string_view property);

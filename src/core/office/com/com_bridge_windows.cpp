@@ -61,6 +61,13 @@ class DispatchObject : public AutomationObject {
     invoke(property, DISPATCH_PROPERTYPUT, {value});
   }
 
+  void put_indexed(std::string_view property, const std::vector<AutomationValue>& indices,
+                   const AutomationValue& value) override {
+    std::vector<AutomationValue> arguments = indices;
+    arguments.push_back(value);  // the last argument is the named value of the put
+    invoke(property, DISPATCH_PROPERTYPUT, arguments);
+  }
+
   AutomationValue call(std::string_view method, const std::vector<AutomationValue>& arguments) override {
     return invoke(method, DISPATCH_METHOD | DISPATCH_PROPERTYGET, arguments);
   }

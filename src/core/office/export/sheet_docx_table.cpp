@@ -1,0 +1,63 @@
+#include "core/office/export/sheet_docx_table.h"
+
+#include <algorithm>
+
+#include "core/office/office_constants.h"
+
+namespace velto {
+namespace {
+
+std::vector<std::uint32_t> visible(std::uint32_t first, std::uint32_t last, const std::function<bool(std::uint32_t)>& hidden) {
+  std::vector<std::uint32_t> out;
+  for (std::uint32_t i = first; i <= last; ++i)
+    if (!hidden(i)) out.push_back(i);
+  return out;
+}
+
+// Table positions of the shown sheet lines from `first` to `last`, as [begin, end) of `shown`.
+std::pair<int, int> shown_span(const std::vector<std::uint32_t>& shown, std::uint32_t first, std::uint32_t last) {
+  const auto begin = std::lower_bound(shown.begin(), shown.end(), first);
+  const auto end = std::upper_bound(shown.begin(), shown.end(), last);
+  return {static_cast<int>(begin - shown.begin()), static_cast<int>(end - shown.begin())};
+}
+
+}  // namespace
+
+std::optional<docx::Table> append_sheet_table(docx::Document& document, const xlsx::Worksheet& sheet,
+                                              const xlsx::CellRangeRef& block) {
+  const auto rows = visible(block.first.row, block.last.row, [&](std::uint32_t r) { return sheet.row_hidden(r); });
+  const auto columns = visible(block.first.col, block.last.col, [&](std::uint32_t c) { return sheet.column_hidden(c); });
+  if (rows.empty() || columns.empty()) return std::nullopt;
+
+  docx::Table table = document.add_table(static_cast<int>(rows.size()), static_cast<int>(columns.size()));
+  table.set_style("Table Grid");
+  // As wide as the text area, whatever the number of columns.
+  pugi::xml_node width = table.node().child("w:tblPr").child("w:tblW");
+  width.attribute("w:w") = "5000";
+  width.attribute("w:type") = "pct";
+
+  const std::string font(OFFICE_CONSTANTS.other.font_name_default);
+  auto row = rows.begin();
+  for (pugi::xml_node tr : table.node().children("w:tr")) {
+    auto col = columns.begin();
+    for (pugi::xml_node tc : tr.children("w:tc")) {
+      docx::TableCell cell(document, tc);
+      cell.set_text(xlsx::to_display_text(sheet.value(*row, *col)));
+      for (const auto& paragraph : cell.paragraphs())
+        for (const auto& run : paragraph.runs()) run.format().set_font(font);
+      ++col;
+    }
+    ++row;
+  }
+
+  for (const xlsx::CellRangeRef& merged : sheet.merged_ranges()) {
+    if (!merged.intersects(block)) continue;
+    const auto [top, bottom] = shown_span(rows, merged.first.row, merged.last.row);
+    const auto [left, right] = shown_span(columns, merged.first.col, merged.last.col);
+    if (top >= bottom || left >= right || (bottom - top == 1 && right - left == 1)) continue;
+    table.merge(top, left, bottom - 1, right - 1);
+  }
+  return table;
+}
+
+}  // namespace velto

@@ -1,0 +1,17 @@
+#pragma once
+// A block of a sheet copied into a Word document as a table: one cell per shown sheet cell (hidden rows
+// and columns left out) with its displayed text, the sheet's merged cells merged, style "Table Grid", the
+// page width, "Times New Roman".
+
+#include <optional>
+
+#include "core/docx/document.h"
+#include "core/xlsx/cell_ref.h"
+#include "core/xlsx/worksheet.h"
+
+namespace velto {
+
+// Appends the table at the end of the document; nothing when the block shows no cell.
+std::optional<docx::Table> append_sheet_table(docx::Document& document, const xlsx::Worksheet& sheet, const xlsx::CellRangeRef& block);
+
+}  // namespace velto

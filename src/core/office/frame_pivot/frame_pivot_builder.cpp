@@ -1,0 +1,66 @@
+#include "core/office/frame_pivot/frame_pivot_builder.h"
+
+#include "core/data/excel_write.h"
+#include "core/log/log.h"
+#include "core/office/frame_pivot/frame_pivot_table.h"
+#include "core/office/office_constants.h"
+
+namespace velto {
+namespace {
+
+auto logger() {
+  static auto log = log::get("velto.core.office.frame_pivot");
+  return log;
+}
+
+}  // namespace
+
+void FramePivotBuilder::build(const std::string& name_sheet_data, const DataTable& data,
+                              const PivotTaskConfig& task_config, const std::optional<std::string>& name_table,
+                              bool save_source_data) const {
+  VLOG_INFO(logger(), "Формируется статическая сводная для таблицы {} (строк: {})", name_sheet_data, data.row_count());
+  if (save_source_data) {
+    ExcelWriteOptions source_options;
+    source_options.index = false;
+    source_options.freeze_panes = std::make_pair(1u, 1u);
+    df_in_excel({{name_sheet_data, &data}}, workbook_path, source_options);
+  }
+
+  DataTable pivot;
+  try {
+    pivot = compute_frame_pivot(data, task_config);
+  } catch (const std::exception& e) {
+    const std::string message = std::string("Ошибка при создании сводной таблицы: ") + e.what();
+    VLOG_ERROR(logger(), "{}", message);
+    rethrow_as(PivotBuildError(message));
+  }
+  if (pivot.empty()) {
+    VLOG_WARN(logger(), "Сводная «{}» пуста, лист не создан (строк в источнике: {})", task_config.sheet_name,
+              data.row_count());
+    return;
+  }
+  const auto row_max = static_cast<std::size_t>(OFFICE_CONSTANTS.excel.row_max);
+  if (pivot.row_count() >= row_max) {
+    VLOG_WARN(logger(),
+              "Сводная для таблицы {} не может быть записана в Excel (превышение допустимого количества строк {})",
+              name_sheet_data, row_max);
+    return;
+  }
+
+  ExcelWriteOptions pivot_options;
+  pivot_options.index = true;
+  pivot_options.float_format = task_config.float_format;
+  pivot_options.startrow = static_cast<std::uint32_t>(task_config.pivot_start_row);
+  pivot_options.startcol = static_cast<std::uint32_t>(task_config.pivot_start_column);
+  df_in_excel({{task_config.sheet_name, &pivot}}, workbook_path, pivot_options);
+
+  if (name_table && !name_table->empty()) place_pivot_title(workbook_path, task_config, *name_table);
+}
+
+void pivot_frame(const std::string& name_sheet_data, const DataTable& data, const std::filesystem::path& path_xl,
+                 const PivotTaskConfig& task_config, const std::optional<std::string>& title_table,
+                 bool save_source_data) {
+  FramePivotBuilder{path_xl}.build(name_sheet_data, data, task_config, title_table, save_source_data);
+}
+
+}  // namespace velto

@@ -1,0 +1,115 @@
+// The Word export without Microsoft Office: the document writer builds the document, the sheets going in
+// as Word tables (pictures of ranges need Excel), and LibreOffice prints the PDF.
+#ifndef _WIN32
+
+#include "core/docx/document.h"
+#include "core/error/error.h"
+#include "core/fs/temporary_folder.h"
+#include "core/log/log.h"
+#include "core/office/export/libreoffice.h"
+#include "core/office/export/sheet_docx_table.h"
+#include "core/office/export/used_range.h"
+#include "core/office/export/word_export_plan.h"
+#include "core/text/path_text.h"
+#include "core/xlsx/workbook.h"
+#include "infrastructure/office/excel_to_word.h"
+
+namespace velto::detail {
+namespace {
+
+auto logger() {
+  static auto log = log::get("velto.infrastructure.office.excel_to_word");
+  return log;
+}
+
+void add_title(docx::Document& document, const std::string& title) {
+  docx::Paragraph paragraph = document.add_paragraph();
+  paragraph.set_style("Heading 5");
+  docx::Run run = paragraph.add_run(title);
+  run.format().set_size(12);
+  run.format().set_color("000000");
+  run.format().set_font(OFFICE_CONSTANTS.other.font_name_default);
+}
+
+void build_document(docx::Document& document, xlsx::Workbook& workbook, const WordExportRequest& request) {
+  std::optional<bool> title_rule = request.name_table_in_1_row;
+  bool first = true;
+  for (std::size_t i = 0; i < workbook.sheet_count(); ++i) {
+    xlsx::Worksheet* sheet = nullptr;
+    try {
+      sheet = &workbook.sheet(i);
+    } catch (const TypeError&) {
+      continue;  // a chart sheet has no cells to copy
+    }
+    const xlsx::CellRangeRef used = used_range(*sheet);
+    const auto [format, orientation] = resolve_sheet_layout(request.format, request.orientation,
+                                                            static_cast<int>(used.columns()),
+                                                            static_cast<int>(used.rows()), /*pic=*/false);
+    if (!title_rule)
+      title_rule = first_row_is_title([&](std::uint32_t c) { return sheet->value(1, c); }, used.columns());
+
+    xlsx::CellRangeRef block = used;
+    std::optional<std::string> title;
+    if (*title_rule) {
+      if (const auto a1 = sheet->value(1, 1); !xlsx::is_empty(a1)) title = xlsx::to_display_text(a1);
+      block = block_below_title(used);
+    }
+    if (first) {
+      const PageSizeCm page = word_page_size(format, orientation);
+      document.last_section().set_page_size(docx::Length::cm(page.width), docx::Length::cm(page.height));
+      first = false;
+    } else {
+      document.add_page_break();
+    }
+    if (title) add_title(document, *title);
+    append_sheet_table(document, *sheet, block);
+  }
+}
+
+void save_outputs(const docx::Document& document, const WordExportRequest& request) {
+  const std::filesystem::path base = word_export_base(request.path_xl, request.new_name, request.output_dir);
+  std::filesystem::path docx_path = base;
+  docx_path += ".docx";
+  if (request.save_docx) {
+    VLOG_INFO(logger(), "Сохранение {}", text::path_text(docx_path));
+    document.save(docx_path);
+  }
+  if (request.save_pdf) {
+    std::filesystem::path pdf_path = base;
+    pdf_path += ".pdf";
+    VLOG_INFO(logger(), "Сохранение {}", text::path_text(pdf_path));
+    fs::TemporaryFolder work("word");
+    std::filesystem::path source = docx_path;
+    if (!request.save_docx) {
+      source = work.path() / docx_path.filename();
+      document.save(source);
+    }
+    libreoffice_to_pdf(source, pdf_path);
+  }
+}
+
+}  // namespace
+
+void copy_workbook_into_word(const WordExportRequest& request) {
+  std::optional<xlsx::Workbook> workbook;
+  try {
+    workbook.emplace(xlsx::Workbook::open(request.path_xl));
+  } catch (const std::exception& e) {
+    VLOG_ERROR(logger(), "Ошибка открытия книги {}: {}", text::path_text(request.path_xl), e.what());
+    report_unreadable_workbook(request.path_xl, e);
+    return;
+  }
+  if (request.paste_as_picture)
+    VLOG_INFO(logger(), "Рисунки диапазонов доступны только с Excel: листы вставляются таблицами Word");
+  try {
+    docx::Document document;
+    build_document(document, *workbook, request);
+    save_outputs(document, request);
+  } catch (const std::exception& e) {
+    report_word_export_failure(request.path_xl, e);
+  }
+}
+
+}  // namespace velto::detail
+
+#endif

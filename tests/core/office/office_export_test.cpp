@@ -1,0 +1,206 @@
+// Office exports without Microsoft Office: page formats chosen from sheet sizes, the page set-up written
+// into workbooks, the workbook context, the LibreOffice runner (with a stand-in program, and once for
+// real) and the workbook-to-PDF export.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/error/error.h"
+#include "core/office/export/libreoffice.h"
+#include "core/office/export/page_format.h"
+#include "core/office/export/page_setup_options.h"
+#include "core/office/export/pdf_export.h"
+#include "core/office/workbook_context.h"
+#include "core/text/path_text.h"
+#include "core/xlsx/workbook.h"
+#include "support/external_program.h"
+#include "support/temp_dir.h"
+
+namespace velto {
+namespace {
+
+TEST(PageFormat, EstimatesFollowTheSheetSize) {
+  // (rows, columns) → (paper, orientation) in Excel codes.
+  const struct {
+    int rows, columns, paper, orientation;
+  } pdf_cases[] = {{61, 5, kExcelPaperA3, kExcelPortrait}, {60, 5, kExcelPaperA4, kExcelPortrait},
+                   {10, 21, kExcelPaperA3, kExcelLandscape}, {10, 4, kExcelPaperA4, kExcelLandscape}};
+  for (const auto& c : pdf_cases)
+    EXPECT_EQ(estimate_page_setup_for_excel_pdf(c.rows, c.columns), std::make_pair(c.paper, c.orientation))
+        << c.rows << "×" << c.columns;
+
+  // Program codes: format 3 = A3, 4 = A4; orientation 1 = landscape, 0 = portrait.
+  EXPECT_EQ(estimate_format_sheet_for_pic(8, 10), std::make_pair(3, 1));
+  EXPECT_EQ(estimate_format_sheet_for_pic(5, 30), std::make_pair(4, 0));
+  const struct {
+    int columns;
+    std::pair<int, int> layout;
+  } table_cases[] = {{5, {4, 0}}, {6, {4, 1}}, {9, {4, 1}}, {10, {3, 1}}};
+  for (const auto& c : table_cases) EXPECT_EQ(estimate_format_sheet_for_table(c.columns), c.layout) << c.columns;
+  EXPECT_EQ(estimate_format_sheet(8, 10, true), std::make_pair(3, 1));
+  EXPECT_EQ(estimate_format_sheet(8, 10, false), std::make_pair(4, 1));
+  EXPECT_THROW(estimate_format_sheet(0, 10, false), ValueError);
+}
+
+TEST(PageSetupOptions, FitsTheSheetAndClearsThePrintArea) {
+  auto wb = xlsx::Workbook::create();
+  auto& ws = wb.add_sheet("Лист");
+  ws.set_value(1, 1, 1.0);
+  ws.set_print_area(xlsx::CellRangeRef::parse("A1:B2"));
+  PageSetupOptions{.orientation = kExcelLandscape, .paper_size = kExcelPaperA3}.apply(ws);
+  auto setup = ws.page_setup();
+  EXPECT_EQ(setup.paper_size, kExcelPaperA3);
+  EXPECT_EQ(setup.orientation, xlsx::PageOrientation::landscape);
+  EXPECT_TRUE(setup.fit_to_page);
+  EXPECT_EQ(setup.fit_width, 1);
+  EXPECT_EQ(setup.fit_height, 1);
+  EXPECT_FALSE(ws.print_area().has_value());
+
+  // With zoom the scale stays; paper and orientation not given stay as they are.
+  PageSetupOptions{.zoom = true}.apply(ws);
+  setup = ws.page_setup();
+  EXPECT_FALSE(setup.fit_to_page);
+  EXPECT_EQ(setup.paper_size, kExcelPaperA3);
+  EXPECT_EQ(setup.orientation, xlsx::PageOrientation::landscape);
+}
+
+TEST(WorkbookContext, SavesOnlyWhatSucceeded) {
+  test::TempDir dir;
+  const auto book = dir / "Книга.xlsx";
+  {
+    auto wb = xlsx::Workbook::create();
+    wb.add_sheet("Лист").set_value(1, 1, std::string("было"));
+    wb.save(book);
+  }
+  const std::string before = test::read_file(book);
+  EXPECT_THROW(workbook_context(book,
+                                [](xlsx::Workbook& wb) {
+                                  wb.sheet("Лист").set_value(1, 1, std::string("наполовину"));
+                                  throw ValueError("сбой");
+                                }),
+               ValueError);
+  EXPECT_EQ(test::read_file(book), before);
+  workbook_context(book, [](xlsx::Workbook& wb) { wb.sheet("Лист").set_value(1, 1, std::string("стало")); });
+  EXPECT_EQ(xlsx::Workbook::open(book).sheet("Лист").value(1, 1), xlsx::CellValue{std::string("стало")});
+  EXPECT_THROW(workbook_context(dir / "нет.xlsx", [](xlsx::Workbook&) {}), FileNotFoundError);
+}
+
+// A stand-in "soffice" first on the search path: it records its arguments and, as FAKE_SOFFICE asks,
+// converts (writes a PDF into --outdir), hangs, or fails.
+class FakeLibreOffice : public ::testing::Test {
+ protected:
+  FakeLibreOffice() {
+    test::write_file(dir / "bin" / "soffice",
+                     "#!/bin/sh\n"
+                     "printf '%s\\n' \"$@\" >> \"$(dirname \"$0\")/calls.txt\"\n"
+                     "case \"$FAKE_SOFFICE\" in\n"
+                     "  hang) sleep 30 ;;\n"
+                     "  fail) echo 'general input/output error' >&2; exit 3 ;;\n"
+                     "esac\n"
+                     "out=''; prev=''; for a in \"$@\"; do [ \"$prev\" = --outdir ] && out=\"$a\"; prev=\"$a\"; file=\"$a\"; done\n"
+                     "name=$(basename \"$file\"); printf '%%PDF-1.4 fake' > \"$out/${name%.*}.pdf\"\n");
+    ::chmod((dir / "bin" / "soffice").c_str(), 0755);
+    const char* path = std::getenv("PATH");
+    old_path_ = path ? path : "";
+    ::setenv("PATH", (text::path_text(dir / "bin") + ":" + old_path_).c_str(), 1);
+    test::write_file(document, "документ");
+  }
+  ~FakeLibreOffice() override {
+    ::setenv("PATH", old_path_.c_str(), 1);
+    ::unsetenv("FAKE_SOFFICE");
+  }
+
+  test::TempDir dir;
+  std::filesystem::path document = dir / "Записка.docx";
+  std::string old_path_;
+};
+
+TEST_F(FakeLibreOffice, ConversionsRunInPrivateProfilesAndLandAtTheTarget) {
+  ASSERT_TRUE(libreoffice_available());
+  const auto target = dir / "итог" / "Записка.pdf";
+  std::filesystem::create_directories(target.parent_path());
+  test::write_file(target, "старый");
+  EXPECT_EQ(libreoffice_to_pdf(document, target), target);
+  EXPECT_EQ(test::read_file(target), "%PDF-1.4 fake");
+  EXPECT_EQ(libreoffice_to_pdf(document, target), target);
+
+  const std::string calls = test::read_file(dir / "bin" / "calls.txt");
+  std::vector<std::string> profiles;
+  for (std::size_t at = calls.find("-env:UserInstallation=file://"); at != std::string::npos;
+       at = calls.find("-env:UserInstallation=file://", at + 1))
+    profiles.push_back(calls.substr(at, calls.find('\n', at) - at));
+  ASSERT_EQ(profiles.size(), 2u);
+  EXPECT_NE(profiles[0], profiles[1]);
+  EXPECT_NE(calls.find("--headless\n"), std::string::npos);
+  EXPECT_NE(calls.find("--convert-to\npdf\n--outdir\n"), std::string::npos);
+  EXPECT_NE(calls.find(text::path_text(document) + "\n"), std::string::npos);
+}
+
+TEST_F(FakeLibreOffice, FailuresAndTimeOutsAreErrors) {
+  const auto target = dir / "Записка.pdf";
+  ::setenv("FAKE_SOFFICE", "fail", 1);
+  try {
+    libreoffice_to_pdf(document, target);
+    FAIL() << "a failed conversion must raise";
+  } catch (const RuntimeError& e) {
+    EXPECT_NE(std::string(e.what()).find("(код 3): general input/output error"), std::string::npos) << e.what();
+  }
+  ::setenv("FAKE_SOFFICE", "hang", 1);
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_THROW(libreoffice_to_pdf(document, target, {.timeout = std::chrono::seconds(1)}), TimeoutError);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+  EXPECT_FALSE(std::filesystem::exists(target));
+  EXPECT_THROW(libreoffice_to_pdf(dir / "нет.docx", target), FileNotFoundError);
+}
+
+// "842x1191" per page (points, rounded) as pdfinfo reports them.
+std::vector<std::string> page_sizes(const std::filesystem::path& pdf) {
+  const auto info = test::program_output({"pdfinfo", "-f", "1", "-l", "99", text::path_text(pdf)}, std::chrono::seconds(30));
+  std::vector<std::string> sizes;
+  if (!info) return sizes;
+  for (std::size_t at = info->find("\nPage"); at != std::string::npos; at = info->find("\nPage", at + 1)) {
+    const std::size_t size = info->find(" size:", at);
+    if (size == std::string::npos || size > info->find('\n', at + 1)) continue;
+    double width = 0, height = 0;
+    if (std::sscanf(info->c_str() + size + 6, " %lf x %lf", &width, &height) == 2)
+      sizes.push_back(std::to_string(std::lround(width)) + "x" + std::to_string(std::lround(height)));
+  }
+  return sizes;
+}
+
+// One LibreOffice run (about 5 s).
+TEST(ExcelInsertInPdf, EachSheetOnOnePageOfItsEstimatedFormat) {
+  if (!libreoffice_available() || !test::find_program("pdfinfo")) GTEST_SKIP() << "LibreOffice or pdfinfo missing";
+  test::TempDir dir;
+  const auto book = dir / "Отчет.xlsx";
+  {
+    auto wb = xlsx::Workbook::create();
+    auto& tall = wb.add_sheet("Длинный");  // 70 rows, 3 columns: A3 portrait
+    for (std::uint32_t r = 1; r <= 70; ++r)
+      for (std::uint32_t c = 1; c <= 3; ++c) tall.set_value(r, c, static_cast<std::int64_t>(r * c));
+    auto& wide = wb.add_sheet("Широкий");  // 5 rows, 8 columns: A4 landscape
+    for (std::uint32_t r = 1; r <= 5; ++r)
+      for (std::uint32_t c = 1; c <= 8; ++c) wide.set_value(r, c, std::string("ячейка ") + std::to_string(r * c));
+    wb.save(book);
+  }
+  const std::string before = test::read_file(book);
+  const auto pdf = excel_insert_in_pdf(book, dir / "pdf");
+  EXPECT_EQ(pdf, dir / "pdf" / "Отчет.pdf");
+  EXPECT_EQ(page_sizes(pdf), (std::vector<std::string>{"842x1191", "842x595"}));
+  EXPECT_EQ(test::read_file(book), before);
+
+  try {
+    excel_insert_in_pdf(dir / "нет.xlsx");
+    FAIL() << "a missing workbook must raise";
+  } catch (const FileNotFoundError& e) {
+    EXPECT_EQ(std::string(e.what()), "Файл " + text::path_text(dir / "нет.xlsx") + " не найден.");
+  }
+}
+
+}  // namespace
+}  // namespace velto
