@@ -4,7 +4,7 @@
 
 #include "application/go_tasks/go_tasks.h"
 #include "application/go_tasks/manager_go_task.h"
-#include "application/modules/main_process_stop_error.h"
+#include "application/options/option_common.h"
 #include "core/error/error.h"
 #include "core/error/error_text.h"
 #include "core/fs/use_yaml.h"

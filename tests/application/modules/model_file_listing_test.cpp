@@ -7,45 +7,26 @@
 
 #include "application/services/calculation_service.h"
 #include "core/text/path_text.h"
-#include "infrastructure/config/work/path_manager_work.h"
 #include "infrastructure/table_DB/calc_messages_collector.h"
 #include "support/log_capture.h"
-#include "support/temp_dir.h"
+#include "application/run_fixture.h"
 
 namespace velto {
 namespace {
 
 namespace stdfs = std::filesystem;
 
-class ModelFileListing : public ::testing::Test {
+class ModelFileListing : public test::RunTest {
  protected:
   void SetUp() override {
+    std::filesystem::create_directories(models_dir());
     PATHS_WORK.init(source(), "calc", "run");
     CalcMessagesCollector::begin_session();
-  }
-  void TearDown() override {
-    CalcMessagesCollector::clear();
-    PATHS_WORK = PathManagerWork{};
-  }
-
-  stdfs::path touch(const std::string& relative) {
-    const auto path = dir_ / "rm" / text::to_path(relative);
-    test::write_file(path, "");
-    return path;
-  }
-
-  SourcePath source(const std::string& exclusions = {}) const {
-    SourcePath s;
-    s.source_type = "FOLDER_ALL";
-    s.folder_all = text::path_text(dir_ / "rm");
-    s.exclusions_enabled = !exclusions.empty();
-    s.exclusions_path = exclusions;
-    return s;
   }
 
   std::vector<std::string> names(const std::vector<stdfs::path>& files) const {
     std::vector<std::string> out;
-    for (const auto& file : files) out.push_back(text::path_text(file.lexically_relative(dir_ / "rm")));
+    for (const auto& file : files) out.push_back(text::path_text(file.lexically_relative(models_dir())));
     return out;
   }
 
@@ -59,7 +40,6 @@ class ModelFileListing : public ::testing::Test {
     return {};
   }
 
-  test::TempDir dir_;
 };
 
 const ModelFileRules kCalc{{".rg2"}, true};
@@ -78,14 +58,14 @@ TEST_F(ModelFileListing, StandardNamesRequiredOnlyWhereTheModuleSaysSo) {
       {SOURCE_MODULE_CALC, "Файл «model.rg2» не включён в расчёт: в имени отсутствует указание: год, сезон, макс/мин."},
       {SOURCE_MODULE_CALC, "Файл «Зимний 2026.rg2» не включён в расчёт: в имени отсутствует указание: макс/мин."}};
   EXPECT_EQ(warnings(), expected);
-  EXPECT_TRUE(log.contains("Имя файла " + text::path_text(dir_ / "rm" / "model.rg2") +
+  EXPECT_TRUE(log.contains("Имя файла " + text::path_text(models_dir() / "model.rg2") +
                            " не распознано, исключается из расчетов."));
 
   // The edit module takes any name, in name order, and both extensions.
   EXPECT_EQ(names(list_model_files(source(), kEdit)),
             (std::vector<std::string>{"model.rg2", "Зимний 2026.rg2", "Зимний максимум 2026 (минус 25°C).rg2",
                                       "Летний минимум 2026 (25°C).rst"}));
-  EXPECT_TRUE(warnings().empty());
+  EXPECT_EQ(CalcMessagesCollector::count(), 0u);
 }
 
 TEST_F(ModelFileListing, ResultFoldersOfCalcAndExclusionsAreLeftOut) {
@@ -100,14 +80,14 @@ TEST_F(ModelFileListing, ResultFoldersOfCalcAndExclusionsAreLeftOut) {
             (std::vector<std::string>{"a.rg2", "e.rg2", "sub/c.rg2", "sub/deeper/d.rg2"}));
   EXPECT_TRUE(log.contains("находится в папке calc, исключается из расчетов."));
 
-  const std::string exclusions = text::path_text(dir_ / "rm" / "sub") + "\n" + text::path_text(dir_ / "rm" / "e.rg2") +
-                                 "\n" + text::path_text(dir_ / "rm" / "missing");
+  const std::string exclusions = text::path_text(models_dir() / "sub") + "\n" + text::path_text(models_dir() / "e.rg2") +
+                                 "\n" + text::path_text(models_dir() / "missing");
   EXPECT_EQ(names(list_model_files(source(exclusions), kEdit)), std::vector<std::string>{"a.rg2"});
   EXPECT_TRUE(log.contains("e.rg2 в списке исключений, пропуск."));
   EXPECT_TRUE(log.contains("c.rg2 в исключённой папке, пропуск."));
 
   // A list that names only paths that do not exist excludes nothing.
-  EXPECT_EQ(list_model_files(source(text::path_text(dir_ / "rm" / "missing")), kEdit).size(), 4u);
+  EXPECT_EQ(list_model_files(source(text::path_text(models_dir() / "missing")), kEdit).size(), 4u);
 }
 
 }  // namespace
