@@ -1,6 +1,6 @@
 #pragma once
-// Panel tasks of the test executables, registered in GO_TASKS by their main() (in every process, so
-// that the pool's children know them too).
+// Panel tasks of the test executables: registered in GO_TASKS by main() in the pool's children, and
+// by the tests that run them in their own process.
 //
 // "Тестовая панель РМ" (TEST_PANEL_MODEL), driven by its panel values:
 //   LOAD true      the model is loaded before run and its regime calculated

@@ -12,13 +12,16 @@
 #include "support/worker_targets.h"
 
 int main(int argc, char** argv) {
-  // A pool child of a test that gave the run a base folder of its own builds the process
-  // configuration on it first, as the program's main() does in every process.
-  if (argc > 1 && std::string_view(argv[1]) == velto::kWorkerSwitch && std::getenv("VELTO_BASE_DIR"))
-    velto::build_process_config();
+  if (argc > 1 && std::string_view(argv[1]) == velto::kWorkerSwitch) {
+    // A pool child of a test that gave the run a base folder of its own builds the process
+    // configuration on it first, as the program's main() does in every process.
+    if (std::getenv("VELTO_BASE_DIR")) velto::build_process_config();
+    // The test panel tasks exist in children only; a test that runs them registers them itself,
+    // so that the registry the other tests see is the program's.
+    velto::test::register_test_go_tasks();
+  }
   velto::run_worker_if_requested(argc, argv,
-                                 {velto::register_child_process_parts, velto::test::register_test_worker_targets,
-                                  velto::test::register_test_go_tasks});
+                                 {velto::register_child_process_parts, velto::test::register_test_worker_targets});
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

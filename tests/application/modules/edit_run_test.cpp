@@ -29,6 +29,7 @@ const char* const kSamples[] = {"Зимний максимум 2026 (минус 
 class ModelModuleRun : public test::RunTest {
  protected:
   void SetUp() override {
+    test::register_test_go_tasks();
     ModuleRegistry::register_defaults();
     saved_processors_ = USER.general.max_processors;
     USER.general.max_processors = 2;
@@ -147,12 +148,15 @@ TEST_F(ModelModuleRun, FailingChildFailsTheRunWithItsTrace) {
   struct Case {
     const char* key;
     std::vector<std::string> fragments;
+    bool child_trace;  // a killed child sends none
   };
   const Case cases[] = {
       {"FAIL_ON", {"Ошибка при выполнении процесса.", "Процесс: 4_Летний минимум 2026 (25°C).rg2",
-                   "Панель [Тестовая панель РМ]. [нет данных в модели]"}},
+                   "Панель [Тестовая панель РМ]. [нет данных в модели]"},
+       true},
       {"DIE_ON", {"Ошибка при выполнении процесса.", "Процесс: 4_Летний минимум 2026 (25°C).rg2",
-                  "Процесс завершился, не передав отчёт о выполнении."}},
+                  "Процесс завершился, не передав отчёт о выполнении."},
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
@@ -160,7 +164,9 @@ TEST_F(ModelModuleRun, FailingChildFailsTheRunWithItsTrace) {
     EXPECT_FALSE(result.success);
     for (const auto& fragment : c.fragments) EXPECT_NE(result.message.find(fragment), std::string::npos) << result.message;
     EXPECT_EQ(result.traceback_text.rfind("\n\nПолная трассировка ошибки:\n", 0), 0u);
-    EXPECT_GT(result.traceback_text.size(), 40u);
+    // The trace is the one recorded in the model process.
+    if (c.child_trace)
+      EXPECT_NE(result.traceback_text.find("run_worker_if_requested"), std::string::npos) << result.traceback_text;
     EXPECT_TRUE(result.error);
     EXPECT_FALSE(result.results_dir);
     EXPECT_FALSE(result.calc_messages_by_category);
