@@ -1,6 +1,6 @@
 // Office exports without Microsoft Office: page formats chosen from sheet sizes, the page set-up written
-// into workbooks, the heights of rows with wrapped texts, the workbook context, the LibreOffice runner (with a stand-in program, and once for
-// real) and the workbook-to-PDF export.
+// into workbooks, the heights of rows with wrapped texts, the workbook context, the LibreOffice runner
+// (with a stand-in program, and once for real) and the workbook-to-PDF export.
 
 #include <gtest/gtest.h>
 
