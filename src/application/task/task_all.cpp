@@ -10,6 +10,7 @@
 #include "application/task/task_file_migration.h"
 #include "core/error/error.h"
 #include "core/fs/use_yaml.h"
+#include "core/fs/yaml_scalar.h"
 #include "core/text/path_text.h"
 
 namespace velto {
@@ -19,13 +20,18 @@ bool is_field(std::string_view key) {
   return std::find(TaskAll::FIELDS.begin(), TaskAll::FIELDS.end(), key) != TaskAll::FIELDS.end();
 }
 
-// A text field's value: a text, or the empty text for null.
+// A text field's value: a text as it is, another scalar in its YAML text form, the empty text for null.
 std::string text_field(const yaml::Node& value, std::string_view field, std::string_view origin) {
-  if (value.is_null()) return {};
-  if (!value.is_text())
-    throw TypeError(fmt::format("Поле {} задания {} должно быть текстом, а не {}", field, origin,
-                                yaml::Node::kind_name(value.kind())));
-  return value.as_text();
+  switch (value.kind()) {
+    case yaml::Node::Kind::null: return {};
+    case yaml::Node::Kind::text: return value.as_text();
+    case yaml::Node::Kind::boolean: return value.as_bool() ? "true" : "false";
+    case yaml::Node::Kind::integer: return std::to_string(value.as_int());
+    case yaml::Node::Kind::real: return yaml::real_text(value.as_double());
+    default:
+      throw TypeError(fmt::format("Поле {} задания {} должно быть текстом, а не {}", field, origin,
+                                  yaml::Node::kind_name(value.kind())));
+  }
 }
 
 // A mapping field's value: a mapping, or the empty mapping for null.

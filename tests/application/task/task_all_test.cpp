@@ -149,6 +149,23 @@ TEST(TaskAllFile, BadFilesFailNamingTheFileAndWriteNothing) {
   EXPECT_THROW(TaskAll::load(dir / "нет.calc"), FileNotFoundError);
 }
 
+TEST(TaskAllFile, MalformedPanelKeyLoadsAndFailsWhenAskedForItsNumber) {
+  test::TempDir dir;
+  test::write_file(dir / "x.edit", "version: 1.3\npanels:\n  Сохранить как: {}\n  1 Фильтр РМ: null\n");
+  const TaskAll task = TaskAll::load(dir / "x.edit");
+  EXPECT_EQ(task.version, "1.3");  // a number where a text belongs is kept as its text
+  const std::vector<DataPanel> panels = task.gen_panels();
+  ASSERT_EQ(panels.size(), 2u);
+  try {
+    panels[0].get_num();
+    ADD_FAILURE();
+  } catch (const ValueError& e) {
+    EXPECT_EQ(std::string(e.what()), "Ошибка формата имени панели Сохранить как");
+  }
+  EXPECT_EQ(panels[1].get_num(), 1);
+  EXPECT_TRUE(panels[1].values().is_mapping());
+}
+
 TEST(TaskAll, GenPanelsSkipsDisabledPanelsAndSharesValues) {
   TaskAll task;
   for (int i = 0; i < 4; ++i) {

@@ -1,6 +1,6 @@
 // Office exports without Microsoft Office: page formats chosen from sheet sizes, the page set-up written
-// into workbooks, the workbook context, the LibreOffice runner (with a stand-in program, and once for
-// real) and the workbook-to-PDF export.
+// into workbooks, the heights of rows with wrapped texts, the workbook context, the LibreOffice runner
+// (with a stand-in program, and once for real) and the workbook-to-PDF export.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "core/office/export/page_format.h"
 #include "core/office/export/page_setup_options.h"
 #include "core/office/export/pdf_export.h"
+#include "core/office/export/wrapped_row_heights.h"
 #include "core/office/workbook_context.h"
 #include "core/text/path_text.h"
 #include "core/xlsx/workbook.h"
@@ -67,6 +68,41 @@ TEST(PageSetupOptions, FitsTheSheetAndClearsThePrintArea) {
   EXPECT_FALSE(setup.fit_to_page);
   EXPECT_EQ(setup.paper_size, kExcelPaperA3);
   EXPECT_EQ(setup.orientation, xlsx::PageOrientation::landscape);
+}
+
+TEST(WrappedRowHeights, RowsGetTheLinesTheirWrappedTextsNeed) {
+  auto wb = xlsx::Workbook::create();
+  auto& ws = wb.add_sheet("Лист");
+  ws.set_column_width(1, 20.0);
+  const std::string label = "ВЛ 110 кВ Северная – Южная";  // 26 characters: two lines of 20
+  const auto wrap = [&](std::uint32_t row, std::uint32_t col) {
+    ws.update_style({{row, col}, {row, col}}, [](xlsx::Style& style) { style.alignment.wrap_text = true; });
+  };
+  ws.set_value(1, 1, label);  // wrapped: two lines
+  wrap(1, 1);
+  ws.set_value(2, 1, label);  // not wrapped: stays one line
+  ws.set_value(3, 1, std::string("Отключение АТ-2 ПС Южная и ВЛ 220 кВ Восточная – Западная №2"));  // four lines
+  wrap(3, 1);
+  ws.set_value(4, 1, label);  // a height of its own is kept
+  wrap(4, 1);
+  ws.set_row_height(4, 20.0);
+  ws.set_value(5, 1, label);  // merged cells are not fitted
+  wrap(5, 1);
+  ws.merge(xlsx::CellRangeRef::parse("A5:A6"));
+  ws.set_value(7, 2, std::string("Одно слово длиннее строки: Трансформаторподстанция"));  // width 8.43
+  wrap(7, 2);
+  ws.set_value(8, 1, std::string("короткий"));
+  wrap(8, 1);
+
+  fit_wrapped_rows(ws);
+  EXPECT_EQ(ws.row_height(1), 30.0);
+  EXPECT_EQ(ws.row_height(2), std::nullopt);
+  EXPECT_EQ(ws.row_height(3), 60.0);
+  EXPECT_EQ(ws.row_height(4), 20.0);
+  EXPECT_EQ(ws.row_height(5), std::nullopt);
+  // "Одно", "слово", "длиннее", "строки:" and the word of 23 letters over three lines of 8.
+  EXPECT_EQ(ws.row_height(7), 7 * 15.0);
+  EXPECT_EQ(ws.row_height(8), std::nullopt);
 }
 
 TEST(WorkbookContext, SavesOnlyWhatSucceeded) {

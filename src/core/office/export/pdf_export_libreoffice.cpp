@@ -1,5 +1,5 @@
-// PDF printing without Microsoft Office: the page set-up goes into a temporary copy of the workbook,
-// which LibreOffice prints; documents are printed as they are.
+// PDF printing without Microsoft Office: the page set-up and the heights of rows with wrapped texts go
+// into a temporary copy of the workbook, which LibreOffice prints; documents are printed as they are.
 #ifndef _WIN32
 
 #include "core/error/error.h"
@@ -9,6 +9,7 @@
 #include "core/office/export/page_setup_options.h"
 #include "core/office/export/pdf_export.h"
 #include "core/office/export/used_range.h"
+#include "core/office/export/wrapped_row_heights.h"
 #include "core/xlsx/workbook.h"
 
 namespace velto::detail {
@@ -32,6 +33,7 @@ void set_up_pages(xlsx::Workbook& workbook, bool auto_page_size) {
         options.orientation = orientation;
       }
       options.apply(*sheet);
+      fit_wrapped_rows(*sheet);
     } catch (const std::exception& e) {
       rethrow_as(ValueError("Ошибка при настройке листа " + sheet->name() + ": " + e.what()));
     }

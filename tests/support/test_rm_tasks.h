@@ -1,0 +1,25 @@
+#pragma once
+// The test tasks shipped in help/test_rm (an edit task and a calc task over its four sample models),
+// built in code so that the shipped files are what the task writer makes of them. The paths are those
+// of the place the tasks are made in (…\resources\test_rm); the first start points them at the
+// installed test folder.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "application/task/task_all.h"
+
+namespace velto::test {
+
+struct TestRmTask {
+  std::string file_name;  // inside help/test_rm
+  TaskAll task;
+};
+
+std::vector<TestRmTask> test_rm_tasks();
+
+// help/test_rm of the source tree.
+std::filesystem::path test_rm_source_folder();
+
+}  // namespace velto::test
