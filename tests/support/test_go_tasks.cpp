@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "application/go_tasks/go_tasks.h"
@@ -56,8 +57,25 @@ class TestModelTask final : public NamedGoTask<TestModelTask, CommonGoTask> {
   }
 };
 
+class TestOtherTask final : public NamedGoTask<TestOtherTask, GoBaseNotModel> {
+ public:
+  static constexpr const char* NAME = TEST_PANEL_OTHER;
+  static constexpr const char* CLASS_NAME = "TestOtherTask";
+  using NamedGoTask::NamedGoTask;
+
+  bool run_not_model() override {
+    const auto file = data_panel().get("MARK_FILE");
+    if (file.is_text()) std::ofstream(file.as_text(), std::ios::app) << data_panel().name() << "\n";
+    const auto answer = data_panel().get("ANSWER");
+    return !answer.is_bool() || answer.as_bool();
+  }
+};
+
 }  // namespace
 
-void register_test_go_tasks() { register_go_task(go_task_class<TestModelTask>()); }
+void register_test_go_tasks() {
+  register_go_task(go_task_class<TestModelTask>());
+  register_go_task(go_task_class<TestOtherTask>());
+}
 
 }  // namespace velto::test

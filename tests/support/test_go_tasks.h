@@ -10,9 +10,15 @@
 //   DIE_ON text    the process kills itself (SIGKILL) for a file whose name holds the text
 //   ANSWER false   run answers false (the chain of the model ends)
 
+//
+// "Тестовая панель" (TEST_PANEL_OTHER), a task of the other module:
+//   MARK_FILE path appends the panel key as a line to the file
+//   ANSWER false   run_not_model answers false
+
 namespace velto::test {
 
 inline constexpr const char* TEST_PANEL_MODEL = "Тестовая панель РМ";
+inline constexpr const char* TEST_PANEL_OTHER = "Тестовая панель";
 
 void register_test_go_tasks();
 

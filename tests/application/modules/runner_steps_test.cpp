@@ -1,0 +1,109 @@
+// Runner paths other than the pool run of edit: the other module's chain of tasks, a failed
+// preparation, a run without child processes and the file choice of tkz.
+
+#include <gtest/gtest.h>
+
+#include "application/modules/model_modules.h"
+#include "application/run_fixture.h"
+#include "application/services/calculation_service.h"
+#include "application/services/module_registry.h"
+#include "application/services/task_service.h"
+#include "core/sqlite/sql.h"
+#include "infrastructure/config/user/user_settings.h"
+#include "support/test_go_tasks.h"
+
+namespace velto {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+class RunnerSteps : public test::RunTest {
+ protected:
+  void SetUp() override {
+    test::register_test_go_tasks();
+    ModuleRegistry::register_defaults();
+    stdfs::create_directories(models_dir());
+  }
+
+  void copy_sample(const std::string& name) {
+    stdfs::copy_file(test::source_root() / "help" / "test_rm" / text::to_path(name), models_dir() / text::to_path(name));
+  }
+
+  TaskAll task(const std::string& mark, const std::vector<std::pair<std::string, yaml::Node>>& panels) const {
+    yaml::Node settings = USER.to_dict();
+    settings["common"].set("path_pattern_rg2",
+                           text::path_text(test::source_root() / "resources" / "rastr_templates" / "режим.rg2"));
+    settings["common"].set("load_same_name_files", false);
+    yaml::Node node = yaml::Node::mapping();
+    int number = 0;
+    for (const auto& [type, values] : panels) node.set(std::to_string(number++) + " " + type, values);
+    return TaskService::create(mark, source().to_yaml(), node, settings);
+  }
+
+  static std::vector<std::string> lines(const stdfs::path& file) {
+    std::vector<std::string> out;
+    std::istringstream in(stdfs::exists(file) ? test::read_file(file) : std::string());
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+  }
+};
+
+yaml::Node other_panel(const stdfs::path& mark_file, bool answer) {
+  return yaml::Node::mapping({{"MARK_FILE", text::path_text(mark_file)}, {"ANSWER", answer}});
+}
+
+TEST_F(RunnerSteps, OtherModuleRunsItsTasksInTurnAndStopsAtAFalse) {
+  const stdfs::path marks = source_dir_ / "marks.txt";
+  auto result = CalculationService::execute(
+      "other", task("other", {{test::TEST_PANEL_OTHER, other_panel(marks, true)}, {test::TEST_PANEL_OTHER, other_panel(marks, true)}}));
+  ASSERT_TRUE(result.success) << result.message;
+  EXPECT_EQ(result.message.rfind("Затрачено ", 0), 0u);
+  EXPECT_EQ(result.message.find("расчетных файлов"), std::string::npos);
+  EXPECT_EQ(lines(marks), (std::vector<std::string>{"0 Тестовая панель", "1 Тестовая панель"}));
+
+  stdfs::remove(marks);
+  result = CalculationService::execute(
+      "other", task("other", {{test::TEST_PANEL_OTHER, other_panel(marks, false)}, {test::TEST_PANEL_OTHER, other_panel(marks, true)}}));
+  EXPECT_FALSE(result.success);
+  EXPECT_EQ(result.message.rfind("Задание в модуле «Прочее» завершилось неуспешно или было прервано.", 0), 0u);
+  EXPECT_EQ(lines(marks), std::vector<std::string>{"0 Тестовая панель"});
+}
+
+TEST_F(RunnerSteps, PreparationErrorStopsTheRunBeforeAnyModel) {
+  copy_sample("Зимний максимум 2026 (минус 25°C).rg2");
+  const auto result = CalculationService::execute(
+      "edit", task("edit", {{"Изменение РМ (в текстовом формате)", yaml::Node::mapping()}}));
+  EXPECT_FALSE(result.success);
+  EXPECT_EQ(result.message.rfind("Ошибка подготовки данных перед запуском: Панель «Изменение РМ (в текстовом формате)»", 0),
+            0u)
+      << result.message;
+}
+
+TEST_F(RunnerSteps, WithoutChildProcessesEveryFileIsProcessedInTurn) {
+  copy_sample("Зимний максимум 2026 (минус 25°C).rg2");
+  copy_sample("Летний минимум 2026 (25°C).rg2");
+  EditModule runner(task("edit", {{test::TEST_PANEL_MODEL, yaml::Node::mapping({{"MESSAGE", "в потоке"}})}}));
+  const std::string text = runner.run(false);
+  EXPECT_NE(text.find("(расчетных файлов: 2)."), std::string::npos) << text;
+  const stdfs::path db = runner.dir_result_date() / "Данные" / "Данные.db";
+  const DataTable models = sql::get_df_from_sql_query("SELECT rm_id FROM Models ORDER BY rm_id", db);
+  ASSERT_EQ(models.row_count(), 2u);
+  EXPECT_EQ(as_int(models.at(1, 0)), as_int(models.at(0, 0)) + 1);  // the numbers of CounterNum
+  EXPECT_EQ(sql::get_df_from_sql_query("SELECT * FROM Calc_Messages", db).row_count(), 2u);
+  EXPECT_TRUE(runner.dead_process.empty());
+}
+
+TEST_F(RunnerSteps, TkzTakesOnlyTheDynamicsFile) {
+  copy_sample("Зимний максимум 2026 (минус 25°C).rg2");
+  copy_sample("Зимний максимум 2026 (минус 25°C).rst");
+  const auto result = CalculationService::execute("tkz", task("tkz", {}));
+  ASSERT_TRUE(result.success) << result.message << result.traceback_text;
+  EXPECT_NE(result.message.find("(расчетных файлов: 1)."), std::string::npos) << result.message;
+  const DataTable models = sql::get_df_from_sql_query("SELECT \"Имя файла c расширением\" FROM Models",
+                                                      *result.results_dir / "Данные" / "Данные.db");
+  ASSERT_EQ(models.row_count(), 1u);
+  EXPECT_EQ(as_text(models.at(0, 0)), "Зимний максимум 2026 (минус 25°C).rst");
+}
+
+}  // namespace
+}  // namespace velto
