@@ -62,16 +62,14 @@ std::vector<CheckPanel> make_checks() {
   checks.push_back(fixed(tables, "Не выбраны таблицы", [](const CheckedPanel& p) {
     return any_flag(p, {NameTableCD::I, NameTableCD::U, NameTableCD::S, NameTableCD::SECTION});
   }));
-  checks.push_back({drawings_rm, "", [save_dxf](const CheckedPanel& p) {
-                      return save_dxf(p) ? inkscape_finding() : std::string();
-                    }});
+  checks.push_back({drawings_rm, "",
+                    [save_dxf](const CheckedPanel& p) { return save_dxf(p) ? inkscape_finding() : std::string(); }});
   checks.push_back({tkz_graphics, "", [save_dxf](const CheckedPanel& p) {
                       const bool only_rm = p.flag(enum_name(KeyPanelTKZGraphics::ONLY_RM_FOR_GRAPHICS), true);
                       return !only_rm && save_dxf(p) ? inkscape_finding() : std::string();
                     }});
-  checks.push_back({rg2_drawings, "", [save_dxf](const CheckedPanel& p) {
-                      return save_dxf(p) ? inkscape_finding() : std::string();
-                    }});
+  checks.push_back({rg2_drawings, "",
+                    [save_dxf](const CheckedPanel& p) { return save_dxf(p) ? inkscape_finding() : std::string(); }});
   return checks;
 }
 

@@ -10,12 +10,18 @@ bool CheckedPanel::flag(std::string_view key, bool absent) const {
   const yaml::Node* value = values.is_mapping() ? values.find(key) : nullptr;
   if (!value) return absent;
   switch (value->kind()) {
-    case yaml::Node::Kind::boolean: return value->as_bool();
-    case yaml::Node::Kind::integer: return value->as_int() != 0;
-    case yaml::Node::Kind::real: return value->as_double() != 0.0;
-    case yaml::Node::Kind::text: return !value->as_text().empty();
-    case yaml::Node::Kind::null: return false;
-    default: return !value->empty();
+    case yaml::Node::Kind::boolean:
+      return value->as_bool();
+    case yaml::Node::Kind::integer:
+      return value->as_int() != 0;
+    case yaml::Node::Kind::real:
+      return value->as_double() != 0.0;
+    case yaml::Node::Kind::text:
+      return !value->as_text().empty();
+    case yaml::Node::Kind::null:
+      return false;
+    default:
+      return !value->empty();
   }
 }
 
@@ -27,13 +33,9 @@ std::vector<const CheckedPanel*> CheckedTask::enabled() const {
 }
 
 std::size_t CheckedTask::count_enabled(std::string_view type) const {
-  return static_cast<std::size_t>(
-      std::count_if(panels.begin(), panels.end(), [&](const CheckedPanel& p) { return !p.disabled && p.type == type; }));
+  return static_cast<std::size_t>(std::count_if(panels.begin(), panels.end(),
+                                                [&](const CheckedPanel& p) { return !p.disabled && p.type == type; }));
 }
-
-}  // namespace velto
-
-namespace velto {
 
 CheckedTask CheckedTask::from_task(const TaskAll& task) {
   CheckedTask checked;

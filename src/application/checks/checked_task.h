@@ -13,9 +13,9 @@ namespace velto {
 class TaskAll;
 
 struct CheckedPanel {
-  std::string type;    // the panel display name (the key after its number)
+  std::string type;  // the panel display name (the key after its number)
   bool disabled = false;
-  yaml::Node values;   // the panel's stored values
+  yaml::Node values;  // the panel's stored values
 
   // Whether the panel's value under `key` is set (true, a non-zero number, a non-empty text);
   // `absent` when the panel does not store the key.

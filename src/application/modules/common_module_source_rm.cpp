@@ -35,7 +35,6 @@ const std::shared_ptr<spdlog::logger>& logger() {
 
 constexpr const char* kPreparationFailed = "Ошибка подготовки данных перед запуском";
 constexpr const char* kModelsTable = "Models";
-constexpr const char* kPayloadTask = "task";
 
 bool stop_requested() { return RunMultiprocessing::check_stop_process(); }
 
@@ -112,9 +111,9 @@ bool CommonModuleSourceRM::prepare_panels() {
 
 ExchangePayload CommonModuleSourceRM::process_files(bool multiprocess) {
   if (multiprocess) {
-    yaml::Node payload = make_child_run_payload(yaml::Node(), SourcePath::from_yaml(task_all->source), mark(),
-                                                time.info_start);
-    payload.set(kPayloadTask, task_all->to_dict());
+    yaml::Node payload =
+        make_child_run_payload(yaml::Node(), SourcePath::from_yaml(task_all->source), mark(), time.info_start);
+    payload.set(MODEL_PROCESS_PAYLOAD_TASK, task_all->to_dict());
     PoolOptions options;
     options.max_processors = static_cast<int>(USER.general.max_processors);
     options.run_folder = PATHS_WORK.dir_result_date;
@@ -146,8 +145,8 @@ std::unique_ptr<ManagerGoTask> CommonModuleSourceRM::end_panels() {
   return manager;
 }
 
-void CommonModuleSourceRM::run_mp_for_rm(const std::filesystem::path& path_rm, IExchange& exchange,
-                                         IResults& results, const std::shared_ptr<InterProcessLock>& lock) {
+void CommonModuleSourceRM::run_mp_for_rm(const std::filesystem::path& path_rm, IExchange& exchange, IResults& results,
+                                         const std::shared_ptr<InterProcessLock>& lock) {
   CalcMessagesCollector::flush_after([&] { process_model(path_rm, exchange, results, lock); });
 }
 
@@ -164,8 +163,8 @@ void CommonModuleSourceRM::apply_task_settings() const {
   }
 }
 
-void CommonModuleSourceRM::process_model(const std::filesystem::path& path_rm, IExchange& exchange,
-                                         IResults& results, const std::shared_ptr<InterProcessLock>& lock) {
+void CommonModuleSourceRM::process_model(const std::filesystem::path& path_rm, IExchange& exchange, IResults& results,
+                                         const std::shared_ptr<InterProcessLock>& lock) {
   VLOG_DEBUG(logger(), "Задание:\n{}", yaml::dump_yaml(task_all->to_dict()));
   const bool in_child = current_child() != nullptr;
   // The main process keeps its own settings; only model processes take those of the task.

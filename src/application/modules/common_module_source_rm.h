@@ -27,6 +27,8 @@ class RastrModel;
 
 // The name under which the pool runs the per-model function of the model modules.
 inline constexpr const char* MODEL_PROCESS_TARGET = "run_mp_for_rm";
+// The key of the task in the payload the pool hands to each model process.
+inline constexpr const char* MODEL_PROCESS_PAYLOAD_TASK = "task";
 
 class CommonModuleSourceRM : public BaseModule {
  public:
@@ -48,8 +50,8 @@ class CommonModuleSourceRM : public BaseModule {
   ModelClass rm_class;
 
   std::vector<std::filesystem::path> list_path_rm;  // the model files of the run, in processing order
-  std::unique_ptr<SaveInfo> info_save;               // the row store of the current model
-  std::vector<std::string> dead_process;             // started, never recorded their end
+  std::unique_ptr<SaveInfo> info_save;              // the row store of the current model
+  std::vector<std::string> dead_process;            // started, never recorded their end
 
   std::string run() override { return run(true); }
   // With `multiprocess` false every model file is processed in turn in the calling thread.

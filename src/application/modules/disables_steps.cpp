@@ -11,7 +11,9 @@ namespace {
 class MissingDisablesSteps final : public IDisablesSteps {
  public:
   void set_breach_settings() override { refuse("поиск нарушений допустимых параметров"); }
-  void voltage_fix_frame(rastr::RastrModelGOST&) override { refuse("проверка параметров РМ (пределы напряжения узлов)"); }
+  void voltage_fix_frame(rastr::RastrModelGOST&) override {
+    refuse("проверка параметров РМ (пределы напряжения узлов)");
+  }
   void collect_allowed_values(rastr::RastrModelGOST&, ManagerGoTask&) override {
     refuse("сбор допустимых значений контролируемых элементов");
   }
@@ -38,7 +40,8 @@ std::shared_ptr<IDisablesSteps>& slot() {
 namespace disables_steps {
 
 void install(std::shared_ptr<IDisablesSteps> steps) {
-  std::atomic_store(&slot(), steps ? std::move(steps) : std::shared_ptr<IDisablesSteps>(std::make_shared<MissingDisablesSteps>()));
+  std::atomic_store(
+      &slot(), steps ? std::move(steps) : std::shared_ptr<IDisablesSteps>(std::make_shared<MissingDisablesSteps>()));
 }
 
 std::shared_ptr<IDisablesSteps> installed() { return std::atomic_load(&slot()); }

@@ -33,7 +33,8 @@ std::string standard_name_defect(const std::filesystem::path& path_rm) {
     note(name.season(), "сезон");
     note(name.max_min(), "макс/мин");
     if (!lacking.empty()) return "в имени отсутствует указание: " + lacking + ".";
-    if (name.code_rbu == CodeRBU::NOT_DEFINED) return std::string("в имени отсутствует указание ") + kNoRegimeCode + ".";
+    if (name.code_rbu == CodeRBU::NOT_DEFINED)
+      return std::string("в имени отсутствует указание ") + kNoRegimeCode + ".";
     return {};
   } catch (const std::exception& e) {
     VLOG_WARN(logger(), "Имя файла {} не разобрано: {}", text::path_text(path_rm), e.what());

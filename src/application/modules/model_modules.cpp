@@ -62,7 +62,8 @@ EditModule::EditModule(TaskAll task, InModelProcess tag)
     : CommonModuleSourceRM(std::move(task), EDIT, edit_traits(), tag) {}
 
 TKZModule::TKZModule(TaskAll task) : CommonModuleSourceRM(std::move(task), TKZ, tkz_traits()) {}
-TKZModule::TKZModule(TaskAll task, InModelProcess tag) : CommonModuleSourceRM(std::move(task), TKZ, tkz_traits(), tag) {}
+TKZModule::TKZModule(TaskAll task, InModelProcess tag)
+    : CommonModuleSourceRM(std::move(task), TKZ, tkz_traits(), tag) {}
 
 void TKZModule::loc_end_main_process(ManagerGoTask& manager) {
   BaseGoTask* task = manager.get_go_obj(enum_value(NamePanelTKZ::EXPLANATORY_NOTE_TKZ));
@@ -96,7 +97,9 @@ void DisablesModule::loc_end_process(rastr::RastrModel& model, ManagerGoTask& ma
   steps->run_outages(rm, manager, *task_all, *info_save);
 }
 
-void DisablesModule::loc_end_main_process(ManagerGoTask& manager) { disables_steps::installed()->end_main_process(manager); }
+void DisablesModule::loc_end_main_process(ManagerGoTask& manager) {
+  disables_steps::installed()->end_main_process(manager);
+}
 
 std::string DisablesModule::_paste_in_end_info() { return disables_steps::installed()->filter_info(); }
 

@@ -1,3 +1,6 @@
+// The per-model function of the model modules as the pool runs it in a child process.
+#include "application/modules/common_module_source_rm.h"
+
 #include "application/modules/model_modules.h"
 #include "core/error/error.h"
 #include "core/fs/use_yaml.h"
@@ -14,7 +17,7 @@ void run_model_process(const std::string& path_rm, IExchange& exchange, IResults
   const ChildContext* child = current_child();
   if (!child) throw RuntimeError("Обработка РМ в процессе без задания расчета");
   const yaml::Node payload = yaml::parse_yaml(child->payload);
-  TaskAll task = TaskAll::from_dict(payload.at("task"), "задание расчета");
+  TaskAll task = TaskAll::from_dict(payload.at(MODEL_PROCESS_PAYLOAD_TASK), "задание расчета");
   const std::string mark = payload.at("run_paths").at("mark").as_text();
   make_model_module_in_process(mark, std::move(task))->run_mp_for_rm(text::to_path(path_rm), exchange, results, lock);
 }

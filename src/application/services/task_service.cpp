@@ -54,6 +54,8 @@ std::optional<std::pair<std::string, std::string>> TaskService::get_last_opened(
   return USER.recent_tasks.get_last_opened();
 }
 
-std::vector<std::string> TaskService::get_recent_opened(int limit) { return USER.recent_tasks.get_recent_opened(limit); }
+std::vector<std::string> TaskService::get_recent_opened(int limit) {
+  return USER.recent_tasks.get_recent_opened(limit);
+}
 
 }  // namespace velto

@@ -7,11 +7,11 @@
 #include <thread>
 
 #include "application/modules/end_text.h"
+#include "application/run_fixture.h"
 #include "application/services/calculation_service.h"
 #include "application/services/module_registry.h"
 #include "application/services/task_service.h"
 #include "application/task/task_all.h"
-#include "application/run_fixture.h"
 #include "core/sqlite/sql.h"
 #include "infrastructure/concurrency/new_threading.h"
 #include "infrastructure/config/user/user_settings.h"
@@ -42,7 +42,8 @@ class ModelModuleRun : public test::RunTest {
 
   void copy_samples() {
     for (const char* name : kSamples)
-      stdfs::copy_file(test::source_root() / "help" / "test_rm" / text::to_path(name), models_dir() / text::to_path(name));
+      stdfs::copy_file(test::source_root() / "help" / "test_rm" / text::to_path(name),
+                       models_dir() / text::to_path(name));
   }
 
   // A task of the module with one test panel; its settings point at the shipped templates.
@@ -57,7 +58,9 @@ class ModelModuleRun : public test::RunTest {
     return TaskService::create(mark, source().to_yaml(), panels, settings);
   }
 
-  static DataTable rows(const stdfs::path& db, const std::string& query) { return sql::get_df_from_sql_query(query, db); }
+  static DataTable rows(const stdfs::path& db, const std::string& query) {
+    return sql::get_df_from_sql_query(query, db);
+  }
 
   std::int64_t saved_processors_ = 0;
 };
@@ -85,7 +88,8 @@ TEST_F(ModelModuleRun, EditTaskOverFourModelsInTwoProcessesAtOnce) {
   const stdfs::path db = data / "Данные.db";
 
   // One Models row per file, numbered in name order, with the model code ending in the number.
-  const DataTable models = rows(db, "SELECT rm_id, \"Имя файла c расширением\", \"Код модели\" FROM Models ORDER BY rm_id");
+  const DataTable models =
+      rows(db, "SELECT rm_id, \"Имя файла c расширением\", \"Код модели\" FROM Models ORDER BY rm_id");
   ASSERT_EQ(models.row_count(), 4u);
   for (std::size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(as_int(models.at(i, 0)), static_cast<std::int64_t>(i + 1));
@@ -128,7 +132,8 @@ TEST_F(ModelModuleRun, StopMidRunIsASuccessWithTheStopText) {
                                     {.name = "MainWorkerThread", .daemon = false});
   // Children of the first chunk are at work when the stop comes.
   const auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (std::chrono::steady_clock::now() < deadline && !stdfs::exists(base_ / "logs" / "process_1_Зимний максимум 2026 (минус 25°C).rg2.log"))
+  while (std::chrono::steady_clock::now() < deadline &&
+         !stdfs::exists(base_ / "logs" / "process_1_Зимний максимум 2026 (минус 25°C).rg2.log"))
     std::this_thread::sleep_for(50ms);
   std::this_thread::sleep_for(300ms);
   const auto stopped_at = std::chrono::steady_clock::now();
@@ -151,18 +156,22 @@ TEST_F(ModelModuleRun, FailingChildFailsTheRunWithItsTrace) {
     bool child_trace;  // a killed child sends none
   };
   const Case cases[] = {
-      {"FAIL_ON", {"Ошибка при выполнении процесса.", "Процесс: 4_Летний минимум 2026 (25°C).rg2",
-                   "Панель [Тестовая панель РМ]. [нет данных в модели]"},
+      {"FAIL_ON",
+       {"Ошибка при выполнении процесса.", "Процесс: 4_Летний минимум 2026 (25°C).rg2",
+        "Панель [Тестовая панель РМ]. [нет данных в модели]"},
        true},
-      {"DIE_ON", {"Ошибка при выполнении процесса.", "Процесс: 4_Летний минимум 2026 (25°C).rg2",
-                  "Процесс завершился, не передав отчёт о выполнении."},
+      {"DIE_ON",
+       {"Ошибка при выполнении процесса.", "Процесс: 4_Летний минимум 2026 (25°C).rg2",
+        "Процесс завершился, не передав отчёт о выполнении."},
        false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
-    const CalculationResult result = CalculationService::execute("edit", task("edit", values({{c.key, "Летний минимум"}})));
+    const CalculationResult result =
+        CalculationService::execute("edit", task("edit", values({{c.key, "Летний минимум"}})));
     EXPECT_FALSE(result.success);
-    for (const auto& fragment : c.fragments) EXPECT_NE(result.message.find(fragment), std::string::npos) << result.message;
+    for (const auto& fragment : c.fragments)
+      EXPECT_NE(result.message.find(fragment), std::string::npos) << result.message;
     EXPECT_EQ(result.traceback_text.rfind("\n\nПолная трассировка ошибки:\n", 0), 0u);
     // The trace is the one recorded in the model process.
     if (c.child_trace)

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "application/run_fixture.h"
 #include "application/services/calculation_service.h"
 #include "core/text/path_text.h"
 #include "infrastructure/table_DB/calc_messages_collector.h"
 #include "support/log_capture.h"
-#include "application/run_fixture.h"
 
 namespace velto {
 namespace {
@@ -39,7 +39,6 @@ class ModelFileListing : public test::RunTest {
       if (category == CATEGORY_WARNING) return records;
     return {};
   }
-
 };
 
 const ModelFileRules kCalc{{".rg2"}, true};
@@ -53,7 +52,8 @@ TEST_F(ModelFileListing, StandardNamesRequiredOnlyWhereTheModuleSaysSo) {
   touch("notes.txt");
 
   test::LogCapture log;
-  EXPECT_EQ(names(list_model_files(source(), kCalc)), std::vector<std::string>{"Зимний максимум 2026 (минус 25°C).rg2"});
+  EXPECT_EQ(names(list_model_files(source(), kCalc)),
+            std::vector<std::string>{"Зимний максимум 2026 (минус 25°C).rg2"});
   const std::vector<CalcMessageRecord> expected{
       {SOURCE_MODULE_CALC, "Файл «model.rg2» не включён в расчёт: в имени отсутствует указание: год, сезон, макс/мин."},
       {SOURCE_MODULE_CALC, "Файл «Зимний 2026.rg2» не включён в расчёт: в имени отсутствует указание: макс/мин."}};
@@ -80,8 +80,9 @@ TEST_F(ModelFileListing, ResultFoldersOfCalcAndExclusionsAreLeftOut) {
             (std::vector<std::string>{"a.rg2", "e.rg2", "sub/c.rg2", "sub/deeper/d.rg2"}));
   EXPECT_TRUE(log.contains("находится в папке calc, исключается из расчетов."));
 
-  const std::string exclusions = text::path_text(models_dir() / "sub") + "\n" + text::path_text(models_dir() / "e.rg2") +
-                                 "\n" + text::path_text(models_dir() / "missing");
+  const std::string exclusions = text::path_text(models_dir() / "sub") + "\n" +
+                                 text::path_text(models_dir() / "e.rg2") + "\n" +
+                                 text::path_text(models_dir() / "missing");
   EXPECT_EQ(names(list_model_files(source(exclusions), kEdit)), std::vector<std::string>{"a.rg2"});
   EXPECT_TRUE(log.contains("e.rg2 в списке исключений, пропуск."));
   EXPECT_TRUE(log.contains("c.rg2 в исключённой папке, пропуск."));

@@ -26,7 +26,8 @@ class RunnerSteps : public test::RunTest {
   }
 
   void copy_sample(const std::string& name) {
-    stdfs::copy_file(test::source_root() / "help" / "test_rm" / text::to_path(name), models_dir() / text::to_path(name));
+    stdfs::copy_file(test::source_root() / "help" / "test_rm" / text::to_path(name),
+                     models_dir() / text::to_path(name));
   }
 
   TaskAll task(const std::string& mark, const std::vector<std::pair<std::string, yaml::Node>>& panels) const {
@@ -54,16 +55,17 @@ yaml::Node other_panel(const stdfs::path& mark_file, bool answer) {
 
 TEST_F(RunnerSteps, OtherModuleRunsItsTasksInTurnAndStopsAtAFalse) {
   const stdfs::path marks = source_dir_ / "marks.txt";
-  auto result = CalculationService::execute(
-      "other", task("other", {{test::TEST_PANEL_OTHER, other_panel(marks, true)}, {test::TEST_PANEL_OTHER, other_panel(marks, true)}}));
+  auto result =
+      CalculationService::execute("other", task("other", {{test::TEST_PANEL_OTHER, other_panel(marks, true)},
+                                                          {test::TEST_PANEL_OTHER, other_panel(marks, true)}}));
   ASSERT_TRUE(result.success) << result.message;
   EXPECT_EQ(result.message.rfind("Затрачено ", 0), 0u);
   EXPECT_EQ(result.message.find("расчетных файлов"), std::string::npos);
   EXPECT_EQ(lines(marks), (std::vector<std::string>{"0 Тестовая панель", "1 Тестовая панель"}));
 
   stdfs::remove(marks);
-  result = CalculationService::execute(
-      "other", task("other", {{test::TEST_PANEL_OTHER, other_panel(marks, false)}, {test::TEST_PANEL_OTHER, other_panel(marks, true)}}));
+  result = CalculationService::execute("other", task("other", {{test::TEST_PANEL_OTHER, other_panel(marks, false)},
+                                                               {test::TEST_PANEL_OTHER, other_panel(marks, true)}}));
   EXPECT_FALSE(result.success);
   EXPECT_EQ(result.message.rfind("Задание в модуле «Прочее» завершилось неуспешно или было прервано.", 0), 0u);
   EXPECT_EQ(lines(marks), std::vector<std::string>{"0 Тестовая панель"});
@@ -74,8 +76,9 @@ TEST_F(RunnerSteps, PreparationErrorStopsTheRunBeforeAnyModel) {
   const auto result = CalculationService::execute(
       "edit", task("edit", {{"Изменение РМ (в текстовом формате)", yaml::Node::mapping()}}));
   EXPECT_FALSE(result.success);
-  EXPECT_EQ(result.message.rfind("Ошибка подготовки данных перед запуском: Панель «Изменение РМ (в текстовом формате)»", 0),
-            0u)
+  EXPECT_EQ(
+      result.message.rfind("Ошибка подготовки данных перед запуском: Панель «Изменение РМ (в текстовом формате)»", 0),
+      0u)
       << result.message;
 }
 

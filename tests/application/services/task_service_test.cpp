@@ -26,10 +26,11 @@ TEST_F(TaskServiceTest, CreateLeavesOutRecentTasks) {
   EXPECT_EQ(task.source, source);
   EXPECT_EQ(task.panels.to_node(), panels);
   EXPECT_EQ(USER.to_dict().size(), 9u);
-  EXPECT_EQ(task.settings.keys(),
-            (std::vector<std::string>{"common", "calc", "tkz", "general", "network", "update", "ui_color", "ui_sidebar"}));
+  EXPECT_EQ(task.settings.keys(), (std::vector<std::string>{"common", "calc", "tkz", "general", "network", "update",
+                                                            "ui_color", "ui_sidebar"}));
 
-  const yaml::Node given = yaml::Node::mapping({{"calc", yaml::Node::mapping()}, {"recent_tasks", yaml::Node::mapping()}});
+  const yaml::Node given =
+      yaml::Node::mapping({{"calc", yaml::Node::mapping()}, {"recent_tasks", yaml::Node::mapping()}});
   EXPECT_EQ(TaskService::create("edit", source, panels, given).settings.keys(), std::vector<std::string>{"calc"});
 }
 
