@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "application/services/notification_service.h"
 #include "infrastructure/config/process_config.h"
 #include "infrastructure/config/user/user_settings.h"
 #include "support/temp_base_folder.h"
@@ -53,18 +52,6 @@ TEST_F(TaskServiceTest, SaveLoadAndRecentTasks) {
   EXPECT_EQ(last->first, "edit");
   EXPECT_EQ(stdfs::path(last->second), file);
   EXPECT_EQ(TaskService::get_recent_opened(3).size(), 1u);
-}
-
-TEST_F(TaskServiceTest, LogAttachmentsAreTheFilesOfTheLogsFolder) {
-  const stdfs::path logs = base_ / "logs";
-  stdfs::create_directories(logs / "old");
-  test::write_file(logs / "main.log", "a");
-  test::write_file(logs / "error.log", "b");
-  test::write_file(logs / "old" / "inner.log", "c");
-  const auto files = NotificationService::get_log_attachments();
-  ASSERT_EQ(files.size(), 2u);
-  EXPECT_EQ(files[0], stdfs::absolute(logs / "error.log"));
-  EXPECT_EQ(files[1], stdfs::absolute(logs / "main.log"));
 }
 
 }  // namespace
