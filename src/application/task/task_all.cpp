@@ -11,6 +11,7 @@
 #include "core/error/error.h"
 #include "core/fs/use_yaml.h"
 #include "core/fs/yaml_scalar.h"
+#include "core/text/local_time.h"
 #include "core/text/path_text.h"
 
 namespace velto {
@@ -49,12 +50,7 @@ std::string TaskAll::current_time_text() {
   using namespace std::chrono;
   const auto now = system_clock::now();
   const std::time_t seconds = system_clock::to_time_t(now);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &seconds);
-#else
-  localtime_r(&seconds, &local);
-#endif
+  const std::tm local = text::local_time(seconds);
   const auto micros = duration_cast<microseconds>(now.time_since_epoch()).count() % 1'000'000;
   std::string text = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", local.tm_year + 1900, local.tm_mon + 1,
                                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);

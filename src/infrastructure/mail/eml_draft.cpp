@@ -8,6 +8,7 @@
 #include "core/error/error.h"
 #include "core/fs/file.h"
 #include "core/fs/file_io.h"
+#include "core/text/local_time.h"
 #include "core/text/path_text.h"
 #include "core/text/strings.h"
 #include "infrastructure/mail/mime_text.h"
@@ -29,12 +30,7 @@ std::string rfc5322_date(std::chrono::system_clock::time_point when) {
   static constexpr const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &seconds);
-#else
-  localtime_r(&seconds, &local);
-#endif
+  const std::tm local = text::local_time(seconds);
   char clock[16];
   char zone[8];
   std::strftime(clock, sizeof clock, "%H:%M:%S", &local);

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <thread>
 
+#include "core/text/local_time.h"
 #include "infrastructure/concurrency/child_context.h"
 #include "infrastructure/concurrency/new_threading.h"
 
@@ -107,12 +108,7 @@ void append(spdlog::memory_buf_t& dest, std::string_view text) { dest.append(tex
 
 void append_time(spdlog::memory_buf_t& dest, const spdlog::details::log_msg& msg, const std::string& datefmt) {
   const std::time_t seconds = std::chrono::system_clock::to_time_t(msg.time);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &seconds);
-#else
-  localtime_r(&seconds, &local);
-#endif
+  const std::tm local = text::local_time(seconds);
   char buffer[128];
   const std::size_t written = std::strftime(buffer, sizeof buffer, datefmt.c_str(), &local);
   append(dest, std::string_view(buffer, written));
