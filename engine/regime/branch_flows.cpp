@@ -54,7 +54,7 @@ void compute_branch_flows(const Network& network, const RegimeModel& model, std:
     double r = branch.r_ohm;
     double x = branch.x_ohm;
     if (r == 0 && x == 0) x = kZeroImpedancePu * uf * uf / kBaseMva;
-    out.series_mvar = std::norm(uf_kv - ut_kv / k) * x / (r * r + x * x);
+    out.series_mvar = std::norm(uf_kv - ut_kv * std::conj(k) / std::norm(k)) * x / (r * r + x * x);
     const double b_mvar = branch.b_us * 1e-6;
     out.shunt_mvar = branch.is_transformer() ? b_mvar * std::norm(uf_kv)
                                              : 0.5 * b_mvar * (std::norm(uf_kv) + std::norm(ut_kv));

@@ -32,8 +32,8 @@ void NewtonRaphson::prepare(const NetworkStructure& structure) {
   voltage_.resize(n);
   injection_.resize(n);
   mismatch_.resize(2 * static_cast<std::size_t>(n));
+  jacobian_.resize(4 * static_cast<std::size_t>(structure.y_size()));
   step_.resize(2 * static_cast<std::size_t>(n));
-  jacobian_.resize(structure.j_size());
   reduced_.reset();
 }
 
@@ -72,38 +72,29 @@ void NewtonRaphson::fill_jacobian(const NetworkStructure& structure, const std::
   const int n = structure.node_count();
   const auto& starts = structure.y_row_starts();
   const auto& columns = structure.y_columns();
-  double* jac = jacobian_.data();
+  double* block = jacobian_.data();
+  // Rows of held unknowns and entries in held columns are left out of the factorised system, so
+  // whatever they hold here is never read.
   for (int i = 0; i < n; ++i) {
-    const auto& bus = buses[i];
-    const bool p_row = bus.theta_free();
-    const bool q_row = bus.v_free();
+    if (!buses[i].theta_free()) continue;
     for (int k = starts[i]; k < starts[i + 1]; ++k) {
       const int j = columns[k];
-      const int ts = structure.theta_slot(k);
-      const int vs = structure.v_slot(k);
       const Complex t = voltage_[i] * std::conj(y[k] * voltage_[j]);
-      double dp_dtheta, dq_dtheta, dp_dv, dq_dv;
+      double* b = block + 4 * static_cast<std::size_t>(k);
       if (j != i) {
-        dp_dtheta = t.imag();
-        dq_dtheta = -t.real();
-        dp_dv = t.real();
-        dq_dv = t.imag();
-      } else {
-        const Complex s = injection_[i];
-        const auto share = load_share(bus.characteristic, state.vm[i]);
-        dp_dtheta = -s.imag() + t.imag();
-        dq_dtheta = s.real() - t.real();
-        dp_dv = s.real() + t.real() + bus.p_load * share.p_du;
-        dq_dv = s.imag() + t.imag() + bus.q_load * share.q_du;
+        b[0] = t.imag();
+        b[1] = -t.real();
+        b[2] = t.real();
+        b[3] = t.imag();
+        continue;
       }
-      const auto& other = buses[j];
-      const bool theta_col = other.theta_free();
-      const bool v_col = other.v_free();
-      const bool diagonal = j == i;
-      jac[ts] = p_row && theta_col ? dp_dtheta : (diagonal ? 1.0 : 0.0);
-      jac[ts + 1] = q_row && theta_col ? dq_dtheta : 0.0;
-      jac[vs] = p_row && v_col ? dp_dv : 0.0;
-      jac[vs + 1] = q_row && v_col ? dq_dv : (diagonal ? 1.0 : 0.0);
+      const auto& bus = buses[i];
+      const Complex s = injection_[i];
+      const auto share = load_share(bus.characteristic, state.vm[i]);
+      b[0] = -s.imag() + t.imag();
+      b[1] = s.real() - t.real();
+      b[2] = s.real() + t.real() + bus.p_load * share.p_du;
+      b[3] = s.imag() + t.imag() + bus.q_load * share.q_du;
     }
   }
 }

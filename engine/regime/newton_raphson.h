@@ -15,9 +15,9 @@
 //           ∂Q_i/∂θ_j = −Re t_ij    ∂Q_i/∂ln V_j = Im t_ij
 //   j = i:  ∂P_i/∂θ_i = −Q_i + Im t_ii     ∂P_i/∂ln V_i = P_i + Re t_ii + P_load,i·u·f_P'(u)
 //           ∂Q_i/∂θ_i = P_i − Re t_ii      ∂Q_i/∂ln V_i = Q_i + Im t_ii + Q_load,i·u·f_Q'(u)
-// Rows and columns of held unknowns become rows and columns of the identity, so the matrix keeps
-// one pattern for every combination of node roles and branch states (network_structure.h); the
-// system factorised keeps only the free ones (reduced_jacobian.h).
+// The full pattern has a row and a column for every unknown, held or free, so it stays one for every
+// combination of node roles and branch states (network_structure.h); the system factorised keeps
+// only the free rows and columns (reduced_jacobian.h).
 //
 // Each step solves J·Δx = −F with the sparse LU, refactorised while the pivot order stays sound.
 // A step that raises the largest mismatch more than tenfold is halved (a few times at most) before
@@ -96,7 +96,7 @@ class NewtonRaphson {
   std::vector<Complex> voltage_;
   std::vector<Complex> injection_;
   std::vector<double> mismatch_;
-  std::vector<double> jacobian_;
+  std::vector<double> jacobian_;  // 2×2 blocks in the order of Y's entries (reduced_jacobian.h)
   std::vector<double> step_;
   VoltageState previous_;
   ReducedJacobian reduced_;

@@ -46,6 +46,14 @@ LuStatus ReducedJacobian::build(System& s, const NetworkStructure& structure) {
   }
   const auto& starts = structure.j_column_starts();
   const auto& rows = structure.j_rows();
+  // Full value position → position in the blocks of Y's entries.
+  std::vector<int> block_of(structure.j_size());
+  for (int k = 0; k < structure.y_size(); ++k) {
+    block_of[structure.theta_slot(k)] = 4 * k;
+    block_of[structure.theta_slot(k) + 1] = 4 * k + 1;
+    block_of[structure.v_slot(k)] = 4 * k + 2;
+    block_of[structure.v_slot(k) + 1] = 4 * k + 3;
+  }
   std::vector<int> column_starts;
   std::vector<int> row_indices;
   column_starts.reserve(s.full_of.size() + 1);
@@ -56,7 +64,7 @@ LuStatus ReducedJacobian::build(System& s, const NetworkStructure& structure) {
       const int row = s.reduced_of[rows[p]];
       if (row < 0) continue;
       row_indices.push_back(row);
-      s.gather.push_back(p);
+      s.gather.push_back(block_of[p]);
     }
   }
   column_starts.push_back(static_cast<int>(row_indices.size()));
@@ -67,11 +75,11 @@ LuStatus ReducedJacobian::build(System& s, const NetworkStructure& structure) {
   return s.lu.analyse(static_cast<int>(s.full_of.size()), std::move(column_starts), std::move(row_indices));
 }
 
-LuStatus ReducedJacobian::factor(const std::vector<double>& full_values) {
+LuStatus ReducedJacobian::factor(const std::vector<double>& block_values) {
   if (!current_) return LuStatus::NotAnalysed;
   auto& s = *current_;
   if (s.full_of.empty()) return LuStatus::Ok;
-  for (std::size_t k = 0; k < s.gather.size(); ++k) s.values[k] = full_values[s.gather[k]];
+  for (std::size_t k = 0; k < s.gather.size(); ++k) s.values[k] = block_values[s.gather[k]];
   return s.lu.factor(s.values.data());
 }
 

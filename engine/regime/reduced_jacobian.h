@@ -3,8 +3,10 @@
 //
 // The full Jacobian (network_structure.h) has an identity row and column for every held unknown
 // (base nodes, set-point voltages, dead nodes). Those add structural entries without information,
-// so the factorised system keeps only the free rows and columns: its values are gathered from the
-// full matrix, its right-hand sides and solutions are gathered and scattered by the same index.
+// so the factorised system keeps only the free rows and columns. Its values are gathered from the
+// Jacobian's 2×2 blocks laid out in the order of Y's entries (so that they are filled in one
+// sequential pass); its right-hand sides and solutions are gathered and scattered by the free
+// unknowns' index.
 //
 // Which unknowns are free changes when a node switches between holding its voltage and its reactive
 // limit, or when an island loses supply; each such set needs its own symbolic analysis. The two sets
@@ -30,8 +32,9 @@ class ReducedJacobian {
   // Makes the system of the free unknowns of `buses` current, analysing it when it is not kept.
   LuStatus select(const NetworkStructure& structure, const std::vector<SolverBus>& buses);
 
-  // Factorises the current system from the full Jacobian's values.
-  LuStatus factor(const std::vector<double>& full_values);
+  // Factorises the current system from the Jacobian's blocks: for Y entry k = (i, j), block_values
+  // holds ∂P_i/∂θ_j, ∂Q_i/∂θ_j, V_j·∂P_i/∂V_j, V_j·∂Q_i/∂V_j at 4k … 4k+3.
+  LuStatus factor(const std::vector<double>& block_values);
 
   // Solves J·x = b (or Jᵀ·x = b) in place on full-length vectors; held entries come back as 0.
   LuStatus solve(std::vector<double>& full_rhs);
@@ -45,7 +48,7 @@ class ReducedJacobian {
     std::vector<std::uint8_t> free;  // per full unknown: free (1) or held (0)
     std::vector<int> reduced_of;     // full unknown → reduced index, or -1
     std::vector<int> full_of;        // reduced index → full unknown
-    std::vector<int> gather;         // reduced value → full value position
+    std::vector<int> gather;         // reduced value → block value position
     std::vector<double> values;
     std::vector<double> rhs;
     SparseLu lu;

@@ -27,8 +27,19 @@ std::int64_t own_group_of(const NetworkBranch& branch, Grouping grouping) {
 void sum_balances(const Network& network, const NetworkStructure& structure, const std::vector<NodeFlows>& nodes,
                   const std::vector<BranchFlows>& branches, Grouping grouping, GroupBalances& out) {
   out.clear();
+  // Neighbouring nodes and branches mostly share a group: the last group's sum is kept at hand
+  // (references into the map stay valid as it grows).
+  std::int64_t last_group = 0;
+  GroupBalance* last_sum = nullptr;
+  auto sum_of = [&](std::int64_t group) -> GroupBalance& {
+    if (!last_sum || group != last_group) {
+      last_sum = &out[group];
+      last_group = group;
+    }
+    return *last_sum;
+  };
   for (std::size_t i = 0; i < network.nodes.size() && i < nodes.size(); ++i) {
-    auto& sum = out[group_of(network.nodes[i], grouping)];
+    auto& sum = sum_of(group_of(network.nodes[i], grouping));
     sum.load_mw += nodes[i].load_mw;
     sum.load_mvar += nodes[i].load_mvar;
     sum.shunt_mw += nodes[i].shunt_mw;
@@ -38,7 +49,7 @@ void sum_balances(const Network& network, const NetworkStructure& structure, con
     const auto& branch = network.branches[b];
     auto group = own_group_of(branch, grouping);
     if (group == 0) group = group_of(network.nodes[slots[b].from], grouping);
-    auto& sum = out[group];
+    auto& sum = sum_of(group);
     const auto& flow = branches[b];
     sum.losses_mw += flow.p_loss();
     if (branch.is_transformer()) {
