@@ -40,17 +40,14 @@ std::vector<std::string> Columns::filter_names() const {
 std::vector<Column> Columns::gen_cols() const {
   std::vector<Column> out;
   const int n = cols_rastr_->count();
-  for (int i = 0; i < n; ++i) out.emplace_back(cols_rastr_->item(cols_rastr_->item(i)->name()));
+  for (int i = 0; i < n; ++i) out.emplace_back(cols_rastr_->item(i));
   return out;
 }
 
 bool Columns::availability(const std::string& names, bool error) const {
   if (names.find(';') != std::string::npos)
     throw ValueError(fmt::format("В таблице {} нельзя использовать символ \";\" в названии полей.", table_name_));
-  std::string compact;
-  for (const char c : names)
-    if (c != ' ') compact += c;
-  for (const auto& name : text::split(compact, ",")) {
+  for (const auto& name : text::split(text::replace(names, " ", ""), ",")) {
     if (cols_rastr_->find(name) >= 0) continue;
     if (error) find(name, true);
     return false;
@@ -61,10 +58,7 @@ bool Columns::availability(const std::string& names, bool error) const {
 std::string Columns::str() const { return fmt::format("Колнок: {}", size()); }
 
 std::string Columns::check_format(const std::string& columns) {
-  std::string compact;
-  for (const char c : columns)
-    if (c != ' ') compact += c;
-  compact = text::replace(compact, ",,", ",");
+  const std::string compact = text::replace(text::replace(columns, " ", ""), ",,", ",");
   return std::string(text::strip(compact, ","));
 }
 

@@ -19,8 +19,6 @@ const auto& logger() {
   return log;
 }
 
-std::string extension_of(const std::filesystem::path& path) { return fs::extension_file(path); }
-
 std::string quoted(const std::filesystem::path& path) { return "'" + text::path_text(path) + "'"; }
 
 // The path with its last extension replaced by `extension` (with its dot).
@@ -48,7 +46,7 @@ void RastrFile::load_if_not(bool load_same_name_) {
 
 void RastrFile::load(const std::filesystem::path& path_file, const TemplateMap* given) {
   const std::filesystem::path path = path_file.empty() ? rm->nm().path_file : path_file;
-  const std::filesystem::path pattern = pattern_for_extension(extension_of(path), template_map(given));
+  const std::filesystem::path pattern = pattern_for_extension(fs::extension_file(path), template_map(given));
   VLOG_INFO(logger(), "\n\nЗагрузка файла: {} по шаблону {}\n", text::path_text(path), text::path_text(pattern));
   rm->rastr_init();
   rastr_load(path, pattern, 1);
@@ -94,7 +92,7 @@ void RastrFile::new_file(std::string_view pattern_key) {
 
 void RastrFile::save(const std::filesystem::path& path_file, const TemplateMap* given) {
   VLOG_INFO(logger(), "Сохранение файла {}", text::path_text(path_file));
-  const std::string extension = extension_of(path_file);
+  const std::string extension = fs::extension_file(path_file);
   if (extension.empty())
     throw ValueError("Отсутствует расширение файла [" + text::path_text(path_file) + "] для определения шаблона");
   const std::filesystem::path pattern = pattern_for_extension(extension, template_map(given));

@@ -8,8 +8,7 @@ namespace {
 // The member of a code enumeration with that code; ValueError naming the call otherwise.
 template <class E>
 E code_member(int code, const std::string& call) {
-  for (E member : enum_members<E>())
-    if (static_cast<int>(member) == code) return member;
+  if (const auto member = enum_find_value<E>(code)) return *member;
   throw ValueError(call + " вернул неизвестный код " + std::to_string(code) + " (" +
                    std::string(enum_type_name<E>()) + ")");
 }

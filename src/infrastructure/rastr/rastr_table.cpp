@@ -19,13 +19,6 @@ std::shared_ptr<engine::IColumns> columns_of(const std::shared_ptr<engine::ITabl
   return table->cols();
 }
 
-std::string without_blanks(const std::string& text) {
-  std::string out;
-  for (const char c : text)
-    if (c != ' ') out += c;
-  return out;
-}
-
 }  // namespace
 
 RastrTable::RastrTable(std::shared_ptr<engine::ITable> table, engine::IRastr& rastr)
@@ -114,7 +107,7 @@ void RastrTable::set_value_by_formula(const std::string& selection, const std::s
   }
   // A numeric column: blanks removed and a decimal comma allowed.
   if (const auto* text = std::get_if<std::string>(&formula)) {
-    calc_sel(selection, column, text::replace(without_blanks(*text), ",", "."));
+    calc_sel(selection, column, text::replace(text::replace(*text, " ", ""), ",", "."));
     return;
   }
   calc_sel(selection, column, formula);

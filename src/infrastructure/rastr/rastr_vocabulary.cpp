@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/error/error.h"
+#include "core/text/strings.h"
 #include "domain/constants/calc_constants.h"
 
 namespace velto::rastr {
@@ -32,11 +33,7 @@ std::string_view type_import_rm_by_number(int code) {
 }
 
 std::string FieldsTable::fields_all() const {
-  std::string all = fields_base + "," + fields_my;
-  const auto first = all.find_first_not_of(',');
-  if (first == std::string::npos) return {};
-  const auto last = all.find_last_not_of(',');
-  return all.substr(first, last - first + 1);
+  return std::string(text::strip(fields_base + "," + fields_my, ","));
 }
 
 const std::vector<FieldsTable>& parameters_table() {

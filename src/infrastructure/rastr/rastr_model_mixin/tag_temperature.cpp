@@ -12,12 +12,11 @@ namespace {
 
 std::optional<double> number_with_degrees(std::string_view tag) {
   static const text::Regex pattern(TagTemperature::PATTERN);
-  static const text::Regex whitespace(R"(\s+)");
   const auto match = pattern.search(tag);
   if (!match) return std::nullopt;
   std::string number = text::replace(match->group(1), "минус", "-");
   number = text::replace(number, ",", ".");
-  return text::try_parse_double(whitespace.replace_all(number, ""));
+  return text::try_parse_double(text::remove_whitespace(number));
 }
 
 }  // namespace
