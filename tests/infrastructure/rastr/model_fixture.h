@@ -3,11 +3,11 @@
 // sample models, and the run's model source pointed at a folder.
 
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/text/path_text.h"
+#include "error_of.h"
 #include "infrastructure/config/work/path_manager_work.h"
 #include "infrastructure/rastr/rastr_file.h"
 #include "infrastructure/rastr/rastr_vocabulary.h"
@@ -42,18 +42,6 @@ inline void use_folder_source(const std::filesystem::path& folder) {
   PATHS_WORK.source_rm = SourcePath{};
   PATHS_WORK.source_rm.source_type = "FOLDER";
   PATHS_WORK.source_rm.folder = text::path_text(folder);
-}
-
-template <class E>
-std::string error_of(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const E& e) {
-    return e.what();
-  } catch (const std::exception& e) {
-    return std::string("other kind: ") + e.what();
-  }
-  return "no error";
 }
 
 }  // namespace velto::rastr::test

@@ -3,28 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "core/error/error.h"
 #include "infrastructure/rastr/rastr_model_mixin/name_gost_rm.h"
+#include "error_of.h"
 #include "support/log_capture.h"
 
 namespace velto {
 namespace {
 
 using I = std::int64_t;
-
-template <class E>
-std::string error_of(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const E& e) {
-    return e.what();
-  } catch (const std::exception& e) {
-    return std::string("other kind: ") + e.what();
-  }
-  return "no error";
-}
+using rastr::test::error_of;
 
 std::string temperature_of(const NameGostRM& nm) { return temperature_text(nm.parts.tags().get_temperature()); }
 

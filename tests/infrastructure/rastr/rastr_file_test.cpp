@@ -24,13 +24,7 @@ class ModelFiles : public ::testing::Test {
   void TearDown() override { RastrFile::patterns.reset(); }
 
   // The model with a scripted workspace, so that loads are counted.
-  static test::ScriptedRastr& script(RastrModel& rm) {
-    auto scripted = std::make_unique<test::ScriptedRastr>();
-    auto& ref = *scripted;
-    rm.rastr = std::move(scripted);
-    rm.tb = std::make_unique<RastrTablesFunPlus>(*rm.rastr);
-    return ref;
-  }
+  static test::ScriptedRastr& script(RastrModel& rm) { return test::install_scripted_rastr(rm); }
 
   velto::test::TempDir dir_;
 };

@@ -22,12 +22,9 @@ class ModelObject : public ::testing::Test {
 
   // An empty steady-state workspace whose calculations the test scripts.
   static test::ScriptedRastr& script(RastrModel& rm) {
-    auto scripted = std::make_unique<test::ScriptedRastr>();
-    auto& ref = *scripted;
-    rm.rastr = std::move(scripted);
-    rm.tb = std::make_unique<RastrTablesFunPlus>(*rm.rastr);
+    test::ScriptedRastr& scripted = test::install_scripted_rastr(rm);
     rm.fl.new_file("rg2");
-    return ref;
+    return scripted;
   }
 
   std::filesystem::path touch(const std::string& name) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/error/error.h"
+#include "error_of.h"
 #include "infrastructure/rastr/rastr_tables.h"
 #include "support/engine_network.h"
 
@@ -10,15 +11,7 @@ namespace velto::rastr {
 namespace {
 
 using I = std::int64_t;
-
-std::string error_of(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "no error";
-}
+using test::error_of;
 
 class Wrappers : public ::testing::Test {
  protected:
@@ -30,18 +23,18 @@ TEST_F(Wrappers, TablesByNameAndTheirTexts) {
   EXPECT_EQ(tb_(" node ").name(), "node");
   EXPECT_EQ(tb_.gen().name(), "Generator");
   EXPECT_EQ(tb_.section().key(), "ns");
-  EXPECT_EQ(error_of([&] { tb_("nope"); }), "В РМ отсутствует таблица nope");
+  EXPECT_EQ(error_of<ValueError>([&] { tb_("nope"); }), "В РМ отсутствует таблица nope");
   EXPECT_EQ(tb_.check_name_table(" nope ", false), "nope");
   EXPECT_EQ(tb_.find("nope"), -1);
-  EXPECT_EQ(error_of([&] { tb_.find("nope", true); }), "Таблица nope не найдена");
+  EXPECT_EQ(error_of<ValueError>([&] { tb_.find("nope", true); }), "Таблица nope не найдена");
   EXPECT_EQ(tb_.names().front(), "node");
   EXPECT_EQ(tb_.str(), "RastrTables: " + std::to_string(tb_.size()) + " таблиц(ы)");
   EXPECT_EQ(tb_.node().cols().str(), "Колнок: " + std::to_string(tb_.node().cols().size()));
   EXPECT_EQ(tb_.node().max_key(), Value{I{6}});
-  EXPECT_EQ(error_of([] { RastrTable(nullptr, *engine::test::make_network()); }),
+  EXPECT_EQ(error_of<ValueError>([] { RastrTable(nullptr, *engine::test::make_network()); }),
             "Таблица не найдена или не инициализирована.");
-  EXPECT_EQ(error_of([] { Columns(nullptr, "node"); }), "Колонки не найдены или не инициализированы.");
-  EXPECT_EQ(error_of([] { Column(nullptr); }), "Колонка не найдена или не инициализирована.");
+  EXPECT_EQ(error_of<ValueError>([] { Columns(nullptr, "node"); }), "Колонки не найдены или не инициализированы.");
+  EXPECT_EQ(error_of<ValueError>([] { Column(nullptr); }), "Колонка не найдена или не инициализирована.");
 }
 
 TEST_F(Wrappers, ValueIsFormula) {
@@ -69,12 +62,12 @@ TEST_F(Wrappers, ArraysAndColumnLists) {
   EXPECT_EQ(Columns::columns_set_to_str({"pn", "qn"}), "pn,qn");
   EXPECT_TRUE(node.cols().availability("ny, name"));
   EXPECT_FALSE(node.cols().availability("ny,nope", false));
-  EXPECT_EQ(error_of([&] { node.cols().availability("ny,nope"); }), "В таблице node отсутствует поле nope.");
-  EXPECT_EQ(error_of([&] { node.cols().availability("pn;qn"); }),
+  EXPECT_EQ(error_of<ValueError>([&] { node.cols().availability("ny,nope"); }), "В таблице node отсутствует поле nope.");
+  EXPECT_EQ(error_of<ValueError>([&] { node.cols().availability("pn;qn"); }),
             "В таблице node нельзя использовать символ \";\" в названии полей.");
   EXPECT_EQ(node.check_field(" pn "), "pn");
   EXPECT_FALSE(node.check_field("nope", false));
-  EXPECT_EQ(error_of([&] { node.check_field("nope"); }), "В таблице node отсутствует поле nope.");
+  EXPECT_EQ(error_of<ValueError>([&] { node.check_field("nope"); }), "В таблице node отсутствует поле nope.");
   EXPECT_EQ(node.set_array("ny,pn", {{I{1}, 3.0}}), 1);
   EXPECT_EQ(node.get_array("pn", "ny=1"), (Rows{{3.0}}));
 }
@@ -100,7 +93,7 @@ TEST_F(Wrappers, DataFrames) {
 TEST_F(Wrappers, RowSearch) {
   RastrTable node = tb_.node();
   EXPECT_EQ(node.index_by_sel("ny=3"), 2);
-  EXPECT_EQ(error_of([&] { node.index_by_sel("na=1"); }), "В таблице node по выборке na=1 найдено 2 строк");
+  EXPECT_EQ(error_of<ValueError>([&] { node.index_by_sel("na=1"); }), "В таблице node по выборке na=1 найдено 2 строк");
   EXPECT_EQ(node.index_by_sel("na=1", false), 0);
   EXPECT_EQ(node.index_by_sel("ny=100", false), -1);
   EXPECT_EQ(node.index_by_key({I{4}}), 3);
@@ -140,8 +133,8 @@ TEST_F(Wrappers, RowsAddedCopiedAndDeleted) {
   const long index = node.add_row({{"ny", std::string("7")}, {"name", std::string("10.5 kV")}, {"uhom", std::string("10,5")}});
   EXPECT_EQ(index, 6);
   EXPECT_EQ(node.get_array("ny,name,uhom", "ny=7"), (Rows{{I{7}, std::string("10,5 kV"), 10.5}}));
-  EXPECT_EQ(error_of([&] { node.add_row({}); }), "Параметры не заданы.");
-  EXPECT_EQ(error_of([&] { node.add_row({{"nope", I{1}}}); }), "В таблице node отсутствует поле nope.");
+  EXPECT_EQ(error_of<ValueError>([&] { node.add_row({}); }), "Параметры не заданы.");
+  EXPECT_EQ(error_of<ValueError>([&] { node.add_row({{"nope", I{1}}}); }), "В таблице node отсутствует поле nope.");
 
   EXPECT_EQ(node.del_row("ny=7"), "В таблице node по выборке ny=7 удалено строк: 1");
   node.clear();
@@ -164,8 +157,8 @@ TEST_F(Wrappers, NetworkWideEdits) {
   tb_.sta_node_with_branches(Value{I{3}});
   EXPECT_EQ(tb_.node().get_array("sta", "ny=3"), (Rows{{I{1}}}));
   EXPECT_EQ(tb_.vetv().get_array("sta", "ip=3|iq=3"), (Rows{{I{1}}, {I{1}}, {I{1}}}));
-  EXPECT_EQ(error_of([&] { tb_.sta_node_with_branches(Value{I{0}}); }), "Ошибка в задании ny=0");
-  EXPECT_EQ(error_of([&] { tb_.sta_node_with_branches(Value{}); }), "Ошибка в задании ny=None");
+  EXPECT_EQ(error_of<ValueError>([&] { tb_.sta_node_with_branches(Value{I{0}}); }), "Ошибка в задании ny=0");
+  EXPECT_EQ(error_of<ValueError>([&] { tb_.sta_node_with_branches(Value{}); }), "Ошибка в задании ny=None");
 
   const std::string text = tb_.del_node_everywhere("ny=6");
   EXPECT_EQ(text,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/workspace/workspace.h"
+#include "infrastructure/rastr/rastr_model.h"
 
 namespace velto::rastr::test {
 
@@ -74,5 +75,15 @@ class ScriptedRastr : public engine::IRastr {
   void set_renum_wp(bool on) override { inner->set_renum_wp(on); }
   std::string engine_name() const override { return "scripted " + inner->engine_name(); }
 };
+
+// Gives the model a scripted workspace with its tables, so that the model never starts the package
+// itself; answers the script for the test to fill and read.
+inline ScriptedRastr& install_scripted_rastr(RastrModel& rm) {
+  auto scripted = std::make_unique<ScriptedRastr>();
+  ScriptedRastr& script = *scripted;
+  rm.rastr = std::move(scripted);
+  rm.tb = std::make_unique<RastrTablesFunPlus>(*rm.rastr);
+  return script;
+}
 
 }  // namespace velto::rastr::test

@@ -2,27 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "core/error/error.h"
+#include "error_of.h"
 #include "infrastructure/rastr/rastr_model_formulas/short_key.h"
 
 namespace velto::rastr {
 namespace {
 
 using I = std::int64_t;
-
-template <class E>
-std::string error_of(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const E& e) {
-    return e.what();
-  } catch (const std::exception& e) {
-    return std::string("other kind: ") + e.what();
-  }
-  return "no error";
-}
+using test::error_of;
 
 TEST(ShortKey, RecognisedKeys) {
   struct Case {
