@@ -33,21 +33,8 @@ RastrModelTKZ::RastrModelTKZ(const std::filesystem::path& path, bool new_file)
 RowMapping RastrModelTKZ::get_info_file() const { return gost_model_row(nm(), id, std::nullopt); }
 
 std::vector<double> RastrModelTKZ::calculate_tkz(const std::string& parameter_calc, const TkzCallArgs& a) {
-  engine::NonsymmShuntArgs call;
+  engine::NonsymmShuntArgs call = a;
   call.param = parameter_calc;
-  call.non_symm_type = a.non_symm_type;
-  call.n_num = a.n_num;
-  call.rd = a.rd;
-  call.re_shnt = a.re_shnt;
-  call.im_shnt = a.im_shnt;
-  call.re_z1 = a.re_z1;
-  call.im_z1 = a.im_z1;
-  call.re_z2 = a.re_z2;
-  call.im_z2 = a.im_z2;
-  call.re_z0 = a.re_z0;
-  call.im_z0 = a.im_z0;
-  call.re_z = a.re_z;
-  call.im_z = a.im_z;
   auto answer = rastr->nonsymm_shunt(call);
   if (answer.empty() || answer.front() <= 0)
     throw ValueError("Произошла ошибка в расчете calculate_tkz " + parameter_calc + " " + a.txt);

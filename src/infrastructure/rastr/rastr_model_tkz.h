@@ -15,21 +15,24 @@
 
 #include "domain/tkz/kz_type.h"
 #include "domain/tkz/node_kz.h"
+#include "engine/api/rastr_types.h"
 #include "infrastructure/rastr/rastr_model.h"
 #include "infrastructure/rastr/rastr_model_mixin/name_gost_rm.h"
 #include "infrastructure/table_DB/meta/row_mapping.h"
 
 namespace velto::rastr {
 
-// The arguments of one short-circuit call after the mode, with their defaults.
-struct TkzCallArgs {
-  double non_symm_type = -1000;
-  double rd = 1;
-  double re_shnt = 2;
-  double im_shnt = 3;
-  double n_num = 1;
+// The arguments of one short-circuit call after the mode, with their defaults (the mode itself is
+// the call's first argument; `param` is not read), and the text that names the call in its error.
+struct TkzCallArgs : engine::NonsymmShuntArgs {
+  TkzCallArgs() {
+    non_symm_type = -1000;
+    rd = 1;
+    re_shnt = 2;
+    im_shnt = 3;
+    n_num = 1;
+  }
   std::string txt;
-  double re_z1 = 0, im_z1 = 0, re_z2 = 0, im_z2 = 0, re_z0 = 0, im_z0 = 0, re_z = 0, im_z = 0;
 };
 
 // The nodes calculated so far, in calculation order.
