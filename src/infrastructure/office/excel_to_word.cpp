@@ -1,6 +1,6 @@
 #include "infrastructure/office/excel_to_word.h"
 
-#include "core/error/error.h"
+#include "core/error/error_text.h"
 #include "core/log/log.h"
 #include "core/office/export/word_export_plan.h"
 #include "core/office/office_constants.h"
@@ -13,14 +13,6 @@ namespace {
 auto logger() {
   static auto log = log::get("velto.infrastructure.office.excel_to_word");
   return log;
-}
-
-std::string trace_of(const std::exception& failure) {
-  const auto* error = dynamic_cast<const Error*>(&failure);
-  if (!error) return {};
-  std::string trace;
-  for (const auto& frame : stack_frames(*error)) trace += "\n  " + frame;
-  return trace;
 }
 
 }  // namespace
@@ -39,7 +31,7 @@ namespace detail {
 void report_word_export_failure(const std::filesystem::path& path_xl, const std::exception& failure) {
   const std::string message = "Произошла ошибка: " + std::string(failure.what()) + " с файлом " +
                               text::path_text(path_xl) + "." + std::string(OFFICE_CONSTANTS.other.office_msg_error);
-  VLOG_ERROR(logger(), "{}{}", message, trace_of(failure));
+  VLOG_ERROR(logger(), "{}\n{}", message, format_traceback(failure));
   CalcMessagesCollector::add(CATEGORY_ERROR, kWordExportMessagesSource, message);
 }
 
