@@ -101,7 +101,7 @@ std::optional<std::filesystem::path> merge_pdfs(const std::vector<std::filesyste
     VLOG_WARN(logger(), "Нет входных PDF-файлов для объединения");
     return std::nullopt;
   }
-  if (!output_file.parent_path().empty()) std::filesystem::create_directories(output_file.parent_path());
+  if (output_file.has_parent_path()) fs::make_folder(output_file.parent_path());
   const std::filesystem::path output = fs::get_unique_filepath(output_file);
   try {
     merge_into(inputs, output);
