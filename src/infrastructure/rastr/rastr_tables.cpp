@@ -87,9 +87,11 @@ std::string RastrTablesFunPlus::del_node_everywhere(const std::string& selection
   std::vector<std::int64_t> numbers;
   for (const Row& row : nodes.get_array("ny", selection)) numbers.push_back(velto::as_int(row[0]));
   std::vector<std::string> texts{nodes.del_row(selection)};
+  RastrTable branches = vetv();
+  RastrTable generators = gen();
   for (const std::int64_t ny : numbers) {
-    texts.push_back(vetv().del_row(fmt::format("ip={0}|iq={0}", ny)));
-    texts.push_back(gen().del_row(fmt::format("Node={}", ny)));
+    texts.push_back(branches.del_row(fmt::format("ip={0}|iq={0}", ny)));
+    texts.push_back(generators.del_row(fmt::format("Node={}", ny)));
   }
   return text::join(texts, "\n");
 }
