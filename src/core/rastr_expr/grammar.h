@@ -29,7 +29,4 @@ bool is_special_function(std::string_view name_with_hash);
 std::span<const std::string_view> comparison_operators();
 bool is_comparison_operator(std::string_view op);
 
-// ASCII lower case of a name (function and keyword names are ASCII).
-std::string ascii_lower(std::string_view text);
-
 }  // namespace velto::rastr_expr

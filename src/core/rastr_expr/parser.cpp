@@ -22,6 +22,7 @@
 #include "core/rastr_expr/program.h"
 #include "core/rastr_expr/syntax_error.h"
 #include "core/rastr_expr/token.h"
+#include "core/text/case.h"
 
 namespace velto::rastr_expr {
 namespace {
@@ -79,7 +80,7 @@ class Parser {
   const SelectionToken& cur() const { return tokens_[index_]; }
   const SelectionToken& ahead() const { return tokens_[index_ + 1 < tokens_.size() ? index_ + 1 : index_]; }
   bool is_op(std::string_view op) const { return cur().kind == TokenKind::Op && cur().value == op; }
-  bool is_if() const { return cur().kind == TokenKind::Ident && ascii_lower(cur().value) == "if"; }
+  bool is_if() const { return cur().kind == TokenKind::Ident && text::ascii_lower(cur().value) == "if"; }
   void next() {
     if (index_ + 1 < tokens_.size()) ++index_;
   }
@@ -296,7 +297,7 @@ class Parser {
         fail_at(fmt::format("Специальная функция «{}» не принимает параметры", t.value), t.pos);
       next();
     }
-    emit(OpCode::Special, t.pos, ascii_lower(t.value));
+    emit(OpCode::Special, t.pos, text::ascii_lower(t.value));
   }
 
   void call(const SelectionToken& name) {
