@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+#include "core/text/case.h"
+
 namespace velto::rastr_expr {
 
 enum class FunctionGroup { Math, Conversion, Aggregate };
@@ -28,5 +30,8 @@ bool is_special_function(std::string_view name_with_hash);
 // COMPARISON_OPERATORS.
 std::span<const std::string_view> comparison_operators();
 bool is_comparison_operator(std::string_view op);
+
+// Function and keyword names are ASCII.
+using text::ascii_lower;
 
 }  // namespace velto::rastr_expr
