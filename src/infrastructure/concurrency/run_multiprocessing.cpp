@@ -12,6 +12,7 @@
 #include "core/concurrency/file_lock.h"
 #include "core/error/error.h"
 #include "core/log/log.h"
+#include "core/text/strings.h"
 #include "infrastructure/concurrency/new_process.h"
 #include "infrastructure/concurrency/new_threading.h"
 #include "infrastructure/concurrency/pool_wire.h"
@@ -38,19 +39,12 @@ const std::shared_ptr<spdlog::logger>& logger() {
   return instance;
 }
 
-std::string trim(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return std::string(text);
-}
-
 [[noreturn]] void raise_child_error(const std::string& process_name, const ErrorDescription& failure) {
   const std::string type = failure.type.empty() ? "Exception" : failure.type;
-  std::string message = trim(failure.message);
-  if (message.rfind(type + ":", 0) == 0) message = trim(std::string_view(message).substr(type.size() + 1));
+  std::string_view message = text::strip(failure.message);
+  if (message.starts_with(type + ":")) message = text::strip(message.substr(type.size() + 1));
   const std::string text = "Ошибка при выполнении процесса.\n\nПроцесс: " + process_name + "\nТип ошибки: " + type +
-                           "\nДетали: " + message;
+                           "\nДетали: " + std::string(message);
   VLOG_ERROR(logger(), "{}\n{}", text, failure.traceback);
   throw ProcessFailureError(text, process_name, failure.traceback);
 }

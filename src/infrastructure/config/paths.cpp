@@ -76,7 +76,7 @@ stdfs::path PathManager::help_dir() const {
 std::optional<stdfs::path> PathManager::find_in_folder_help(std::initializer_list<std::string_view> names) const {
   const stdfs::path help = help_dir();
   for (const auto name : names) {
-    const stdfs::path candidate = help / stdfs::path(std::u8string(name.begin(), name.end()));
+    const stdfs::path candidate = help / text::to_path(name);
     std::error_code ec;
     if (stdfs::exists(candidate, ec)) return candidate;
   }

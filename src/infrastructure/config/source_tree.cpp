@@ -1,6 +1,7 @@
 #include "infrastructure/config/source_tree.h"
 
 #include "core/fs/file_io.h"
+#include "core/fs/resolved_path.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -21,16 +22,10 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-stdfs::path resolved(const stdfs::path& p) {
-  std::error_code ec;
-  stdfs::path out = stdfs::weakly_canonical(stdfs::absolute(p, ec), ec);
-  return ec ? p : out;
-}
+using fs::resolved_path;
 
 bool lies_under(const stdfs::path& inner, const stdfs::path& outer) {
-  if (outer.empty()) return false;
-  const stdfs::path relative = resolved(inner).lexically_relative(resolved(outer));
-  return !relative.empty() && *relative.begin() != "..";
+  return !outer.empty() && fs::lies_inside(resolved_path(inner), resolved_path(outer));
 }
 
 bool declares_project(const stdfs::path& folder) {
@@ -65,11 +60,11 @@ stdfs::path executable_path() {
     }
     buffer.resize(buffer.size() * 2);
   }
-  return resolved(stdfs::path(buffer));
+  return resolved_path(stdfs::path(buffer));
 #elif defined(__APPLE__)
   char buffer[4096];
   uint32_t size = sizeof buffer;
-  if (_NSGetExecutablePath(buffer, &size) == 0) return resolved(stdfs::path(buffer));
+  if (_NSGetExecutablePath(buffer, &size) == 0) return resolved_path(stdfs::path(buffer));
   return stdfs::current_path();
 #else
   std::error_code ec;
@@ -82,7 +77,7 @@ bool running_from_source_tree() { return lies_under(executable_path(), stdfs::pa
 
 stdfs::path default_base_dir(const stdfs::path& executable, const stdfs::path& binary_dir, const stdfs::path& config_dir) {
   if (lies_under(executable, binary_dir)) return source_root(config_dir);
-  return resolved(executable).parent_path();
+  return resolved_path(executable).parent_path();
 }
 
 stdfs::path default_base_dir() {

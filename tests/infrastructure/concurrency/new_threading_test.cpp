@@ -45,8 +45,11 @@ TEST(StoppableThread, LoopRunsUntilStoppedAndCheckStoppedSeesTheFlag) {
   std::atomic<bool> seen_stop{false};
   auto thread = run_threading(
       [&] {
-        ++calls;
-        if (StoppableThread::check_stopped()) seen_stop = true;
+        // The third call waits inside the work for the stop, so the work itself must see the flag.
+        if (++calls >= 3) {
+          for (int i = 0; i < 5000 && !StoppableThread::check_stopped(); ++i) std::this_thread::sleep_for(1ms);
+          seen_stop = StoppableThread::check_stopped();
+        }
         std::this_thread::sleep_for(1ms);
       },
       {.name = "Loop", .loop = true});
@@ -54,7 +57,8 @@ TEST(StoppableThread, LoopRunsUntilStoppedAndCheckStoppedSeesTheFlag) {
   thread->stop();
   EXPECT_FALSE(StoppableThread::check_stopped());  // this thread is no stoppable thread
   ASSERT_TRUE(thread->wait_for_completion(5));
-  EXPECT_GE(calls, 3);
+  EXPECT_TRUE(seen_stop);
+  EXPECT_EQ(calls, 3);  // no call after the stop
 }
 
 TEST(StoppableThread, ErrorIsKeptLoggedAndShownInTheDialogOnTheGuiThread) {

@@ -1,8 +1,6 @@
 #include "infrastructure/config/log/log_layout.h"
 
 #include <atomic>
-#include <chrono>
-#include <ctime>
 #include <string_view>
 #include <thread>
 
@@ -106,14 +104,6 @@ std::string_view module_of(const spdlog::details::log_msg& msg) {
 
 void append(spdlog::memory_buf_t& dest, std::string_view text) { dest.append(text.data(), text.data() + text.size()); }
 
-void append_time(spdlog::memory_buf_t& dest, const spdlog::details::log_msg& msg, const std::string& datefmt) {
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(msg.time);
-  const std::tm local = text::local_time(seconds);
-  char buffer[128];
-  const std::size_t written = std::strftime(buffer, sizeof buffer, datefmt.c_str(), &local);
-  append(dest, std::string_view(buffer, written));
-}
-
 }  // namespace
 
 LogLayout::LogLayout(std::string pattern, std::string datefmt)
@@ -134,7 +124,7 @@ void LogLayout::format(const spdlog::details::log_msg& msg, spdlog::memory_buf_t
   for (const Piece& piece : pieces_) {
     switch (piece.field) {
       case Field::literal: append(dest, piece.text); break;
-      case Field::asctime: append_time(dest, msg, datefmt_); break;
+      case Field::asctime: append(dest, text::format_local_time(msg.time, datefmt_.c_str())); break;
       case Field::module: append(dest, module_of(msg)); break;
       case Field::lineno: append(dest, std::to_string(msg.source.line)); break;
       case Field::levelname: append(dest, level_name(msg.level)); break;

@@ -3,13 +3,13 @@
 #include <fmt/format.h>
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <optional>
 
 #include "core/error/error.h"
 #include "core/fs/use_yaml.h"
 #include "core/text/case.h"
+#include "core/text/number_parse.h"
 #include "core/text/strings.h"
 
 namespace velto::settings_fields {
@@ -32,15 +32,6 @@ std::optional<bool> bool_from_text(std::string_view raw) {
   for (auto word : kFalse)
     if (lowered == word) return false;
   return std::nullopt;
-}
-
-template <class T>
-std::optional<T> number_from_text(std::string_view raw) {
-  raw = text::strip(raw);
-  T out{};
-  const auto [end, ec] = std::from_chars(raw.data(), raw.data() + raw.size(), out);
-  if (ec != std::errc() || end != raw.data() + raw.size() || raw.empty()) return std::nullopt;
-  return out;
 }
 
 }  // namespace
@@ -72,7 +63,7 @@ void read_value(const yaml::Node& value, std::string_view section, std::string_v
   } else if (value.is_double() && std::isfinite(value.as_double()) &&
              value.as_double() == std::trunc(value.as_double())) {
     field = static_cast<std::int64_t>(value.as_double());
-  } else if (const auto parsed = value.is_text() ? number_from_text<std::int64_t>(value.as_text()) : std::nullopt) {
+  } else if (const auto parsed = value.is_text() ? text::try_parse_int(value.as_text()) : std::nullopt) {
     field = *parsed;
   } else {
     wrong_value(value, section, key, "целое число");
@@ -82,7 +73,7 @@ void read_value(const yaml::Node& value, std::string_view section, std::string_v
 void read_value(const yaml::Node& value, std::string_view section, std::string_view key, double& field) {
   if (value.is_number()) {
     field = value.as_double();
-  } else if (const auto parsed = value.is_text() ? number_from_text<double>(value.as_text()) : std::nullopt) {
+  } else if (const auto parsed = value.is_text() ? text::try_parse_double(value.as_text()) : std::nullopt) {
     field = *parsed;
   } else {
     wrong_value(value, section, key, "число");

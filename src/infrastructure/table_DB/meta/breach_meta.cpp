@@ -1,15 +1,10 @@
 #include "infrastructure/table_DB/meta/breach_meta.h"
 
 #include <cmath>
-
-#include "infrastructure/table_DB/meta/meta_fields.h"
+#include <cstdint>
 
 namespace velto {
 namespace breach_meta_detail {
-
-std::optional<double> number(const MappingView& data, std::string_view column) {
-  return meta_fields::optional_real(data, column);
-}
 
 std::optional<std::string> text(const MappingView& data, std::string_view column, bool decimal_key) {
   const Value value = data.get(column);

@@ -17,6 +17,7 @@
 
 #include "core/collection/class_registry.h"
 #include "infrastructure/table_DB/keys_table_db.h"
+#include "infrastructure/table_DB/meta/meta_fields.h"
 #include "infrastructure/table_DB/meta/row_mapping.h"
 
 namespace velto {
@@ -41,7 +42,6 @@ struct BreachField {
 };
 
 namespace breach_meta_detail {
-std::optional<double> number(const MappingView& data, std::string_view column);
 std::optional<std::string> text(const MappingView& data, std::string_view column, bool decimal_key);
 }  // namespace breach_meta_detail
 
@@ -52,7 +52,7 @@ class BreachMeta : public BaseBreachMeta {
     M meta;
     for (const auto& field : M::fields()) {
       if (field.number)
-        meta.*field.number = breach_meta_detail::number(data, field.column);
+        meta.*field.number = meta_fields::optional_real(data, field.column);
       else
         meta.*field.text = breach_meta_detail::text(data, field.column, field.decimal_key);
     }

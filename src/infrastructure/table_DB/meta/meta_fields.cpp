@@ -11,10 +11,7 @@ std::optional<std::string> optional_text(const MappingView& row, std::string_vie
 }
 
 std::int64_t integer(const MappingView& row, std::string_view column, std::int64_t fallback) {
-  const Value value = row.get(column);
-  if (is_empty(value)) return fallback;
-  if (const auto* text = std::get_if<std::string>(&value); text && text->empty()) return fallback;
-  return as_int(value);
+  return optional_integer(row, column).value_or(fallback);
 }
 
 std::optional<std::int64_t> optional_integer(const MappingView& row, std::string_view column) {
