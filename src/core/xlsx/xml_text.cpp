@@ -152,6 +152,10 @@ void append_spreadsheet_attribute(std::string& out, std::string_view text) {
   append_impl<Mode::attribute, true>(out, staged);
 }
 
+bool needs_space_preserve(std::string_view text) {
+  return !text.empty() && (is_xml_space(text.front()) || is_xml_space(text.back()));
+}
+
 void decode_spreadsheet_escapes(std::string& text) {
   if (text.find("_x") == std::string::npos) return;
   std::string out;

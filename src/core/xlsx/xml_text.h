@@ -17,6 +17,10 @@ void append_escaped_attribute(std::string& out, std::string_view text);
 void append_spreadsheet_text(std::string& out, std::string_view text);
 // The same for an attribute value (table column names).
 void append_spreadsheet_attribute(std::string& out, std::string_view text);
+// The four white-space characters of XML.
+inline bool is_xml_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// Whether a text element needs xml:space="preserve": its text starts or ends with white space.
+bool needs_space_preserve(std::string_view text);
 // Undoes the "_xHHHH_" escapes of a spreadsheet string in place.
 void decode_spreadsheet_escapes(std::string& text);
 
