@@ -185,11 +185,4 @@ void append_real(std::string& out, double value) {
     out += ".0";
 }
 
-void append_integer(std::string& out, std::int64_t value) {
-  char buffer[24];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  (void)ec;
-  out.append(buffer, end);
-}
-
 }  // namespace velto::xlsx

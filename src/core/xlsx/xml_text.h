@@ -2,7 +2,6 @@
 // Text escaping of the XML the package layer writes, and the "_xHHHH_" escapes that spreadsheet
 // strings use for characters XML cannot carry (control characters such as a carriage return).
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -26,6 +25,5 @@ void decode_spreadsheet_escapes(std::string& text);
 
 // Shortest text of a real that reads back as a real ("5.0", "0.1", "1e+16").
 void append_real(std::string& out, double value);
-void append_integer(std::string& out, std::int64_t value);
 
 }  // namespace velto::xlsx
