@@ -59,6 +59,12 @@ std::vector<std::string> Workbook::sheet_names() const {
 
 bool Workbook::has_sheet(std::string_view name) const { return core_->find_entry(name) != nullptr; }
 
+std::optional<std::size_t> Workbook::sheet_index(std::string_view name) const {
+  for (std::size_t i = 0; i < core_->sheets.size(); ++i)
+    if (core_->sheets[i].name == name) return i;
+  return std::nullopt;
+}
+
 Worksheet& Workbook::sheet(std::string_view name) {
   SheetEntry* e = core_->find_entry(name);
   if (!e) throw KeyError("Лист \"" + std::string(name) + "\" не найден в книге");

@@ -43,6 +43,7 @@ class Workbook {
   std::size_t sheet_count() const;
   std::vector<std::string> sheet_names() const;
   bool has_sheet(std::string_view name) const;
+  std::optional<std::size_t> sheet_index(std::string_view name) const;
   // A worksheet by name or position; KeyError / IndexError when absent, TypeError for a chart sheet.
   Worksheet& sheet(std::string_view name);
   Worksheet& sheet(std::size_t index);

@@ -60,6 +60,7 @@ const std::string& Worksheet::name() const { return core_->entry(uid_).name; }
 Workbook& Worksheet::workbook() { return *core_->owner; }
 const Workbook& Worksheet::workbook() const { return *core_->owner; }
 SheetState Worksheet::state() const { return core_->entry(uid_).state; }
+void Worksheet::set_state(SheetState state) { core_->owner->set_sheet_state(name(), state); }
 
 void Worksheet::touch() {
   ensure_structure();

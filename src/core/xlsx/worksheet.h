@@ -40,6 +40,7 @@ class Worksheet {
   Workbook& workbook();
   const Workbook& workbook() const;
   SheetState state() const;
+  void set_state(SheetState state);
 
   // ---- cells (rows and columns are 1-based) ----
   CellValue value(CellRef cell) const;
