@@ -99,15 +99,6 @@ std::optional<bool> RunFormat::bold() const { return toggle_of(find_properties()
 void RunFormat::set_italic(std::optional<bool> italic) { set_toggle(properties(), "w:i", italic); }
 std::optional<bool> RunFormat::italic() const { return toggle_of(find_properties(), "w:i"); }
 
-void RunFormat::set_underline(bool underline) {
-  pugi::xml_node rpr = properties();
-  if (!underline) {
-    remove_children(rpr, "w:u");
-    return;
-  }
-  set_val(child_in_order(rpr, "w:u", kRunPropertiesOrder), "single");
-}
-
 void RunFormat::set_color(std::string_view rrggbb) {
   set_val(child_in_order(properties(), "w:color", kRunPropertiesOrder), rrggbb);
 }
@@ -178,25 +169,6 @@ std::optional<Length> ParagraphFormat::first_line_indent() const {
   if (const auto first = int_attr(ind, "w:firstLine")) return Length::twips(*first);
   if (const auto hanging = int_attr(ind, "w:hanging")) return Length::twips(-*hanging);
   return std::nullopt;
-}
-
-void ParagraphFormat::set_left_indent(Length indent) {
-  set_attr(child_in_order(properties(), "w:ind", kParagraphPropertiesOrder), "w:left",
-           std::to_string(indent.twips()));
-}
-
-void ParagraphFormat::set_keep_with_next(bool keep) {
-  if (keep)
-    child_in_order(properties(), "w:keepNext", kParagraphPropertiesOrder);
-  else if (pugi::xml_node ppr = find_properties())
-    remove_children(ppr, "w:keepNext");
-}
-
-void ParagraphFormat::set_page_break_before(bool page_break) {
-  if (page_break)
-    child_in_order(properties(), "w:pageBreakBefore", kParagraphPropertiesOrder);
-  else if (pugi::xml_node ppr = find_properties())
-    remove_children(ppr, "w:pageBreakBefore");
 }
 
 void ParagraphFormat::set_outline_level(std::optional<int> level) {

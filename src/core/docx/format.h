@@ -33,7 +33,6 @@ class RunFormat {
   std::optional<bool> bold() const;
   void set_italic(std::optional<bool> italic);
   std::optional<bool> italic() const;
-  void set_underline(bool underline);
   // Six hexadecimal digits "RRGGBB".
   void set_color(std::string_view rrggbb);
   std::string color() const;
@@ -63,9 +62,6 @@ class ParagraphFormat {
   void set_first_line_indent(Length indent);
   void clear_first_line_indent();
   std::optional<Length> first_line_indent() const;
-  void set_left_indent(Length indent);
-  void set_keep_with_next(bool keep);
-  void set_page_break_before(bool page_break);
   // Zero-based outline level (0 is Word's level 1); nullopt removes it.
   void set_outline_level(std::optional<int> level);
   std::optional<int> outline_level() const;

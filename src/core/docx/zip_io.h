@@ -1,5 +1,6 @@
 #pragma once
-// Whole-archive reading and writing of the ZIP container of an Office package (libzip).
+// Whole-archive reading and writing of the ZIP container of an Office package, over the archive
+// owners of the workbook layer (and so within its reading limits).
 
 #include <filesystem>
 #include <string>
@@ -11,7 +12,7 @@ namespace velto::docx {
 using ZipEntries = std::vector<std::pair<std::string, std::string>>;  // member name, bytes
 
 // Every member of the archive in its stored order. Fails with a ValueError naming the file when it is
-// not a readable ZIP archive, a FileNotFoundError when it does not exist.
+// not a readable ZIP archive or unpacks past the reading limits, a FileNotFoundError when it does not exist.
 ZipEntries read_zip_file(const std::filesystem::path& path);
 
 // A deflated archive of the members, in the given order, as bytes.

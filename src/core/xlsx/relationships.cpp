@@ -69,9 +69,4 @@ void Relationships::remove(std::string_view id) {
   std::erase_if(items_, [&](const Relationship& r) { return r.id == id; });
 }
 
-void Relationships::set_target(std::string_view id, std::string target) {
-  for (auto& r : items_)
-    if (r.id == id) r.target = std::move(target);
-}
-
 }  // namespace velto::xlsx

@@ -27,7 +27,6 @@ class Relationships {
   // Adds a relationship under a fresh id ("rId" + number) and returns the id.
   std::string add(std::string type, std::string target, bool external = false);
   void remove(std::string_view id);
-  void set_target(std::string_view id, std::string target);
 
  private:
   std::vector<Relationship> items_;

@@ -8,12 +8,6 @@
 namespace velto::xlsx {
 namespace {
 
-bool needs_space_preserve(std::string_view text) {
-  if (text.empty()) return false;
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-  return blank(text.front()) || blank(text.back());
-}
-
 // Reads one <si>: the plain text of its <t> and of the <t> of its runs; phonetic runs are not text.
 void read_item(XmlScanner& scanner, std::string& text, bool& rich) {
   int depth = 1;

@@ -15,12 +15,6 @@
 namespace velto::xlsx {
 namespace {
 
-bool needs_space_preserve(std::string_view text) {
-  if (text.empty()) return false;
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-  return blank(text.front()) || blank(text.back());
-}
-
 void append_number_attribute(std::string& out, std::string_view name, double value) {
   out += ' ';
   out += name;

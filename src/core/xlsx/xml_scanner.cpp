@@ -3,13 +3,12 @@
 #include <cstring>
 
 #include "core/xlsx/xlsx_error.h"
+#include "core/xlsx/xml_text.h"
 
 namespace velto::xlsx {
 namespace {
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-bool is_name_end(char c) { return is_space(c) || c == '>' || c == '/' || c == '='; }
+bool is_name_end(char c) { return is_xml_space(c) || c == '>' || c == '/' || c == '='; }
 
 void append_code_point(std::string& out, std::uint32_t cp) {
   if (cp < 0x80) {
@@ -137,15 +136,15 @@ XmlScanner::Token XmlScanner::next() {
 
 bool XmlScanner::next_attribute(std::size_t& i, std::string_view& name, std::string_view& value) const {
   const auto& a = attributes_;
-  while (i < a.size() && is_space(a[i])) ++i;
+  while (i < a.size() && is_xml_space(a[i])) ++i;
   if (i >= a.size()) return false;
   const std::size_t name_begin = i;
-  while (i < a.size() && a[i] != '=' && !is_space(a[i])) ++i;
+  while (i < a.size() && a[i] != '=' && !is_xml_space(a[i])) ++i;
   name = a.substr(name_begin, i - name_begin);
-  while (i < a.size() && is_space(a[i])) ++i;
+  while (i < a.size() && is_xml_space(a[i])) ++i;
   if (i >= a.size() || a[i] != '=') fail("атрибут без значения");
   ++i;
-  while (i < a.size() && is_space(a[i])) ++i;
+  while (i < a.size() && is_xml_space(a[i])) ++i;
   if (i >= a.size() || (a[i] != '"' && a[i] != '\'')) fail("значение атрибута без кавычек");
   const char quote = a[i++];
   const std::size_t value_begin = i;

@@ -152,6 +152,10 @@ void append_spreadsheet_attribute(std::string& out, std::string_view text) {
   append_impl<Mode::attribute, true>(out, staged);
 }
 
+bool needs_space_preserve(std::string_view text) {
+  return !text.empty() && (is_xml_space(text.front()) || is_xml_space(text.back()));
+}
+
 void decode_spreadsheet_escapes(std::string& text) {
   if (text.find("_x") == std::string::npos) return;
   std::string out;
@@ -179,13 +183,6 @@ void append_real(std::string& out, double value) {
   if (std::memchr(buffer, '.', static_cast<std::size_t>(end - buffer)) == nullptr &&
       std::memchr(buffer, 'e', static_cast<std::size_t>(end - buffer)) == nullptr)
     out += ".0";
-}
-
-void append_integer(std::string& out, std::int64_t value) {
-  char buffer[24];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  (void)ec;
-  out.append(buffer, end);
 }
 
 }  // namespace velto::xlsx

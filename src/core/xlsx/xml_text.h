@@ -2,7 +2,6 @@
 // Text escaping of the XML the package layer writes, and the "_xHHHH_" escapes that spreadsheet
 // strings use for characters XML cannot carry (control characters such as a carriage return).
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -17,11 +16,14 @@ void append_escaped_attribute(std::string& out, std::string_view text);
 void append_spreadsheet_text(std::string& out, std::string_view text);
 // The same for an attribute value (table column names).
 void append_spreadsheet_attribute(std::string& out, std::string_view text);
+// The four white-space characters of XML.
+inline bool is_xml_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// Whether a text element needs xml:space="preserve": its text starts or ends with white space.
+bool needs_space_preserve(std::string_view text);
 // Undoes the "_xHHHH_" escapes of a spreadsheet string in place.
 void decode_spreadsheet_escapes(std::string& text);
 
 // Shortest text of a real that reads back as a real ("5.0", "0.1", "1e+16").
 void append_real(std::string& out, double value);
-void append_integer(std::string& out, std::int64_t value);
 
 }  // namespace velto::xlsx

@@ -213,10 +213,13 @@ TEST(DocxDocument, TemplateKeepsPartsTheWriterDoesNotTouch) {
 
   test::TempDir out_dir;
   doc.write_to(out_dir / "out.docx");
+  int kept = 0;
   for (const auto& [name, bytes] : read_zip_file(out_dir / "out.docx"))
     if (name == "customXml/item1.xml") {
       EXPECT_EQ(bytes, custom);
+      ++kept;
     }
+  EXPECT_EQ(kept, 1);
   Document result(out_dir / "out.docx");
   ASSERT_EQ(result.paragraphs().size(), 2u);
   EXPECT_EQ(result.paragraphs()[1].text(), "новый текст");

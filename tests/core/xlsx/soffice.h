@@ -1,5 +1,5 @@
 #pragma once
-// Runs LibreOffice headless for the conversion tests, with a private profile folder.
+// LibreOffice headless for the conversion tests: several files in one run, with a private profile folder.
 
 #include <filesystem>
 #include <string>

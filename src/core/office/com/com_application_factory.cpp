@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "core/log/log.h"
+#include "core/office/com/automation_values.h"
 #include "core/office/com/com_dispatcher.h"
 
 namespace velto {
@@ -44,11 +45,8 @@ ComDispatcher& require_com(std::string_view name) {
 void close_all(AutomationObject& application, std::string_view collection_name) {
   if (!application.has_member(collection_name)) return;
   auto collection = application.get_object(collection_name);
-  const auto count = std::get<std::int64_t>(collection->get("Count"));
-  for (std::int64_t i = count; i >= 1; --i) {
-    auto item = std::get<std::shared_ptr<AutomationObject>>(collection->call("Item", {i}));
-    item->call("Close", {false});
-  }
+  for (std::int64_t i = as_integer(collection->get("Count"), "Count"); i >= 1; --i)
+    call_object(*collection, "Item", {i})->call("Close", {false});
 }
 
 }  // namespace
