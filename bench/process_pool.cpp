@@ -3,12 +3,11 @@
 // configuration first, as the program's children do.
 #include <benchmark/benchmark.h>
 
-#include "application/child_process_parts.h"
-#include "core/log/log.h"
+#include "child_process_bench_main.h"
+
 #include "infrastructure/concurrency/process_escort.h"
 #include "infrastructure/concurrency/run_multiprocessing.h"
-#include "infrastructure/concurrency/worker_mode.h"
-#include "infrastructure/config/process_config.h"
+#include "infrastructure/concurrency/worker_targets.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -44,13 +43,4 @@ BENCHMARK(BM_FortyEmptyChildrenEightAtOnce)->Unit(benchmark::kMillisecond)->Iter
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // As in the program: every child builds its configuration before it takes its task.
-  velto::build_process_config();
-  velto::run_worker_if_requested(argc, argv, {velto::register_child_process_parts, register_bench_targets});
-  velto::log::install_sinks({}, spdlog::level::warn);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return run_child_process_benchmarks(argc, argv, register_bench_targets); }

@@ -2,12 +2,10 @@
 // eight model child processes each appending 10,000 rows to the same tables under the run's lock.
 #include <benchmark/benchmark.h>
 
-#include "application/child_process_parts.h"
-#include "core/log/log.h"
+#include "child_process_bench_main.h"
+
 #include "core/sqlite/sql.h"
 #include "infrastructure/concurrency/run_multiprocessing.h"
-#include "infrastructure/concurrency/worker_mode.h"
-#include "infrastructure/config/process_config.h"
 #include "infrastructure/table_DB/keys_table_db.h"
 #include "support/temp_dir.h"
 #include "support/work_database_targets.h"
@@ -74,12 +72,4 @@ void register_bench_targets() { velto::test::register_work_database_test_targets
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  velto::build_process_config();
-  velto::run_worker_if_requested(argc, argv, {velto::register_child_process_parts, register_bench_targets});
-  velto::log::install_sinks({}, spdlog::level::warn);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return run_child_process_benchmarks(argc, argv, register_bench_targets); }

@@ -1,6 +1,7 @@
 #include "engine/calc/column_access.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace velto::engine::calc {
 
@@ -22,6 +23,14 @@ double cell_number(const Table& table, std::string_view name, std::size_t row, d
     case Storage::Text: return text_number(column->texts()[row], fallback);
   }
   return fallback;
+}
+
+void write_cell(Table& table, std::string_view name, std::size_t row, double value) {
+  Column* column = table.find_column(name);
+  if (!column || column->is_formula() || row >= table.rows()) return;
+  const double x = std::isfinite(value) ? value : 0.0;
+  if (column->storage() == Storage::Real) column->reals()[row] = x;
+  else if (column->storage() == Storage::Int) column->ints()[row] = static_cast<std::int64_t>(std::llround(x));
 }
 
 }  // namespace velto::engine::calc

@@ -76,6 +76,9 @@ void write_column_by(Table& table, std::string_view name, ValueOf value_of) {
   }
 }
 
+// Writes one cell of a real or integer column as write_column_by does; a missing column or row is skipped.
+void write_cell(Table& table, std::string_view name, std::size_t row, double value);
+
 // Writes one field of every record into the column (records and rows in the same order).
 template <class Record, class Field>
 void write_column(Table& table, std::string_view name, const std::vector<Record>& records, Field Record::*field) {

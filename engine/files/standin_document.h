@@ -65,7 +65,7 @@ struct TableOut {
 std::string write_standin(std::string_view kind, std::string_view template_name, const std::vector<TableOut>& tables,
                           bool as_template);
 
-// Writes through a temporary file in the same folder and a rename.
+// Writes through a temporary file in the same folder and a rename; failures as RastrEngineError.
 void write_file_atomically(const std::filesystem::path& path, std::string_view bytes);
 
 

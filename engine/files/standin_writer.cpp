@@ -2,11 +2,10 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <random>
 
 #include <fmt/format.h>
 
+#include "core/fs/file_io.h"
 #include "core/text/path_text.h"
 #include "engine/api/rastr_engine_error.h"
 #include "engine/files/standin_document.h"
@@ -177,26 +176,10 @@ std::string write_standin(std::string_view kind, std::string_view template_name,
 }
 
 void write_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
-  std::random_device seed;
-  const auto temp = path.parent_path() /
-                    text::to_path(fmt::format(".{}.{:08x}.tmp", text::path_text(path.filename()), seed()));
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) throw RastrEngineError(fmt::format("Не удалось записать файл {}", text::path_text(path)));
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(temp, ignored);
-      throw RastrEngineError(fmt::format("Не удалось записать файл {}", text::path_text(path)));
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    std::error_code ignored;
-    std::filesystem::remove(temp, ignored);
-    throw RastrEngineError(fmt::format("Не удалось записать файл {}: {}", text::path_text(path), ec.message()));
+  try {
+    fs::write_file_atomically(path, bytes);
+  } catch (const std::exception& e) {
+    throw RastrEngineError(fmt::format("Не удалось записать файл {}: {}", text::path_text(path), e.what()));
   }
 }
 

@@ -199,11 +199,6 @@ DrawingPoint along(const std::vector<DrawingPoint>& points, double share) {
   return points.back();
 }
 
-bool ends_with(const std::string& text, const char* suffix) {
-  const std::string s = suffix;
-  return text.size() >= s.size() && text.compare(text.size() - s.size(), s.size(), s) == 0;
-}
-
 }  // namespace
 
 int dxf_true_colour(std::int64_t stored) {
@@ -290,7 +285,7 @@ GraphicsDrawing build_graphics_drawing(Workspace& ws) {
       const std::string& text = branch_texts[row->second][column++];
       if (text.empty()) continue;
       const auto& layer = branch_layers[k];
-      const double share = ends_with(layer.field, "_ip") ? 0.25 : ends_with(layer.field, "_iq") ? 0.75 : 0.5;
+      const double share = layer.field.ends_with("_ip") ? 0.25 : layer.field.ends_with("_iq") ? 0.75 : 0.5;
       const DrawingPoint at = along(points, share);
       drawing.texts.push_back({{at.x + kTextOffset / 2, at.y + kTextOffset / 2 + line * kTextLineSpacing * layer.height},
                                layer.height, text, layer.colour});

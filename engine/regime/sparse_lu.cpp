@@ -57,8 +57,6 @@ SparseLu::~SparseLu() = default;
 bool SparseLu::analysed() const { return klu_->symbolic != nullptr; }
 bool SparseLu::factorised() const { return klu_->numeric != nullptr; }
 
-void SparseLu::drop_factorisation() { klu_->free_numeric(); }
-
 LuStatus SparseLu::analyse(int n, std::vector<int> column_starts, std::vector<int> row_indices) {
   klu_->free_numeric();
   if (klu_->symbolic) klu_free_symbolic(&klu_->symbolic, &klu_->common);
@@ -66,7 +64,6 @@ LuStatus SparseLu::analyse(int n, std::vector<int> column_starts, std::vector<in
   column_starts_ = std::move(column_starts);
   row_indices_ = std::move(row_indices);
   klu_->symbolic = klu_analyze(n_, column_starts_.data(), row_indices_.data(), &klu_->common);
-  ++analyses_;
   return klu_->symbolic ? LuStatus::Ok : LuStatus::Failed;
 }
 
@@ -75,14 +72,10 @@ LuStatus SparseLu::factor(const double* values) {
   auto* common = &klu_->common;
   auto* x = const_cast<double*>(values);
   if (klu_->numeric) {
-    if (refactor_sound(x)) {
-      ++refactored_;
-      return LuStatus::Ok;
-    }
+    if (refactor_sound(x)) return LuStatus::Ok;
     klu_->free_numeric();
   }
   klu_->numeric = klu_factor(column_starts_.data(), row_indices_.data(), x, klu_->symbolic, common);
-  ++fresh_;
   if (!klu_->numeric || common->status == KLU_SINGULAR) {
     klu_->free_numeric();
     return common->status == KLU_SINGULAR ? LuStatus::Singular : LuStatus::Failed;

@@ -36,14 +36,6 @@ class SparseLu {
   bool analysed() const;
   bool factorised() const;
   int size() const { return n_; }
-  // Numbers of symbolic analyses, fresh factorisations and refactorisations so far (for tests and
-  // benchmarks).
-  long analyses() const { return analyses_; }
-  long fresh_factorisations() const { return fresh_; }
-  long refactorisations() const { return refactored_; }
-
-  // Forgets the numeric factorisation, so the next factor() pivots afresh.
-  void drop_factorisation();
 
  private:
   bool refactor_sound(double* values);
@@ -53,9 +45,6 @@ class SparseLu {
   int n_ = 0;
   std::vector<int> column_starts_;
   std::vector<int> row_indices_;
-  long analyses_ = 0;
-  long fresh_ = 0;
-  long refactored_ = 0;
 };
 
 }  // namespace velto::engine

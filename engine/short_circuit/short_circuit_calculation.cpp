@@ -51,12 +51,6 @@ Polar polar_of(Complex c) {
   return {m, std::arg(c) * 180.0 / std::numbers::pi};
 }
 
-void set_real(Table& table, std::string_view column, std::size_t row, double value) {
-  Column* c = table.find_column(column);
-  if (!c || c->is_formula() || row >= table.rows()) return;
-  if (c->storage() == Storage::Real) c->reals()[row] = std::isfinite(value) ? value : 0.0;
-}
-
 // One fault task row of nonsym.
 struct FaultTask {
   std::int64_t num = 0, num_ns = 0, type = 0, node = 0;
@@ -76,12 +70,12 @@ constexpr const char* kResultColumns[] = {"r1", "x1", "r2", "x2", "r0", "x0", "i
 void write_task_result(Table& nonsym, std::size_t row, const FaultResult& r) {
   const double values[] = {r.z1_ohm.real(), r.z1_ohm.imag(), r.z2_ohm.real(), r.z2_ohm.imag(),
                            r.z0_ohm.real(), r.z0_ohm.imag()};
-  for (int k = 0; k < 6; ++k) set_real(nonsym, kResultColumns[k], row, values[k]);
+  for (int k = 0; k < 6; ++k) calc::write_cell(nonsym, kResultColumns[k], row, values[k]);
   const Complex currents[] = {r.fault.i1, r.fault.i2, r.fault.i0};
   for (int s = 0; s < 3; ++s) {
     const Polar p = polar_of(currents[s]);
-    set_real(nonsym, kResultColumns[6 + 2 * s], row, p.magnitude);
-    set_real(nonsym, kResultColumns[7 + 2 * s], row, p.angle_deg);
+    calc::write_cell(nonsym, kResultColumns[6 + 2 * s], row, p.magnitude);
+    calc::write_cell(nonsym, kResultColumns[7 + 2 * s], row, p.angle_deg);
   }
 }
 

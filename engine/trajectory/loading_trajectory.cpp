@@ -80,8 +80,7 @@ LoadingSettings read_settings(const TableStore& store) {
 
 void write_status(Workspace& ws, TrajectoryState& state, int status) {
   state.status = status;
-  if (Table* t = ws.store().find_table("ut_common"); t && t->rows() > 0)
-    if (Column* c = t->find_column("status"); c && c->storage() == Storage::Int) c->ints()[0] = status;
+  if (Table* t = ws.store().find_table("ut_common")) calc::write_cell(*t, "status", 0, status);
 }
 
 std::unordered_map<std::int64_t, std::size_t> rows_by_key(const Table& table, const char* key) {
@@ -141,22 +140,15 @@ void read_trajectory(Workspace& ws, TrajectoryState& state) {
   }
 }
 
-void set_cell(Table& table, const char* column, std::size_t row, double value) {
-  Column* c = table.find_column(column);
-  if (!c || c->is_formula() || row >= table.rows()) return;
-  if (c->storage() == Storage::Real) c->reals()[row] = value;
-  else if (c->storage() == Storage::Int) c->ints()[row] = static_cast<std::int64_t>(std::llround(value));
-}
-
 void apply_point(Workspace& ws, const TrajectoryState& state, double lambda) {
   Table& node = ws.table("node");
   for (const auto& m : state.nodes)
     for (std::size_t f = 0; f < kNodeFields.size(); ++f)
-      if (m.increment[f] != 0) set_cell(node, kNodeFields[f], m.row, m.base[f] + lambda * m.increment[f]);
+      if (m.increment[f] != 0) calc::write_cell(node, kNodeFields[f], m.row, m.base[f] + lambda * m.increment[f]);
   if (state.generators.empty()) return;
   Table& generators = ws.table("Generator");
   for (const auto& g : state.generators)
-    if (g.increment != 0) set_cell(generators, "P", g.row, g.base + lambda * g.increment);
+    if (g.increment != 0) calc::write_cell(generators, "P", g.row, g.base + lambda * g.increment);
 }
 
 void keep_start(Workspace& ws, TrajectoryState& state) {

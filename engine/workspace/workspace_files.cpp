@@ -8,7 +8,9 @@
 
 #include <fmt/format.h>
 
+#include "core/fs/file.h"
 #include "core/log/log.h"
+#include "core/text/case.h"
 #include "core/text/path_text.h"
 #include "engine/api/rastr_engine_error.h"
 #include "engine/files/standin_document.h"
@@ -59,13 +61,7 @@ void conform(Table& table, const StandinTable& spec, const Template& templ, Tabl
     if (table.find(c.name()) < 0) table.add_column(c.def(), store.fresh_id());
 }
 
-std::string file_kind(const std::string& file) {
-  std::string ext = text::path_text(text::to_path(file).extension());
-  if (!ext.empty() && ext.front() == '.') ext.erase(0, 1);
-  for (char& ch : ext)
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  return ext;
-}
+std::string file_kind(const std::string& file) { return text::to_lower(fs::extension_file(text::to_path(file))); }
 
 long elapsed_ms(std::chrono::steady_clock::time_point since) {
   return static_cast<long>(

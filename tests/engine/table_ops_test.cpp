@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/api/rastr_engine_error.h"
+#include "error_message.h"
 #include "support/engine_network.h"
 
 namespace velto::engine {
@@ -12,14 +13,7 @@ namespace {
 
 using I = std::int64_t;
 
-std::string error_of(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const RastrEngineError& e) {
-    return e.what();
-  }
-  return "no error";
-}
+using test::error_of;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 

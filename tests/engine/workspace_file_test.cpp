@@ -6,6 +6,7 @@
 
 #include "core/text/path_text.h"
 #include "engine/api/rastr_engine_error.h"
+#include "error_message.h"
 #include "engine/files/standin_document.h"
 #include "support/engine_network.h"
 #include "support/temp_dir.h"
@@ -15,14 +16,7 @@ namespace {
 
 using I = std::int64_t;
 
-std::string error_of(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const RastrEngineError& e) {
-    return e.what();
-  }
-  return "no error";
-}
+using test::error_of;
 
 TEST(WorkspaceFiles, SaveLoadSaveIsByteIdentical) {
   velto::test::TempDir dir;
