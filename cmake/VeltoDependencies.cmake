@@ -34,6 +34,12 @@ target_link_libraries(velto_klu INTERFACE ${KLU_LIBRARY} ${AMD_LIBRARY} ${COLAMD
                       ${SUITESPARSECONFIG_LIBRARY})
 
 find_package(wxWidgets REQUIRED COMPONENTS core base)
+# wxWidgets as one target, for the GUI library and its tests only.
+add_library(velto_wx INTERFACE)
+target_include_directories(velto_wx SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
+target_compile_definitions(velto_wx INTERFACE ${wxWidgets_DEFINITIONS})
+target_compile_options(velto_wx INTERFACE ${wxWidgets_CXX_FLAGS})
+target_link_libraries(velto_wx INTERFACE ${wxWidgets_LIBRARIES})
 
 if(VELTO_BUILD_TESTS)
   find_package(GTest REQUIRED)

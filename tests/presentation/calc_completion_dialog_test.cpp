@@ -145,9 +145,11 @@ TEST_F(CalcCompletionDialogTest, ShownModallyFromAWorkerAndClosedWithOk) {
   std::vector<std::string> shown_headings;
   test::ScriptedModalHook hook({wxID_NONE}, [&](wxDialog* dialog) {
     shown_headings = headings(dialog);
-    wxStopWatch painted;
-    while (painted.Time() < 400) wxYield();
-    shot = test::screenshot("calc_completion_dialog");
+    if (!test::screenshot_folder().empty()) {
+      wxStopWatch painted;
+      while (painted.Time() < 400) wxYield();
+      shot = test::screenshot("calc_completion_dialog");
+    }
     auto* ok = dialog->FindWindow("ok");
     wxCommandEvent click(wxEVT_BUTTON, ok->GetId());
     click.SetEventObject(ok);

@@ -1,10 +1,6 @@
 #include "support/engine_network.h"
 
-#include "core/text/path_text.h"
-#include "engine/files/standin_document.h"
-#include "engine/schema/schema_catalog.h"
 #include "support/regime/network_workspace.h"
-#include "support/temp_dir.h"
 
 namespace velto::engine::test {
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "core/text/path_text.h"
+#include "core/office/export/libreoffice.h"
 #include "core/text/strings.h"
 #include "support/temp_dir.h"
 
@@ -78,17 +78,14 @@ std::optional<std::string> program_output(const std::vector<std::string>& argv, 
 }
 
 std::optional<std::filesystem::path> convert_with_libreoffice(const std::filesystem::path& document,
-                                                              const std::filesystem::path& out_dir,
-                                                              const std::string& format) {
-  const std::filesystem::path profile = out_dir / "lo-profile";
-  const auto code = run_program({"soffice", "--headless", "-env:UserInstallation=file://" + text::path_text(profile),
-                                 "--convert-to", format, "--outdir", text::path_text(out_dir),
-                                 text::path_text(document)},
-                                std::chrono::seconds(120));
+                                                              const std::filesystem::path& out_dir) {
   std::filesystem::path converted = out_dir / document.filename();
-  converted.replace_extension("." + format);
-  if (!code || *code != 0 || !std::filesystem::exists(converted)) return std::nullopt;
-  return converted;
+  converted.replace_extension(".pdf");
+  try {
+    return libreoffice_to_pdf(document, converted, {.timeout = std::chrono::seconds(120)});
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace velto::test

@@ -21,10 +21,9 @@ std::optional<int> run_program(const std::vector<std::string>& argv, std::chrono
 // start, failed or ran past the time-out.
 std::optional<std::string> program_output(const std::vector<std::string>& argv, std::chrono::seconds timeout);
 
-// Converts a document with LibreOffice headless into `format` ("pdf") in `out_dir`, with a private
-// profile folder; gives the converted file, or nothing.
+// Converts a document into <stem>.pdf in `out_dir` with the program's own LibreOffice conversion;
+// gives the converted file, or nothing when LibreOffice is missing or fails.
 std::optional<std::filesystem::path> convert_with_libreoffice(const std::filesystem::path& document,
-                                                              const std::filesystem::path& out_dir,
-                                                              const std::string& format = "pdf");
+                                                              const std::filesystem::path& out_dir);
 
 }  // namespace velto::test

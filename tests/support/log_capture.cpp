@@ -6,13 +6,16 @@
 
 namespace velto::test {
 
-LogCapture::LogCapture() : stream_(std::make_shared<std::ostringstream>()), previous_(log::current_sinks()) {
+LogCapture::LogCapture()
+    : stream_(std::make_shared<std::ostringstream>()),
+      previous_(log::current_sinks()),
+      previous_level_(log::root_level()) {
   auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(*stream_);
   sink->set_pattern("%l|%v");
   log::install_sinks({sink}, spdlog::level::trace);
 }
 
-LogCapture::~LogCapture() { log::install_sinks(previous_, spdlog::level::debug); }
+LogCapture::~LogCapture() { log::install_sinks(previous_, previous_level_); }
 
 std::string LogCapture::text() const {
   log::flush_all();

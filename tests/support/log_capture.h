@@ -26,6 +26,7 @@ class LogCapture {
  private:
   std::shared_ptr<std::ostringstream> stream_;
   std::vector<spdlog::sink_ptr> previous_;
+  spdlog::level::level_enum previous_level_;
 };
 
 }  // namespace velto::test

@@ -37,7 +37,7 @@ template <class... Kinds>
 [[noreturn]] void throw_same_kind(const std::exception& caught, const std::string& message) {
   throw_first_kind<DecodingError, EncodingError, ValidationError, DataSourceError, IntegrationError, VeltoError,
                    ValueError, TypeError, KeyError, AttributeError, AssertionError, IndexError, NotImplementedError,
-                   RuntimeError, FileNotFoundError, PermissionError, TimeoutError, OSError>(caught, message);
+                   RuntimeError, FileNotFoundError, FileExistsError, PermissionError, TimeoutError, OSError>(caught, message);
 }
 
 std::optional<std::int64_t> whole_number(const Value& label) {

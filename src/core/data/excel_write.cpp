@@ -41,42 +41,37 @@ void check_sheet_name_length(const std::string& name) {
     throw ValueError("Имя листа " + name + " превышает максимальную длину " + std::to_string(max_len) + ".");
 }
 
-// Merges runs of equal heading parts in one title row: columns share a run while their parts agree
-// from the outermost level down to `level`.
-void merge_heading_runs(xlsx::Worksheet& ws, const DataTable& table, std::size_t level, std::uint32_t row,
-                        std::uint32_t first_col) {
-  const std::size_t n = table.column_count();
+// Merges each run of two or more neighbours among 0..n-1 whose key tuples agree from the outermost
+// part down to `level`. part_of(i, l) is part l of neighbour i; block(first, last) the cells of a run.
+template <class PartOf, class Block>
+void merge_runs(xlsx::Worksheet& ws, std::size_t n, std::size_t level, PartOf part_of, Block block) {
   auto same = [&](std::size_t a, std::size_t b) {
     for (std::size_t l = 0; l <= level; ++l)
-      if (!(ColumnKey{table.key(a)[l]} == ColumnKey{table.key(b)[l]})) return false;
+      if (!(ColumnKey{part_of(a, l)} == ColumnKey{part_of(b, l)})) return false;
     return true;
   };
   for (std::size_t start = 0; start < n;) {
     std::size_t end = start;
     while (end + 1 < n && same(start, end + 1)) ++end;
-    if (end > start)
-      ws.merge({{row, first_col + static_cast<std::uint32_t>(start)}, {row, first_col + static_cast<std::uint32_t>(end)}});
+    if (end > start) ws.merge(block(static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end)));
     start = end + 1;
   }
 }
 
-// Merges runs of equal labels in one label column: rows share a run while their labels agree from the
-// outermost level down to `level`.
+// Runs of equal heading parts in one title row.
+void merge_heading_runs(xlsx::Worksheet& ws, const DataTable& table, std::size_t level, std::uint32_t row,
+                        std::uint32_t first_col) {
+  merge_runs(
+      ws, table.column_count(), level, [&](std::size_t c, std::size_t l) { return table.key(c)[l]; },
+      [&](std::uint32_t a, std::uint32_t b) { return xlsx::CellRangeRef{{row, first_col + a}, {row, first_col + b}}; });
+}
+
+// Runs of equal labels in one label column.
 void merge_label_runs(xlsx::Worksheet& ws, const RowLabels& labels, std::size_t level, std::uint32_t first_row,
                       std::uint32_t col) {
-  const std::size_t n = labels.size();
-  auto same = [&](std::size_t a, std::size_t b) {
-    for (std::size_t l = 0; l <= level; ++l)
-      if (!(ColumnKey{labels.label(a, l)} == ColumnKey{labels.label(b, l)})) return false;
-    return true;
-  };
-  for (std::size_t start = 0; start < n;) {
-    std::size_t end = start;
-    while (end + 1 < n && same(start, end + 1)) ++end;
-    if (end > start)
-      ws.merge({{first_row + static_cast<std::uint32_t>(start), col}, {first_row + static_cast<std::uint32_t>(end), col}});
-    start = end + 1;
-  }
+  merge_runs(
+      ws, labels.size(), level, [&](std::size_t r, std::size_t l) { return labels.label(r, l); },
+      [&](std::uint32_t a, std::uint32_t b) { return xlsx::CellRangeRef{{first_row + a, col}, {first_row + b, col}}; });
 }
 
 }  // namespace

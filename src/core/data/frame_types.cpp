@@ -50,7 +50,7 @@ DataTable& df_cols_to_type(DataTable& df, const std::vector<std::string>& cols, 
 std::optional<DataTable> fillna_by_dtype(DataTable& df, bool inplace) {
   auto fill = [](DataTable& table) {
     for (std::size_t c = 0; c < table.column_count(); ++c)
-      if (table.type(c) == ColumnType::Text && table.column(c).null_count() > 0) table.fill_nulls(c, std::string("-"));
+      if (table.type(c) == ColumnType::Text) table.fill_nulls(c, std::string("-"));
   };
   if (inplace) {
     fill(df);

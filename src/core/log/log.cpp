@@ -26,6 +26,12 @@ struct Registry {
   std::unordered_map<std::string, Entry> loggers;
   std::unordered_map<std::string, std::vector<spdlog::sink_ptr>> routes;
 
+  // The root level, given to every logger; the caller holds the mutex.
+  void set_level(spdlog::level::level_enum root) {
+    level = root;
+    for (auto& [name, entry] : loggers) entry.logger->set_level(root);
+  }
+
   std::vector<spdlog::sink_ptr> sinks_of(const std::string& name) const {
     const auto route = routes.find(name);
     if (route != routes.end()) return route->second;
@@ -56,8 +62,7 @@ void install_sinks(std::vector<spdlog::sink_ptr> sinks, spdlog::level::level_enu
   auto& reg = registry();
   std::lock_guard lock(reg.mutex);
   reg.shared->set_sinks(std::move(sinks));
-  reg.level = logger_level;
-  for (auto& [name, entry] : reg.loggers) entry.logger->set_level(logger_level);
+  reg.set_level(logger_level);
 }
 
 std::vector<spdlog::sink_ptr> current_sinks() {
@@ -75,8 +80,7 @@ spdlog::level::level_enum root_level() {
 void set_root_level(spdlog::level::level_enum level) {
   auto& reg = registry();
   std::lock_guard lock(reg.mutex);
-  reg.level = level;
-  for (auto& [name, entry] : reg.loggers) entry.logger->set_level(level);
+  reg.set_level(level);
 }
 
 void route_to_own_sinks(const std::string& name, std::vector<spdlog::sink_ptr> sinks) {
@@ -97,8 +101,11 @@ void clear_own_sinks(const std::string& name) {
 void flush_all() {
   auto& reg = registry();
   std::lock_guard lock(reg.mutex);
+  // A logger's own distributing sink holds either the shared one or its route's sinks: flushing
+  // those once each reaches every record.
   reg.shared->flush();
-  for (auto& [name, entry] : reg.loggers) entry.own->flush();
+  for (auto& [name, sinks] : reg.routes)
+    for (auto& sink : sinks) sink->flush();
 }
 
 }  // namespace velto::log

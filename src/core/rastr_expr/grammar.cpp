@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include "core/text/case.h"
+
 namespace velto::rastr_expr {
 namespace {
 
@@ -34,17 +36,10 @@ constexpr std::array<std::string_view, 7> kComparison{"<", "=", ">", "~", "!=", 
 
 }  // namespace
 
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 std::span<const FunctionInfo> function_table() { return kFunctions; }
 
 const FunctionInfo* find_function(std::string_view name) {
-  const std::string lower = ascii_lower(name);
+  const std::string lower = text::ascii_lower(name);
   for (const auto& f : kFunctions)
     if (f.name == lower) return &f;
   return nullptr;
@@ -53,7 +48,7 @@ const FunctionInfo* find_function(std::string_view name) {
 std::span<const std::string_view> special_functions() { return kSpecial; }
 
 bool is_special_function(std::string_view name_with_hash) {
-  const std::string lower = ascii_lower(name_with_hash);
+  const std::string lower = text::ascii_lower(name_with_hash);
   return std::find(kSpecial.begin(), kSpecial.end(), lower) != kSpecial.end();
 }
 

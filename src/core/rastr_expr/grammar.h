@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+#include "core/text/case.h"
+
 namespace velto::rastr_expr {
 
 enum class FunctionGroup { Math, Conversion, Aggregate };
@@ -29,7 +31,7 @@ bool is_special_function(std::string_view name_with_hash);
 std::span<const std::string_view> comparison_operators();
 bool is_comparison_operator(std::string_view op);
 
-// ASCII lower case of a name (function and keyword names are ASCII).
-std::string ascii_lower(std::string_view text);
+// Function and keyword names are ASCII.
+using text::ascii_lower;
 
 }  // namespace velto::rastr_expr

@@ -14,6 +14,7 @@
 // Every level answers whether what it read is a bare column reference.
 
 #include <charconv>
+#include <optional>
 #include <string>
 
 #include <fmt/format.h>
@@ -22,6 +23,7 @@
 #include "core/rastr_expr/program.h"
 #include "core/rastr_expr/syntax_error.h"
 #include "core/rastr_expr/token.h"
+#include "core/text/case.h"
 
 namespace velto::rastr_expr {
 namespace {
@@ -79,7 +81,7 @@ class Parser {
   const SelectionToken& cur() const { return tokens_[index_]; }
   const SelectionToken& ahead() const { return tokens_[index_ + 1 < tokens_.size() ? index_ + 1 : index_]; }
   bool is_op(std::string_view op) const { return cur().kind == TokenKind::Op && cur().value == op; }
-  bool is_if() const { return cur().kind == TokenKind::Ident && ascii_lower(cur().value) == "if"; }
+  bool is_if() const { return cur().kind == TokenKind::Ident && text::ascii_lower(cur().value) == "if"; }
   void next() {
     if (index_ + 1 < tokens_.size()) ++index_;
   }
@@ -141,31 +143,35 @@ class Parser {
     patch(jump_end, here());
   }
 
-  bool or_expression() {
-    bool ref = and_expression();
-    while (is_op("|")) {
+  // One level of left-associative binary operators: operands of the next level joined by the
+  // operators `code_of` knows.
+  template <class CodeOf>
+  bool binary_level(bool (Parser::*operand)(), CodeOf code_of) {
+    bool ref = (this->*operand)();
+    while (cur().kind == TokenKind::Op) {
+      const std::optional<OpCode> code = code_of(cur().value);
+      if (!code) break;
       const std::uint32_t pos = cur().pos;
       next();
-      and_expression();
-      emit(OpCode::Or, pos);
+      (this->*operand)();
+      emit(*code, pos);
       ref = false;
     }
     return ref;
+  }
+
+  bool or_expression() {
+    return binary_level(&Parser::and_expression,
+                        [](std::string_view op) { return op == "|" ? std::optional(OpCode::Or) : std::nullopt; });
   }
 
   bool and_expression() {
-    bool ref = comparison();
-    while (is_op("&")) {
-      const std::uint32_t pos = cur().pos;
-      next();
-      comparison();
-      emit(OpCode::And, pos);
-      ref = false;
-    }
-    return ref;
+    return binary_level(&Parser::comparison,
+                        [](std::string_view op) { return op == "&" ? std::optional(OpCode::And) : std::nullopt; });
   }
 
-  static OpCode comparison_code(std::string_view op) {
+  static std::optional<OpCode> comparison_code(std::string_view op) {
+    if (!is_comparison_operator(op)) return std::nullopt;
     if (op == "=") return OpCode::Eq;
     if (op == "!=") return OpCode::Ne;
     if (op == "<") return OpCode::Lt;
@@ -175,40 +181,22 @@ class Parser {
     return OpCode::Like;
   }
 
-  bool comparison() {
-    bool ref = addition();
-    while (cur().kind == TokenKind::Op && is_comparison_operator(cur().value)) {
-      const SelectionToken op = cur();
-      next();
-      addition();
-      emit(comparison_code(op.value), op.pos);
-      ref = false;
-    }
-    return ref;
-  }
+  bool comparison() { return binary_level(&Parser::addition, comparison_code); }
 
   bool addition() {
-    bool ref = product();
-    while (is_op("+") || is_op("-")) {
-      const SelectionToken op = cur();
-      next();
-      product();
-      emit(op.value == "+" ? OpCode::Add : OpCode::Sub, op.pos);
-      ref = false;
-    }
-    return ref;
+    return binary_level(&Parser::product, [](std::string_view op) -> std::optional<OpCode> {
+      if (op == "+") return OpCode::Add;
+      if (op == "-") return OpCode::Sub;
+      return std::nullopt;
+    });
   }
 
   bool product() {
-    bool ref = power();
-    while (is_op("*") || is_op("/")) {
-      const SelectionToken op = cur();
-      next();
-      power();
-      emit(op.value == "*" ? OpCode::Mul : OpCode::Div, op.pos);
-      ref = false;
-    }
-    return ref;
+    return binary_level(&Parser::power, [](std::string_view op) -> std::optional<OpCode> {
+      if (op == "*") return OpCode::Mul;
+      if (op == "/") return OpCode::Div;
+      return std::nullopt;
+    });
   }
 
   bool power() {
@@ -296,7 +284,7 @@ class Parser {
         fail_at(fmt::format("Специальная функция «{}» не принимает параметры", t.value), t.pos);
       next();
     }
-    emit(OpCode::Special, t.pos, ascii_lower(t.value));
+    emit(OpCode::Special, t.pos, text::ascii_lower(t.value));
   }
 
   void call(const SelectionToken& name) {

@@ -9,6 +9,7 @@
 #include "core/log/log.h"
 #include "core/sqlite/sql_identifier.h"
 #include "core/table/table_labels.h"
+#include "core/text/case.h"
 #include "core/text/path_text.h"
 #include "core/text/repr.h"
 
@@ -22,16 +23,8 @@ const std::shared_ptr<spdlog::logger>& logger() {
 
 constexpr std::chrono::milliseconds kBusyTimeout{SQLITE_TIMEOUT * 1000};
 
-std::string lower_ascii(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c);
-  });
-  return out;
-}
-
 bool mentions(const DatabaseError& error, std::string_view fragment) {
-  return lower_ascii(error.message()).find(fragment) != std::string::npos;
+  return text::ascii_lower(error.message()).find(fragment) != std::string::npos;
 }
 
 // Runs one operation on the file; a file SQLite cannot open becomes the file error of the program.

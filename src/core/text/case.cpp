@@ -33,8 +33,10 @@ std::string ascii_mapped(std::string_view text, char first, char last, char targ
 
 }  // namespace
 
+std::string ascii_lower(std::string_view text) { return ascii_mapped(text, 'A', 'Z', 'a'); }
+
 std::string to_lower(std::string_view text) {
-  if (is_ascii(text)) return ascii_mapped(text, 'A', 'Z', 'a');
+  if (is_ascii(text)) return ascii_lower(text);
   return to_utf8(to_unicode(text).toLower(icu::Locale::getRoot()));
 }
 

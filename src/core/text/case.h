@@ -13,5 +13,8 @@ std::string to_upper(std::string_view text);
 std::string casefold(std::string_view text);
 // Whether two texts are equal without regard to case.
 bool iequals(std::string_view a, std::string_view b);
+// Only the ASCII letters lowered, every other byte kept: for names of the program's own vocabulary
+// and of outside formats (keywords, part names, database messages), which are ASCII.
+std::string ascii_lower(std::string_view text);
 
 }  // namespace velto::text

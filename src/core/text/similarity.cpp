@@ -21,13 +21,6 @@ std::u32string code_points(std::string_view text) {
   return out;
 }
 
-std::string to_utf8(std::u32string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char32_t cp : text) append_utf8(out, cp);
-  return out;
-}
-
 // Length of the longest common subsequence of a fixed pattern and any text, bit-parallel
 // (Hyyrö 2004): V' = (V + (V & M[c])) | (V & ~M[c]) over the pattern's bit vector V, one step per
 // character of the text; the LCS length is the number of zero bits of V at the end.
@@ -166,7 +159,7 @@ std::u32string default_process(std::u32string_view text) {
   return out.substr(first, last - first + 1);
 }
 
-std::string default_process(std::string_view text) { return to_utf8(default_process(code_points(text))); }
+std::string default_process(std::string_view text) { return encode_utf8(default_process(code_points(text))); }
 
 double ratio(std::u32string_view s1, std::u32string_view s2) {
   return LcsPattern(s1).normalized_similarity(s2) * 100.0;

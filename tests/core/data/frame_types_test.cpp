@@ -96,6 +96,10 @@ TEST(CatchCellError, LocatesOnceAndKeepsTheKind) {
     EXPECT_STREQ(e.kind(), "KeyError");
   }
   EXPECT_EQ(catch_cell_error({}, [] { return 7; }), 7);
+
+  // Every kind of the program stays itself, the file-system ones included.
+  EXPECT_THROW(catch_cell_error({.col_name = "Тип"}, [] { throw FileExistsError("уже есть"); }), FileExistsError);
+  EXPECT_THROW(catch_cell_error({.col_name = "Тип"}, [] { throw PermissionError("нет прав"); }), PermissionError);
 }
 
 }  // namespace

@@ -174,7 +174,8 @@ TEST_F(SqlTest, OneStatementPerQuery) {
   save_to_sqlite(db, "t", DataTable::from_rows({"a"}, {{std::int64_t{1}}}));
   EXPECT_THROW(get_df_from_sql_query("SELECT * FROM \"t\"; DROP TABLE \"t\"", db), ValueError);
   EXPECT_TRUE(check_availability_in_db(db, "t"));
-  EXPECT_NO_THROW(get_df_from_sql_query("SELECT * FROM \"t\";", db));
+  // A trailing semicolon is no second statement.
+  EXPECT_EQ(get_df_from_sql_query("SELECT * FROM \"t\";", db).row_count(), 1u);
 }
 
 TEST_F(SqlTest, FileErrorsOfReadsAndWrites) {

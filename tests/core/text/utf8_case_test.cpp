@@ -58,6 +58,8 @@ TEST(Case, MapsCyrillicIncludingYo) {
   EXPECT_EQ(casefold("Straße"), casefold("STRASSE"));
   EXPECT_TRUE(iequals("Ёлка", "ёЛКА"));
   EXPECT_FALSE(iequals("Ёлка", "Елка"));
+  // Only ASCII letters change; Cyrillic bytes pass untouched.
+  EXPECT_EQ(ascii_lower("SELECT Узел IF#DP"), "select Узел if#dp");
 }
 
 TEST(PathText, RoundTripsCyrillicNames) {

@@ -1,28 +1,20 @@
 #include "support/matpower/matpower_case.h"
 
 #include "core/error/error.h"
+#include "core/fs/file_io.h"
+#include "core/text/strings.h"
 
 #include <fmt/format.h>
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <string_view>
 
 namespace velto::test {
 
 namespace {
-
-std::string read_all(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw FileNotFoundError(fmt::format("Не найден файл {}", path.string()));
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 bool parse_number(std::string_view token, double& value) {
   auto text = token;
@@ -103,20 +95,18 @@ std::vector<std::vector<double>> read_matrix(const std::string& text, const std:
 }  // namespace
 
 MatpowerCase read_matpower_case(const std::filesystem::path& path) {
-  const auto text = read_all(path);
+  const std::string content = fs::read_file_bytes(path);
   MatpowerCase c;
-  const auto base = text.find("mpc.baseMVA");
+  const auto base = content.find("mpc.baseMVA");
   if (base != std::string::npos) {
-    const auto eq = text.find('=', base);
-    const auto semi = text.find(';', eq);
-    std::string token = text.substr(eq + 1, semi - eq - 1);
-    token.erase(0, token.find_first_not_of(" \t"));
-    token.erase(token.find_last_not_of(" \t") + 1);
+    const auto eq = content.find('=', base);
+    const auto semi = content.find(';', eq);
+    const std::string_view token = text::strip(std::string_view(content).substr(eq + 1, semi - eq - 1), " \t");
     if (!parse_number(token, c.base_mva)) throw ValueError(fmt::format("{}: неверное baseMVA", path.string()));
   }
-  c.bus = read_matrix(text, "bus", path);
-  c.gen = read_matrix(text, "gen", path);
-  c.branch = read_matrix(text, "branch", path);
+  c.bus = read_matrix(content, "bus", path);
+  c.gen = read_matrix(content, "gen", path);
+  c.branch = read_matrix(content, "branch", path);
   auto check = [&](const std::vector<std::vector<double>>& rows, std::size_t width, const char* name) {
     for (const auto& r : rows)
       if (r.size() < width) throw ValueError(fmt::format("{}: в матрице {} короткая строка", path.string(), name));

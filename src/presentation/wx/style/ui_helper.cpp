@@ -66,12 +66,10 @@ void UIHelper::apply_dark_theme(wxWindow* widget) {
   if (is_any_of<wxSearchCtrl, wxTreeCtrl, wxTextCtrl, wxComboBox, wxChoice, wxListBox, wxSpinCtrl, wxSpinCtrlDouble>(
           widget)) {
     colour_input(widget);
-  } else if (is_any_of<wxCheckBox, wxStaticText>(widget)) {
+  } else if (is_any_of<wxCheckBox, wxStaticText, wxRadioButton>(widget)) {
     text_colour();
   } else if (is_any_of<wxPanel>(widget)) {
     widget->SetBackgroundColour(get_color("PANEL_DEFAULT"));
-  } else if (is_any_of<wxRadioButton>(widget)) {
-    text_colour();
   } else if (is_any_of<wxRadioBox>(widget)) {
     text_colour();
     for (wxWindow* child : widget->GetChildren()) apply_dark_theme(child);
