@@ -1,6 +1,7 @@
 #include "application/checks/check_set_panels.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <map>
 
@@ -18,7 +19,8 @@ std::atomic<ResultsCategoryProvider>& provider_slot() {
 }
 
 // The soft set check: passes when one of `names` is enabled, else asks.
-bool verify_set(const CheckedTask& task, const std::vector<std::string_view>& names, const std::string& msg) {
+template <class Names>
+bool verify_set(const CheckedTask& task, const Names& names, const std::string& msg) {
   for (const auto name : names)
     if (task.has_enabled(name)) return true;
   return ask_to_continue(TITLE_CHECK_SET, msg);
@@ -30,13 +32,6 @@ bool single_panel(const CheckedTask& task, std::string_view type) {
                                                 "» включена более одного раза.\n\n"
                                                 "Для запуска оставьте включённым только один экземпляр панели.");
   return false;
-}
-
-template <class E>
-std::vector<std::string_view> values_of() {
-  std::vector<std::string_view> out;
-  for (const E member : enum_members<E>()) out.push_back(enum_value(member));
-  return out;
 }
 
 }  // namespace
@@ -52,7 +47,7 @@ void set_results_category_provider(ResultsCategoryProvider provider) { provider_
 std::vector<std::string> results_category_calc() {
   if (const auto provider = provider_slot().load()) return provider();
   std::vector<std::string> names;
-  for (const auto name : values_of<NamePanelOptionsCalc>()) names.emplace_back(name);
+  for (const auto name : enum_values<NamePanelOptionsCalc>()) names.emplace_back(name);
   return names;
 }
 
@@ -60,16 +55,16 @@ bool CheckSetPanels::control(const CheckedTask& task) {
   const auto& needing = PANELS_REQUIRING_CONTROL();
   if (std::none_of(needing.begin(), needing.end(), [&](std::string_view name) { return task.has_enabled(name); }))
     return true;
-  return verify_set(task, {enum_value(NamePanelControlCalc::CONTROL)}, "Не выбраны контролируемые элементы");
+  return verify_set(task, std::array{enum_value(NamePanelControlCalc::CONTROL)}, "Не выбраны контролируемые элементы");
 }
 
 bool CheckSetPanels::options(const CheckedTask& task) {
-  return verify_set(task, values_of<NamePanelOptionsCalc>(), "Не выбрано содержание результатов расчетов");
+  return verify_set(task, enum_values<NamePanelOptionsCalc>(), "Не выбрано содержание результатов расчетов");
 }
 
 bool CheckSetPanels::drawings_requires_disable(const CheckedTask& task) {
   if (!task.has_enabled(enum_value(NamePanelOptionsCalc::RG2_DRAWINGS))) return true;
-  return verify_set(task, values_of<NamePanelDisableCalc>(),
+  return verify_set(task, enum_values<NamePanelDisableCalc>(),
                     "Для создания рисунков в DOCX нужен расчёт СРС.\n"
                     "Добавьте панель «Отключаемые элементы: комбинации» или «Отключаемые элементы: excel».");
 }

@@ -49,11 +49,13 @@ class PanelTaskPairs {
   std::vector<PanelTaskPair> pairs_;
 };
 
-// The 40 bindings in registry order: display name, task class, GUI panel class.
+// The 40 bindings in registry order: display name, task class, GUI panel class, task kind. GO_TASKS
+// is filled from them, so a panel is named here once.
 struct PanelTaskBinding {
   std::string_view name;
   std::string_view task_class;
   std::string_view panel_class;
+  GoTaskKind kind = GoTaskKind::model;
 };
 inline constexpr std::array<PanelTaskBinding, 40> PANEL_TASK_BINDINGS{{
     {enum_value(NamePanelControlCalc::CONTROL), "GoControl", "PanelControlField"},
@@ -68,10 +70,12 @@ inline constexpr std::array<PanelTaskBinding, 40> PANEL_TASK_BINDINGS{{
     {enum_value(NamePanelOptionsCalc::BRM), "GoBRM", "PanelBRM"},
     {enum_value(NamePanelOptionsCalc::BM), "ResultBM", "PanelBM"},
     {enum_value(NamePanelCommon::SAVE_DRAWINGS_RM), "GoDrawingsRM", "PanelSaveDrawingsRM"},
-    {enum_value(NamePanelOther::CREATE_MAP_TO_DXF), "GoDXF", "PanelCreateMapToDXF"},
-    {enum_value(NamePanelOther::SAVE_EXCEL_TO_WORD), "GoSaveExcelToWord", "PanelSaveExcelToWord"},
-    {enum_value(NamePanelOther::SAVE_EXCEL_TO_PDF), "GoSaveExcelToPDF", "PanelSaveExcelToPDF"},
-    {enum_value(NamePanelOther::EXPLANATORY_NOTE), "GoExplanatoryNoteOther", "PanelExplanatoryNoteOther"},
+    {enum_value(NamePanelOther::CREATE_MAP_TO_DXF), "GoDXF", "PanelCreateMapToDXF", GoTaskKind::not_model},
+    {enum_value(NamePanelOther::SAVE_EXCEL_TO_WORD), "GoSaveExcelToWord", "PanelSaveExcelToWord",
+     GoTaskKind::not_model},
+    {enum_value(NamePanelOther::SAVE_EXCEL_TO_PDF), "GoSaveExcelToPDF", "PanelSaveExcelToPDF", GoTaskKind::not_model},
+    {enum_value(NamePanelOther::EXPLANATORY_NOTE), "GoExplanatoryNoteOther", "PanelExplanatoryNoteOther",
+     GoTaskKind::not_model},
     {enum_value(NamePanelCommon::EDIT_EXCEL), "GoEditXL", "PanelEditExcel"},
     {enum_value(NamePanelCommon::EDIT_TXT), "GoEditTXT", "PanelEditTXT"},
     {enum_value(NamePanelCommon::EDIT_TXT_INTERACTIVE), "GoEditTXTInteractive", "PanelEditTXTInteractive"},
@@ -80,8 +84,8 @@ inline constexpr std::array<PanelTaskBinding, 40> PANEL_TASK_BINDINGS{{
     {enum_value(NamePanelEdit::COMPARE_RM), "GoCompareRM", "PanelCompareRM"},
     {enum_value(NamePanelEdit::GET_TABLE), "GoGetTable", "PanelGetTable"},
     {enum_value(NamePanelCommon::IMPORT_FROM_RM), "GoImportRM", "PanelImportFromRM"},
-    {enum_value(NamePanelChoiceTask::FILE), "GoPacketFile", "PanelLoadFileTask"},
-    {enum_value(NamePanelChoiceTask::FOLDER), "GoPacketFolder", "PanelLoadFolderTask"},
+    {enum_value(NamePanelChoiceTask::FILE), "GoPacketFile", "PanelLoadFileTask", GoTaskKind::not_model},
+    {enum_value(NamePanelChoiceTask::FOLDER), "GoPacketFolder", "PanelLoadFolderTask", GoTaskKind::not_model},
     {enum_value(NamePanelCommon::LOAD_FILE_RASTR_WIN), "GoLoadFileRastrWin", "PanelLoadFileRastrWin"},
     {enum_value(NamePanelCommon::SAVE_AS), "GoSaveRM", "PanelSavePath"},
     {enum_value(NamePanelCommon::NETWORK_STRUCTURE), "GoNetworkStructure", "PanelNetworkStructure"},
@@ -93,9 +97,10 @@ inline constexpr std::array<PanelTaskBinding, 40> PANEL_TASK_BINDINGS{{
     {enum_value(NamePanelTKZ::EXPLANATORY_NOTE_TKZ), "GoExplanatoryNoteTKZ", "PanelExplanatoryNoteTKZ"},
     {enum_value(NamePanelTKZ::EQUIPMENT_BIND_RM), "GoSetEquipmentBindRM", "PanelSetEquipmentBindRM"},
     {enum_value(NamePanelTKZ::EDIT_NY_WITH_ARM), "GoGetNyForARM", "PanelGetNyForARM"},
-    {enum_value(NamePanelOther::CREATE_GUI_NX), "GoGuiNX", "PanelGuiNX"},
-    {enum_value(NamePanelOther::CONVERT_GRAPH_JSON_TO_RASTR), "GoConvertGraphJsonToRastr", "PanelConvertGraphJsonToGrf"},
-    {enum_value(NamePanelOther::CREATE_GRF_FOR_RM), "GoCreateGrfForRm", "PanelCreateGrfForRm"},
+    {enum_value(NamePanelOther::CREATE_GUI_NX), "GoGuiNX", "PanelGuiNX", GoTaskKind::not_model},
+    {enum_value(NamePanelOther::CONVERT_GRAPH_JSON_TO_RASTR), "GoConvertGraphJsonToRastr", "PanelConvertGraphJsonToGrf",
+     GoTaskKind::not_model},
+    {enum_value(NamePanelOther::CREATE_GRF_FOR_RM), "GoCreateGrfForRm", "PanelCreateGrfForRm", GoTaskKind::not_model},
 }};
 
 }  // namespace velto

@@ -1,5 +1,8 @@
 #include "application/modules/base_module.h"
 
+#include "application/go_tasks/go_tasks.h"
+#include "core/error/error.h"
+#include "core/error/error_text.h"
 #include "core/log/log.h"
 #include "core/text/path_text.h"
 #include "infrastructure/config/log/logging_setup.h"
@@ -27,6 +30,20 @@ BaseModule::BaseModule(TaskAll task, std::string_view mark, std::string_view nam
       mark_(mark),
       name_module_(name_module),
       dir_result_date_(PATHS_WORK.dir_result_date) {}
+
+bool BaseModule::prepare_panels(const std::function<bool()>& stopped,
+                                const std::function<void(const std::exception&)>& log_failure) const {
+  try {
+    for (const DataPanel& panel : task_all->gen_panels(true)) {
+      if (stopped()) return false;
+      GO_TASKS[panel.get_type_panel()].create(BasePanelKwargs(panel, task_all))->prepare_before_processes();
+    }
+    return true;
+  } catch (const std::exception& e) {
+    log_failure(e);
+    rethrow_as(RuntimeError("Ошибка подготовки данных перед запуском: " + to_user_message(e)));
+  }
+}
 
 void BaseModule::save_task_copies() const {
   task_all->save(PATHS_WORK.get_path_data(task_copy_name()));

@@ -4,7 +4,9 @@
 // is copied as "Задание.{mark}" into the run's data folder and the program's logs folder. `run`
 // answers the end text the user sees.
 
+#include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,6 +48,12 @@ class BaseModule {
   // In a model process: the run is the main process's, whose run paths the process has already
   // taken; nothing is made or written.
   BaseModule(TaskAll task, std::string_view mark, std::string_view name_module, InModelProcess);
+
+  // The preparation step of a run: prepare_before_processes() of the task of every enabled panel, in
+  // task order. False when `stopped` answers true before a panel. An error is handed to `log_failure`
+  // and comes back as RuntimeError "Ошибка подготовки данных перед запуском: {e}", the cause chained.
+  bool prepare_panels(const std::function<bool()>& stopped,
+                      const std::function<void(const std::exception&)>& log_failure) const;
 
  private:
   void save_task_copies() const;

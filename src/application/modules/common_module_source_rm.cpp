@@ -70,7 +70,10 @@ std::string CommonModuleSourceRM::run(bool multiprocess) {
 
 std::string CommonModuleSourceRM::run_steps(bool multiprocess) {
   VLOG_INFO(logger(), "!!! Запуск модуля {} !!!", name_module());
-  if (!prepare_panels()) return msg_exit;
+  const auto log_failure = [](const std::exception& e) {
+    VLOG_ERROR(logger(), "{}\n{}", kPreparationFailed, format_traceback(e));
+  };
+  if (!prepare_panels(stop_requested, log_failure)) return msg_exit;
 
   list_path_rm = list_model_files(SourcePath::from_yaml(task_all->source), {expansion_rm, only_standard});
   if (list_path_rm.empty()) return MSG_NO_FILES;
@@ -94,19 +97,6 @@ std::string CommonModuleSourceRM::run_steps(bool multiprocess) {
   VLOG_WARN(logger(), "{}", text);
   get_logging_manager()->copy_all_log();
   return text;
-}
-
-bool CommonModuleSourceRM::prepare_panels() {
-  try {
-    for (const DataPanel& panel : task_all->gen_panels(true)) {
-      if (stop_requested()) return false;
-      GO_TASKS[panel.get_type_panel()].create(BasePanelKwargs(panel, task_all))->prepare_before_processes();
-    }
-    return true;
-  } catch (const std::exception& e) {
-    VLOG_ERROR(logger(), "{}\n{}", kPreparationFailed, format_traceback(e));
-    rethrow_as(RuntimeError(std::string(kPreparationFailed) + ": " + to_user_message(e)));
-  }
 }
 
 ExchangePayload CommonModuleSourceRM::process_files(bool multiprocess) {

@@ -82,8 +82,6 @@ class CommonModuleSourceRM : public BaseModule {
 
  private:
   std::string run_steps(bool multiprocess);
-  // False when a stop ended the preparation.
-  bool prepare_panels();
   // The exchange as the processing of the files left it.
   ExchangePayload process_files(bool multiprocess);
   // The end-of-run steps of the panels; null when a stop ended them.

@@ -31,11 +31,6 @@ Module::Traits tkz_traits() { return {{".rst"}, false, Module::model_class<rastr
 Module::Traits calc_traits() { return {{".rg2"}, true, Module::model_class<rastr::RastrModelGostCalc>()}; }
 Module::Traits static_traits() { return {{".rg2"}, true, Module::model_class<rastr::RastrModelGostCalcStatic>()}; }
 
-bool panel_flag(const DataPanel& panel, std::string_view key) {
-  const yaml::Node value = panel.get(key);
-  return value.is_bool() && value.as_bool();
-}
-
 // SRS_Changes rows are kept only for the drawings panel that asks for them.
 void switch_srs_changes(ManagerGoTask& manager) {
   const BaseGoTask* drawings = manager.get_go_obj(enum_value(NamePanelOptionsCalc::RG2_DRAWINGS));
@@ -44,8 +39,8 @@ void switch_srs_changes(ManagerGoTask& manager) {
     SRSChangesCollector::enable_saving(false);
     return;
   }
-  const bool save_all = panel_flag(drawings->data_panel(), enum_name(KeyPanelDrawings::SAVE_ALL_SRS));
-  const bool save_data = panel_flag(drawings->data_panel(), enum_name(KeyPanelDrawings::SAVE_DATA_DRAWINGS));
+  const bool save_all = drawings->data_panel().flag(enum_name(KeyPanelDrawings::SAVE_ALL_SRS));
+  const bool save_data = drawings->data_panel().flag(enum_name(KeyPanelDrawings::SAVE_DATA_DRAWINGS));
   const bool on = save_all || save_data;
   SRSChangesCollector::enable_saving(on);
   if (on)

@@ -31,15 +31,10 @@ std::string ModuleNotSourceRM::run() {
 }
 
 std::string ModuleNotSourceRM::run_steps() {
-  try {
-    for (const DataPanel& panel : task_all->gen_panels(true)) {
-      if (StoppableThread::check_stopped()) return msg_exit;
-      GO_TASKS[panel.get_type_panel()].create(BasePanelKwargs(panel, task_all))->prepare_before_processes();
-    }
-  } catch (const std::exception& e) {
+  const auto log_failure = [](const std::exception& e) {
     VLOG_ERROR(logger(), "Ошибка подготовки данных: {}\n{}", to_user_message(e), format_traceback(e));
-    rethrow_as(RuntimeError("Ошибка подготовки данных перед запуском: " + to_user_message(e)));
-  }
+  };
+  if (!prepare_panels(StoppableThread::check_stopped, log_failure)) return msg_exit;
   for (const DataPanel& panel : task_all->gen_panels(true)) {
     if (StoppableThread::check_stopped()) return msg_exit;
     auto task = GO_TASKS[panel.get_type_panel()].create_not_model_task(BasePanelKwargs(panel, task_all));

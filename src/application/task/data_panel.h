@@ -39,7 +39,9 @@ class DataPanel {
   // AttributeError "'DataPanel' объект не имеет атрибута '{attribute}'" when missing.
   const yaml::Node& attr(std::string_view attribute) const;
 
-  // The stored flags (false when missing or not a boolean) and the note trimmed at both ends.
+  // A stored flag: false when missing or not a boolean.
+  bool flag(std::string_view key) const;
+  // The panel's own flags (as flag) and the note trimmed at both ends.
   bool disable() const;
   bool selection() const;
   bool visibility() const;
@@ -57,8 +59,6 @@ class DataPanel {
   static std::string get_key(int num, std::string_view name);
 
  private:
-  bool flag(std::string_view key) const;
-
   std::string name_;
   std::shared_ptr<yaml::Node> values_;
 };

@@ -25,6 +25,7 @@ TEST(GoTasks, HoldsTheFortyPanelsInRegistryOrder) {
     const GoTaskClass& cls = GO_TASKS.classes()[i];
     EXPECT_EQ(cls.name, binding.name);
     EXPECT_EQ(cls.class_name, binding.task_class);
+    EXPECT_EQ(cls.kind, binding.kind);  // a built task is of the kind its binding says
     EXPECT_EQ(&GO_TASKS[binding.name], &cls);
     // Every object answers its panel's name and class name, and is of the kind its class says.
     const auto task = cls.create(kwargs_for(cls.name));

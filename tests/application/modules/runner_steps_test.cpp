@@ -82,6 +82,17 @@ TEST_F(RunnerSteps, PreparationErrorStopsTheRunBeforeAnyModel) {
       << result.message;
 }
 
+TEST_F(RunnerSteps, PreparationErrorOfTheOtherModuleRunsNoTask) {
+  const stdfs::path marks = source_dir_ / "marks.txt";
+  const auto result = CalculationService::execute(
+      "other",
+      task("other", {{test::TEST_PANEL_OTHER, other_panel(marks, true)}, {"Создать PDF", yaml::Node::mapping()}}));
+  EXPECT_FALSE(result.success);
+  EXPECT_EQ(result.message.rfind("Ошибка подготовки данных перед запуском: Панель «Создать PDF»", 0), 0u)
+      << result.message;
+  EXPECT_TRUE(lines(marks).empty());  // the panel before the failing one did not run either
+}
+
 TEST_F(RunnerSteps, WithoutChildProcessesEveryFileIsProcessedInTurn) {
   copy_sample("Зимний максимум 2026 (минус 25°C).rg2");
   copy_sample("Летний минимум 2026 (25°C).rg2");

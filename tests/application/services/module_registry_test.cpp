@@ -44,6 +44,7 @@ TEST_F(ModuleRegistryTest, DefaultsTwiceKeepFiveMarksAndWarnFiveTimes) {
   EXPECT_TRUE(log.contains("Модуль для mark='calc' уже зарегистрирован, перезаписываю", "warning"));
   try {
     ModuleRegistry::get("x");
+    FAIL() << "no error";
   } catch (const KeyError& e) {
     EXPECT_STREQ(e.what(),
                  "Модуль для mark='x' не зарегистрирован. Доступные: ['calc', 'edit', 'static', 'tkz', 'other']");
