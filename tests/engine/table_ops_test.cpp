@@ -5,7 +5,8 @@
 #include <string>
 
 #include "engine/api/rastr_engine_error.h"
-#include "error_message.h"
+#include "engine/api/rastr_engine_error.h"
+#include "support/error_of.h"
 #include "support/engine_network.h"
 
 namespace velto::engine {
@@ -13,7 +14,7 @@ namespace {
 
 using I = std::int64_t;
 
-using test::error_of;
+constexpr auto error_of = &velto::test::error_of<RastrEngineError>;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 

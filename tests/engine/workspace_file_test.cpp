@@ -6,7 +6,8 @@
 
 #include "core/text/path_text.h"
 #include "engine/api/rastr_engine_error.h"
-#include "error_message.h"
+#include "engine/api/rastr_engine_error.h"
+#include "support/error_of.h"
 #include "engine/files/standin_document.h"
 #include "support/engine_network.h"
 #include "support/temp_dir.h"
@@ -16,7 +17,7 @@ namespace {
 
 using I = std::int64_t;
 
-using test::error_of;
+constexpr auto error_of = &velto::test::error_of<RastrEngineError>;
 
 TEST(WorkspaceFiles, SaveLoadSaveIsByteIdentical) {
   velto::test::TempDir dir;

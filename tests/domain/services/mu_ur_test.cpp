@@ -6,21 +6,14 @@
 
 #include "core/error/error.h"
 #include "domain/services/mu_ur/mu.h"
+#include "support/error_of.h"
 
 namespace velto {
 namespace {
 
 using I = std::int64_t;
 
-template <class E>
-std::string error_of(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const E& e) {
-    return e.what();
-  }
-  return "no error";
-}
+using velto::test::error_of;
 
 TEST(RegimeBalance, ConditionsBySeasonAndLoadLevel) {
   struct Case {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/text/path_text.h"
-#include "error_of.h"
+#include "support/error_of.h"
 #include "infrastructure/config/work/path_manager_work.h"
 #include "infrastructure/rastr/rastr_file.h"
 #include "infrastructure/rastr/rastr_vocabulary.h"

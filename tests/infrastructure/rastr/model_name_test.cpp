@@ -5,14 +5,14 @@
 
 #include "core/error/error.h"
 #include "infrastructure/rastr/rastr_model_mixin/name_gost_rm.h"
-#include "error_of.h"
+#include "support/error_of.h"
 #include "support/log_capture.h"
 
 namespace velto {
 namespace {
 
 using I = std::int64_t;
-using rastr::test::error_of;
+using velto::test::error_of;
 
 std::string temperature_of(const NameGostRM& nm) { return temperature_text(nm.parts.tags().get_temperature()); }
 

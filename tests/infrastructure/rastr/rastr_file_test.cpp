@@ -15,7 +15,7 @@
 namespace velto::rastr {
 namespace {
 
-using test::error_of;
+using velto::test::error_of;
 using velto::test::read_file;
 
 class ModelFiles : public ::testing::Test {

@@ -12,7 +12,7 @@
 namespace velto::rastr {
 namespace {
 
-using test::error_of;
+using velto::test::error_of;
 using I = std::int64_t;
 
 class ModelObject : public ::testing::Test {

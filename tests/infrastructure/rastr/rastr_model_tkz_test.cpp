@@ -13,7 +13,7 @@
 namespace velto::rastr {
 namespace {
 
-using test::error_of;
+using velto::test::error_of;
 
 class ShortCircuitModel : public ::testing::Test {
  protected:

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/error/error.h"
-#include "error_of.h"
+#include "support/error_of.h"
 #include "infrastructure/rastr/rastr_tables.h"
 #include "support/engine_network.h"
 
@@ -11,7 +11,7 @@ namespace velto::rastr {
 namespace {
 
 using I = std::int64_t;
-using test::error_of;
+using velto::test::error_of;
 
 class Wrappers : public ::testing::Test {
  protected:

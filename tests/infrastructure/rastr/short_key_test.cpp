@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "core/error/error.h"
-#include "error_of.h"
+#include "support/error_of.h"
 #include "infrastructure/rastr/rastr_model_formulas/short_key.h"
 
 namespace velto::rastr {
 namespace {
 
 using I = std::int64_t;
-using test::error_of;
+using velto::test::error_of;
 
 TEST(ShortKey, RecognisedKeys) {
   struct Case {

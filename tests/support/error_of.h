@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-namespace velto::rastr::test {
+namespace velto::test {
 
 template <class E>
 std::string error_of(const std::function<void()>& action) {
@@ -20,4 +20,4 @@ std::string error_of(const std::function<void()>& action) {
   return "no error";
 }
 
-}  // namespace velto::rastr::test
+}  // namespace velto::test
