@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/docx/xml_order.h"
+#include "core/text/case.h"
 
 namespace velto::docx {
 namespace {
@@ -20,19 +21,12 @@ bool is_lower_case_builtin(std::string_view lower) {
   return false;
 }
 
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 }  // namespace
 
 std::string style_name_in_file(std::string_view shown_name) {
-  std::string lower = ascii_lower(shown_name);
+  std::string lower = text::ascii_lower(shown_name);
   if (lower != shown_name && is_lower_case_builtin(lower) && shown_name.size() > 0 && shown_name[0] >= 'A' &&
-      shown_name[0] <= 'Z' && ascii_lower(shown_name.substr(1)) == shown_name.substr(1))
+      shown_name[0] <= 'Z' && text::ascii_lower(shown_name.substr(1)) == shown_name.substr(1))
     return lower;
   return std::string(shown_name);
 }

@@ -76,11 +76,4 @@ std::string extension_of(std::string_view part) {
   return ascii_lower(part.substr(dot + 1));
 }
 
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 }  // namespace velto::xlsx

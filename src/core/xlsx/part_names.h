@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/text/case.h"
+
 namespace velto::xlsx {
 
 // Absolute part name of `target` seen from `source_part` ("" for the package root):
@@ -18,7 +20,7 @@ std::string relative_target(std::string_view source_part, std::string_view part)
 std::string relationships_part_of(std::string_view part);
 // Extension of a part name without the dot, lower-case ("xml", "rels", "png").
 std::string extension_of(std::string_view part);
-// Lower-case ASCII copy (part names compare without regard to ASCII case).
-std::string ascii_lower(std::string_view text);
+// Part names compare without regard to ASCII case.
+using text::ascii_lower;
 
 }  // namespace velto::xlsx
