@@ -126,4 +126,14 @@ std::string format_traceback(const std::exception_ptr& error) {
   return out;
 }
 
+std::string own_text(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "неизвестная ошибка";
+  }
+}
+
 }  // namespace velto

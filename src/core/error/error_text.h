@@ -27,4 +27,7 @@ std::string to_user_message_chain(const std::exception_ptr& error);
 std::string format_traceback(const std::exception& error);
 std::string format_traceback(const std::exception_ptr& error);
 
+// The error's own text (what()); "неизвестная ошибка" for an error that is not a std::exception.
+std::string own_text(const std::exception_ptr& error);
+
 }  // namespace velto

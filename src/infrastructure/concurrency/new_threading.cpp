@@ -9,6 +9,7 @@
 #include <set>
 #include <thread>
 
+#include "core/error/error_text.h"
 #include "core/log/log.h"
 #include "infrastructure/concurrency/error_description.h"
 #include "infrastructure/ui/dialogs_port.h"
@@ -51,16 +52,6 @@ LiveThreads& live_threads() {
   return *instance;
 }
 
-std::string error_text(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "неизвестная ошибка";
-  }
-}
-
 void report_error(const StoppableThread::State& state, const std::exception_ptr& error) {
   const auto description = describe_error(error);
   VLOG_ERROR(logger(), "Ошибка в потоке {}: {}\n{}", state.name, description.message, description.traceback);
@@ -71,13 +62,13 @@ void report_error(const StoppableThread::State& state, const std::exception_ptr&
     try {
       handler(error);
     } catch (...) {
-      VLOG_ERROR(logger(), "Ошибка в обработчике ошибки потока {}: {}", state.name, error_text(std::current_exception()));
+      VLOG_ERROR(logger(), "Ошибка в обработчике ошибки потока {}: {}", state.name, own_text(std::current_exception()));
     }
     return;
   }
   if (!dialogs) return;
   const std::string text =
-      "Ошибка в потоке " + (state.name.empty() ? std::string("неизвестный") : state.name) + ":\n" + error_text(error);
+      "Ошибка в потоке " + (state.name.empty() ? std::string("неизвестный") : state.name) + ":\n" + own_text(error);
   dialogs->post_to_gui([dialogs, text] { dialogs->show_info("Ошибка", text); });
 }
 

@@ -30,16 +30,6 @@ const std::shared_ptr<spdlog::logger>& logger() {
 std::terminate_handler previous_terminate = nullptr;
 std::atomic<bool> terminating{false};
 
-std::string error_text(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "неизвестная ошибка";
-  }
-}
-
 void on_terminate() {
   terminating.store(true);
   if (const std::exception_ptr error = std::current_exception()) {
@@ -129,7 +119,7 @@ void on_fatal_signal(int signal) {
 
 void bags_view(const std::exception_ptr& error, bool wait_for_dialog) {
   try {
-    VLOG_CRITICAL(logger(), "Критическая ошибка: {}\n{}", error_text(error), format_traceback(error));
+    VLOG_CRITICAL(logger(), "Критическая ошибка: {}\n{}", own_text(error), format_traceback(error));
   } catch (...) {
     // Logging itself failed: nothing is left to report to.
   }
