@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "domain/calc/combination_contract.h"
+#include "vocabulary/calc/combination_contract.h"
 
 namespace velto::test {
 

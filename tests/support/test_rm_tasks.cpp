@@ -4,7 +4,7 @@
 
 #include "application/panel_keys.h"
 #include "core/enum/enum.h"
-#include "domain/constants/type_srs_checkbox.h"
+#include "vocabulary/constants/type_srs_checkbox.h"
 #include "infrastructure/config/app_info.h"
 #include "support/temp_dir.h"
 

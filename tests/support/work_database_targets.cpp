@@ -4,7 +4,7 @@
 
 #include "core/error/error.h"
 #include "core/text/path_text.h"
-#include "domain/counter_id/save_info.h"
+#include "vocabulary/counter_id/save_info.h"
 #include "infrastructure/concurrency/process_escort.h"
 #include "infrastructure/concurrency/worker_targets.h"
 #include "infrastructure/table_DB/calc_messages_collector.h"

@@ -5,11 +5,11 @@
 #include "application/checks/check_question.h"
 #include "application/checks/inkscape_path_check.h"
 #include "core/enum/enum.h"
-#include "domain/constants/calc_tables.h"
-#include "domain/constants/panels/keys_calc.h"
-#include "domain/constants/panels/keys_tkz.h"
-#include "domain/constants/panels/panel_names.h"
-#include "domain/constants/type_srs_checkbox.h"
+#include "vocabulary/constants/calc_tables.h"
+#include "vocabulary/constants/panels/keys_calc.h"
+#include "vocabulary/constants/panels/keys_tkz.h"
+#include "vocabulary/constants/panels/panel_names.h"
+#include "vocabulary/constants/type_srs_checkbox.h"
 
 namespace velto {
 namespace {

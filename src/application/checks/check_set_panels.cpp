@@ -7,7 +7,7 @@
 
 #include "application/checks/check_question.h"
 #include "core/enum/enum.h"
-#include "domain/constants/panels/panel_names.h"
+#include "vocabulary/constants/panels/panel_names.h"
 #include "infrastructure/ui/dialogs.h"
 
 namespace velto {

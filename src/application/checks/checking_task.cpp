@@ -6,8 +6,8 @@
 #include "core/enum/enum.h"
 #include "core/log/log.h"
 #include "core/text/strings.h"
-#include "domain/constants/panels/keys_calc.h"
-#include "domain/constants/panels/panel_names.h"
+#include "vocabulary/constants/panels/keys_calc.h"
+#include "vocabulary/constants/panels/panel_names.h"
 
 namespace velto {
 namespace {

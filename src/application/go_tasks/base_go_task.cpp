@@ -9,7 +9,7 @@
 #include "core/error/velto_error.h"
 #include "core/log/log.h"
 #include "core/text/strings.h"
-#include "domain/constants/panels/panel_names.h"
+#include "vocabulary/constants/panels/panel_names.h"
 #include "infrastructure/concurrency/run_multiprocessing.h"
 
 namespace velto {

@@ -7,7 +7,7 @@
 #include "core/enum/enum.h"
 #include "core/log/log.h"
 #include "core/text/strings.h"
-#include "domain/constants/panels/panel_names.h"
+#include "vocabulary/constants/panels/panel_names.h"
 
 namespace velto {
 namespace {

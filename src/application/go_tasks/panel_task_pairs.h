@@ -10,7 +10,7 @@
 
 #include "application/go_tasks/go_tasks.h"
 #include "core/enum/enum.h"
-#include "domain/constants/panels/panel_names.h"
+#include "vocabulary/constants/panels/panel_names.h"
 
 namespace velto {
 

@@ -10,7 +10,7 @@
 #include "core/fs/use_yaml.h"
 #include "core/log/log.h"
 #include "core/text/path_text.h"
-#include "domain/counter_id/counter_id.h"
+#include "vocabulary/counter_id/counter_id.h"
 #include "infrastructure/concurrency/child_context.h"
 #include "infrastructure/concurrency/process_escort.h"
 #include "infrastructure/concurrency/run_multiprocessing.h"

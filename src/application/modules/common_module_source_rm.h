@@ -13,7 +13,7 @@
 #include "application/modules/base_module.h"
 #include "application/modules/model_file_listing.h"
 #include "core/concurrency/process_lock.h"
-#include "domain/counter_id/save_info.h"
+#include "vocabulary/counter_id/save_info.h"
 #include "infrastructure/concurrency/exchange.h"
 #include "infrastructure/table_DB/meta/row_mapping.h"
 

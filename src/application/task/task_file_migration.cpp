@@ -5,7 +5,7 @@
 
 #include "core/log/log.h"
 #include "core/text/path_text.h"
-#include "domain/constants/panels/former_panel_names.h"
+#include "vocabulary/constants/panels/former_panel_names.h"
 
 namespace velto::task_file {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-#include "domain/constants/loading_codes.h"
+#include "vocabulary/constants/loading_codes.h"
 #include "infrastructure/rastr/rastr_model_gost.h"
 #include "infrastructure/rastr/rastr_model_mixin/data_rm/mixin_data_save_rm.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/error/error.h"
 #include "core/text/strings.h"
-#include "domain/constants/calc_constants.h"
+#include "vocabulary/constants/calc_constants.h"
 
 namespace velto::rastr {
 

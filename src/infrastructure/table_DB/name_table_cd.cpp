@@ -5,7 +5,7 @@
 #include "core/error/error.h"
 #include "core/sqlite/sql.h"
 #include "core/text/strings.h"
-#include "domain/constants/calc_tables.h"
+#include "vocabulary/constants/calc_tables.h"
 #include "infrastructure/table_DB/work_database_path.h"
 
 namespace velto {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/table/data_table.h"
-#include "domain/calc/combination_contract.h"
+#include "vocabulary/calc/combination_contract.h"
 
 namespace velto {
 

@@ -6,7 +6,7 @@
 #include "core/sqlite/sql.h"
 #include "core/sqlite/sql_identifier.h"
 #include "core/table/table_join.h"
-#include "domain/counter_id/code_srs.h"
+#include "vocabulary/counter_id/code_srs.h"
 #include "infrastructure/table_DB/work_database_path.h"
 
 namespace velto {

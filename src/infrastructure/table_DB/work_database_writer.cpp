@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "core/sqlite/sql.h"
-#include "domain/counter_id/save_info.h"
+#include "vocabulary/counter_id/save_info.h"
 
 namespace velto {
 namespace {

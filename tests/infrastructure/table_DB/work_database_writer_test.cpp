@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/sqlite/sqlite_connection.h"
-#include "domain/counter_id/save_info.h"
+#include "vocabulary/counter_id/save_info.h"
 #include "infrastructure/table_DB/work_database_writer.h"
 #include "infrastructure/table_DB/work_db_fixture.h"
 

@@ -4,7 +4,7 @@
 
 #include "application/go_tasks/base_go_task.h"
 #include "core/enum/enum.h"
-#include "domain/constants/panels/panel_names.h"
+#include "vocabulary/constants/panels/panel_names.h"
 
 namespace velto {
 

@@ -1,6 +1,6 @@
 #include "infrastructure/config/user/section_settings.h"
 
-#include "domain/constants/keys_breach.h"
+#include "vocabulary/constants/keys_breach.h"
 #include "infrastructure/config/user/settings_fields.h"
 
 namespace velto {

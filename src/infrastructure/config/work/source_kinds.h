@@ -9,7 +9,7 @@
 
 #include "core/collection/class_registry.h"
 #include "core/enum/enum.h"
-#include "domain/constants/panels/keys_model_source.h"
+#include "vocabulary/constants/panels/keys_model_source.h"
 
 namespace velto {
 

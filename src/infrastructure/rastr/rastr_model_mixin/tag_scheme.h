@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "domain/constants/calc_fields.h"
+#include "vocabulary/constants/calc_fields.h"
 #include "infrastructure/config/data_energy/type_srs.h"
 
 namespace velto {

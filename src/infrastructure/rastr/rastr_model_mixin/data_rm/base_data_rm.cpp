@@ -1,8 +1,8 @@
 #include "infrastructure/rastr/rastr_model_mixin/data_rm/base_data_rm.h"
 
 #include "core/text/strings.h"
-#include "domain/constants/calc_constants.h"
-#include "domain/constants/calc_fields.h"
+#include "vocabulary/constants/calc_constants.h"
+#include "vocabulary/constants/calc_fields.h"
 
 namespace velto::rastr {
 namespace {

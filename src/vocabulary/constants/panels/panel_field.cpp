@@ -1,4 +1,4 @@
-#include "domain/constants/panels/panel_field.h"
+#include "vocabulary/constants/panels/panel_field.h"
 
 namespace velto {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "domain/constants/calc_fields.h"
+#include "vocabulary/constants/calc_fields.h"
 
 namespace velto {
 

@@ -1,8 +1,8 @@
-#include "domain/constants/panels/former_panel_names.h"
+#include "vocabulary/constants/panels/former_panel_names.h"
 
 #include "core/log/log.h"
 #include "core/text/strings.h"
-#include "domain/constants/panels/panel_names.h"
+#include "vocabulary/constants/panels/panel_names.h"
 
 namespace velto {
 namespace {

@@ -1,4 +1,4 @@
-#include "domain/counter_id/code_srs.h"
+#include "vocabulary/counter_id/code_srs.h"
 
 #include "core/error/error.h"
 

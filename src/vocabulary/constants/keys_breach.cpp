@@ -1,4 +1,4 @@
-#include "domain/constants/keys_breach.h"
+#include "vocabulary/constants/keys_breach.h"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>

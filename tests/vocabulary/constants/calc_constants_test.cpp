@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "core/error/error.h"
-#include "domain/constants/calc_fields.h"
-#include "domain/constants/calc_tables.h"
-#include "domain/constants/keys_breach.h"
-#include "domain/constants/level_control.h"
-#include "domain/constants/loading_codes.h"
-#include "domain/constants/static_constants.h"
-#include "domain/constants/type_srs_checkbox.h"
+#include "vocabulary/constants/calc_fields.h"
+#include "vocabulary/constants/calc_tables.h"
+#include "vocabulary/constants/keys_breach.h"
+#include "vocabulary/constants/level_control.h"
+#include "vocabulary/constants/loading_codes.h"
+#include "vocabulary/constants/static_constants.h"
+#include "vocabulary/constants/type_srs_checkbox.h"
 
 namespace velto {
 namespace {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "core/enum/enum.h"
-#include "domain/constants/panels/panel_field.h"
+#include "vocabulary/constants/panels/panel_field.h"
 
 namespace velto {
 

@@ -1,9 +1,9 @@
-#include "domain/counter_id/counter_id.h"
+#include "vocabulary/counter_id/counter_id.h"
 
 #include <gtest/gtest.h>
 
 #include "core/error/error.h"
-#include "domain/counter_id/code_srs.h"
+#include "vocabulary/counter_id/code_srs.h"
 
 namespace velto {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // The two pivot switches shared by the panels that write pivot workbooks.
 
-#include "domain/constants/panels/panel_field.h"
+#include "vocabulary/constants/panels/panel_field.h"
 
 namespace velto {
 

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "core/enum/enum.h"
-#include "domain/constants/panels/panel_field.h"
-#include "domain/constants/panels/pivot_option_keys.h"
+#include "vocabulary/constants/panels/panel_field.h"
+#include "vocabulary/constants/panels/pivot_option_keys.h"
 
 namespace velto {
 

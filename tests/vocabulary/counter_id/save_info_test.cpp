@@ -1,4 +1,4 @@
-#include "domain/counter_id/save_info.h"
+#include "vocabulary/counter_id/save_info.h"
 
 #include <gtest/gtest.h>
 

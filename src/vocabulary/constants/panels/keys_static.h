@@ -4,8 +4,8 @@
 #include <array>
 
 #include "core/enum/enum.h"
-#include "domain/constants/panels/panel_field.h"
-#include "domain/constants/static_constants.h"
+#include "vocabulary/constants/panels/panel_field.h"
+#include "vocabulary/constants/static_constants.h"
 
 namespace velto {
 

@@ -1,15 +1,15 @@
 // Panel field keys: stored names, captions and fresh values that task files and panels depend on.
 #include <gtest/gtest.h>
 
-#include "domain/constants/panels/keys_calc.h"
-#include "domain/constants/panels/keys_calc_options.h"
-#include "domain/constants/panels/keys_explanatory_note.h"
-#include "domain/constants/panels/keys_graph.h"
-#include "domain/constants/panels/keys_model_edit.h"
-#include "domain/constants/panels/keys_model_source.h"
-#include "domain/constants/panels/keys_office.h"
-#include "domain/constants/panels/keys_static.h"
-#include "domain/constants/panels/keys_tkz.h"
+#include "vocabulary/constants/panels/keys_calc.h"
+#include "vocabulary/constants/panels/keys_calc_options.h"
+#include "vocabulary/constants/panels/keys_explanatory_note.h"
+#include "vocabulary/constants/panels/keys_graph.h"
+#include "vocabulary/constants/panels/keys_model_edit.h"
+#include "vocabulary/constants/panels/keys_model_source.h"
+#include "vocabulary/constants/panels/keys_office.h"
+#include "vocabulary/constants/panels/keys_static.h"
+#include "vocabulary/constants/panels/keys_tkz.h"
 
 namespace velto {
 namespace {

@@ -1,4 +1,4 @@
-#include "domain/constants/calc_tables.h"
+#include "vocabulary/constants/calc_tables.h"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>

@@ -1,4 +1,4 @@
-#include "domain/constants/panels/panel_names.h"
+#include "vocabulary/constants/panels/panel_names.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "domain/constants/panels/former_panel_names.h"
+#include "vocabulary/constants/panels/former_panel_names.h"
 
 namespace velto {
 namespace {

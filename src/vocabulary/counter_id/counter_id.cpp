@@ -1,4 +1,4 @@
-#include "domain/counter_id/counter_id.h"
+#include "vocabulary/counter_id/counter_id.h"
 
 #include <algorithm>
 #include <atomic>

@@ -3,8 +3,8 @@
 
 
 #include "core/enum/enum.h"
-#include "domain/constants/panels/panel_field.h"
-#include "domain/constants/panels/pivot_option_keys.h"
+#include "vocabulary/constants/panels/panel_field.h"
+#include "vocabulary/constants/panels/pivot_option_keys.h"
 
 namespace velto {
 
