@@ -1,5 +1,6 @@
 #include "infrastructure/mail/eml_draft.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
@@ -39,11 +40,30 @@ std::string rfc5322_date(std::chrono::system_clock::time_point when) {
          std::to_string(local.tm_year + 1900) + " " + clock + " " + zone;
 }
 
-// "a@x; b@y" → "a@x, b@y"; blanks and empty entries dropped.
-std::string address_list(std::string_view addresses) {
+bool is_ascii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// "Иванов И. <a@x>" → "=?UTF-8?B?...?= <a@x>": mail headers carry ASCII only, so a display name that is not
+// ASCII goes as encoded words; an ASCII one stays as written.
+std::string mailbox(std::string_view entry, std::size_t used) {
+  const auto open = entry.rfind('<');
+  if (open == std::string_view::npos || entry.back() != '>') {
+    return is_ascii(entry) ? std::string(entry) : encode_header_text(entry, used);
+  }
+  std::string name(text::strip(entry.substr(0, open)));
+  if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+  const std::string address(entry.substr(open));
+  if (name.empty()) return address;
+  if (is_ascii(name)) return std::string(text::strip(entry.substr(0, open))) + " " + address;
+  return encode_header_text(name, used) + " " + address;
+}
+
+// "a@x; b@y" → "a@x, b@y"; blanks and empty entries dropped; `used` characters are taken by the header name.
+std::string address_list(std::string_view addresses, std::size_t used) {
   std::vector<std::string> parts;
   for (const auto& part : text::split(addresses, ";")) {
-    if (const auto address = text::strip(part); !address.empty()) parts.emplace_back(address);
+    if (const auto address = text::strip(part); !address.empty()) parts.push_back(mailbox(address, used));
   }
   return text::join(parts, ", ");
 }
@@ -83,9 +103,9 @@ std::string compose_eml(const MailMessage& message, std::chrono::system_clock::t
   const std::string boundary = "=_velto_" + random_token();
   std::string out;
   add_header(out, "Date", rfc5322_date(date));
-  add_header(out, "To", address_list(message.to));
-  add_header(out, "Cc", address_list(message.cc));
-  add_header(out, "Bcc", address_list(message.bcc));
+  add_header(out, "To", address_list(message.to, std::string_view("To: ").size()));
+  add_header(out, "Cc", address_list(message.cc, std::string_view("Cc: ").size()));
+  add_header(out, "Bcc", address_list(message.bcc, std::string_view("Bcc: ").size()));
   add_header(out, "Subject", encode_header_text(message.subject, std::string_view("Subject: ").size()));
   add_header(out, "Message-ID", "<" + random_token() + "@velto.invalid>");
   add_header(out, "X-Unsent", "1");

@@ -77,6 +77,22 @@ TEST_F(EmlDraftTest, MessageReadsBackThroughAMimeParser) {
   EXPECT_EQ(parsed.parts[2].body, "ключ: значение\n");
 }
 
+TEST_F(EmlDraftTest, DisplayNamesOfAddressesAreEncodedWords) {
+  MailMessage message;
+  message.to = "Иванов Иван Иванович, отдел режимов <ivan@example.org>; \"Support, Team\" <s@example.org>";
+  message.cc = "\"Петров\" <p@example.org>";
+  message.bcc = "<only@example.org>; plain@example.org";
+  message.subject = "Тема";
+
+  const std::string eml = mail::compose_eml(message);
+  for (const char c : eml) ASSERT_LT(static_cast<unsigned char>(c), 0x80) << "raw UTF-8 in a header";
+  const auto parsed = test::read_mime(eml);
+  EXPECT_EQ(parsed.header("To"),
+            "Иванов Иван Иванович, отдел режимов <ivan@example.org>, \"Support, Team\" <s@example.org>");
+  EXPECT_EQ(parsed.header("Cc"), "Петров <p@example.org>");
+  EXPECT_EQ(parsed.header("Bcc"), "<only@example.org>, plain@example.org");
+}
+
 TEST_F(EmlDraftTest, HeaderWordsNeverSplitACharacter) {
   // Every encoded word decodes to whole UTF-8 characters on its own.
   const std::string subject(200, 'x');
