@@ -13,7 +13,7 @@
 #include "infrastructure/config/user/user_settings.h"
 #include "infrastructure/rastr/rastr_model_gost.h"
 #include "infrastructure/rastr/rastr_model_gost_calc.h"
-#include "infrastructure/rastr/rastr_model_tkz.h"
+#include "domain/tkz/rastr_model_tkz.h"
 #include "infrastructure/table_DB/srs_changes_collector.h"
 
 namespace velto {

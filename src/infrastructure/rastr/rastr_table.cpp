@@ -6,7 +6,7 @@
 
 #include "core/error/error.h"
 #include "core/log/log.h"
-#include "core/text/repr.h"
+#include "core/value/value_repr.h"
 #include "core/text/strings.h"
 
 namespace velto::rastr {

@@ -6,7 +6,7 @@
 
 #include <future>
 
-#include "presentation/wx/app/splash.h"
+#include "presentation/wx/splash/splash.h"
 #include "presentation/wx/dialogs/calc_completion_dialog.h"
 #include "presentation/wx/wx_text.h"
 
