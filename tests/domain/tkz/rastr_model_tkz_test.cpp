@@ -6,8 +6,8 @@
 #include "core/error/error.h"
 #include "domain/tkz/asymmetry.h"
 #include "domain/tkz/rastr_model_tkz.h"
-#include "infrastructure/ui/scripted_dialogs.h"
 #include "infrastructure/rastr/model_fixture.h"
+#include "infrastructure/ui/scripted_dialogs.h"
 #include "support/log_capture.h"
 
 namespace velto::rastr {
