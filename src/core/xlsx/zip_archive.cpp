@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <utility>
 
 #include "core/error/error.h"
 #include "core/xlsx/xlsx_error.h"
