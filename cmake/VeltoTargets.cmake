@@ -11,19 +11,38 @@ function(velto_glob_sources out)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
-# Precompiled standard headers; wx, Eigen and nlohmann stay out on purpose.
-function(velto_use_std_pch target)
-  target_precompile_headers(${target} PRIVATE "${VELTO_SOURCE_ROOT}/cmake/pch_std.h")
+# Gives a library an include root of its own in the build tree: a folder that holds only a link
+# named `spelling` (the leading part of the library's includes: "core", "engine/api") to `source_dir`,
+# so that the library's users see its headers and no others of the source tree.
+function(velto_include_root target visibility spelling source_dir)
+  set(root "${CMAKE_BINARY_DIR}/include/${target}")
+  get_filename_component(parent "${root}/${spelling}" DIRECTORY)
+  file(MAKE_DIRECTORY "${parent}")
+  file(CREATE_LINK "${source_dir}" "${root}/${spelling}" SYMBOLIC)
+  target_include_directories(${target} ${visibility} "${root}")
 endfunction()
 
-# One GoogleTest executable per layer folder of tests/.
+# Precompiled headers (VELTO_USE_PCH): the standard headers, and for the GUI wxWidgets; wx, Eigen and
+# nlohmann stay out of the others on purpose. Every file also compiles without them.
+function(velto_use_pch target)
+  if(VELTO_USE_PCH)
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
+
+function(velto_use_std_pch target)
+  velto_use_pch(${target} "${VELTO_SOURCE_ROOT}/cmake/pch_std.h" ${ARGN})
+endfunction()
+
+# One GoogleTest executable per layer folder of tests/, linked with the given libraries (the layer's own
+# library and a test support library).
 function(velto_add_test_layer name dir)
   velto_glob_sources(srcs "${dir}")
   if(NOT srcs)
     return()
   endif()
   add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE velto_test_support ${ARGN} GTest::gtest GTest::gmock velto_warnings)
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock velto_warnings)
   velto_use_std_pch(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "VELTO_SOURCE_ROOT=${VELTO_SOURCE_ROOT}")

@@ -1,4 +1,4 @@
-#include "presentation/wx/app/splash.h"
+#include "presentation/wx/splash/splash.h"
 
 #include <gtest/gtest.h>
 #include <wx/splash.h>

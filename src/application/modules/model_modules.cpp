@@ -6,15 +6,15 @@
 #include "core/enum/enum.h"
 #include "core/error/error.h"
 #include "core/log/log.h"
-#include "vocabulary/constants/panels/keys_calc.h"
-#include "vocabulary/constants/panels/panel_names.h"
-#include "vocabulary/counter_id/counter_id.h"
+#include "domain/tkz/rastr_model_tkz.h"
 #include "infrastructure/config/module_config.h"
 #include "infrastructure/config/user/user_settings.h"
 #include "infrastructure/rastr/rastr_model_gost.h"
 #include "infrastructure/rastr/rastr_model_gost_calc.h"
-#include "infrastructure/rastr/rastr_model_tkz.h"
 #include "infrastructure/table_DB/srs_changes_collector.h"
+#include "vocabulary/constants/panels/keys_calc.h"
+#include "vocabulary/constants/panels/panel_names.h"
+#include "vocabulary/counter_id/counter_id.h"
 
 namespace velto {
 namespace {

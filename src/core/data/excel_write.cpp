@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/data/excel_limits.h"
 #include "core/error/error.h"
-#include "core/office/office_constants.h"
 #include "core/text/case.h"
 #include "core/text/utf8.h"
 #include "core/xlsx/workbook.h"
@@ -36,7 +36,7 @@ xlsx::StyleId heading_style(xlsx::Workbook& wb) {
 
 void check_sheet_name_length(const std::string& name) {
   if (name.empty()) throw ValueError("Имя таблицы не задано.");
-  const int max_len = OFFICE_CONSTANTS.excel.max_len_sheet_name;
+  const int max_len = EXCEL_LIMITS.max_len_sheet_name;
   if (text::utf8_length(name) > static_cast<std::size_t>(max_len))
     throw ValueError("Имя листа " + name + " превышает максимальную длину " + std::to_string(max_len) + ".");
 }

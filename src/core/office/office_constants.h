@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "core/data/excel_limits.h"
+
 namespace velto {
 
 struct PageSizeCm {
@@ -13,12 +15,7 @@ struct PageSizeCm {
 };
 
 struct OfficeConstants {
-  struct Excel {
-    int row_max = 1048576;
-    int row_max_recommended = 100000;
-    int max_len_sheet_name = 31;
-    std::string_view expansion = ".xlsx";
-  } excel;
+  ExcelLimits excel;
 
   struct Format {
     int format_a3 = 3;

@@ -61,10 +61,4 @@ std::string repr(std::string_view text) {
   return out;
 }
 
-std::string repr(const Value& value) {
-  if (is_empty(value)) return "None";
-  if (const auto* s = std::get_if<std::string>(&value)) return repr(std::string_view(*s));
-  return as_text(value);
-}
-
 }  // namespace velto::text

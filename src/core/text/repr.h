@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "core/text/number_text.h"
-#include "core/value/value.h"
 
 namespace velto::text {
 
@@ -22,20 +21,23 @@ inline std::string repr(double value) { return float_repr(value); }
 inline std::string repr(std::int64_t value) { return std::to_string(value); }
 inline std::string repr(int value) { return std::to_string(value); }
 inline std::string repr(bool value) { return value ? "True" : "False"; }
-// None, True/False, 5, 5.0, 'text'.
-std::string repr(const Value& value);
 
-// The items' forms in brackets, separated by ", ": ['a', 'b'], [] for none.
-template <class Range>
-std::string list_text(const Range& items) {
+// The items' forms (form(item)) in brackets, separated by ", ": ['a', 'b'], [] for none.
+template <class Range, class Form>
+std::string list_text(const Range& items, Form form) {
   std::string out = "[";
   bool first = true;
   for (const auto& item : items) {
     if (!first) out += ", ";
-    out += repr(item);
+    out += form(item);
     first = false;
   }
   return out + "]";
+}
+// The same with the literal forms above.
+template <class Range>
+std::string list_text(const Range& items) {
+  return list_text(items, [](const auto& item) { return repr(item); });
 }
 
 }  // namespace velto::text

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "core/error/error.h"
 #include "core/text/number_parse.h"
 #include "core/text/number_text.h"

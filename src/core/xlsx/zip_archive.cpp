@@ -2,9 +2,11 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <utility>
 
 #include "core/error/error.h"
 #include "core/xlsx/xlsx_error.h"

@@ -6,8 +6,8 @@
 
 #include "core/error/error.h"
 #include "core/log/log.h"
-#include "core/text/repr.h"
 #include "core/text/strings.h"
+#include "core/value/value_repr.h"
 
 namespace velto::rastr {
 namespace {

@@ -28,15 +28,12 @@ TEST(Repr, QuotesAndEscapesTexts) {
   for (const auto& c : cases) EXPECT_EQ(repr(c.text), c.expected) << c.text;
 }
 
-TEST(ListText, WritesListsOfTextsNumbersAndValues) {
+TEST(ListText, WritesListsOfTextsAndNumbers) {
   EXPECT_EQ(list_text(std::vector<std::string>{"a", "b"}), "['a', 'b']");
   EXPECT_EQ(list_text(std::vector<std::string>{}), "[]");
   EXPECT_EQ(list_text(std::vector<std::string>{"utf-8", "cp1251"}), "['utf-8', 'cp1251']");
   EXPECT_EQ(list_text(std::vector<double>{1.0, 0.5, 1e16}), "[1.0, 0.5, 1e+16]");
   EXPECT_EQ(list_text(std::vector<int>{1, 2, 3}), "[1, 2, 3]");
-  EXPECT_EQ(list_text(std::vector<Value>{Value{}, Value{true}, Value{std::int64_t{5}}, Value{5.0},
-                                         Value{std::string("Л'Э")}}),
-            "[None, True, 5, 5.0, \"Л'Э\"]");
 }
 
 }  // namespace

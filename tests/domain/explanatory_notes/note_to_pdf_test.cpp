@@ -1,6 +1,7 @@
 // The whole road of a note: the framework builds the content tree, the Word writer makes the .docx,
 // LibreOffice renders it. One LibreOffice run (about 5 s).
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "core/text/path_text.h"

@@ -5,8 +5,8 @@
 #include "core/error/error.h"
 #include "core/text/number_parse.h"
 #include "core/text/number_text.h"
-#include "core/text/repr.h"
 #include "core/text/strings.h"
+#include "core/value/value_repr.h"
 
 namespace velto {
 namespace {

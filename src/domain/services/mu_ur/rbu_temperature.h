@@ -1,7 +1,6 @@
 #pragma once
-// Regime codes: each binds a regime-balance condition to a kind of design temperature. Models carry
-// the code as a whole number ("Код РБУ"); the note names each code by a short label and describes it
-// with its temperature in one line.
+// The binding of each regime code to its regime-balance condition and kind of design temperature; the
+// note names each code by a short label and describes it with its temperature in one line.
 
 #include <optional>
 #include <string>
@@ -13,20 +12,9 @@
 #include "core/value/value.h"
 #include "domain/services/mu_ur/rbu.h"
 #include "domain/services/mu_ur/temperature.h"
+#include "vocabulary/constants/code_rbu.h"
 
 namespace velto {
-
-VELTO_CODE_ENUM(CodeRBU,
-                (NOT_DEFINED, 0),
-                (WINTER_MAXIMUM_LOAD_COLD, 1),
-                (WINTER_MINIMUM_LOAD_COLD, 2),
-                (WINTER_MAXIMUM_LOAD_MU, 3),
-                (WINTER_MINIMUM_LOAD_MU, 4),
-                (SUMMER_MAXIMUM_LOAD_EXTREME, 5),
-                (SUMMER_MAXIMUM_LOAD_MEDIUM, 6),
-                (SUMMER_MINIMUM_LOAD_MEDIUM, 7),
-                (FLOOD_MAXIMUM_LOAD, 8),
-                (FLOOD_MINIMUM_LOAD, 9));
 
 // The debugging form of a code: "<CodeRBU.NOT_DEFINED: 0>".
 std::string code_rbu_repr(CodeRBU code);

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "domain/services/mu_ur/rbu_temperature.h"
 #include "infrastructure/rastr/rastr_model_mixin/name_identified_rm.h"
 #include "infrastructure/table_DB/meta/situation_meta.h"
+#include "vocabulary/constants/code_rbu.h"
 
 namespace velto {
 

@@ -6,8 +6,8 @@
 
 #include <future>
 
-#include "presentation/wx/app/splash.h"
 #include "presentation/wx/dialogs/calc_completion_dialog.h"
+#include "presentation/wx/splash/splash.h"
 #include "presentation/wx/wx_text.h"
 
 namespace velto::gui {

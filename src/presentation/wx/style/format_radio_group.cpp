@@ -2,6 +2,7 @@
 
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 
 #include "presentation/wx/style/ui_helper.h"
 

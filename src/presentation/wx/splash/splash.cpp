@@ -1,4 +1,4 @@
-#include "presentation/wx/app/splash.h"
+#include "presentation/wx/splash/splash.h"
 
 #include <wx/image.h>
 #include <wx/log.h>

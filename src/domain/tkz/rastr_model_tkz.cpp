@@ -1,4 +1,4 @@
-#include "infrastructure/rastr/rastr_model_tkz.h"
+#include "domain/tkz/rastr_model_tkz.h"
 
 #include "core/error/error.h"
 #include "core/log/log.h"

@@ -5,9 +5,9 @@
 
 #include "core/error/error.h"
 #include "domain/tkz/asymmetry.h"
-#include "infrastructure/rastr/rastr_model_tkz.h"
+#include "domain/tkz/rastr_model_tkz.h"
+#include "infrastructure/rastr/model_fixture.h"
 #include "infrastructure/ui/scripted_dialogs.h"
-#include "model_fixture.h"
 #include "support/log_capture.h"
 
 namespace velto::rastr {
