@@ -25,8 +25,9 @@ double share_of(double total, double min, double max, double sum_min, double sum
 
 RegimeReport PowerFlow::solve(Network& network, const RegimeSettings& settings) {
   RegimeReport report;
-  if (!model_.build(network, settings.flat_start ? StartMode::Flat : StartMode::Stored, report.cause)) {
+  if (auto built = model_.build(network, settings.flat_start ? StartMode::Flat : StartMode::Stored); !built) {
     report.code = RegimeCode::Failed;
+    report.cause = built.cause();
     return report;
   }
   NrOptions options;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/calculations/engine_calculations.h"
 #include "engine/api/rastr_engine_error.h"
 #include "engine/api/rastr_engine_error.h"
 #include "support/error_of.h"
@@ -237,7 +238,7 @@ TEST(Handles, RaiseAfterTheirTableWasReset) {
 }
 
 TEST(Tables, AddedTablesBelongToTheTemplateLoadedLast) {
-  Workspace ws;
+  Workspace ws(engine_calculations());
   ws.load(LoadMode::Load, "", test::template_path("sch"));
   auto added = ws.tables().add("my_table");
   EXPECT_EQ(added->template_name(), "сечения.sch");
@@ -251,7 +252,7 @@ TEST(Tables, AddedTablesBelongToTheTemplateLoadedLast) {
 }
 
 TEST(Calculations, NotPluggedInRaise) {
-  Workspace ws;
+  Workspace ws(engine_calculations());
   ws.hooks().rgm = nullptr;
   ws.hooks().nonsymm_shunt = nullptr;
   EXPECT_TRUE(contains(error_of([&] { ws.rgm(""); }), "не реализован"));
