@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -50,6 +51,8 @@ Outcome RegimeModel::build(const Network& network, StartMode start) {
   if (auto checked = check_values(network); !checked) return checked;
   sum_generators(network);
   unsupplied_ = islands_.find(network, structure_, supplied_);
+  if (std::find(supplied_.begin(), supplied_.end(), 1) == supplied_.end())
+    return Outcome::failure("ни один узел не под напряжением: в сети нет включённого базисного узла");
   assemble_admittances(network);
   set_roles(network);
   set_start(network, start);

@@ -28,7 +28,8 @@
 namespace velto::rastr_expr {
 namespace {
 
-double number_value(std::string_view text) {
+// The value of a number token; none when it is out of the range of a double.
+std::optional<double> number_value(std::string_view text) {
   std::string digits(text);
   // "5." and "5.e3" are numbers; from_chars wants digits after the point.
   for (std::size_t i = 0; i < digits.size(); ++i)
@@ -37,7 +38,8 @@ double number_value(std::string_view text) {
       break;
     }
   double value = 0;
-  std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
   return value;
 }
 
@@ -246,10 +248,13 @@ class Parser {
   bool primary() {
     const SelectionToken t = cur();
     switch (t.kind) {
-      case TokenKind::Number:
-        emit(OpCode::PushNumber, t.pos, {}, number_value(t.value));
+      case TokenKind::Number: {
+        const auto value = number_value(t.value);
+        if (!value) fail_at(fmt::format("Число «{}» вне допустимого диапазона", t.value), t.pos);
+        emit(OpCode::PushNumber, t.pos, {}, *value);
         next();
         return false;
+      }
       case TokenKind::String:
         emit(OpCode::PushString, t.pos, string_value(t.value));
         next();

@@ -16,7 +16,8 @@ TEST(SparseLuSingular, NamesTheColumnWithoutAPivot) {
   ASSERT_EQ(lu.analyse(3, {0, 2, 4, 5}, {0, 1, 0, 1, 2}), LuStatus::Ok);
   const double values[] = {1, 2, 1, 2, 3};
   EXPECT_EQ(lu.factor(values), LuStatus::Singular);
-  EXPECT_EQ(lu.singular_column(), 1);
+  // Either of the two dependent columns, by the pivot order.
+  EXPECT_TRUE(lu.singular_column() == 0 || lu.singular_column() == 1) << lu.singular_column();
 
   const double regular[] = {1, 2, 1, 3, 3};
   EXPECT_EQ(lu.factor(regular), LuStatus::Ok);
