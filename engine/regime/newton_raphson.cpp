@@ -151,9 +151,8 @@ NrOutcome NewtonRaphson::solve(const NetworkStructure& structure, const std::vec
 }
 
 bool NewtonRaphson::apply_reactive_limits(Problem& p, double& largest) {
-  if (largest >= std::max(p.options.tolerance_pu, kLimitCheckBelow) ||
-      enforce_reactive_limits(p.buses, injection_, p.state, p.options.tolerance_pu) == 0)
-    return false;
+  const bool small = largest < std::max(p.options.tolerance_pu, kLimitCheckBelow);
+  if (!small || enforce_reactive_limits(p.buses, injection_, p.state, p.options.tolerance_pu) == 0) return false;
   largest = evaluate(p.structure, p.y, p.buses, p.state);
   return true;
 }

@@ -85,7 +85,7 @@ class FileModes : public ::testing::Test {
   void SetUp() override {
     rg2_ = test::template_path("rg2");
     // The file: nodes 2 (changed) and 9 (new), curve points of curve 5.
-    Workspace source;
+    Workspace source(engine_calculations());
     source.new_file(rg2_);
     source.tables().item("node")->read_safe_array(LoadMode::Load, "ny,name,pn",
                                                    {{I{2}, std::string("Новый 2"), 7.0}, {I{9}, std::string("Узел 9"), 9.0}});

@@ -174,7 +174,7 @@ TEST(TableShape, SizeAddDuplicateDeleteAndKeys) {
   EXPECT_THROW(node->set_size(-1), RastrEngineError);
 
   // nonsym is sized to 0 and then 1 before its row 0 is written; com_regim keeps its defaults.
-  Workspace rst;
+  Workspace rst(engine_calculations());
   rst.new_file(test::template_path("rst"));
   auto nonsym = rst.tables().item("nonsym");
   nonsym->set_size(0);

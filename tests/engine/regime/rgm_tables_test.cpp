@@ -162,7 +162,7 @@ TEST(RgmTables, NoEnergisedNodeIsAFailureNamingTheCause) {
 }
 
 TEST(RgmTables, ABadMismatchToleranceIsAnError) {
-  for (const double tolerance : {0.0, -1.0, NAN, INFINITY}) {
+  for (const double tolerance : {0.0, -1.0, std::nan(""), HUGE_VAL}) {
     auto ws = regime_workspace();
     ws->tables().item("com_regim")->read_safe_array(LoadMode::Load, "neb_p,it_max", {{r(tolerance), i(20)}});
     test::LogCapture log;

@@ -50,7 +50,7 @@ std::vector<std::filesystem::path> write_sample_models(const Description& descri
 
     if (!regime.short_circuit) continue;
     const auto sc_files = build_sample_files(description, regime, true);
-    engine::Workspace sc;
+    engine::Workspace sc(engine::engine_calculations());
     sc.new_file(rastr_template("rst"));
     put_tables(sc, sc_files.model);
     calculate(sc, regime);
