@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
   }
   try {
     const auto templ = velto::test::rastr_template("rg2");
-    velto::engine::Workspace ws(engine::engine_calculations());
+    velto::engine::Workspace ws(velto::engine::engine_calculations());
     ws.load(velto::engine::LoadMode::Load, argv[1], templ);
     const std::string param = argc == 4 ? argv[3] : "";
     const auto start = std::chrono::steady_clock::now();
