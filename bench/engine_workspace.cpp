@@ -12,6 +12,7 @@
 
 #include "core/log/log.h"
 #include "core/text/path_text.h"
+#include "engine/calculations/engine_calculations.h"
 #include "engine/schema/schema_catalog.h"
 #include "engine/workspace/workspace.h"
 #include "support/temp_dir.h"
@@ -30,7 +31,7 @@ std::string template_path(const char* kind) {
 }
 
 std::unique_ptr<Workspace> build_network() {
-  auto ws = std::make_unique<Workspace>();
+  auto ws = std::make_unique<Workspace>(engine_calculations());
   ws->new_file(template_path("rg2"));
   std::mt19937 random(7);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -86,7 +87,7 @@ void BM_SaveLargeWorkspace(benchmark::State& state) {
 void BM_LoadLargeWorkspace(benchmark::State& state) {
   Shared& s = shared();
   for (auto _ : state) {
-    Workspace ws;
+    Workspace ws(engine_calculations());
     ws.load(LoadMode::Load, s.file, template_path("rg2"));
     benchmark::DoNotOptimize(ws.tables().count());
   }
@@ -134,7 +135,7 @@ void report_memory(const char* self) {
 
 int load_only(const std::string& file) {
   const long before = max_rss_kb();
-  Workspace ws;
+  Workspace ws(engine_calculations());
   ws.load(LoadMode::Load, file, template_path("rg2"));
   std::printf("Workspace of %d nodes and %d branches: peak resident memory %.1f MB (%.1f MB before loading)\n",
               kNodes, kBranches, static_cast<double>(max_rss_kb()) / 1024, static_cast<double>(before) / 1024);

@@ -15,9 +15,18 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   target_compile_options(velto_warnings INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 endif()
 
-# Release keeps assertions: the checks are cheap and a silent wrong regime is worse than a stop.
-set(CMAKE_CXX_FLAGS_RELEASE "-O2" CACHE STRING "" FORCE)
-set(CMAKE_C_FLAGS_RELEASE "-O2" CACHE STRING "" FORCE)
+# Release builds drop assertions and Eigen's index checks; the test tree keeps them
+# (tools/run-tests.sh configures its own tree with VELTO_ASSERTIONS=ON).
+option(VELTO_ASSERTIONS "Keep assertions in optimised builds" OFF)
+if(VELTO_ASSERTIONS)
+  set(_velto_release_flags "-O2")
+else()
+  # -O3 measured 10–20 % faster than -O2 on the regime and short-circuit benchmarks; no -march: the
+  # program runs on any x86-64 machine.
+  set(_velto_release_flags "-O3 -DNDEBUG -DEIGEN_NO_DEBUG")
+endif()
+set(CMAKE_CXX_FLAGS_RELEASE "${_velto_release_flags}" CACHE STRING "" FORCE)
+set(CMAKE_C_FLAGS_RELEASE "${_velto_release_flags}" CACHE STRING "" FORCE)
 
 # Symbol names in stack traces of error reports.
 if(NOT WIN32)

@@ -2,9 +2,13 @@
 # Installs what is missing, builds everything (program, tests, test tools, benchmarks) and runs all tests.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${VELTO_BUILD_DIR:-$root/build}"
+# The tests run in their own tree, built with assertions on; build/ stays the optimised release tree.
+build="${VELTO_TEST_BUILD_DIR:-$root/build-tests}"
 "$root/tools/setup.sh"
-"$root/tools/build.sh"
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELTO_ASSERTIONS=ON
+fi
+VELTO_BUILD_DIR="$build" "$root/tools/build.sh"
 cd "$build"
 # GUI tests need a display: run the whole suite inside one virtual X server.
 exec xvfb-run -a -s "-screen 0 1280x800x24" \

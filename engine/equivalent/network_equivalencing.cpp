@@ -151,8 +151,8 @@ void equivalence_network(Workspace& ws, const std::string& /*param*/) {
   Network network;
   read_network(ws.store(), network);
   RegimeModel model;
-  std::string cause;
-  if (!model.build(network, StartMode::Current, cause)) throw RastrEngineError("Эквивалентирование невозможно: " + cause);
+  if (auto built = model.build(network, StartMode::Current); !built)
+    throw RastrEngineError("Эквивалентирование невозможно: " + built.cause());
   Table& node = ws.table("node");
   const auto eliminate = nodes_to_eliminate(node, network, model);
   std::unordered_set<std::int64_t> numbers;
@@ -169,8 +169,8 @@ void equivalence_network(Workspace& ws, const std::string& /*param*/) {
     v[i] = model.supplied()[i] ? std::polar(n.voltage_kv / n.nominal_kv, n.angle_deg * std::numbers::pi / 180) : Complex();
   }
   WardReduction red;
-  if (!reduce_network(model.structure(), model.y(), v, eliminate, red, cause))
-    throw RastrEngineError("Эквивалентирование невозможно: " + cause);
+  if (auto reduced = reduce_network(model.structure(), model.y(), v, eliminate, red); !reduced)
+    throw RastrEngineError("Эквивалентирование невозможно: " + reduced.cause());
   keep_cut_branch_terms(model, eliminate, red);
   for (std::size_t i = 0; i < v.size(); ++i)
     if (eliminate[i] && !(network.nodes[i].voltage_kv > 0))

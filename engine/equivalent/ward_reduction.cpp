@@ -7,8 +7,8 @@
 
 namespace velto::engine {
 
-bool reduce_network(const NetworkStructure& structure, const std::vector<Complex>& y, const std::vector<Complex>& v,
-                    const std::vector<char>& eliminate, WardReduction& out, std::string& cause) {
+Outcome reduce_network(const NetworkStructure& structure, const std::vector<Complex>& y, const std::vector<Complex>& v,
+                       const std::vector<char>& eliminate, WardReduction& out) {
   const int n = structure.node_count();
   const auto& starts = structure.y_row_starts();
   const auto& columns = structure.y_columns();
@@ -35,7 +35,7 @@ bool reduce_network(const NetworkStructure& structure, const std::vector<Complex
   const int nb = static_cast<int>(out.boundary.size());
   out.delta_y.assign(static_cast<std::size_t>(nb) * nb, Complex());
   out.delta_current.assign(nb, Complex());
-  if (m == 0 || nb == 0) return true;
+  if (m == 0 || nb == 0) return Outcome::success();
 
   // Y_EE in compressed rows, and the couplings Y_EB / Y_BE by local indices.
   std::vector<int> ee_starts(m + 1, 0), ee_columns;
@@ -69,8 +69,10 @@ bool reduce_network(const NetworkStructure& structure, const std::vector<Complex
   LuStatus status = lu.analyse(m, ee_starts, ee_columns);
   if (status == LuStatus::Ok) status = lu.factor(ee_values);
   if (status != LuStatus::Ok) {
-    cause = fmt::format("матрица проводимостей исключаемых узлов вырождена ({})", to_text(status));
-    return false;
+    const int singular = lu.singular_unknown();
+    return Outcome::failure(factorisation_failure(
+        "матрица проводимостей исключаемых узлов", status,
+        singular < 0 ? std::nullopt : structure.node_number(eliminated[static_cast<std::size_t>(singular)])));
   }
 
   // −Y_BE·x for a solved x = Y_EE⁻¹·(column).
@@ -84,18 +86,16 @@ bool reduce_network(const NetworkStructure& structure, const std::vector<Complex
     std::fill(x.begin(), x.end(), Complex());
     for (const int k : eb_of[col]) x[eb[k].e] += eb[k].value;
     if (lu.solve(x) != LuStatus::Ok) {
-      cause = "ошибка решения системы уравнений исключаемых узлов";
-      return false;
+      return Outcome::failure("ошибка решения системы уравнений исключаемых узлов");
     }
     carry(x, [&](int row, Complex value) { out.delta_y[static_cast<std::size_t>(row) * nb + col] += value; });
   }
   x = injection;
   if (lu.solve(x) != LuStatus::Ok) {
-    cause = "ошибка решения системы уравнений исключаемых узлов";
-    return false;
+    return Outcome::failure("ошибка решения системы уравнений исключаемых узлов");
   }
   carry(x, [&](int row, Complex value) { out.delta_current[row] += value; });
-  return true;
+  return Outcome::success();
 }
 
 }  // namespace velto::engine

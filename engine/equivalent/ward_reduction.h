@@ -8,6 +8,7 @@
 // regime. ΔY is relative to the full Y_BB; a caller that deletes the branches between B and E adds
 // their B-side diagonal terms back. Y_EE is factorised once (sparse LU) and solved for one right-hand side per boundary node.
 
+#include "engine/calc/outcome.h"
 #include "engine/regime/branch_admittance.h"
 #include "engine/regime/network_structure.h"
 #include "engine/regime/sparse_lu.h"
@@ -24,8 +25,8 @@ struct WardReduction {
 };
 
 // `eliminate` flags the nodes of E; `y` are Y's values over `structure`, `v` the complex voltages.
-// False with `cause` (Russian) when Y_EE cannot be factorised.
-bool reduce_network(const NetworkStructure& structure, const std::vector<Complex>& y, const std::vector<Complex>& v,
-                    const std::vector<char>& eliminate, WardReduction& out, std::string& cause);
+// Fails when Y_EE cannot be factorised.
+Outcome reduce_network(const NetworkStructure& structure, const std::vector<Complex>& y, const std::vector<Complex>& v,
+                       const std::vector<char>& eliminate, WardReduction& out);
 
 }  // namespace velto::engine

@@ -27,28 +27,6 @@ std::string_view special_column(std::string_view special) {
   return "ie";  // #iq
 }
 
-LinkedOp simple_op(OpCode op) {
-  switch (op) {
-    case OpCode::Negate: return LinkedOp::Negate;
-    case OpCode::Not: return LinkedOp::Not;
-    case OpCode::Add: return LinkedOp::Add;
-    case OpCode::Sub: return LinkedOp::Sub;
-    case OpCode::Mul: return LinkedOp::Mul;
-    case OpCode::Div: return LinkedOp::Div;
-    case OpCode::Pow: return LinkedOp::Pow;
-    case OpCode::Eq: return LinkedOp::Eq;
-    case OpCode::Ne: return LinkedOp::Ne;
-    case OpCode::Lt: return LinkedOp::Lt;
-    case OpCode::Gt: return LinkedOp::Gt;
-    case OpCode::Le: return LinkedOp::Le;
-    case OpCode::Ge: return LinkedOp::Ge;
-    case OpCode::Like: return LinkedOp::Like;
-    case OpCode::And: return LinkedOp::And;
-    case OpCode::Or: return LinkedOp::Or;
-    default: return LinkedOp::Number;
-  }
-}
-
 LinkedOp function_op(std::string_view name) {
   if (name == "sin") return LinkedOp::Sin;
   if (name == "cos") return LinkedOp::Cos;
@@ -216,8 +194,9 @@ void ExprSession::link(const rastr_expr::Program& program, std::uint32_t begin, 
         jumps.emplace_back(out.code.size(), ins.arg);
         last_read = nullptr;
         break;
-      default:
-        linked.op = simple_op(ins.op);
+      case OpCode::Operate:
+        linked.op = LinkedOp::Operate;
+        linked.oper = ins.oper;
         last_read = nullptr;
         break;
     }

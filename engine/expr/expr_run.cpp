@@ -12,6 +12,8 @@
 namespace velto::engine {
 namespace {
 
+using rastr_expr::Operator;
+
 bool near(double a, double b) {
   if (a == b) return true;
   const double scale = std::max({1.0, std::fabs(a), std::fabs(b)});
@@ -123,12 +125,18 @@ void ExprSession::eval(int program_index, std::size_t row, std::size_t base) {
         break;
     }
 
-    if (ins.op == LinkedOp::Negate || ins.op == LinkedOp::Not || (ins.op >= LinkedOp::Sin && ins.op <= LinkedOp::Num &&
-                                                                  ins.op != LinkedOp::Atan2)) {
+    const bool operate = ins.op == LinkedOp::Operate;
+    if ((operate && rastr_expr::is_unary(ins.oper)) ||
+        (ins.op >= LinkedOp::Sin && ins.op <= LinkedOp::Num && ins.op != LinkedOp::Atan2)) {
       Slot& a = stack_[sp - 1];
+      if (operate) {
+        if (ins.oper == Operator::Negate)
+          set_number(a, -number_of(a, ins.pos));
+        else
+          set_number(a, truth(a) ? 0 : 1);
+        continue;
+      }
       switch (ins.op) {
-        case LinkedOp::Negate: set_number(a, -number_of(a, ins.pos)); break;
-        case LinkedOp::Not: set_number(a, truth(a) ? 0 : 1); break;
         case LinkedOp::Sin: set_number(a, std::sin(number_of(a, ins.pos))); break;
         case LinkedOp::Cos: set_number(a, std::cos(number_of(a, ins.pos))); break;
         case LinkedOp::Tan: set_number(a, std::tan(number_of(a, ins.pos))); break;
@@ -148,14 +156,23 @@ void ExprSession::eval(int program_index, std::size_t row, std::size_t base) {
       continue;
     }
 
-    // Binary operators: a is below b; the result replaces a.
+    // Binary operators and functions: a is below b; the result replaces a.
     --sp;
     Slot& a = stack_[sp - 1];
     const Slot& b = stack_[sp];
+    if (ins.op == LinkedOp::Atan2) {
+      set_number(a, std::atan2(number_of(a, ins.pos), number_of(b, ins.pos)));
+      continue;
+    }
+    if (ins.op == LinkedOp::Cmplx) {
+      set_number(a, std::hypot(number_of(a, ins.pos), number_of(b, ins.pos)));
+      continue;
+    }
+    if (!operate) fail(program, ins.pos, "внутренняя ошибка вычислителя");
     const bool mixed = a.is_text != b.is_text;
     const bool texts = a.is_text && b.is_text;
-    switch (ins.op) {
-      case LinkedOp::Add:
+    switch (ins.oper) {
+      case Operator::Add:
         if (a.is_text || b.is_text) {
           std::string joined = text_form(a) + text_form(b);
           a.is_text = true;
@@ -164,29 +181,27 @@ void ExprSession::eval(int program_index, std::size_t row, std::size_t base) {
           a.num += b.num;
         }
         break;
-      case LinkedOp::Sub: set_number(a, number_of(a, ins.pos) - number_of(b, ins.pos)); break;
-      case LinkedOp::Mul: set_number(a, number_of(a, ins.pos) * number_of(b, ins.pos)); break;
-      case LinkedOp::Div: set_number(a, number_of(a, ins.pos) / number_of(b, ins.pos)); break;
-      case LinkedOp::Pow: set_number(a, std::pow(number_of(a, ins.pos), number_of(b, ins.pos))); break;
-      case LinkedOp::Atan2: set_number(a, std::atan2(number_of(a, ins.pos), number_of(b, ins.pos))); break;
-      case LinkedOp::Cmplx: set_number(a, std::hypot(number_of(a, ins.pos), number_of(b, ins.pos))); break;
-      case LinkedOp::And: set_number(a, truth(a) && truth(b) ? 1 : 0); break;
-      case LinkedOp::Or: set_number(a, truth(a) || truth(b) ? 1 : 0); break;
-      case LinkedOp::Eq: set_number(a, !mixed && (texts ? a.text == b.text : near(a.num, b.num)) ? 1 : 0); break;
-      case LinkedOp::Ne: set_number(a, !mixed && (texts ? a.text == b.text : near(a.num, b.num)) ? 0 : 1); break;
-      case LinkedOp::Like:
+      case Operator::Sub: set_number(a, number_of(a, ins.pos) - number_of(b, ins.pos)); break;
+      case Operator::Mul: set_number(a, number_of(a, ins.pos) * number_of(b, ins.pos)); break;
+      case Operator::Div: set_number(a, number_of(a, ins.pos) / number_of(b, ins.pos)); break;
+      case Operator::Pow: set_number(a, std::pow(number_of(a, ins.pos), number_of(b, ins.pos))); break;
+      case Operator::And: set_number(a, truth(a) && truth(b) ? 1 : 0); break;
+      case Operator::Or: set_number(a, truth(a) || truth(b) ? 1 : 0); break;
+      case Operator::Eq: set_number(a, !mixed && (texts ? a.text == b.text : near(a.num, b.num)) ? 1 : 0); break;
+      case Operator::Ne: set_number(a, !mixed && (texts ? a.text == b.text : near(a.num, b.num)) ? 0 : 1); break;
+      case Operator::Like:
         set_number(a, !mixed && (texts ? a.text.find(b.text) != std::string::npos : near(a.num, b.num)) ? 1 : 0);
         break;
-      case LinkedOp::Lt:
-      case LinkedOp::Gt:
-      case LinkedOp::Le:
-      case LinkedOp::Ge: {
+      case Operator::Lt:
+      case Operator::Gt:
+      case Operator::Le:
+      case Operator::Ge: {
         if (mixed) fail(program, ins.pos, "текст нельзя сравнивать с числом");
         const int order = texts ? a.text.compare(b.text) : (near(a.num, b.num) ? 0 : (a.num < b.num ? -1 : 1));
-        const bool result = ins.op == LinkedOp::Lt   ? order < 0
-                            : ins.op == LinkedOp::Gt ? order > 0
-                            : ins.op == LinkedOp::Le ? order <= 0
-                                                     : order >= 0;
+        const bool result = ins.oper == Operator::Lt   ? order < 0
+                            : ins.oper == Operator::Gt ? order > 0
+                            : ins.oper == Operator::Le ? order <= 0
+                                                       : order >= 0;
         set_number(a, result ? 1 : 0);
         break;
       }

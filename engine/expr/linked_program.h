@@ -2,6 +2,8 @@
 // An expression linked to the columns of one table: the postfix code of the grammar module with
 // every name resolved, ready for the stack machine.
 
+#include "core/rastr_expr/operator.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,22 +26,7 @@ enum class LinkedOp : std::uint8_t {
   Text,
   Read,      // source
   Follow,    // pops a key, finds the row of `index` and reads `source` there (0 or "" when missing)
-  Negate,
-  Not,
-  Add,
-  Sub,
-  Mul,
-  Div,
-  Pow,
-  Eq,
-  Ne,
-  Lt,
-  Gt,
-  Le,
-  Ge,
-  Like,
-  And,
-  Or,
+  Operate,   // oper
   JumpIfFalse,  // arg: target
   Jump,         // arg: target
   Sin,
@@ -59,6 +46,7 @@ struct LinkedInstruction {
   LinkedOp op;
   std::uint32_t pos = 0;  // 0-based character index in the source text
   std::uint32_t arg = 0;
+  rastr_expr::Operator oper = rastr_expr::Operator::Negate;
   double number = 0;
   std::string text;
   ColumnSource source;

@@ -26,6 +26,8 @@ class ComplexSparseLu {
   LuStatus solve(std::vector<Complex>& rhs);
 
   bool factorised() const { return lu_.factorised(); }
+  // After a factorisation found singular: the row index of the unknown without a pivot, or -1.
+  int singular_unknown() const { return lu_.singular_column() < 0 ? -1 : lu_.singular_column() / 2; }
   int size() const { return n_; }
   const SparseLu& real_lu() const { return lu_; }
 

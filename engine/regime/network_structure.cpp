@@ -6,7 +6,7 @@
 
 namespace velto::engine {
 
-bool NetworkStructure::build(const Network& network, std::string& cause) {
+Outcome NetworkStructure::build(const Network& network) {
   built_ = false;
   const int n = static_cast<int>(network.nodes.size());
   node_numbers_.resize(n);
@@ -16,8 +16,7 @@ bool NetworkStructure::build(const Network& network, std::string& cause) {
     const auto number = network.nodes[i].number;
     node_numbers_[i] = number;
     if (!index_of_.emplace(number, i).second) {
-      cause = fmt::format("узел {} задан более одного раза", number);
-      return false;
+      return Outcome::failure(fmt::format("узел {} задан более одного раза", number));
     }
   }
 
@@ -32,12 +31,10 @@ bool NetworkStructure::build(const Network& network, std::string& cause) {
     const int f = node_index(br.from);
     const int t = node_index(br.to);
     if (f < 0 || t < 0) {
-      cause = fmt::format("ветвь {}-{}-{}: нет узла {}", br.from, br.to, br.parallel, f < 0 ? br.from : br.to);
-      return false;
+      return Outcome::failure(fmt::format("ветвь {}-{}-{}: нет узла {}", br.from, br.to, br.parallel, f < 0 ? br.from : br.to));
     }
     if (f == t) {
-      cause = fmt::format("ветвь {}-{}-{}: начало и конец в одном узле", br.from, br.to, br.parallel);
-      return false;
+      return Outcome::failure(fmt::format("ветвь {}-{}-{}: начало и конец в одном узле", br.from, br.to, br.parallel));
     }
     branches_[b].from = f;
     branches_[b].to = t;
@@ -100,7 +97,7 @@ bool NetworkStructure::build(const Network& network, std::string& cause) {
     }
   }
   built_ = true;
-  return true;
+  return Outcome::success();
 }
 
 bool NetworkStructure::matches(const Network& network) const {

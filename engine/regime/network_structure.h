@@ -10,9 +10,11 @@
 // column 2j+1 is V_j (as the relative change ΔV_j/V_j); row 2i is the active and row 2i+1 the reactive
 // mismatch of node i. Each Y entry (i, j) thus owns a 2×2 block of the Jacobian.
 
+#include "engine/calc/outcome.h"
 #include "engine/regime/network.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -31,9 +33,9 @@ struct BranchSlots {
 
 class NetworkStructure {
  public:
-  // Builds the structure of `network`. Fails (false, `cause` in Russian for the log) when node numbers
+  // Builds the structure of `network`. Fails when node numbers
   // repeat, a branch names a missing node or has both ends on one node.
-  bool build(const Network& network, std::string& cause);
+  Outcome build(const Network& network);
   // True when `network` has the same nodes and branch ends, in the same order, as the built structure.
   bool matches(const Network& network) const;
   bool built() const { return built_; }
@@ -41,6 +43,11 @@ class NetworkStructure {
   int node_count() const { return static_cast<int>(node_numbers_.size()); }
   // Index of a node number, or -1.
   int node_index(std::int64_t number) const;
+  // The number of the node at an index; none for -1.
+  std::optional<std::int64_t> node_number(int index) const {
+    if (index < 0 || index >= node_count()) return std::nullopt;
+    return node_numbers_[static_cast<std::size_t>(index)];
+  }
   const std::vector<BranchSlots>& branches() const { return branches_; }
 
   // Y in compressed rows.

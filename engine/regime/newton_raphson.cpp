@@ -32,7 +32,7 @@ void NewtonRaphson::prepare(const NetworkStructure& structure) {
   voltage_.resize(n);
   injection_.resize(n);
   mismatch_.resize(2 * static_cast<std::size_t>(n));
-  jacobian_.resize(4 * static_cast<std::size_t>(structure.y_size()));
+  jacobian_.resize(structure.y_size());
   step_.resize(2 * static_cast<std::size_t>(n));
   reduced_.reset();
 }
@@ -72,29 +72,28 @@ void NewtonRaphson::fill_jacobian(const NetworkStructure& structure, const std::
   const int n = structure.node_count();
   const auto& starts = structure.y_row_starts();
   const auto& columns = structure.y_columns();
-  double* block = jacobian_.data();
   // Rows of held unknowns and entries in held columns are left out of the factorised system, so
   // whatever they hold here is never read.
+  auto& blocks = jacobian_;
   for (int i = 0; i < n; ++i) {
     if (!buses[i].theta_free()) continue;
     for (int k = starts[i]; k < starts[i + 1]; ++k) {
       const int j = columns[k];
       const Complex t = voltage_[i] * std::conj(y[k] * voltage_[j]);
-      double* b = block + 4 * static_cast<std::size_t>(k);
       if (j != i) {
-        b[0] = t.imag();
-        b[1] = -t.real();
-        b[2] = t.real();
-        b[3] = t.imag();
+        blocks.dp_dtheta(k) = t.imag();
+        blocks.dq_dtheta(k) = -t.real();
+        blocks.dp_dlnv(k) = t.real();
+        blocks.dq_dlnv(k) = t.imag();
         continue;
       }
       const auto& bus = buses[i];
       const Complex s = injection_[i];
       const auto share = load_share(bus.characteristic, state.vm[i]);
-      b[0] = -s.imag() + t.imag();
-      b[1] = s.real() - t.real();
-      b[2] = s.real() + t.real() + bus.p_load * share.p_du;
-      b[3] = s.imag() + t.imag() + bus.q_load * share.q_du;
+      blocks.dp_dtheta(k) = -s.imag() + t.imag();
+      blocks.dq_dtheta(k) = s.real() - t.real();
+      blocks.dp_dlnv(k) = s.real() + t.real() + bus.p_load * share.p_du;
+      blocks.dq_dlnv(k) = s.imag() + t.imag() + bus.q_load * share.q_du;
     }
   }
 }
@@ -113,85 +112,104 @@ LuStatus NewtonRaphson::factorise_at(const NetworkStructure& structure, const st
   return factorise(structure, y, buses, state);
 }
 
+std::string NewtonRaphson::jacobian_failure(const NetworkStructure& structure, LuStatus status) const {
+  return factorisation_failure("матрица Якоби", status, structure.node_number(reduced_.singular_node()));
+}
+
 NrOutcome NewtonRaphson::solve(const NetworkStructure& structure, const std::vector<Complex>& y,
                                std::vector<SolverBus>& buses, VoltageState& state, const NrOptions& options) {
-  const int n = structure.node_count();
+  Problem problem{structure, y, buses, state, options};
   NrOutcome out;
   previous_ = state;
   double largest = evaluate(structure, y, buses, state);
   bool keep_factorisation = false;
   for (;;) {
-    if (!std::isfinite(largest)) {
-      state = previous_;
-      evaluate(structure, y, buses, state);
-      out.code = RegimeCode::Failed;
-      out.cause = "нечисловое значение небаланса";
-      return out;
-    }
-    if (largest < std::max(options.tolerance_pu, kLimitCheckBelow) &&
-        enforce_reactive_limits(buses, injection_, state, options.tolerance_pu) > 0) {
-      largest = evaluate(structure, y, buses, state);
-      keep_factorisation = false;
-    }
+    if (!std::isfinite(largest)) return failed_on_non_finite(problem, out, "нечисловое значение небаланса");
+    if (apply_reactive_limits(problem, largest)) keep_factorisation = false;
     out.max_mismatch_pu = largest;
-    if (largest < options.tolerance_pu) {
-      out.code = RegimeCode::Converged;
-      return out;
-    }
-    if (out.iterations >= options.max_iterations) {
-      out.code = RegimeCode::NotConverged;
-      out.cause = fmt::format("не достигнута точность за {} итераций", options.max_iterations);
-      return out;
-    }
-    if (largest > kDivergedAbove) {
-      out.code = RegimeCode::NotConverged;
-      out.cause = "итерации расходятся";
-      return out;
-    }
+    if (stop_test(largest, options, out)) return out;
 
     const bool fresh = !keep_factorisation;
     if (fresh) {
       const auto status = factorise(structure, y, buses, state);
       if (status != LuStatus::Ok) {
         out.code = RegimeCode::Failed;
-        out.cause = fmt::format("матрица Якоби вырождена ({})", to_text(status));
+        out.cause = jacobian_failure(structure, status);
         return out;
       }
     }
-    for (int r = 0; r < 2 * n; ++r) step_[r] = -mismatch_[r];
-    if (reduced_.solve(step_) != LuStatus::Ok) {
+    const double before = largest;
+    if (!newton_step(problem, largest)) {
       out.code = RegimeCode::Failed;
       out.cause = "ошибка решения линейной системы";
       return out;
     }
-    previous_.vm = state.vm;
-    previous_.va = state.va;
-    const double before = largest;
-    // A step that multiplies the mismatch is taken back and halved, a few times at most.
-    double share = 1.0;
-    for (int halving = 0;; ++halving) {
-      for (int i = 0; i < n; ++i) {
-        const auto& bus = buses[i];
-        if (bus.theta_free()) state.va[i] = previous_.va[i] + share * step_[2 * i];
-        if (bus.v_free()) state.vm[i] = previous_.vm[i] * std::exp(share * step_[2 * i + 1]);
-      }
-      largest = evaluate(structure, y, buses, state);
-      if (halving == kMaxHalvings || (std::isfinite(largest) && largest <= kGrowthTolerated * before)) break;
-      share *= 0.5;
-    }
     ++out.iterations;
-    const double rate = (fresh ? 2.0 : 1.0) * largest / before;
-    keep_factorisation = rate < kSlowestKeptRate && largest * std::pow(rate, kKeptSteps) <= options.tolerance_pu;
-    if (std::isfinite(largest)) continue;
-    // A non-finite step leaves the last finite iterate in place.
-    state.vm = previous_.vm;
-    state.va = previous_.va;
-    evaluate(structure, y, buses, state);
-    out.code = RegimeCode::Failed;
-    out.cause = "нечисловое значение на итерации";
-    out.max_mismatch_pu = NAN;
-    return out;
+    keep_factorisation = kept_factorisation_suffices(fresh, before, largest, options.tolerance_pu);
+    if (!std::isfinite(largest)) return failed_on_non_finite(problem, out, "нечисловое значение на итерации");
   }
+}
+
+bool NewtonRaphson::apply_reactive_limits(Problem& p, double& largest) {
+  const bool small = largest < std::max(p.options.tolerance_pu, kLimitCheckBelow);
+  if (!small || enforce_reactive_limits(p.buses, injection_, p.state, p.options.tolerance_pu) == 0) return false;
+  largest = evaluate(p.structure, p.y, p.buses, p.state);
+  return true;
+}
+
+bool NewtonRaphson::stop_test(double largest, const NrOptions& options, NrOutcome& out) {
+  if (largest < options.tolerance_pu) {
+    out.code = RegimeCode::Converged;
+    return true;
+  }
+  if (out.iterations >= options.max_iterations) {
+    out.code = RegimeCode::NotConverged;
+    out.cause = fmt::format("не достигнута точность за {} итераций", options.max_iterations);
+    return true;
+  }
+  if (largest > kDivergedAbove) {
+    out.code = RegimeCode::NotConverged;
+    out.cause = "итерации расходятся";
+    return true;
+  }
+  return false;
+}
+
+bool NewtonRaphson::newton_step(Problem& p, double& largest) {
+  const int n = p.structure.node_count();
+  for (int r = 0; r < 2 * n; ++r) step_[r] = -mismatch_[r];
+  if (reduced_.solve(step_) != LuStatus::Ok) return false;
+  previous_.vm = p.state.vm;
+  previous_.va = p.state.va;
+  const double before = largest;
+  // A step that multiplies the mismatch is taken back and halved, a few times at most.
+  double share = 1.0;
+  for (int halving = 0;; ++halving) {
+    for (int i = 0; i < n; ++i) {
+      const auto& bus = p.buses[i];
+      if (bus.theta_free()) p.state.va[i] = previous_.va[i] + share * step_[2 * i];
+      if (bus.v_free()) p.state.vm[i] = previous_.vm[i] * std::exp(share * step_[2 * i + 1]);
+    }
+    largest = evaluate(p.structure, p.y, p.buses, p.state);
+    if (halving == kMaxHalvings || (std::isfinite(largest) && largest <= kGrowthTolerated * before)) return true;
+    share *= 0.5;
+  }
+}
+
+bool NewtonRaphson::kept_factorisation_suffices(bool fresh, double before, double after, double tolerance) {
+  const double rate = (fresh ? 2.0 : 1.0) * after / before;
+  return rate < kSlowestKeptRate && after * std::pow(rate, kKeptSteps) <= tolerance;
+}
+
+NrOutcome NewtonRaphson::failed_on_non_finite(Problem& p, NrOutcome& out, const char* cause) {
+  // The last finite iterate stays in place.
+  p.state.vm = previous_.vm;
+  p.state.va = previous_.va;
+  evaluate(p.structure, p.y, p.buses, p.state);
+  out.code = RegimeCode::Failed;
+  out.cause = cause;
+  out.max_mismatch_pu = NAN;
+  return out;
 }
 
 }  // namespace velto::engine

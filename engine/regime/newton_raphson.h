@@ -33,6 +33,7 @@
 // last finite iterate.
 
 #include "engine/regime/branch_admittance.h"
+#include "engine/regime/jacobian_blocks.h"
 #include "engine/regime/network.h"
 #include "engine/regime/network_structure.h"
 #include "engine/regime/solver_bus.h"
@@ -82,8 +83,33 @@ class NewtonRaphson {
   const std::vector<Complex>& injections() const { return injection_; }
   // Symbolic analyses made so far (for tests and benchmarks).
   long analyses() const { return reduced_.analyses(); }
+  // The cause of a failed factorisation of the Jacobian, with the node it concerns when known.
+  std::string jacobian_failure(const NetworkStructure& structure, LuStatus status) const;
 
  private:
+  // What one solve works on.
+  struct Problem {
+    const NetworkStructure& structure;
+    const std::vector<Complex>& y;
+    std::vector<SolverBus>& buses;
+    VoltageState& state;
+    const NrOptions& options;
+  };
+
+  // The steps of one solve.
+  // Switches generator nodes at their reactive limits once the mismatch is small; true when a role
+  // changed (then `largest` is evaluated anew).
+  bool apply_reactive_limits(Problem& p, double& largest);
+  // Converged, at the iteration limit or diverging: fills `out` and answers true.
+  static bool stop_test(double largest, const NrOptions& options, NrOutcome& out);
+  // Solves for the Newton step with the current factorisation and takes it, halved while it
+  // multiplies the mismatch; false when the solve fails.
+  bool newton_step(Problem& p, double& largest);
+  // Whether the next step may reuse the present factorisation.
+  static bool kept_factorisation_suffices(bool fresh, double before, double after, double tolerance);
+  // Puts the last finite iterate back and reports the failure.
+  NrOutcome failed_on_non_finite(Problem& p, NrOutcome& out, const char* cause);
+
   // Makes the system of the present roles current and factorises the Jacobian at `state`.
   LuStatus factorise(const NetworkStructure& structure, const std::vector<Complex>& y,
                      const std::vector<SolverBus>& buses, const VoltageState& state);
@@ -96,7 +122,7 @@ class NewtonRaphson {
   std::vector<Complex> voltage_;
   std::vector<Complex> injection_;
   std::vector<double> mismatch_;
-  std::vector<double> jacobian_;  // 2×2 blocks in the order of Y's entries (reduced_jacobian.h)
+  JacobianBlocks jacobian_;
   std::vector<double> step_;
   VoltageState previous_;
   ReducedJacobian reduced_;

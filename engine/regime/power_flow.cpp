@@ -4,6 +4,8 @@
 #include "engine/regime/load_characteristic.h"
 #include "engine/regime/reactive_limits.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <numbers>
 
@@ -25,8 +27,14 @@ double share_of(double total, double min, double max, double sum_min, double sum
 
 RegimeReport PowerFlow::solve(Network& network, const RegimeSettings& settings) {
   RegimeReport report;
-  if (!model_.build(network, settings.flat_start ? StartMode::Flat : StartMode::Stored, report.cause)) {
+  if (!(std::isfinite(settings.tolerance_mva) && settings.tolerance_mva > 0)) {
     report.code = RegimeCode::Failed;
+    report.cause = fmt::format("недопустимая точность расчёта по небалансу мощности neb_p = {}", settings.tolerance_mva);
+    return report;
+  }
+  if (auto built = model_.build(network, settings.flat_start ? StartMode::Flat : StartMode::Stored); !built) {
+    report.code = RegimeCode::Failed;
+    report.cause = built.cause();
     return report;
   }
   NrOptions options;

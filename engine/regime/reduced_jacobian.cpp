@@ -48,11 +48,12 @@ LuStatus ReducedJacobian::build(System& s, const NetworkStructure& structure) {
   const auto& rows = structure.j_rows();
   // Full value position → position in the blocks of Y's entries.
   std::vector<int> block_of(structure.j_size());
+  using Part = JacobianBlocks::Part;
   for (int k = 0; k < structure.y_size(); ++k) {
-    block_of[structure.theta_slot(k)] = 4 * k;
-    block_of[structure.theta_slot(k) + 1] = 4 * k + 1;
-    block_of[structure.v_slot(k)] = 4 * k + 2;
-    block_of[structure.v_slot(k) + 1] = 4 * k + 3;
+    block_of[structure.theta_slot(k)] = JacobianBlocks::position(k, Part::DpDtheta);
+    block_of[structure.theta_slot(k) + 1] = JacobianBlocks::position(k, Part::DqDtheta);
+    block_of[structure.v_slot(k)] = JacobianBlocks::position(k, Part::DpDlnV);
+    block_of[structure.v_slot(k) + 1] = JacobianBlocks::position(k, Part::DqDlnV);
   }
   std::vector<int> column_starts;
   std::vector<int> row_indices;
@@ -75,12 +76,19 @@ LuStatus ReducedJacobian::build(System& s, const NetworkStructure& structure) {
   return s.lu.analyse(static_cast<int>(s.full_of.size()), std::move(column_starts), std::move(row_indices));
 }
 
-LuStatus ReducedJacobian::factor(const std::vector<double>& block_values) {
+LuStatus ReducedJacobian::factor(const JacobianBlocks& blocks) {
   if (!current_) return LuStatus::NotAnalysed;
   auto& s = *current_;
   if (s.full_of.empty()) return LuStatus::Ok;
+  const auto& block_values = blocks.values();
   for (std::size_t k = 0; k < s.gather.size(); ++k) s.values[k] = block_values[s.gather[k]];
   return s.lu.factor(s.values.data());
+}
+
+int ReducedJacobian::singular_node() const {
+  if (!current_) return -1;
+  const int column = current_->lu.singular_column();
+  return column < 0 ? -1 : current_->full_of[static_cast<std::size_t>(column)] / 2;
 }
 
 LuStatus ReducedJacobian::solve_with(std::vector<double>& full_rhs, bool transposed) {

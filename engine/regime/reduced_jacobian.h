@@ -13,6 +13,7 @@
 // used last are kept with theirs, so a contingency study that returns to the base case after every
 // outage analyses only the outages that change the set.
 
+#include "engine/regime/jacobian_blocks.h"
 #include "engine/regime/network_structure.h"
 #include "engine/regime/solver_bus.h"
 #include "engine/regime/sparse_lu.h"
@@ -32,13 +33,15 @@ class ReducedJacobian {
   // Makes the system of the free unknowns of `buses` current, analysing it when it is not kept.
   LuStatus select(const NetworkStructure& structure, const std::vector<SolverBus>& buses);
 
-  // Factorises the current system from the Jacobian's blocks: for Y entry k = (i, j), block_values
-  // holds ∂P_i/∂θ_j, ∂Q_i/∂θ_j, V_j·∂P_i/∂V_j, V_j·∂Q_i/∂V_j at 4k … 4k+3.
-  LuStatus factor(const std::vector<double>& block_values);
+  // Factorises the current system from the Jacobian's blocks.
+  LuStatus factor(const JacobianBlocks& blocks);
 
   // Solves J·x = b (or Jᵀ·x = b) in place on full-length vectors; held entries come back as 0.
   LuStatus solve(std::vector<double>& full_rhs);
   LuStatus solve_transposed(std::vector<double>& full_rhs);
+
+  // After a factorisation found singular: the node whose unknown has no pivot, or -1 when not known.
+  int singular_node() const;
 
   // Symbolic analyses made so far (for tests and benchmarks).
   long analyses() const { return analyses_; }

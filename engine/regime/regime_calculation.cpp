@@ -73,9 +73,8 @@ int calculate_regime(Workspace& workspace, const std::string& param) {
 void start_sensitivities(Workspace& workspace, const std::string& /*param*/) {
   auto& state = state_of(workspace);
   read_network(workspace.store(), state.network);
-  std::string cause;
-  if (!state.sensitivity.start(state.network, state.power_flow.model(), cause))
-    throw RastrEngineError("Не удалось сформировать матрицу Якоби: " + cause);
+  if (auto started = state.sensitivity.start(state.network, state.power_flow.model()); !started)
+    throw RastrEngineError("Не удалось сформировать матрицу Якоби: " + started.cause());
 }
 
 void add_sensitivity_line(Workspace& workspace, int kind, double dv, long ip, long iq, long np) {
@@ -89,8 +88,8 @@ void add_sensitivity_line(Workspace& workspace, int kind, double dv, long ip, lo
 
 void write_sensitivities(Workspace& workspace, const std::string& /*param*/) {
   auto& state = state_of(workspace);
-  std::string cause;
-  if (!state.sensitivity.solve(state.dr_p, cause)) throw RastrEngineError("Ошибка расчёта чувствительности: " + cause);
+  if (auto solved = state.sensitivity.solve(state.dr_p); !solved)
+    throw RastrEngineError("Ошибка расчёта чувствительности: " + solved.cause());
   Table& nodes = workspace.table("node");
   calc::write_column_by(nodes, "dr_p", [&](std::size_t i) { return i < state.dr_p.size() ? state.dr_p[i] : 0.0; });
 }

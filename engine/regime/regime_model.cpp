@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -41,48 +42,46 @@ bool finite(std::initializer_list<double> values) {
 
 }  // namespace
 
-bool RegimeModel::build(const Network& network, StartMode start, std::string& cause) {
+Outcome RegimeModel::build(const Network& network, StartMode start) {
   if (!structure_.matches(network)) {
     closed_.clear();
-    if (!structure_.build(network, cause)) return false;
+    if (auto built = structure_.build(network); !built) return built;
     newton_.prepare(structure_);
   }
-  if (!check_values(network, cause)) return false;
+  if (auto checked = check_values(network); !checked) return checked;
   sum_generators(network);
   unsupplied_ = islands_.find(network, structure_, supplied_);
+  if (std::find(supplied_.begin(), supplied_.end(), 1) == supplied_.end())
+    return Outcome::failure("ни один узел не под напряжением: в сети нет включённого базисного узла");
   assemble_admittances(network);
   set_roles(network);
   set_start(network, start);
-  return true;
+  return Outcome::success();
 }
 
-bool RegimeModel::check_values(const Network& network, std::string& cause) const {
+Outcome RegimeModel::check_values(const Network& network) const {
   for (const auto& n : network.nodes) {
     if (!n.in_service) continue;
     if (!finite({n.nominal_kv, n.load_mw, n.load_mvar, n.gen_mw, n.gen_mvar, n.setpoint_kv, n.qmin, n.qmax,
                  n.shunt_g_us, n.shunt_b_us, n.voltage_kv, n.angle_deg})) {
-      cause = fmt::format("узел {}: нечисловое значение в исходных данных", n.number);
-      return false;
+      return Outcome::failure(fmt::format("узел {}: нечисловое значение в исходных данных", n.number));
     }
     if (n.nominal_kv <= 0) {
-      cause = fmt::format("узел {}: не задано номинальное напряжение", n.number);
-      return false;
+      return Outcome::failure(fmt::format("узел {}: не задано номинальное напряжение", n.number));
     }
   }
   for (const auto& b : network.branches) {
     if (branch_state_of(b.state) == BranchState::Off) continue;
     if (!finite({b.r_ohm, b.x_ohm, b.g_us, b.b_us, b.ratio, b.ratio_im})) {
-      cause = fmt::format("ветвь {}-{}-{}: нечисловое значение в исходных данных", b.from, b.to, b.parallel);
-      return false;
+      return Outcome::failure(fmt::format("ветвь {}-{}-{}: нечисловое значение в исходных данных", b.from, b.to, b.parallel));
     }
   }
   for (const auto& g : network.generators) {
     if (g.in_service && !finite({g.p_mw, g.qmin_mvar, g.qmax_mvar})) {
-      cause = fmt::format("генератор {}: нечисловое значение в исходных данных", g.number);
-      return false;
+      return Outcome::failure(fmt::format("генератор {}: нечисловое значение в исходных данных", g.number));
     }
   }
-  return true;
+  return Outcome::success();
 }
 
 void RegimeModel::sum_generators(const Network& network) {

@@ -40,8 +40,8 @@ struct NodeGeneration {
 
 class RegimeModel {
  public:
-  // Builds the model; false with `cause` (Russian) when the network cannot be calculated.
-  bool build(const Network& network, StartMode start, std::string& cause);
+  // Builds the model; a failure names why the network cannot be calculated.
+  Outcome build(const Network& network, StartMode start);
 
   const NetworkStructure& structure() const { return structure_; }
   const std::vector<Complex>& y() const { return y_; }
@@ -65,7 +65,7 @@ class RegimeModel {
   const TwoPort& effective_two_port_of(std::size_t b) const { return two_ports_[b]; }
 
  private:
-  bool check_values(const Network& network, std::string& cause) const;
+  Outcome check_values(const Network& network) const;
   void sum_generators(const Network& network);
   void assemble_admittances(const Network& network);
   void set_roles(const Network& network);

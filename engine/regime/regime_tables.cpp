@@ -163,7 +163,7 @@ RegimeSettings read_regime_settings(const TableStore& store) {
   if (!t || t->rows() == 0) return settings;
   const double tolerance = calc::cell_number(*t, "neb_p", 0, kDefaultTolerance);
   const double iterations = calc::cell_number(*t, "it_max", 0, kDefaultIterations);
-  if (std::isfinite(tolerance) && tolerance > 0) settings.tolerance_mva = tolerance;
+  settings.tolerance_mva = tolerance;  // checked by the calculation: a bad one is an error
   if (std::isfinite(iterations) && iterations >= 1) settings.max_iterations = static_cast<int>(std::min(iterations, 1e6));
   return settings;
 }

@@ -4,17 +4,14 @@
 
 namespace velto::engine {
 
-bool SectionSensitivity::start(const Network& network, RegimeModel& model, std::string& cause) {
+Outcome SectionSensitivity::start(const Network& network, RegimeModel& model) {
   end();
-  if (!model.build(network, StartMode::Current, cause)) return false;
+  if (auto built = model.build(network, StartMode::Current); !built) return built;
   const auto status = model.newton().factorise_at(model.structure(), model.y(), model.buses(), model.state());
-  if (status != LuStatus::Ok) {
-    cause = std::string("матрица Якоби вырождена (") + to_text(status) + ")";
-    return false;
-  }
+  if (status != LuStatus::Ok) return Outcome::failure(model.newton().jacobian_failure(model.structure(), status));
   model_ = &model;
   gradient_.assign(2 * static_cast<std::size_t>(model.structure().node_count()), 0.0);
-  return true;
+  return Outcome::success();
 }
 
 int SectionSensitivity::add_branch_flow(const Network& network, std::int64_t ip, std::int64_t iq, std::int64_t np,
@@ -47,10 +44,9 @@ int SectionSensitivity::add_branch_flow(const Network& network, std::int64_t ip,
   return matched;
 }
 
-bool SectionSensitivity::solve(std::vector<double>& dr_p, std::string& cause) {
+Outcome SectionSensitivity::solve(std::vector<double>& dr_p) {
   if (!model_) {
-    cause = "матрица Якоби не сформирована";
-    return false;
+    return Outcome::failure("матрица Якоби не сформирована");
   }
   const auto& buses = model_->buses();
   const int n = model_->structure().node_count();
@@ -60,20 +56,18 @@ bool SectionSensitivity::solve(std::vector<double>& dr_p, std::string& cause) {
     if (!buses[i].v_free()) lambda[2 * i + 1] = 0;
   }
   if (model_->newton().solve_transposed(lambda) != LuStatus::Ok) {
-    cause = "ошибка решения линейной системы";
-    return false;
+    return Outcome::failure("ошибка решения линейной системы");
   }
   dr_p.assign(n, 0.0);
   for (int i = 0; i < n; ++i) {
     if (!buses[i].theta_free()) continue;
     const double v = lambda[2 * i];
     if (!std::isfinite(v)) {
-      cause = "нечисловое значение чувствительности";
-      return false;
+      return Outcome::failure("нечисловое значение чувствительности");
     }
     dr_p[i] = v;
   }
-  return true;
+  return Outcome::success();
 }
 
 void SectionSensitivity::end() {

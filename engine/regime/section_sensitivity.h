@@ -10,6 +10,7 @@
 //   ∂P_a/∂θ_a = −Im t_ac   ∂P_a/∂θ_c = Im t_ac   ∂P_a/∂ln V_a = Re(2·t_aa + t_ac)   ∂P_a/∂ln V_c = Re t_ac.
 // Held unknowns (base nodes, set-point voltages) do not move; base and dead nodes get 0.
 
+#include "engine/calc/outcome.h"
 #include "engine/regime/network.h"
 #include "engine/regime/regime_model.h"
 
@@ -22,7 +23,7 @@ namespace velto::engine {
 class SectionSensitivity {
  public:
   // Builds the model at the network's present state and factorises its Jacobian there.
-  bool start(const Network& network, RegimeModel& model, std::string& cause);
+  Outcome start(const Network& network, RegimeModel& model);
   bool started() const { return model_ != nullptr; }
 
   // Adds dv·∂P/∂x of the branches between ip and iq, measured at ip toward iq. np 0 takes every
@@ -30,7 +31,7 @@ class SectionSensitivity {
   int add_branch_flow(const Network& network, std::int64_t ip, std::int64_t iq, std::int64_t np, double dv);
 
   // Solves for the sensitivities, one per node of the network.
-  bool solve(std::vector<double>& dr_p, std::string& cause);
+  Outcome solve(std::vector<double>& dr_p);
 
   void end();
 

@@ -1,5 +1,6 @@
 #include "engine/regime/sparse_lu.h"
 
+#include <fmt/format.h>
 #include <klu.h>
 
 #include <cmath>
@@ -18,15 +19,24 @@ constexpr double kMinRefactorGrowth = 1e-8;
 
 }  // namespace
 
-const char* to_text(LuStatus status) {
+namespace {
+
+const char* state_text(LuStatus status) {
   switch (status) {
-    case LuStatus::Ok: return "ok";
-    case LuStatus::Singular: return "singular";
-    case LuStatus::IllConditioned: return "ill-conditioned";
-    case LuStatus::NotAnalysed: return "not analysed";
-    case LuStatus::Failed: return "failed";
+    case LuStatus::Ok: return "разложена";
+    case LuStatus::Singular: return "вырождена";
+    case LuStatus::IllConditioned: return "плохо обусловлена";
+    case LuStatus::NotAnalysed: return "не подготовлена к разложению";
+    case LuStatus::Failed: return "не разложена";
   }
-  return "?";
+  return "не разложена";
+}
+
+}  // namespace
+
+std::string factorisation_failure(std::string_view matrix, LuStatus status, std::optional<std::int64_t> node) {
+  if (node) return fmt::format("{} {} в узле {}", matrix, state_text(status), *node);
+  return fmt::format("{} {}", matrix, state_text(status));
 }
 
 struct SparseLu::Klu {
@@ -71,12 +81,15 @@ LuStatus SparseLu::factor(const double* values) {
   if (!klu_->symbolic) return LuStatus::NotAnalysed;
   auto* common = &klu_->common;
   auto* x = const_cast<double*>(values);
+  singular_column_ = -1;
   if (klu_->numeric) {
     if (refactor_sound(x)) return LuStatus::Ok;
     klu_->free_numeric();
   }
   klu_->numeric = klu_factor(column_starts_.data(), row_indices_.data(), x, klu_->symbolic, common);
   if (!klu_->numeric || common->status == KLU_SINGULAR) {
+    if (common->status == KLU_SINGULAR && common->singular_col >= 0 && common->singular_col < n_)
+      singular_column_ = common->singular_col;
     klu_->free_numeric();
     return common->status == KLU_SINGULAR ? LuStatus::Singular : LuStatus::Failed;
   }

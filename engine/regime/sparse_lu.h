@@ -3,14 +3,20 @@
 // analyse a pattern once, factorise values (refactorising with the kept pivot order while it stays
 // sound), then solve as often as needed. Diagnostics are results, not exceptions.
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace velto::engine {
 
 enum class LuStatus { Ok, Singular, IllConditioned, NotAnalysed, Failed };
 
-const char* to_text(LuStatus status);
+// The cause of a failed factorisation of the matrix named (in the nominative, "матрица Якоби"), in
+// Russian: "матрица Якоби вырождена в узле 12"; the node number is left out when not known.
+std::string factorisation_failure(std::string_view matrix, LuStatus status, std::optional<std::int64_t> node);
 
 class SparseLu {
  public:
@@ -35,6 +41,9 @@ class SparseLu {
 
   bool analysed() const;
   bool factorised() const;
+  // After a factorisation found singular: the column (of the matrix as given) without a pivot; -1
+  // when not known.
+  int singular_column() const { return singular_column_; }
   int size() const { return n_; }
 
  private:
@@ -43,6 +52,7 @@ class SparseLu {
   struct Klu;
   std::unique_ptr<Klu> klu_;
   int n_ = 0;
+  int singular_column_ = -1;
   std::vector<int> column_starts_;
   std::vector<int> row_indices_;
 };

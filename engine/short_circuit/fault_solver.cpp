@@ -19,12 +19,11 @@ Complex to_ohm(Complex z_pu, double base_kv) { return z_pu * (base_kv * base_kv 
 
 }  // namespace
 
-bool ShortCircuitSolver::check_values(const ShortCircuitInputs& inputs, std::string& cause) const {
+Outcome ShortCircuitSolver::check_values(const ShortCircuitInputs& inputs) const {
   for (const auto& node : inputs.network.nodes) {
     if (!node.in_service) continue;
     if (!(node.nominal_kv > 0) || !std::isfinite(node.nominal_kv)) {
-      cause = fmt::format("узел {}: не задано номинальное напряжение", node.number);
-      return false;
+      return Outcome::failure(fmt::format("узел {}: не задано номинальное напряжение", node.number));
     }
   }
   auto finite = [](double v) { return std::isfinite(v); };
@@ -33,20 +32,21 @@ bool ShortCircuitSolver::check_values(const ShortCircuitInputs& inputs, std::str
     const auto& zero = inputs.branches[b];
     if (!finite(br.r_ohm) || !finite(br.x_ohm) || !finite(br.ratio) || !finite(br.ratio_im) || !finite(zero.r_ohm) ||
         !finite(zero.x_ohm) || !finite(zero.b_us)) {
-      cause = fmt::format("ветвь {}-{}-{}: недопустимое значение параметра", br.from, br.to, br.parallel);
-      return false;
+      return Outcome::failure(fmt::format("ветвь {}-{}-{}: недопустимое значение параметра", br.from, br.to, br.parallel));
     }
   }
-  return true;
+  return Outcome::success();
 }
 
-bool ShortCircuitSolver::prepare(const ShortCircuitInputs& inputs, std::string& cause) {
-  if (ready_ && inputs == prepared_) return true;
+Outcome ShortCircuitSolver::prepare(const ShortCircuitInputs& inputs) {
+  if (ready_ && inputs == prepared_) return Outcome::success();
   ready_ = false;
   z1_node_ = z0_node_ = -1;
-  if (!check_values(inputs, cause)) return false;
+  if (auto checked = check_values(inputs); !checked) return checked;
   const bool new_structure = !structure_.built() || !structure_.matches(inputs.network);
-  if (new_structure && !structure_.build(inputs.network, cause)) return false;
+  if (new_structure) {
+    if (auto built = structure_.build(inputs.network); !built) return built;
+  }
   const auto& nodes = inputs.network.nodes;
   base_kv_.resize(nodes.size());
   in_service_.resize(nodes.size());
@@ -59,14 +59,14 @@ bool ShortCircuitSolver::prepare(const ShortCircuitInputs& inputs, std::string& 
   for (auto* network : {&positive_, &zero_}) {
     const LuStatus status = network->factorise(structure_, new_structure);
     if (status != LuStatus::Ok) {
-      cause = fmt::format("матрица проводимостей {} последовательности вырождена ({})",
-                          network == &positive_ ? "прямой" : "нулевой", to_text(status));
-      return false;
+      const char* matrix = network == &positive_ ? "матрица проводимостей прямой последовательности"
+                                                 : "матрица проводимостей нулевой последовательности";
+      return Outcome::failure(factorisation_failure(matrix, status, structure_.node_number(network->singular_node())));
     }
   }
   prepared_ = inputs;
   ready_ = true;
-  return true;
+  return Outcome::success();
 }
 
 bool ShortCircuitSolver::solve(int f, FaultKind kind, FaultResult& result) {

@@ -14,6 +14,7 @@
 // A node whose positive-sequence part has no source has Z1 infinite: every current of a fault there
 // is 0. An infinite impedance is reported as r = 0, x = kOpenCircuitOhm.
 
+#include "engine/calc/outcome.h"
 #include "engine/regime/network_structure.h"
 #include "engine/short_circuit/sequence_network.h"
 #include "engine/short_circuit/short_circuit_inputs.h"
@@ -49,9 +50,9 @@ struct FaultResult {
 class ShortCircuitSolver {
  public:
   // Builds (or keeps) the structure, assembles both sequence networks and factorises what changed;
-  // inputs equal to the last prepared ones cost only their comparison. False with `cause` (Russian)
-  // when the network cannot be calculated.
-  bool prepare(const ShortCircuitInputs& inputs, std::string& cause);
+  // inputs equal to the last prepared ones cost only their comparison. A failure names why the
+  // network cannot be calculated.
+  Outcome prepare(const ShortCircuitInputs& inputs);
 
   // Index of a node number in the prepared network, or -1.
   int node_index(std::int64_t number) const { return structure_.node_index(number); }
@@ -66,7 +67,7 @@ class ShortCircuitSolver {
   long factorisations() const { return positive_.factorisations() + zero_.factorisations(); }
 
  private:
-  bool check_values(const ShortCircuitInputs& inputs, std::string& cause) const;
+  Outcome check_values(const ShortCircuitInputs& inputs) const;
   void branch_currents(FaultResult& result, const SequenceCurrents& at_fault) const;
 
   NetworkStructure structure_;

@@ -45,6 +45,8 @@ class SequenceNetwork {
   // The branch's two-port in this sequence as its state leaves it (p.u.).
   const TwoPort& two_port(std::size_t branch) const { return two_ports_[branch]; }
   long factorisations() const { return factorisations_; }
+  // After a factorisation found singular: the node without a pivot, or -1 when not known.
+  int singular_node() const { return lu_.singular_unknown(); }
 
  private:
   BranchState connection(const ShortCircuitInputs& inputs, std::size_t b, const BranchSlots& slots) const;

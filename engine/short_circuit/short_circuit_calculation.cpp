@@ -132,10 +132,9 @@ void write_source_voltages(Table& node, const Network& network) {
 
 bool prepare(Workspace& workspace, ShortCircuitState& state) {
   read_short_circuit_inputs(workspace.store(), state.inputs);
-  std::string cause;
-  if (state.solver.prepare(state.inputs, cause)) return true;
-  VLOG_WARN(logger(), "Расчёт токов КЗ невозможен: {}", cause);
-  return false;
+  const auto prepared = state.solver.prepare(state.inputs);
+  if (!prepared) VLOG_WARN(logger(), "Расчёт токов КЗ невозможен: {}", prepared.cause());
+  return prepared.ok();
 }
 
 double fail(double code, const std::string& text) {

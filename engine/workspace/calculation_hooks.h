@@ -1,6 +1,8 @@
 #pragma once
-// The calculations of a workspace are plugged in by their modules: each module fills its entries
-// in install_calculations(). An entry left empty raises "... не реализован ..." when called.
+// The calculations of a workspace are plugged in from above: the workspace is made with the hooks
+// its creator fills (engine/calculations/engine_calculations.h holds every module of the engine), so
+// the workspace knows no calculation module. An entry left empty raises "... не реализован ..." when
+// called.
 
 #include <functional>
 #include <string>
@@ -27,8 +29,5 @@ struct CalculationHooks {
   std::function<void(Workspace&)> sensiv_end;
   std::function<void(Workspace&, const std::string& param)> ekv;
 };
-
-// Fills the hooks of a new workspace with every calculation module of the engine.
-void install_calculations(CalculationHooks& hooks);
 
 }  // namespace velto::engine

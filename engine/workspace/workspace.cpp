@@ -42,7 +42,8 @@ std::vector<int> column_indices(const Table& table, const std::string& columns) 
 
 }  // namespace
 
-Workspace::Workspace() : tables_proxy_(std::make_unique<TablesProxy>(*this)) { install_calculations(hooks_); }
+Workspace::Workspace(CalculationHooks hooks)
+    : tables_proxy_(std::make_unique<TablesProxy>(*this)), hooks_(std::move(hooks)) {}
 Workspace::~Workspace() = default;
 
 ITables& Workspace::tables() { return *tables_proxy_; }

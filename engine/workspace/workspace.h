@@ -5,7 +5,7 @@
 // reads and writes whole columns through Table's typed accessors (reals, ints, texts, numbers,
 // set_numbers), evaluates selections with select_rows() and derived columns with read_numbers(),
 // keeps per-workspace state in calculation_state<T>(), and is plugged in through
-// CalculationHooks (install_calculations).
+// the CalculationHooks the workspace is made with.
 //
 // Handles (tables, columns) given out by the interface are valid while the workspace lives; a
 // handle to a table that a reset replaced raises "Таблица не найдена или не инициализирована.".
@@ -26,7 +26,7 @@ class TablesProxy;
 
 class Workspace final : public IRastr {
  public:
-  Workspace();
+  explicit Workspace(CalculationHooks hooks);
   ~Workspace() override;
   Workspace(const Workspace&) = delete;
   Workspace& operator=(const Workspace&) = delete;

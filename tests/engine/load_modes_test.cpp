@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/text/path_text.h"
+#include "engine/calculations/engine_calculations.h"
 #include "engine/api/rastr_engine_error.h"
 #include "engine/files/standin_document.h"
 #include "support/engine_network.h"
@@ -84,7 +85,7 @@ class FileModes : public ::testing::Test {
   void SetUp() override {
     rg2_ = test::template_path("rg2");
     // The file: nodes 2 (changed) and 9 (new), curve points of curve 5.
-    Workspace source;
+    Workspace source(engine_calculations());
     source.new_file(rg2_);
     source.tables().item("node")->read_safe_array(LoadMode::Load, "ny,name,pn",
                                                    {{I{2}, std::string("Новый 2"), 7.0}, {I{9}, std::string("Узел 9"), 9.0}});
@@ -165,7 +166,7 @@ TEST(TemplateIsTheSchema, FileColumnsAreMappedByName) {
      "columns": [{"name": "label", "type": 0}, {"name": "id", "type": 1}, {"name": "unknown", "type": 2}],
      "rows": [[12, 1.0, "x"], [13, 2.0, "y"]]},
     {"name": "ignored", "description": "", "key": "", "template": "", "columns": [], "rows": []}]})");
-  Workspace ws;
+  Workspace ws(engine_calculations());
   ws.load(LoadMode::Load, text::path_text(data), text::path_text(templ));
   EXPECT_EQ(ws.tables().find("ignored"), -1);
   auto items = ws.tables().item("items");

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/calculations/engine_calculations.h"
 #include "engine/api/rastr_engine_error.h"
 #include "engine/api/rastr_engine_error.h"
 #include "support/error_of.h"
@@ -173,7 +174,7 @@ TEST(TableShape, SizeAddDuplicateDeleteAndKeys) {
   EXPECT_THROW(node->set_size(-1), RastrEngineError);
 
   // nonsym is sized to 0 and then 1 before its row 0 is written; com_regim keeps its defaults.
-  Workspace rst;
+  Workspace rst(engine_calculations());
   rst.new_file(test::template_path("rst"));
   auto nonsym = rst.tables().item("nonsym");
   nonsym->set_size(0);
@@ -237,7 +238,7 @@ TEST(Handles, RaiseAfterTheirTableWasReset) {
 }
 
 TEST(Tables, AddedTablesBelongToTheTemplateLoadedLast) {
-  Workspace ws;
+  Workspace ws(engine_calculations());
   ws.load(LoadMode::Load, "", test::template_path("sch"));
   auto added = ws.tables().add("my_table");
   EXPECT_EQ(added->template_name(), "сечения.sch");
@@ -251,7 +252,7 @@ TEST(Tables, AddedTablesBelongToTheTemplateLoadedLast) {
 }
 
 TEST(Calculations, NotPluggedInRaise) {
-  Workspace ws;
+  Workspace ws(engine_calculations());
   ws.hooks().rgm = nullptr;
   ws.hooks().nonsymm_shunt = nullptr;
   EXPECT_TRUE(contains(error_of([&] { ws.rgm(""); }), "не реализован"));

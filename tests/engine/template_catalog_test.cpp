@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/text/path_text.h"
+#include "engine/calculations/engine_calculations.h"
 #include "engine/files/standin_document.h"
 #include "engine/schema/schema_catalog.h"
 #include "engine/store/column_def.h"
@@ -43,7 +44,7 @@ TEST(Templates, LoadingAndSavingTheStructureGivesTheSameFile) {
   for (const TemplateSpec& spec : template_catalog()) {
     const auto copy = dir / text::to_path(spec.name);
     velto::test::write_file(copy, template_file_bytes(spec));
-    Workspace ws;
+    Workspace ws(engine_calculations());
     ws.load(LoadMode::Load, "", text::path_text(copy));
     EXPECT_EQ(ws.tables().count(), static_cast<int>(spec.tables.size()));
     ws.save("", text::path_text(copy));

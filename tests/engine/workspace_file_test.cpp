@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/text/path_text.h"
+#include "engine/calculations/engine_calculations.h"
 #include "engine/api/rastr_engine_error.h"
 #include "engine/api/rastr_engine_error.h"
 #include "support/error_of.h"
@@ -34,7 +35,7 @@ TEST(WorkspaceFiles, SaveLoadSaveIsByteIdentical) {
   const std::string second = text::path_text(dir / "b.rg2");
   ws->save(first, rg2);
 
-  Workspace other;
+  Workspace other(engine_calculations());
   other.load(LoadMode::Load, first, rg2);
   other.save(second, rg2);
   EXPECT_EQ(velto::test::read_file(text::to_path(first)), velto::test::read_file(text::to_path(second)));
@@ -134,7 +135,7 @@ TEST(WorkspaceFiles, NewFileEmptiesOnlyItsPart) {
   EXPECT_EQ(ws->tables().item("graph_node")->count(), 0);
   EXPECT_EQ(ws->tables().item("node")->size(), 6);
 
-  Workspace fresh;
+  Workspace fresh(engine_calculations());
   fresh.new_file(test::template_path("kpr"));
   EXPECT_EQ(fresh.tables().count(), 2);
   fresh.load(LoadMode::Load, "", test::template_path("grf"));  // the whole workspace becomes the template

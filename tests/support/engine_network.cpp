@@ -1,3 +1,4 @@
+#include "engine/calculations/engine_calculations.h"
 #include "support/engine_network.h"
 
 #include "support/regime/network_workspace.h"
@@ -7,7 +8,7 @@ namespace velto::engine::test {
 std::string template_path(const std::string& kind) { return velto::test::rastr_template(kind); }
 
 std::unique_ptr<Workspace> make_network() {
-  auto ws = std::make_unique<Workspace>();
+  auto ws = std::make_unique<Workspace>(engine_calculations());
   ws->new_file(template_path("rg2"));
   ws->new_file(template_path("grf"));
   ws->new_file(template_path("sch"));

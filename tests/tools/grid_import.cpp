@@ -2,7 +2,8 @@
 // regime settings' tolerance tightened so that results compare to the reference solutions.
 // grid_import CASE.m OUT.rst: the same network as a short-circuit model, its sequence data made by
 // the rules of support/matpower/matpower_short_circuit.h (generators x"d = 0.2 p.u. on their own
-// rating, line zero sequence 3 × positive, transformers earthed on their higher-voltage side).
+// rating, none without one, line zero sequence 3 × positive, transformers earthed on their
+// higher-voltage side); each generator left without a contribution gets a line of the import log.
 
 #include "core/error/error.h"
 #include "support/matpower/matpower_network.h"
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <vector>
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -23,7 +25,11 @@ int main(int argc, char** argv) {
     const std::filesystem::path out = argv[2];
     const auto c = velto::test::read_matpower_case(argv[1]);
     if (out.extension() == ".rst") {
-      const auto inputs = velto::test::to_short_circuit_inputs(c);
+      std::vector<std::size_t> unrated;
+      const auto inputs = velto::test::to_short_circuit_inputs(c, &unrated);
+      for (const std::size_t g : unrated)
+        std::printf("gen row %zu (bus %.0f): no rating (mBase 0), no short-circuit contribution\n", g + 1,
+                    c.gen[g][velto::test::mp::GEN_BUS]);
       auto ws = velto::test::short_circuit_workspace_of(inputs, velto::test::kReferenceToleranceMva);
       ws->save(argv[2], velto::test::rastr_template("rst"));
       std::size_t earthed = 0;

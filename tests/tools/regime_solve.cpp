@@ -1,6 +1,7 @@
 // regime_solve IN.rg2 OUT.rg2 [p]: loads an engine model, calculates its regime (flat start with
 // "p") and saves it; prints the return code, the iterations and the time.
 
+#include "engine/calculations/engine_calculations.h"
 #include "engine/regime/regime_calculation.h"
 #include "support/regime/network_workspace.h"
 
@@ -16,7 +17,7 @@ int main(int argc, char** argv) {
   }
   try {
     const auto templ = velto::test::rastr_template("rg2");
-    velto::engine::Workspace ws;
+    velto::engine::Workspace ws(velto::engine::engine_calculations());
     ws.load(velto::engine::LoadMode::Load, argv[1], templ);
     const std::string param = argc == 4 ? argv[3] : "";
     const auto start = std::chrono::steady_clock::now();

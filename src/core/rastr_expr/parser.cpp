@@ -28,7 +28,8 @@
 namespace velto::rastr_expr {
 namespace {
 
-double number_value(std::string_view text) {
+// The value of a number token; none when it is out of the range of a double.
+std::optional<double> number_value(std::string_view text) {
   std::string digits(text);
   // "5." and "5.e3" are numbers; from_chars wants digits after the point.
   for (std::size_t i = 0; i < digits.size(); ++i)
@@ -37,7 +38,8 @@ double number_value(std::string_view text) {
       break;
     }
   double value = 0;
-  std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
   return value;
 }
 
@@ -107,6 +109,12 @@ class Parser {
     out_->code.push_back(std::move(ins));
     return static_cast<std::uint32_t>(out_->code.size() - 1);
   }
+  void emit_operator(Operator oper, std::uint32_t pos) {
+    if (!out_) return;
+    Instruction ins{OpCode::Operate, pos};
+    ins.oper = oper;
+    out_->code.push_back(std::move(ins));
+  }
   std::uint32_t here() const { return out_ ? static_cast<std::uint32_t>(out_->code.size()) : 0; }
   void patch(std::uint32_t at, std::uint32_t target) {
     if (out_) out_->code[at].arg = target;
@@ -149,12 +157,12 @@ class Parser {
   bool binary_level(bool (Parser::*operand)(), CodeOf code_of) {
     bool ref = (this->*operand)();
     while (cur().kind == TokenKind::Op) {
-      const std::optional<OpCode> code = code_of(cur().value);
+      const std::optional<Operator> code = code_of(cur().value);
       if (!code) break;
       const std::uint32_t pos = cur().pos;
       next();
       (this->*operand)();
-      emit(*code, pos);
+      emit_operator(*code, pos);
       ref = false;
     }
     return ref;
@@ -162,39 +170,39 @@ class Parser {
 
   bool or_expression() {
     return binary_level(&Parser::and_expression,
-                        [](std::string_view op) { return op == "|" ? std::optional(OpCode::Or) : std::nullopt; });
+                        [](std::string_view op) { return op == "|" ? std::optional(Operator::Or) : std::nullopt; });
   }
 
   bool and_expression() {
     return binary_level(&Parser::comparison,
-                        [](std::string_view op) { return op == "&" ? std::optional(OpCode::And) : std::nullopt; });
+                        [](std::string_view op) { return op == "&" ? std::optional(Operator::And) : std::nullopt; });
   }
 
-  static std::optional<OpCode> comparison_code(std::string_view op) {
+  static std::optional<Operator> comparison_code(std::string_view op) {
     if (!is_comparison_operator(op)) return std::nullopt;
-    if (op == "=") return OpCode::Eq;
-    if (op == "!=") return OpCode::Ne;
-    if (op == "<") return OpCode::Lt;
-    if (op == ">") return OpCode::Gt;
-    if (op == "<=") return OpCode::Le;
-    if (op == ">=") return OpCode::Ge;
-    return OpCode::Like;
+    if (op == "=") return Operator::Eq;
+    if (op == "!=") return Operator::Ne;
+    if (op == "<") return Operator::Lt;
+    if (op == ">") return Operator::Gt;
+    if (op == "<=") return Operator::Le;
+    if (op == ">=") return Operator::Ge;
+    return Operator::Like;
   }
 
   bool comparison() { return binary_level(&Parser::addition, comparison_code); }
 
   bool addition() {
-    return binary_level(&Parser::product, [](std::string_view op) -> std::optional<OpCode> {
-      if (op == "+") return OpCode::Add;
-      if (op == "-") return OpCode::Sub;
+    return binary_level(&Parser::product, [](std::string_view op) -> std::optional<Operator> {
+      if (op == "+") return Operator::Add;
+      if (op == "-") return Operator::Sub;
       return std::nullopt;
     });
   }
 
   bool product() {
-    return binary_level(&Parser::power, [](std::string_view op) -> std::optional<OpCode> {
-      if (op == "*") return OpCode::Mul;
-      if (op == "/") return OpCode::Div;
+    return binary_level(&Parser::power, [](std::string_view op) -> std::optional<Operator> {
+      if (op == "*") return Operator::Mul;
+      if (op == "/") return Operator::Div;
       return std::nullopt;
     });
   }
@@ -206,7 +214,7 @@ class Parser {
       next();
       Nest nest(*this, pos);
       power();
-      emit(OpCode::Pow, pos);
+      emit_operator(Operator::Pow, pos);
       ref = false;
     }
     return ref;
@@ -218,8 +226,8 @@ class Parser {
       next();
       Nest nest(*this, op.pos);
       unary();
-      if (op.value == "-") emit(OpCode::Negate, op.pos);
-      if (op.value == "!") emit(OpCode::Not, op.pos);
+      if (op.value == "-") emit_operator(Operator::Negate, op.pos);
+      if (op.value == "!") emit_operator(Operator::Not, op.pos);
       return false;
     }
     return reference();
@@ -240,10 +248,13 @@ class Parser {
   bool primary() {
     const SelectionToken t = cur();
     switch (t.kind) {
-      case TokenKind::Number:
-        emit(OpCode::PushNumber, t.pos, {}, number_value(t.value));
+      case TokenKind::Number: {
+        const auto value = number_value(t.value);
+        if (!value) fail_at(fmt::format("Число «{}» вне допустимого диапазона", t.value), t.pos);
+        emit(OpCode::PushNumber, t.pos, {}, *value);
         next();
         return false;
+      }
       case TokenKind::String:
         emit(OpCode::PushString, t.pos, string_value(t.value));
         next();

@@ -3,6 +3,8 @@
 // operator, `if` becomes jumps. Postfix code keeps evaluation iterative however long a chain of
 // operators is.
 
+#include "core/rastr_expr/operator.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,22 +19,7 @@ enum class OpCode : std::uint8_t {
   Field,        // text: the field after "." applied to the reference on the stack
   Special,      // text: "#dp" ... in lower case
   Call,         // text: function name in lower case; arg = argument count; args_begin into call_args
-  Negate,
-  Not,
-  Add,
-  Sub,
-  Mul,
-  Div,
-  Pow,
-  Eq,
-  Ne,
-  Lt,
-  Gt,
-  Le,
-  Ge,
-  Like,
-  And,
-  Or,
+  Operate,      // oper: the operator, applied to the operands on the stack
   JumpIfFalse,  // arg = target instruction; pops the condition
   Jump,         // arg = target instruction
 };
@@ -42,6 +29,7 @@ struct Instruction {
   std::uint32_t pos = 0;  // 0-based character index of the token it came from
   std::uint32_t arg = 0;
   std::uint32_t args_begin = 0;
+  Operator oper = Operator::Negate;
   double number = 0;
   std::string text;
 };

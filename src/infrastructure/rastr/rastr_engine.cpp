@@ -1,6 +1,7 @@
 #include "infrastructure/rastr/rastr_engine.h"
 
 #include "core/log/log.h"
+#include "engine/calculations/engine_calculations.h"
 #include "engine/graphics/graph_rastr.h"
 #include "engine/workspace/workspace.h"
 
@@ -19,7 +20,7 @@ std::unique_ptr<engine::IRastr> RastrEngine::create_workspace() {
   if (kind() == Kind::Com)
     throw engine::RastrEngineError("Адаптер COM для Astra.Rastr не входит в эту сборку");
   VLOG_DEBUG(velto::log::get("velto.infrastructure.rastr"), "Создана рабочая область встроенного расчётного ядра");
-  return std::make_unique<engine::Workspace>();
+  return std::make_unique<engine::Workspace>(engine::engine_calculations());
 }
 
 std::unique_ptr<engine::IGraphRastr> RastrEngine::create_graph() {

@@ -1,6 +1,7 @@
 // Graph.GraphRastr: the DXF of a model's graphics, read back through dxflib.
 
 #include "core/text/encoding.h"
+#include "engine/calculations/engine_calculations.h"
 #include "engine/api/rastr_engine_error.h"
 #include "engine/graphics/graph_rastr.h"
 #include "engine/graphics/graphics_drawing.h"
@@ -70,7 +71,7 @@ std::filesystem::path sample(const std::string& extension) {
 
 TEST(GraphRastrDxf, SampleModelReadsBackWithItsEntitiesAndCyrillicTexts) {
   test::TempDir dir;
-  Workspace ws;
+  Workspace ws(engine_calculations());
   ws.load(LoadMode::Load, sample("rst").string(), test::rastr_template("rst"));
   ws.load(LoadMode::Load, sample("grf").string(), test::rastr_template("grf"));
   ws.tables().item("node")->cols()->item("tkz_3i1f")->set_z(0, Value("12.3/4.5"));
@@ -117,7 +118,7 @@ TEST(GraphRastrDxf, CoordinatesColoursAndBarsFollowTheMapping) {
   EXPECT_DOUBLE_EQ(p.y, -20);
 
   test::TempDir dir;
-  Workspace ws;
+  Workspace ws(engine_calculations());
   ws.load(LoadMode::Load, "", test::rastr_template("rg2"));
   ws.tables().item("node")->read_safe_array(LoadMode::Load, "ny,uhom", {{i(1), i(110)}, {i(2), i(220)}});
   ws.tables().item("vetv")->read_safe_array(LoadMode::Load, "ip,iq", {{i(1), i(2)}});
@@ -150,7 +151,7 @@ TEST(GraphRastrDxf, CoordinatesColoursAndBarsFollowTheMapping) {
 }
 
 TEST(GraphRastrDxf, MissingGraphicsRaiseTheRecognisedError) {
-  Workspace ws;
+  Workspace ws(engine_calculations());
   ws.load(LoadMode::Load, "", test::rastr_template("rg2"));
   test::TempDir dir;
   for (const bool read_first : {false, true}) {

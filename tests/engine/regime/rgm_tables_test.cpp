@@ -2,6 +2,7 @@
 
 #include "engine/api/rastr_engine_error.h"
 #include "engine/regime/regime_calculation.h"
+#include "support/log_capture.h"
 #include "support/regime/network_workspace.h"
 #include "test_networks.h"
 
@@ -146,6 +147,28 @@ TEST(RgmTables, SettingsAndFlatStart) {
   for (double v : column(*ws, "node", "vras")) EXPECT_TRUE(std::isfinite(v) && v > 0);
   ws->tables().item("com_regim")->read_safe_array(LoadMode::Load, "neb_p,it_max", {{r(1e-6), i(20)}});
   EXPECT_EQ(ws->rgm("p"), 0);
+}
+
+TEST(RgmTables, NoEnergisedNodeIsAFailureNamingTheCause) {
+  auto ws = regime_workspace();
+  ASSERT_EQ(ws->rgm(""), 0);
+  const auto before = column(*ws, "node", "vras");
+  ws->tables().item("node")->read_safe_array(LoadMode::Merge, "ny,tip", {{i(1), i(1)}});  // the only base node
+  test::LogCapture log;
+  EXPECT_EQ(ws->rgm(""), 2);
+  EXPECT_TRUE(log.contains("нет включённого базисного узла", "warning")) << log.text();
+  EXPECT_EQ(column(*ws, "node", "vras"), before);
+  EXPECT_EQ(column(*ws, "node", "sta"), std::vector<double>(before.size(), 0.0));
+}
+
+TEST(RgmTables, ABadMismatchToleranceIsAnError) {
+  for (const double tolerance : {0.0, -1.0, std::nan(""), HUGE_VAL}) {
+    auto ws = regime_workspace();
+    ws->tables().item("com_regim")->read_safe_array(LoadMode::Load, "neb_p,it_max", {{r(tolerance), i(20)}});
+    test::LogCapture log;
+    EXPECT_EQ(ws->rgm(""), 2) << tolerance;
+    EXPECT_TRUE(log.contains("neb_p", "warning")) << log.text();
+  }
 }
 
 TEST(CalcIdop, TemperaturePriorityAndCurves) {

@@ -1,6 +1,7 @@
 // The sample models of help/test_rm: standard names, side files, and regimes that converge.
 
 #include "core/text/path_text.h"
+#include "engine/calculations/engine_calculations.h"
 #include "engine/regime/regime_calculation.h"
 #include "support/regime/network_workspace.h"
 #include "support/sample_models/sample_writer.h"
@@ -25,7 +26,7 @@ std::string sample(const std::string& stem, const char* kind) {
 TEST(SampleModels, LoadWithTheirSideFilesAndConverge) {
   for (const char* stem : kModels) {
     SCOPED_TRACE(stem);
-    Workspace ws;
+    Workspace ws(engine_calculations());
     for (const char* kind : {"rg2", "sch", "grf"}) ws.load(LoadMode::Load, sample(stem, kind), test::rastr_template(kind));
     const auto nodes = ws.table("node").rows();
     EXPECT_GE(nodes, 15u);
@@ -45,7 +46,7 @@ TEST(SampleModels, LoadWithTheirSideFilesAndConverge) {
 }
 
 TEST(SampleModels, ShortCircuitModelHasZeroSequenceData) {
-  Workspace ws;
+  Workspace ws(engine_calculations());
   ws.load(LoadMode::Load, sample(kModels[0], "rst"), test::rastr_template("rst"));
   ASSERT_EQ(ws.rgm(""), 0);
   double x0 = 0;

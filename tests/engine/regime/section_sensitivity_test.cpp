@@ -44,13 +44,14 @@ TEST(SectionSensitivity, MatchesFiniteDifferencesOfTheSectionFlow) {
   ASSERT_EQ(pf.solve(base, settings).code, RegimeCode::Converged);
 
   SectionSensitivity sens;
-  std::string cause;
-  ASSERT_TRUE(sens.start(base, pf.model(), cause)) << cause;
+  const auto started = sens.start(base, pf.model());
+  ASSERT_TRUE(started) << started.cause();
   EXPECT_EQ(sens.add_branch_flow(base, 1, 3, 0, 1.0), 1);
   EXPECT_EQ(sens.add_branch_flow(base, 2, 3, 0, 1.0), 1);
   EXPECT_EQ(sens.add_branch_flow(base, 4, 5, 0, 1.0), 2);  // both parallels, either orientation
   std::vector<double> dr_p;
-  ASSERT_TRUE(sens.solve(dr_p, cause)) << cause;
+  const auto solved = sens.solve(dr_p);
+  ASSERT_TRUE(solved) << solved.cause();
   sens.end();
   ASSERT_EQ(dr_p.size(), base.nodes.size());
   EXPECT_EQ(dr_p[0], 0);  // the base node takes up every change
@@ -80,12 +81,11 @@ TEST(SectionSensitivity, OneParallelByItsNumber) {
   PowerFlow pf;
   ASSERT_EQ(pf.solve(net, {}).code, RegimeCode::Converged);
   SectionSensitivity sens;
-  std::string cause;
-  ASSERT_TRUE(sens.start(net, pf.model(), cause));
+  ASSERT_TRUE(sens.start(net, pf.model()));
   EXPECT_EQ(sens.add_branch_flow(net, 4, 5, 1, 1.0), 1);
   EXPECT_EQ(sens.add_branch_flow(net, 7, 8, 0, 1.0), 0);
   std::vector<double> dr_p;
-  ASSERT_TRUE(sens.solve(dr_p, cause));
+  ASSERT_TRUE(sens.solve(dr_p));
   // More injection at node 5 pushes power back toward 4: the 4→5 flow falls.
   EXPECT_LT(dr_p[4], 0);
 }

@@ -1,6 +1,7 @@
 // nonsymm_shunt through the workspace: faults on small networks checked against the sequence
 // networks solved independently in physical units, the sample short-circuit model, and bad input.
 
+#include "engine/calculations/engine_calculations.h"
 #include "engine/short_circuit/short_circuit_calculation.h"
 #include "support/log_capture.h"
 #include "support/regime/network_workspace.h"
@@ -301,7 +302,7 @@ TEST(NonsymmShunt, NodeWithoutSourceOrEarthGivesZeroCurrents) {
 }
 
 TEST(NonsymmShunt, SampleShortCircuitModel) {
-  Workspace ws;
+  Workspace ws(engine_calculations());
   const auto model = test::source_root() / "help" / "test_rm" / "Зимний максимум 2026 (минус 25°C).rst";
   ws.load(LoadMode::Load, model.string(), test::rastr_template("rst"));
   ASSERT_GT(first(ws.nonsymm_shunt(args("i"))), 0);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/calculations/engine_calculations.h"
 #include "engine/workspace/workspace.h"
 #include "infrastructure/rastr/rastr_model.h"
 
@@ -15,7 +16,7 @@ namespace velto::rastr::test {
 
 class ScriptedRastr : public engine::IRastr {
  public:
-  std::unique_ptr<engine::Workspace> inner = std::make_unique<engine::Workspace>();
+  std::unique_ptr<engine::Workspace> inner = std::make_unique<engine::Workspace>(engine::engine_calculations());
   std::deque<int> rgm_answers;       // popped per call; the real calculation when empty
   std::deque<int> ut_param_answers;  // the same for ut_Param
   std::vector<std::string> rgm_calls;

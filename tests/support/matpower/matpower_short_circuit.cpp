@@ -7,7 +7,7 @@
 
 namespace velto::test {
 
-engine::ShortCircuitInputs to_short_circuit_inputs(const MatpowerCase& c) {
+engine::ShortCircuitInputs to_short_circuit_inputs(const MatpowerCase& c, std::vector<std::size_t>* unrated) {
   engine::ShortCircuitInputs in;
   in.network = to_network(c);
   const auto& net = in.network;
@@ -43,7 +43,11 @@ engine::ShortCircuitInputs to_short_circuit_inputs(const MatpowerCase& c) {
 
   in.generators.assign(net.generators.size(), {});
   for (std::size_t g = 0; g < net.generators.size(); ++g) {
-    const double rating = c.gen[g].size() > mp::MBASE && c.gen[g][mp::MBASE] > 0 ? c.gen[g][mp::MBASE] : c.base_mva;
+    const double rating = c.gen[g].size() > mp::MBASE ? c.gen[g][mp::MBASE] : 0.0;
+    if (!(rating > 0)) {
+      if (unrated) unrated->push_back(g);
+      continue;
+    }
     const auto it = node_at.find(net.generators[g].node);
     const double kv = it == node_at.end() ? 0.0 : net.nodes[it->second].nominal_kv;
     in.generators[g].x_ohm = kSubtransientReactancePu * kv * kv / rating;

@@ -2,6 +2,7 @@
 
 #include "core/error/error.h"
 #include "core/text/path_text.h"
+#include "engine/calculations/engine_calculations.h"
 #include "engine/schema/schema_catalog.h"
 #include "support/temp_dir.h"
 
@@ -64,7 +65,7 @@ void fill_workspace(engine::IRastr& workspace, const engine::Network& network, d
 }
 
 std::unique_ptr<engine::Workspace> workspace_of(const engine::Network& network, double tolerance_mva) {
-  auto ws = std::make_unique<engine::Workspace>();
+  auto ws = std::make_unique<engine::Workspace>(engine::engine_calculations());
   fill_workspace(*ws, network, tolerance_mva);
   return ws;
 }

@@ -1,3 +1,4 @@
+#include "engine/calculations/engine_calculations.h"
 #include "support/regime/short_circuit_workspace.h"
 
 #include "support/regime/network_workspace.h"
@@ -37,7 +38,7 @@ void fill_short_circuit_workspace(engine::Workspace& workspace, const engine::Sh
 
 std::unique_ptr<engine::Workspace> short_circuit_workspace_of(const engine::ShortCircuitInputs& inputs,
                                                              double tolerance_mva) {
-  auto ws = std::make_unique<engine::Workspace>();
+  auto ws = std::make_unique<engine::Workspace>(engine::engine_calculations());
   fill_short_circuit_workspace(*ws, inputs, tolerance_mva);
   return ws;
 }

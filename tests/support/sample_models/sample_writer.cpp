@@ -1,3 +1,4 @@
+#include "engine/calculations/engine_calculations.h"
 #include "support/sample_models/sample_writer.h"
 
 #include "core/error/error.h"
@@ -39,7 +40,7 @@ std::vector<std::filesystem::path> write_sample_models(const Description& descri
   std::vector<std::filesystem::path> written;
   for (const auto& regime : description.regimes) {
     const auto files = build_sample_files(description, regime, false);
-    engine::Workspace ws;
+    engine::Workspace ws(engine::engine_calculations());
     for (const char* kind : {"rg2", "sch", "grf"}) ws.new_file(rastr_template(kind));
     put_tables(ws, files.model);
     put_tables(ws, files.sections);
@@ -49,7 +50,7 @@ std::vector<std::filesystem::path> write_sample_models(const Description& descri
 
     if (!regime.short_circuit) continue;
     const auto sc_files = build_sample_files(description, regime, true);
-    engine::Workspace sc;
+    engine::Workspace sc(engine::engine_calculations());
     sc.new_file(rastr_template("rst"));
     put_tables(sc, sc_files.model);
     calculate(sc, regime);
