@@ -27,8 +27,9 @@ struct Case {
 };
 
 Case& grid() {
-  static Case c = [] {
-    Case made;
+  static Case c;
+  static const bool ready = [] {
+    Case& made = c;
     rastr::TemplateMap map;
     for (const auto& [extension, name] : rastr::RASTR_PATTERN_NAME)
       map[std::string(name)] = text::to_path(test::rastr_template(std::string(extension)));
@@ -40,8 +41,9 @@ Case& grid() {
     rastr::RastrModelGOST model(made.model_path);
     model.fl.load();
     for (const Row& row : model.tb->node().get_array("ny", "pn>1")) made.nodes.push_back(as_int(row[0]));
-    return made;
+    return true;
   }();
+  (void)ready;
   return c;
 }
 

@@ -88,7 +88,8 @@ TEST_F(Commands, NetworkAndUtilityCommands) {
   EXPECT_EQ(run("добавить тег [тег]"), run("добавить тег [тег]"));
   const std::string tagged = rm().nm().get_basename();
   EXPECT_NE(tagged.find("тег"), std::string::npos);
-  EXPECT_EQ(run("удалить тег [тег]"), rm().nm().get_basename());
+  const std::string untagged = run("удалить тег [тег]");
+  EXPECT_EQ(untagged, rm().nm().get_basename());
   EXPECT_EQ(rm().nm().get_basename().find("тег"), std::string::npos);
   EXPECT_EQ(run("удалить тег [нет]"),
             "Тег нет не найден в имени файла " + rm().nm().get_basename() + ", имя не изменено");
