@@ -5,7 +5,6 @@
 
 #include "command_fixture.h"
 #include "core/error/error.h"
-#include "core/text/sequence_match.h"
 #include "infrastructure/rastr/rastr_model_formulas/commands/base.h"
 #include "infrastructure/rastr/rastr_model_formulas/recognize_command.h"
 #include "infrastructure/rastr/rastr_model_formulas/string_command.h"
@@ -105,13 +104,6 @@ TEST(CommandParameters, SplitAndDictionaries) {
   EXPECT_EQ(parameters_to_dict(""), ParameterDict{});
   EXPECT_EQ(error_of<ValueError>([] { parameters_to_dict("ns=1; p_new # x"); }),
             "Ошибка преобразования параметров [ns=1; p_new] в словарь");
-}
-
-TEST(SequenceMatch, RatcliffObershelp) {
-  EXPECT_DOUBLE_EQ(text::sequence_ratio("abcd", "bcde"), 0.75);
-  EXPECT_DOUBLE_EQ(text::sequence_ratio("", ""), 1.0);
-  EXPECT_EQ(text::closest_match("расчот", {"расчет", "расчёт", "дтн"}), "расчёт");
-  EXPECT_EQ(text::closest_match("exit", {"расчет", "выход"}), std::nullopt);
 }
 
 class CommandRunner : public test::SampleModel {};
