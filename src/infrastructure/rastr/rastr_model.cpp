@@ -10,6 +10,8 @@
 #include "core/text/path_text.h"
 #include "infrastructure/config/model/rastr_config.h"
 #include "infrastructure/rastr/rastr_engine.h"
+#include "infrastructure/rastr/rastr_model_formulas/conditions.h"
+#include "infrastructure/rastr/rastr_model_formulas/short_key_tables.h"
 
 namespace velto::rastr {
 namespace {
@@ -36,7 +38,7 @@ RastrModel::RastrModel(const std::filesystem::path& path, bool new_file)
     : RastrModel(path, new_file, [](const std::filesystem::path& p) { return std::make_unique<NameRM>(p); }) {}
 
 RastrModel::RastrModel(const std::filesystem::path& path, bool new_file, const NameFactory& make_name)
-    : fl(*this), nm_(make_name(path)) {
+    : fl(*this), cond(std::make_shared<Conditions>(*this)), nm_(make_name(path)) {
   if (!new_file) fs::check_path(path);
 }
 
@@ -50,6 +52,7 @@ void RastrModel::rastr_init() {
     rethrow_as(RuntimeError("Ошибка com Astra.Rastr"));
   }
   tb = std::make_unique<RastrTablesFunPlus>(*rastr);
+  skey = std::make_shared<ShortKeyTables>(*this);
 }
 
 bool RastrModel::rgm(const std::string& txt, const std::string& param, bool error) {

@@ -21,7 +21,6 @@
 
 namespace velto::rastr {
 
-// Filled by the pieces that build conditions and key-based row edits.
 class Conditions;
 class ShortKeyTables;
 

@@ -11,6 +11,7 @@
 #include "engine/calculations/engine_calculations.h"
 #include "engine/workspace/workspace.h"
 #include "infrastructure/rastr/rastr_model.h"
+#include "infrastructure/rastr/rastr_model_formulas/short_key_tables.h"
 
 namespace velto::rastr::test {
 
@@ -84,6 +85,7 @@ inline ScriptedRastr& install_scripted_rastr(RastrModel& rm) {
   ScriptedRastr& script = *scripted;
   rm.rastr = std::move(scripted);
   rm.tb = std::make_unique<RastrTablesFunPlus>(*rm.rastr);
+  rm.skey = std::make_shared<ShortKeyTables>(rm);
   return script;
 }
 
