@@ -10,6 +10,7 @@
 #include "domain/tkz/pivot_table_service.h"
 #include "domain/tkz/tkz_tables.h"
 #include "domain/tkz/tkz_title_pattern.h"
+#include "infrastructure/table_DB/calc_messages_collector.h"
 #include "infrastructure/table_DB/work_db_fixture.h"
 #include "support/error_of.h"
 #include "tkz_fixture.h"
@@ -155,6 +156,20 @@ TEST_F(TkzWorkbooks, TechnicalRequirementsDashTheNodesWithoutOnePhaseFaults) {
   EXPECT_TRUE(holds(cells, TkzNodeTT{}.get_title()));
   EXPECT_TRUE(holds(cells, "-"));
   EXPECT_TRUE(holds(cells, "Iоткл., кА"));
+}
+
+TEST_F(TkzWorkbooks, CustomPivotsOffWindowsTakeTheDataFrameRoute) {
+#ifndef _WIN32
+  CalcMessagesCollector::clear();
+  PivotTableService::create_calc_pivots(book, true, false, "", PivotMethod::EXCEL, false);
+  auto wb = xlsx::Workbook::open(book);
+  EXPECT_TRUE(wb.has_sheet("Таблица_узлы_ТКЗ"));
+  EXPECT_TRUE(holds(texts(wb.sheet("Таблица_узлы_ТКЗ")), TkzNode{}.get_title()));
+  CalcMessagesCollector::flush();
+  const DataTable stored = sql::get_df_from_sql_query("SELECT \"Сообщение\" FROM Calc_Messages", db);
+  ASSERT_EQ(stored.row_count(), 1u);
+  EXPECT_EQ(as_text(stored.at(0, 0)), "Сводные таблицы Excel доступны только на Windows: построена статическая сводная.");
+#endif
 }
 
 TEST_F(TkzWorkbooks, BadPatternsAndMissingResultsWriteNoWorkbook) {
