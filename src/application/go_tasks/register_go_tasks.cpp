@@ -7,6 +7,7 @@
 #include "application/go_tasks/tasks/outage_tasks.h"
 #include "application/go_tasks/tasks/pending_go_task.h"
 #include "application/go_tasks/tasks/result_tasks.h"
+#include "application/go_tasks/tasks/tkz_tasks.h"
 
 namespace velto {
 
@@ -23,6 +24,9 @@ void register_go_tasks(std::vector<GoTaskClass>& table) {
            go_task_class<ResultExplanatoryNote>(),
            go_task_class<ResultTablesStatic>(),
            go_task_class<GoBRM>(),
+           go_task_class<GoCalcTKZ>(),
+           go_task_class<GoCalcTKZTT>(),
+           go_task_class<GoCalcTKZGraphics>(),
        })
     put_go_task(table, std::move(built));
 }

@@ -6,6 +6,7 @@
 #include "core/text/strings.h"
 #include "core/value/value.h"
 #include "domain/tkz/node_kz.h"
+#include "domain/tkz/resistance.h"
 #include "infrastructure/rastr/rastr_model.h"
 
 namespace velto::tkz {
@@ -22,7 +23,8 @@ Row nonsym_row(rastr::RastrModel& model, const std::string& fields) {
 
 Resistance Asymmetry::read_resistance(rastr::RastrModel& model) {
   const Row r = nonsym_row(model, "r1,x1,r2,x2,r0,x0");
-  return {as_double(r[0]), as_double(r[1]), as_double(r[2]), as_double(r[3]), as_double(r[4]), as_double(r[5])};
+  return make_resistance(as_double(r[0]), as_double(r[1]), as_double(r[2]), as_double(r[3]), as_double(r[4]),
+                         as_double(r[5]));
 }
 
 Currents Asymmetry::read_currents(rastr::RastrModel& model) {

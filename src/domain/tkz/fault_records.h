@@ -8,9 +8,11 @@
 
 namespace velto::tkz {
 
-// r1, x1, r2, x2, r0, x0 of the sequences, Ohm, as the package reports them.
+// r1, x1, r2, x2, r0, x0 of the sequences, Ohm, as the package reports them; Ta1 and Ta0 (s) are the
+// time constants of the positive and zero sequence, filled by make_resistance (domain/tkz/resistance.h).
 struct Resistance {
   double r1 = 0, x1 = 0, r2 = 0, x2 = 0, r0 = 0, x0 = 0;
+  double Ta1 = 0, Ta0 = 0;
 };
 
 // Sequence currents (kA) with their angle companions; ia, dia only for branches.

@@ -14,6 +14,10 @@
 #include "domain/tkz/fault_records.h"
 #include "domain/tkz/kz_type.h"
 
+namespace velto {
+class DataTable;
+}
+
 namespace velto::tkz {
 
 class PhaseKZ;
@@ -46,6 +50,13 @@ class NodeKZ {
   std::int64_t na, npa, nga;
   double time_kz;    // T_kz, else the default clearing time of the node's voltage class
 
+  // Derived by calc_parameters_tkz, 0 until then: currents kA, time constants s, impulses kA²·s.
+  double tkz3f = 0, tkz1f = 0, tkz_max = 0;
+  double Ta1 = 0, Ta0 = 0;
+  double shock_current = 0;
+  double I_thermal_3f = 0, I_thermal_1f = 0, I_thermal_max = 0;
+  double B_thermal_3f = 0, B_thermal_1f = 0, B_thermal_max = 0;
+
   std::optional<Resistance> resistance;  // set by the model
   std::map<KZType, std::unique_ptr<PhaseKZ>> all_asymmetry;  // filled by the model
 
@@ -53,6 +64,12 @@ class NodeKZ {
   bool has_1f_kz() const;
   // The total current of the stored result of that kind (0 when there is none).
   double get_sum_tkz(KZType kind) const;
+  // The derived values from the resistance and both fault results (node_kz_parameters.cpp).
+  void calc_parameters_tkz();
+  // The node's rows of the tables NODE and VETV (NodeDataMapper), without "Номер РМ".
+  DataTable get_data_node_for_db() const;
+  DataTable get_data_vetv_for_db() const;
+
   // "{three-phase}/{one-phase}" with one decimal each, "-" for the one-phase part when the node has none.
   std::string get_tkz_node_for_graphics() const;
   // The texts of the branches of the three-phase result: first those whose start ip is the fault node,

@@ -91,7 +91,8 @@ std::set<std::int64_t> RastrModelTKZ::ensure_tkz_calculated(const std::string& s
     Dialogs::dialog_ok("Ошибка", "Не указана выборка для расчета ТКЗ");
     return {};
   }
-  const std::string selection = selection_in_node + "&sta=0";
+  // Bracketed, so that "na=1 | na=2" leaves out the switched-off nodes of both areas.
+  const std::string selection = "(" + selection_in_node + ")&sta=0";
   if (!tkz_initialized) {
     TkzCallArgs init;
     init.rd = init.re_shnt = init.im_shnt = init.n_num = -1000;

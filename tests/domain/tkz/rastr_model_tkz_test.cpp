@@ -69,12 +69,22 @@ TEST_F(ShortCircuitModel, NodesAreCalculatedOnceAcrossSelections) {
   EXPECT_TRUE(both.count(13));
   EXPECT_EQ(rm_->all_node->size(), area12.size());
   EXPECT_EQ(rm_->all_node->nodes().front().get(), kept) << "earlier nodes keep their objects";
-  EXPECT_TRUE(log.contains("По выборке na=1|na=2&sta=0 найдено узлов: " + std::to_string(area12.size()) +
+  EXPECT_TRUE(log.contains("По выборке (na=1|na=2)&sta=0 найдено узлов: " + std::to_string(area12.size()) +
                            ", новых для расчёта: " + std::to_string(area12.size() - area1.size()) + "."))
       << log.text();
 
   EXPECT_TRUE(rm_->ensure_tkz_calculated("ny=9999").empty());
-  EXPECT_TRUE(log.contains("По выборке ny=9999&sta=0 найдено узлов: 0, все уже рассчитаны.")) << log.text();
+  EXPECT_TRUE(log.contains("По выборке (ny=9999)&sta=0 найдено узлов: 0, все уже рассчитаны.")) << log.text();
+}
+
+TEST_F(ShortCircuitModel, SwitchedOffNodesLeaveEveryAlternativeOfTheSelection) {
+  // Node 13 of area 1 switched off: the default selection of two areas must not hand it to the package.
+  rm_->tb->node().set_array("ny,sta", {{Value{std::int64_t{13}}, Value{std::int64_t{1}}}});
+  const auto matched = rm_->ensure_tkz_calculated("na=1 | na=2");
+  EXPECT_FALSE(matched.count(13));
+  EXPECT_EQ(rm_->all_node->find(13), nullptr);
+  const auto on = numbers("(na=1|na=2)&sta=0");
+  EXPECT_EQ(matched, std::set<std::int64_t>(on.begin(), on.end()));
 }
 
 TEST_F(ShortCircuitModel, FaultResultsReadBackFromThePackage) {

@@ -1,0 +1,124 @@
+#include "application/go_tasks/tasks/tkz_tasks.h"
+
+#include <filesystem>
+
+#include "application/go_tasks/tasks/pending_go_task.h"
+#include "core/error/error.h"
+#include "core/log/log.h"
+#include "core/text/path_text.h"
+#include "domain/tkz/pivot_options.h"
+#include "domain/tkz/pivot_table_service.h"
+#include "domain/tkz/tkz_data_repository.h"
+#include "domain/tkz/tkz_names.h"
+#include "infrastructure/config/work/path_manager_work.h"
+#include "infrastructure/rastr/rastr_model_tkz.h"
+#include "vocabulary/constants/panels/keys_tkz.h"
+
+namespace velto {
+namespace {
+
+const auto& logger() {
+  static const auto log = velto::log::get("velto.application.go_tasks.tkz_tasks");
+  return log;
+}
+
+rastr::RastrModelTKZ& tkz_model(rastr::RastrModel& rm) {
+  auto* model = dynamic_cast<rastr::RastrModelTKZ*>(&rm);
+  if (!model) throw TypeError("Расчёт ТКЗ выполняется только для моделей .rst, получена " + rm.class_name());
+  return *model;
+}
+
+// The text stored under the key, else the key's default.
+template <class Key>
+std::string text_of(const DataPanel& panel, Key key) {
+  const yaml::Node* value = panel.values().find(enum_name(key));
+  if (value && value->is_text()) return value->as_text();
+  return std::string(enum_value(key).default_value.text());
+}
+
+template <class Key>
+bool switch_of(const DataPanel& panel, Key key) {
+  return tkz::read_panel_switch(panel.values(), enum_name(key), enum_value(key));
+}
+
+std::string vetv_selection_name() { return std::string(GoCalcTKZ::NAME) + ":vetv"; }
+
+// The workbook of an end step, or none when the run folder already has it.
+std::optional<std::filesystem::path> fresh_workbook(std::string_view name) {
+  auto path = PATHS_WORK.get_path_save_resalt(name);
+  if (std::filesystem::exists(path)) {
+    VLOG_INFO(logger(), "Файл уже существует, не перезаписывается: {}", text::path_text(path));
+    return std::nullopt;
+  }
+  return path;
+}
+
+}  // namespace
+
+bool GoCalcTKZ::_loc_run(rastr::RastrModel& rm, IExchange& /*exchange*/) {
+  VLOG_INFO(logger(), "{}", NAME);
+  auto& model = tkz_model(rm);
+  const auto& panel = data_panel();
+  const bool node = switch_of(panel, KeyPanelTKZ::PIVOT_NODE);
+  const bool vetv = switch_of(panel, KeyPanelTKZ::PIVOT_VETV);
+  std::set<std::int64_t> node_nys, vetv_nys;
+  if (node) node_nys = model.ensure_tkz_calculated(text_of(panel, KeyPanelTKZ::CHOICE));
+  if (vetv) vetv_nys = model.ensure_tkz_calculated(text_of(panel, KeyPanelTKZ::CHOICE_VETV));
+  if (node || vetv) tkz::TKZSaveToDB::save_to_db(PATHS_WORK.path_db, model);
+  tkz::TKZDataRepository::save_panel_nys(PATHS_WORK.path_db, std::string(NAME), model.id, node_nys);
+  tkz::TKZDataRepository::save_panel_nys(PATHS_WORK.path_db, vetv_selection_name(), model.id, vetv_nys);
+  return true;
+}
+
+void GoCalcTKZ::_loc_end_all_process(const DataPanel& panel) {
+  const bool node = switch_of(panel, KeyPanelTKZ::PIVOT_NODE);
+  const bool vetv = switch_of(panel, KeyPanelTKZ::PIVOT_VETV);
+  if (!node && !vetv) return;
+  const auto path = fresh_workbook(ADD_NAME_FILE_XL_CALC_TKZ);
+  if (!path) return;
+  const auto options = tkz::read_pivot_options<KeyPanelTKZ>(panel.values());
+  tkz::PivotTableService::create_calc_pivots(*path, node, vetv, text_of(panel, KeyPanelTKZ::PATTERN_NAME),
+                                             options.pivot_method, options.save_source_data,
+                                             tkz::TKZDataRepository::load_panel_nys(std::string(NAME)),
+                                             tkz::TKZDataRepository::load_panel_nys(vetv_selection_name()));
+}
+
+bool GoCalcTKZTT::_loc_run(rastr::RastrModel& rm, IExchange& /*exchange*/) {
+  VLOG_INFO(logger(), "{}", NAME);
+  auto& model = tkz_model(rm);
+  const auto& panel = data_panel();
+  const auto nys = model.ensure_tkz_calculated(text_of(panel, KeyPanelTKZTT::CHOICE));
+  if (switch_of(panel, KeyPanelTKZTT::PIVOT_NODE)) tkz::TKZSaveToDB::save_to_db(PATHS_WORK.path_db, model);
+  tkz::TKZDataRepository::save_panel_nys(PATHS_WORK.path_db, std::string(NAME), model.id, nys);
+  return true;
+}
+
+void GoCalcTKZTT::_loc_end_all_process(const DataPanel& panel) {
+  if (!switch_of(panel, KeyPanelTKZTT::PIVOT_NODE)) return;
+  const auto path = fresh_workbook(ADD_NAME_FILE_XL_TT);
+  if (!path) return;
+  const auto options = tkz::read_pivot_options<KeyPanelTKZTT>(panel.values());
+  tkz::PivotTableService::create_tt_pivots(*path, true, text_of(panel, KeyPanelTKZTT::PATTERN_NAME),
+                                           options.pivot_method, options.save_source_data,
+                                           tkz::TKZDataRepository::load_panel_nys(std::string(NAME)));
+}
+
+bool GoCalcTKZGraphics::only_rm_for_graphics() const {
+  return switch_of(data_panel(), KeyPanelTKZGraphics::ONLY_RM_FOR_GRAPHICS);
+}
+
+bool GoCalcTKZGraphics::_loc_run(rastr::RastrModel& rm, IExchange& /*exchange*/) {
+  VLOG_INFO(logger(), "{}", NAME);
+  auto& model = tkz_model(rm);
+  model.ensure_tkz_calculated(text_of(data_panel(), KeyPanelTKZGraphics::CHOICE));
+  model.set_for_graphics();
+  if (only_rm_for_graphics()) return true;
+  throw_task_not_built(enum_value(NamePanelCommon::SAVE_DRAWINGS_RM), "GoDrawingsRM");
+}
+
+void GoCalcTKZGraphics::_loc_end_all_process(const DataPanel& panel) {
+  if (switch_of(panel, KeyPanelTKZGraphics::ONLY_RM_FOR_GRAPHICS)) return;
+  throw_task_not_built(enum_value(NamePanelCommon::SAVE_DRAWINGS_RM), "GoDrawingsRM");
+}
+
+}  // namespace velto

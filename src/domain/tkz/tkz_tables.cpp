@@ -1,0 +1,123 @@
+#include "domain/tkz/tkz_tables.h"
+
+#include "core/table/table_select.h"
+#include "core/text/number_text.h"
+#include "core/text/strings.h"
+#include "domain/tkz/node_kz.h"
+#include "domain/tkz/tkz_columns.h"
+#include "domain/tkz/tkz_names.h"
+
+namespace velto::tkz {
+namespace {
+
+std::string title(TableNode member) { return std::string(enum_value(member)); }
+std::string title(TableVetv member) { return std::string(enum_value(member)); }
+
+constexpr std::string_view kNodeTitle = "Таблица {num} – Результаты расчетов токов КЗ на объектах рассматриваемой сети";
+
+// The column rounded to its decimals, "-" in the rows of `dashes`.
+void dash_rows(DataTable& data, const BaseTableTKZ& kind, const std::string& column, const std::vector<bool>& dashes) {
+  const auto position = data.find(column);
+  if (!position) return;
+  const int digits = kind.precision_of(column);
+  const Column& source = data.column(*position);
+  std::vector<Value> values;
+  values.reserve(source.size());
+  for (std::size_t r = 0; r < source.size(); ++r) {
+    if (dashes[r]) values.emplace_back(std::string(VALUE_DEFAULT));
+    else if (source.is_null(r)) values.emplace_back();
+    else values.emplace_back(text::round_half_even(as_double(source[r]), digits));
+  }
+  data.replace_column(column, Column(ColumnType::Text, values));
+}
+
+}  // namespace
+
+std::set<std::string> TKZTable::manual_order_row_fields() const { return {title(TableNode::NY)}; }
+
+std::set<std::string> TKZTable::row_fields_sort_desc() const { return {title(TableNode::UHOM)}; }
+
+std::string TkzNode::name_sheet_data() const { return std::string(enum_value(NameSheetsTKZ::NODE)); }
+
+PivotDataFields TkzNode::pivot_fields_data() const {
+  return {{title(TableNode::TKZ_3PH), "I(3ф), кА"}, {title(TableNode::TKZ_1PH), "I(1ф), кА"}};
+}
+
+std::string TkzNode::default_title() const { return std::string(kNodeTitle); }
+
+int& TkzNode::sheet_counter() const {
+  static int counter = 0;
+  return counter;
+}
+
+PivotDataFields TkzNodeTT::pivot_fields_data() const {
+  return {{title(TableNode::TKZ_3PH), "I(3ф), кА"},
+          {title(TableNode::TKZ_1PH), "I(1ф), кА"},
+          {title(TableNode::TKZ_MAX), "Iоткл., кА"},
+          {title(TableNode::TKZ_SHOCK), "iуд., кА"},
+          {title(TableNode::TKZ_TIME_CONSTANT_3F), "Ta экв, c."},
+          {title(TableNode::TKZ_TIME_CONSTANT_1F), "Ta(0) экв, c."},
+          {title(TableNode::TIME_KZ), "tоткл., c."},
+          {title(TableNode::I_THERMAL_MAX), "Iтерм.экв., кА"}};
+}
+
+std::string TkzNodeTT::default_title() const {
+  return text::replace(kNodeTitle, "{num}", "1") + " Технические требования к оборудованию.";
+}
+
+int& TkzNodeTT::sheet_counter() const {
+  static int counter = 0;
+  return counter;
+}
+
+DataTable TkzNodeTT::data_revision(DataTable data) const {
+  const std::string one_phase = title(TableNode::TKZ_1PH);
+  const auto position = data.find(one_phase);
+  if (!position) return data;
+  const Column& column = data.column(*position);
+  std::vector<bool> zero(column.size(), false);
+  bool any = false;
+  for (std::size_t r = 0; r < column.size(); ++r) {
+    const Value v = column[r];
+    zero[r] = is_number(v) && as_double(v) == 0;
+    any = any || zero[r];
+  }
+  if (!any) return data;
+  dash_rows(data, *this, one_phase, zero);
+  dash_rows(data, *this, title(TableNode::TKZ_TIME_CONSTANT_1F), zero);
+  return data;
+}
+
+std::map<std::string, int> TkzVetv::precision() const { return {{title(TableVetv::TIME_KZ), 3}}; }
+
+std::string TkzVetv::name_sheet_data() const { return std::string(enum_value(NameSheetsTKZ::VETV)); }
+
+PivotDataFields TkzVetv::pivot_fields_data() const {
+  return {{title(TableVetv::TKZ_3PH), "I(3ф) прис., кА"},
+          {title(TableVetv::TKZ_1PH), "I(1ф) прис., кА"},
+          {title(TableVetv::TKZ_3PH_MAX), "I(3ф) макс., кА"},
+          {title(TableVetv::TKZ_1PH_MAX), "I(1ф) макс., кА"}};
+}
+
+std::string TkzVetv::default_title() const {
+  return std::string(kNodeTitle) + " (в присоединениях).";
+}
+
+int& TkzVetv::sheet_counter() const {
+  static int counter = 0;
+  return counter;
+}
+
+DataTable TkzVetv::data_revision(DataTable data) const {
+  const std::string name = title(TableVetv::NAME);
+  if (!data.contains(name)) return data;
+  return filter_rows(data, name, [](const Value& v) { return !(is_text(v) && as_text(v) == NodeKZ::NAME_VETV_KZ_NODE); });
+}
+
+std::vector<std::string> TkzVetv::get_row_fields(const DataTable& data) const {
+  auto fields = TKZTable::get_row_fields(data);
+  fields.push_back(title(TableVetv::NAME));
+  return fields;
+}
+
+}  // namespace velto::tkz
