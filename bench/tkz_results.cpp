@@ -12,7 +12,7 @@
 #include "domain/tkz/pivot_table_service.h"
 #include "domain/tkz/tkz_data_repository.h"
 #include "infrastructure/rastr/rastr_file.h"
-#include "infrastructure/rastr/rastr_model_tkz.h"
+#include "domain/tkz/rastr_model_tkz.h"
 #include "infrastructure/rastr/rastr_vocabulary.h"
 #include "infrastructure/table_DB/work_database_path.h"
 #include "support/matpower/matpower_case.h"

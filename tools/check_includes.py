@@ -30,8 +30,6 @@ ENGINE_FACTORY_FOLDER = "infrastructure/rastr/"
 
 # Sibling-folder cycles still to be taken apart; a new cycle, or one that grows beyond these, fails.
 KNOWN_CYCLES = [
-    {"engine/equivalent", "engine/idop", "engine/regime", "engine/short_circuit", "engine/trajectory",
-     "engine/workspace"},
     {"infrastructure/config", "infrastructure/rastr"},
 ]
 

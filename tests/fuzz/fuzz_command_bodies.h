@@ -14,7 +14,7 @@
 #include "infrastructure/rastr/rastr_model_formulas/funs_link_replace.h"
 #include "infrastructure/rastr/rastr_model_formulas/recognize_command.h"
 #include "infrastructure/rastr/rastr_model_formulas/string_command.h"
-#include "infrastructure/rastr/rastr_model_mixin/print_parameters.h"
+#include "infrastructure/rastr/rastr_model_formulas/print_parameters.h"
 
 namespace velto::fuzz {
 

@@ -9,7 +9,7 @@
 #include "domain/tkz/node_kz.h"
 #include "domain/tkz/tkz_columns.h"
 #include "domain/tkz/tkz_names.h"
-#include "infrastructure/rastr/rastr_model_tkz.h"
+#include "domain/tkz/rastr_model_tkz.h"
 #include "infrastructure/table_DB/keys_table_db.h"
 #include "infrastructure/table_DB/model_tables.h"
 #include "infrastructure/table_DB/work_database_path.h"

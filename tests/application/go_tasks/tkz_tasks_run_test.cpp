@@ -15,7 +15,7 @@
 #include "core/xlsx/worksheet.h"
 #include "infrastructure/config/user/user_settings.h"
 #include "infrastructure/rastr/rastr_file.h"
-#include "infrastructure/rastr/rastr_model_tkz.h"
+#include "domain/tkz/rastr_model_tkz.h"
 #include "infrastructure/rastr/rastr_vocabulary.h"
 #include "support/external_program.h"
 #include "support/regime/network_workspace.h"

@@ -9,7 +9,7 @@
 
 #include "core/text/path_text.h"
 #include "infrastructure/rastr/rastr_file.h"
-#include "infrastructure/rastr/rastr_model_tkz.h"
+#include "domain/tkz/rastr_model_tkz.h"
 #include "infrastructure/rastr/rastr_vocabulary.h"
 #include "support/regime/network_workspace.h"
 #include "support/regime/short_circuit_workspace.h"

@@ -7,7 +7,7 @@
 #include "core/data/excel_read.h"
 #include "infrastructure/config/work/path_manager_work.h"
 #include "infrastructure/rastr/rastr_model_formulas/string_command.h"
-#include "infrastructure/rastr/rastr_model_mixin/print_parameters.h"
+#include "infrastructure/rastr/rastr_model_formulas/print_parameters.h"
 
 namespace velto::rastr {
 namespace {

@@ -8,7 +8,7 @@
 #include "core/error/error.h"
 #include "core/sqlite/sql.h"
 #include "infrastructure/config/work/path_manager_work.h"
-#include "infrastructure/rastr/rastr_model_mixin/print_parameters.h"
+#include "infrastructure/rastr/rastr_model_formulas/print_parameters.h"
 
 namespace velto::rastr {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "core/error/error.h"
 #include "support/error_of.h"
-#include "infrastructure/rastr/rastr_model_formulas/short_key.h"
+#include "infrastructure/rastr/short_key.h"
 
 namespace velto::rastr {
 namespace {

@@ -11,7 +11,7 @@
 #include "domain/tkz/tkz_data_repository.h"
 #include "domain/tkz/tkz_names.h"
 #include "infrastructure/config/work/path_manager_work.h"
-#include "infrastructure/rastr/rastr_model_tkz.h"
+#include "domain/tkz/rastr_model_tkz.h"
 #include "vocabulary/constants/panels/keys_tkz.h"
 
 namespace velto {

@@ -11,7 +11,7 @@
 #include "core/text/strings.h"
 #include "infrastructure/config/model/rm_name.h"
 #include "infrastructure/rastr/rastr_model.h"
-#include "infrastructure/rastr/rastr_model_formulas/short_key.h"
+#include "infrastructure/rastr/short_key.h"
 #include "infrastructure/rastr/rastr_model_mixin/name_identified_rm.h"
 
 namespace velto::rastr {

@@ -14,7 +14,7 @@
 #include "infrastructure/rastr/rastr_model_formulas/conditions.h"
 #include "infrastructure/rastr/rastr_model_formulas/cor_table_info.h"
 #include "infrastructure/rastr/rastr_model_formulas/funs_link_replace.h"
-#include "infrastructure/rastr/rastr_model_formulas/short_key.h"
+#include "infrastructure/rastr/short_key.h"
 #include "infrastructure/table_DB/calc_messages_collector.h"
 
 namespace velto::rastr {

@@ -8,7 +8,7 @@
 #include "infrastructure/rastr/rastr_model.h"
 #include "infrastructure/rastr/rastr_model_formulas/commands/base.h"
 #include "infrastructure/rastr/rastr_model_formulas/recognize_command.h"
-#include "infrastructure/rastr/rastr_model_formulas/short_key.h"
+#include "infrastructure/rastr/short_key.h"
 #include "infrastructure/rastr/rastr_model_formulas/short_key_tables.h"
 
 namespace velto::rastr {

@@ -12,7 +12,7 @@
 #include "infrastructure/rastr/rastr_model_formulas/commands/model_functions.h"
 #include "infrastructure/rastr/rastr_model_formulas/commands/reset_selection.h"
 #include "infrastructure/rastr/rastr_model_formulas/recognize_command.h"
-#include "infrastructure/rastr/rastr_model_mixin/print_parameters.h"
+#include "infrastructure/rastr/rastr_model_formulas/print_parameters.h"
 
 namespace velto::rastr {
 namespace {

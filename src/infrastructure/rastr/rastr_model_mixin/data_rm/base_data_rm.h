@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "infrastructure/rastr/rastr_model_formulas/short_key.h"
+#include "infrastructure/rastr/short_key.h"
 #include "infrastructure/rastr/rastr_model_mixin/data_rm/root_base_data_rm.h"
 
 namespace velto::rastr {

@@ -1,4 +1,4 @@
-#include "infrastructure/rastr/rastr_model_mixin/print_parameters.h"
+#include "infrastructure/rastr/rastr_model_formulas/print_parameters.h"
 
 #include <algorithm>
 #include <iterator>
@@ -14,7 +14,7 @@
 #include "core/text/strings.h"
 #include "infrastructure/config/work/path_manager_work.h"
 #include "infrastructure/rastr/rastr_model.h"
-#include "infrastructure/rastr/rastr_model_formulas/short_key.h"
+#include "infrastructure/rastr/short_key.h"
 #include "infrastructure/rastr/rastr_model_gost.h"
 
 namespace velto::rastr {

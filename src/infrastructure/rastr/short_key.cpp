@@ -1,4 +1,4 @@
-#include "infrastructure/rastr/rastr_model_formulas/short_key.h"
+#include "infrastructure/rastr/short_key.h"
 
 #include <algorithm>
 #include <cmath>
