@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <numbers>
 #include <optional>
@@ -36,40 +37,40 @@ bool is_drawn_type(std::string_view type) {
          type == "LWPOLYLINE" || type == "POLYLINE";
 }
 
-// Group-0 names that are not entities of their own: parts of a polyline or an insert, section marks.
-bool is_entity_part(std::string_view type) {
-  return type == "VERTEX" || type == "SEQEND" || type == "ATTRIB" || type == "SECTION" || type == "ENDSEC" ||
-         type == "EOF";
-}
-
 std::optional<std::uint32_t> true_color_of(const DL_Attributes& attributes) {
   if (attributes.getColor24() < 0) return std::nullopt;
   return static_cast<std::uint32_t>(attributes.getColor24()) & 0xFFFFFFu;
 }
 
-// Collects the drawing from dxflib's callbacks. dxflib reports an entity when the next group 0 arrives,
-// so the raw group stream (seen first) tells which section and space the reported entity belongs to.
+// dxflib reports both kinds of polyline alike; their kinds in file order come from the text itself.
+std::deque<bool> light_polylines(std::string_view text) {
+  std::deque<bool> kinds;
+  bool code_zero = false, is_code = true;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const auto end = std::min(text.find('\n', pos), text.size());
+    const std::string_view line = text::strip(text.substr(pos, end - pos));
+    if (is_code) {
+      code_zero = line == "0";
+    } else if (code_zero) {
+      if (line == "LWPOLYLINE") kinds.push_back(true);
+      if (line == "POLYLINE") kinds.push_back(false);
+    }
+    is_code = !is_code;
+    pos = end + 1;
+  }
+  return kinds;
+}
+
+// Collects the drawing from dxflib's callbacks: entities of block definitions and of paper space are
+// left out; entity types that are not drawn are kept by name.
 class DocumentBuilder : public DL_CreationAdapter {
  public:
+  explicit DocumentBuilder(std::deque<bool> light_polylines) : light_polylines_(std::move(light_polylines)) {}
+
   DxfDocument document;
 
-  void processCodeValuePair(unsigned int code, const std::string& raw_value) override {
-    const std::string_view value = text::strip(raw_value);
-    if (code == 0) {
-      if (value == "ENDSEC") section_.clear();
-      previous_ = current_;
-      current_ = {std::string(value), section_ == "ENTITIES"};
-      if (previous_.model_space && !is_drawn_type(previous_.type) && !is_entity_part(previous_.type) &&
-          !previous_.type.empty())
-        document.entities.push_back(DxfEntity{.type = previous_.type});
-      section_starts_ = value == "SECTION";
-    } else if (code == 2 && section_starts_) {
-      section_ = std::string(value);
-      section_starts_ = false;
-    } else if (code == 67 && value == "1") {
-      current_.model_space = false;
-    }
-  }
+  void addBlock(const DL_BlockData&) override { in_block_ = true; }
+  void endBlock() override { in_block_ = false; }
 
   void addLayer(const DL_LayerData& data) override {
     const DL_Attributes& a = getAttributes();
@@ -123,7 +124,11 @@ class DocumentBuilder : public DL_CreationAdapter {
     }
   }
   void addPolyline(const DL_PolylineData& d) override {
-    const bool light = previous_.type == "LWPOLYLINE";
+    bool light = false;
+    if (!light_polylines_.empty()) {
+      light = light_polylines_.front();
+      light_polylines_.pop_front();
+    }
     if (auto* e = add(light ? "LWPOLYLINE" : "POLYLINE")) {
       e->closed = (d.flags & 1) != 0;
       open_polyline_ = document.entities.size() - 1;
@@ -132,22 +137,35 @@ class DocumentBuilder : public DL_CreationAdapter {
   void addVertex(const DL_VertexData& d) override {
     if (open_polyline_) document.entities[*open_polyline_].points.push_back({d.x, d.y});
   }
-  void endEntity() override { open_polyline_.reset(); }
   void endSequence() override { open_polyline_.reset(); }
 
+  void addPoint(const DL_PointData&) override { add("POINT"); }
+  void addXLine(const DL_XLineData&) override { add("XLINE"); }
+  void addRay(const DL_RayData&) override { add("RAY"); }
+  void addEllipse(const DL_EllipseData&) override { add("ELLIPSE"); }
+  void addSpline(const DL_SplineData&) override { add("SPLINE"); }
+  void addInsert(const DL_InsertData&) override { add("INSERT"); }
+  void addTrace(const DL_TraceData&) override { add("TRACE"); }
+  void add3dFace(const DL_3dFaceData&) override { add("3DFACE"); }
+  void addSolid(const DL_SolidData&) override { add("SOLID"); }
+  void addArcAlignedText(const DL_ArcAlignedTextData&) override { add("ARCALIGNEDTEXT"); }
+  void addDimAlign(const DL_DimensionData&, const DL_DimAlignedData&) override { add("DIMENSION"); }
+  void addDimLinear(const DL_DimensionData&, const DL_DimLinearData&) override { add("DIMENSION"); }
+  void addDimRadial(const DL_DimensionData&, const DL_DimRadialData&) override { add("DIMENSION"); }
+  void addDimDiametric(const DL_DimensionData&, const DL_DimDiametricData&) override { add("DIMENSION"); }
+  void addDimAngular(const DL_DimensionData&, const DL_DimAngular2LData&) override { add("DIMENSION"); }
+  void addDimAngular3P(const DL_DimensionData&, const DL_DimAngular3PData&) override { add("DIMENSION"); }
+  void addDimOrdinate(const DL_DimensionData&, const DL_DimOrdinateData&) override { add("DIMENSION"); }
+  void addLeader(const DL_LeaderData&) override { add("LEADER"); }
+  void addHatch(const DL_HatchData&) override { add("HATCH"); }
+  void addImage(const DL_ImageData&) override { add("IMAGE"); }
 
  private:
-  struct RawEntity {
-    std::string type;
-    bool model_space = false;
-  };
-
   // A new entity of the reported type, or null when it lies outside model space.
   DxfEntity* add(const char* type) {
     open_polyline_.reset();
-    if (!previous_.model_space) return nullptr;
     const DL_Attributes& a = getAttributes();
-    if (a.isInPaperSpace()) return nullptr;
+    if (in_block_ || a.isInPaperSpace()) return nullptr;
     DxfEntity& e = document.entities.emplace_back();
     e.type = type;
     e.layer = a.getLayer();
@@ -157,21 +175,24 @@ class DocumentBuilder : public DL_CreationAdapter {
     return &e;
   }
 
-  std::string section_;
-  bool section_starts_ = false;
-  RawEntity previous_, current_;
+  std::deque<bool> light_polylines_;
+  bool in_block_ = false;
   std::vector<double> linetype_elements_;
   std::optional<std::size_t> open_polyline_;
   std::string mtext_chunks_;
 };
 
-bool finite(const DxfPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+// dxflib reads a number too large for a double as the largest double; no drawing reaches that far.
+constexpr double kLargestCoordinate = 1e12;
 
-bool has_finite_geometry(const DxfEntity& e) {
+bool sane(double v) { return std::abs(v) <= kLargestCoordinate; }
+bool sane_point(const DxfPoint& p) { return sane(p.x) && sane(p.y); }
+
+bool has_sane_geometry(const DxfEntity& e) {
   if (!is_drawn_type(e.type)) return true;
-  return finite(e.start) && finite(e.end) && finite(e.center) && finite(e.insert) && std::isfinite(e.radius) &&
-         std::isfinite(e.start_angle) && std::isfinite(e.end_angle) && std::isfinite(e.height) &&
-         std::isfinite(e.rotation) && std::all_of(e.points.begin(), e.points.end(), finite);
+  return sane_point(e.start) && sane_point(e.end) && sane_point(e.center) && sane_point(e.insert) &&
+         sane(e.radius) && sane(e.start_angle) && sane(e.end_angle) && sane(e.height) && sane(e.rotation) &&
+         std::all_of(e.points.begin(), e.points.end(), sane_point);
 }
 
 std::string damaged(std::string_view name, const std::string& detail) {
@@ -229,7 +250,7 @@ std::shared_ptr<const DxfDocument> DXFReader::read_bytes(std::string_view bytes,
   }
   if (const auto fault = find_structure_fault(decoded)) throw DataSourceError(damaged(name, *fault));
 
-  auto builder = std::make_unique<DocumentBuilder>();
+  auto builder = std::make_unique<DocumentBuilder>(light_polylines(decoded));
   try {
     std::istringstream stream(decoded);
     DL_Dxf dxf;
@@ -238,7 +259,7 @@ std::shared_ptr<const DxfDocument> DXFReader::read_bytes(std::string_view bytes,
     rethrow_as(DataSourceError(damaged(name, e.what())));
   }
   for (const DxfEntity& e : builder->document.entities)
-    if (!has_finite_geometry(e)) throw DataSourceError(damaged(name, "нечисловые координаты у сущности " + e.type));
+    if (!has_sane_geometry(e)) throw DataSourceError(damaged(name, "недопустимые координаты у сущности " + e.type));
   return std::make_shared<const DxfDocument>(std::move(builder->document));
 }
 

@@ -66,9 +66,9 @@ SVGRenderer::SVGRenderer(std::filesystem::path output_path, const Bounds& bounds
   transformer_ = std::make_unique<CoordinateTransformer>(bounds_, width_px_, height_px_,
                                                          fitting_margin(width_px_, height_px_));
   document_ = std::make_unique<SVGDocument>(width_px_, height_px_);
-  // Scale / 10 rather than × 0.1: 5.7 gives 0.57, not 0.5700000000000001.
-  const double line_width = std::clamp(transformer_->scale() / 10, kMinLineWidth, kMaxLineWidth) * line_scale_;
-  document_->group().append_attribute("stroke-width") = text::float_repr(line_width).c_str();
+  // Rounded to hundredths: a scale of 5.7 gives 0.57, not 0.5700000000000001.
+  const double line_width = std::clamp(transformer_->scale() * 0.1, kMinLineWidth, kMaxLineWidth) * line_scale_;
+  document_->group().append_attribute("stroke-width") = text::float_repr(text::round_half_even(line_width, 2)).c_str();
   document_->group().append_attribute("fill") = "none";
 }
 
