@@ -3,6 +3,7 @@
 #include "core/error/error.h"
 #include "core/text/path_text.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -45,7 +46,7 @@ bool is_executable(const std::filesystem::path& candidate) {
 // A captured stream: an anonymous temporary file, so that a talkative program never blocks on a full pipe.
 class CaptureFile {
  public:
-  CaptureFile() : file_(std::tmpfile()) {
+  CaptureFile() : file_(open_temporary()) {
     if (!file_) throw OSError("Не удалось создать временный файл для вывода программы");
   }
   ~CaptureFile() { std::fclose(file_); }
@@ -53,6 +54,18 @@ class CaptureFile {
   CaptureFile& operator=(const CaptureFile&) = delete;
 
   std::FILE* file() const { return file_; }
+
+  static std::FILE* open_temporary() {
+#ifdef _WIN32
+    // tmpfile() of the Windows runtime writes into the root of the drive; "D" removes the file at close.
+    static std::atomic<unsigned> counter{0};
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("velto-output-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter));
+    return _wfopen(path.c_str(), L"w+bD");
+#else
+    return std::tmpfile();
+#endif
+  }
 
   std::string text() const {
     std::string out;
