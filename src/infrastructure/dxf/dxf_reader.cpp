@@ -42,15 +42,21 @@ std::optional<std::uint32_t> true_color_of(const DL_Attributes& attributes) {
   return static_cast<std::uint32_t>(attributes.getColor24()) & 0xFFFFFFu;
 }
 
-// dxflib reports both kinds of polyline alike; their kinds in file order come from the text itself.
-std::deque<bool> light_polylines(std::string_view text) {
-  std::deque<bool> kinds;
+struct TextScan {
+  std::deque<bool> light_polylines;  // dxflib reports both kinds of polyline alike: their kinds in file order
+  std::size_t objects = 0;           // group-0 records, an upper bound of the entities
+};
+
+TextScan scan_text(std::string_view text) {
+  TextScan scan;
+  auto& kinds = scan.light_polylines;
   bool code_zero = false, is_code = true;
   for (std::size_t pos = 0; pos < text.size();) {
     const auto end = std::min(text.find('\n', pos), text.size());
     const std::string_view line = text::strip(text.substr(pos, end - pos));
     if (is_code) {
       code_zero = line == "0";
+      scan.objects += code_zero;
     } else if (code_zero) {
       if (line == "LWPOLYLINE") kinds.push_back(true);
       if (line == "POLYLINE") kinds.push_back(false);
@@ -58,14 +64,16 @@ std::deque<bool> light_polylines(std::string_view text) {
     is_code = !is_code;
     pos = end + 1;
   }
-  return kinds;
+  return scan;
 }
 
 // Collects the drawing from dxflib's callbacks: entities of block definitions and of paper space are
 // left out; entity types that are not drawn are kept by name.
 class DocumentBuilder : public DL_CreationAdapter {
  public:
-  explicit DocumentBuilder(std::deque<bool> light_polylines) : light_polylines_(std::move(light_polylines)) {}
+  explicit DocumentBuilder(TextScan scan) : light_polylines_(std::move(scan.light_polylines)) {
+    document.entities.reserve(scan.objects);
+  }
 
   DxfDocument document;
 
@@ -250,7 +258,7 @@ std::shared_ptr<const DxfDocument> DXFReader::read_bytes(std::string_view bytes,
   }
   if (const auto fault = find_structure_fault(decoded)) throw DataSourceError(damaged(name, *fault));
 
-  auto builder = std::make_unique<DocumentBuilder>(light_polylines(decoded));
+  auto builder = std::make_unique<DocumentBuilder>(scan_text(decoded));
   try {
     std::istringstream stream(decoded);
     DL_Dxf dxf;

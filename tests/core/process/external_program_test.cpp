@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "core/error/error.h"
@@ -39,9 +40,17 @@ TEST(ExternalProgram, TimeOutStopsTheWholeGroup) {
   EXPECT_TRUE(run.timed_out());
   EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
   const pid_t child = std::stoi(velto::test::read_file(pid_file));
+  // Stopped: no such process, or a zombie that nobody has reaped yet.
+  auto stopped = [child] {
+    if (::kill(child, 0) != 0) return true;
+    std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
+    std::string pid, name, state;
+    stat >> pid >> name >> state;
+    return state == "Z";
+  };
   bool gone = false;
   for (int i = 0; i < 50 && !gone; ++i) {
-    gone = ::kill(child, 0) != 0;
+    gone = stopped();
     if (!gone) std::this_thread::sleep_for(20ms);
   }
   EXPECT_TRUE(gone) << "the program's own child is stopped too";
