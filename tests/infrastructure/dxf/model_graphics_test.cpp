@@ -129,6 +129,22 @@ TEST_F(ModelGraphics, AreaParametersCropToTheNodesAsked) {
   expect_inside(selected);
 }
 
+TEST_F(ModelGraphics, PureRedTextsOfTheGraphicsStayRed) {
+  auto model = load();
+  // Colours of the graphics tables are red + 256·green + 65536·blue: 255 is pure red.
+  auto settext = model->tb->operator()("graph_settext");
+  ASSERT_EQ(as_text(settext.cols()("tip").z(0)), "name");
+  settext.cols()("color").set_z(0, Value{std::int64_t{255}});
+  const auto picture = draw(*model, "border=1");
+  int red = 0;
+  for (std::size_t i = 0; i < picture.texts.size(); ++i)
+    if (picture.texts[i] == "ПС Южная 500") {
+      EXPECT_EQ(picture.text_fills[i], "#FF0000");
+      ++red;
+    }
+  EXPECT_EQ(red, 1);
+}
+
 TEST_F(ModelGraphics, BorderMovesTheAreaEdgesAwayFromTheNodes) {
   auto model = load();
   // Node 21 is a point at the top right corner of the area of nodes 21 and 22.

@@ -14,6 +14,7 @@ struct SvgPicture {
   bool parsed = false;
   double width = 0, height = 0, shift_x = 0, shift_y = 0;
   std::vector<std::string> texts;
+  std::vector<std::string> text_fills;  // the fill of each text, in the same order
   int paths = 0, lines = 0, circles = 0;
   // Every coordinate of lines and circle centres, shifted into the picture: x then y.
   std::vector<std::pair<double, double>> points;
@@ -37,7 +38,10 @@ inline SvgPicture read_svg(const std::filesystem::path& path) {
   std::sscanf(group.attribute("transform").value(), "translate(%lf, %lf)", &picture.shift_x, &picture.shift_y);
   for (auto node : group.children()) {
     const std::string name = node.name();
-    if (name == "text") picture.texts.emplace_back(node.text().get());
+    if (name == "text") {
+      picture.texts.emplace_back(node.text().get());
+      picture.text_fills.emplace_back(node.attribute("fill").value());
+    }
     if (name == "path") ++picture.paths;
     if (name == "line") {
       ++picture.lines;
