@@ -58,29 +58,9 @@ std::string_view BaseGoTask::name() const { return enum_value(NamePanelCommon::N
 
 std::string BaseGoTask::to_string() const { return fmt::format("GoTask: {}", name()); }
 
-ParameterMap BaseGoTask::get_dict_from_txt(std::string_view text) {
-  ParameterMap result;
-  for (const std::string& raw : text::split_lines(text)) {
-    std::string_view line = raw;
-    if (const auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-    line = text::strip(line);
-    if (line.empty()) continue;
-    for (auto& [key, value] : get_dict_parameters(line)) result[key] = std::move(value);
-  }
-  return result;
-}
+ParameterMap BaseGoTask::get_dict_from_txt(std::string_view text) { return text::parameters_from_text(text); }
 
-ParameterMap BaseGoTask::get_dict_parameters(std::string_view text) {
-  ParameterMap result;
-  const std::string compact = text::replace(text, " ", "");
-  for (const std::string& raw : text::split(compact, ";")) {
-    const std::string_view piece = text::strip(raw);
-    const auto equals = piece.find('=');
-    if (piece.empty() || equals == std::string_view::npos) continue;
-    result[std::string(piece.substr(0, equals))] = std::string(piece.substr(equals + 1));
-  }
-  return result;
-}
+ParameterMap BaseGoTask::get_dict_parameters(std::string_view text) { return text::parameters_from_line(text); }
 
 bool CommonGoTask::run(rastr::RastrModel& rm, IExchange& exchange) {
   if (RunMultiprocessing::check_stop_process(&exchange)) return false;

@@ -21,6 +21,7 @@
 
 #include "application/task/data_panel.h"
 #include "application/task/task_all.h"
+#include "core/text/parameter_text.h"
 
 namespace velto {
 
@@ -39,7 +40,7 @@ struct BasePanelKwargs {
 };
 
 // Parameter text read into key/value pairs.
-using ParameterMap = std::map<std::string, std::string>;
+using ParameterMap = text::ParameterMap;
 
 class BaseGoTask {
  public:

@@ -104,6 +104,19 @@ std::string read_file_bytes(const std::filesystem::path& path) {
     if (errno != 0) throw_errno(path);
     throw_os_error(std::make_error_code(std::errc::no_such_file_or_directory), path);
   }
+  // One read into a buffer of the file's size (large drawings and workbooks); a stream of unknown
+  // size is copied as it comes.
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size >= 0 && in) {
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.read(bytes.data(), size);
+    if (in.bad() || in.gcount() != size) throw_os_error(std::make_error_code(std::errc::io_error), path);
+    return bytes;
+  }
+  in.clear();
+  in.seekg(0, std::ios::beg);
   std::ostringstream bytes;
   bytes << in.rdbuf();
   if (in.bad()) throw_os_error(std::make_error_code(std::errc::io_error), path);

@@ -1,0 +1,237 @@
+#include "core/process/external_program.h"
+
+#include "core/error/error.h"
+#include "core/text/path_text.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+extern char** environ;
+#endif
+
+namespace velto::process {
+namespace {
+
+#ifdef _WIN32
+constexpr char kPathSeparator = ';';
+#else
+constexpr char kPathSeparator = ':';
+#endif
+
+bool is_executable(const std::filesystem::path& candidate) {
+#ifdef _WIN32
+  std::error_code error;
+  return std::filesystem::is_regular_file(candidate, error);
+#else
+  return ::access(candidate.c_str(), X_OK) == 0 && !std::filesystem::is_directory(candidate);
+#endif
+}
+
+// A captured stream: an anonymous temporary file, so that a talkative program never blocks on a full pipe.
+class CaptureFile {
+ public:
+  CaptureFile() : file_(open_temporary()) {
+    if (!file_) throw OSError("Не удалось создать временный файл для вывода программы");
+  }
+  ~CaptureFile() { std::fclose(file_); }
+  CaptureFile(const CaptureFile&) = delete;
+  CaptureFile& operator=(const CaptureFile&) = delete;
+
+  std::FILE* file() const { return file_; }
+
+  static std::FILE* open_temporary() {
+#ifdef _WIN32
+    // tmpfile() of the Windows runtime writes into the root of the drive; "D" removes the file at close.
+    static std::atomic<unsigned> counter{0};
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("velto-output-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter));
+    return _wfopen(path.c_str(), L"w+bD");
+#else
+    return std::tmpfile();
+#endif
+  }
+
+  std::string text() const {
+    std::string out;
+    std::rewind(file_);
+    char buffer[8192];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file_)) > 0;) out.append(buffer, n);
+    return out;
+  }
+
+ private:
+  std::FILE* file_;
+};
+
+#ifdef _WIN32
+
+std::wstring wide(const std::string& utf8) { return text::to_path(utf8).wstring(); }
+
+// One argument quoted for CommandLineToArgvW: backslashes doubled only before a quote.
+void append_quoted(std::wstring& line, const std::wstring& arg) {
+  if (!line.empty()) line += L' ';
+  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+    line += arg;
+    return;
+  }
+  line += L'"';
+  for (auto it = arg.begin();; ++it) {
+    std::size_t backslashes = 0;
+    while (it != arg.end() && *it == L'\\') ++it, ++backslashes;
+    if (it == arg.end()) {
+      line.append(backslashes * 2, L'\\');
+      break;
+    }
+    if (*it == L'"') {
+      line.append(backslashes * 2 + 1, L'\\');
+    } else {
+      line.append(backslashes, L'\\');
+    }
+    line += *it;
+  }
+  line += L'"';
+}
+
+HANDLE inheritable(std::FILE* file) {
+  HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+  SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+  return handle;
+}
+
+ProgramRun run_captured(const std::vector<std::string>& argv, std::chrono::milliseconds timeout, CaptureFile& out,
+                        CaptureFile& err) {
+  std::wstring command_line;
+  for (const std::string& arg : argv) append_quoted(command_line, wide(arg));
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = nullptr;
+  startup.hStdOutput = inheritable(out.file());
+  startup.hStdError = inheritable(err.file());
+  HANDLE job = CreateJobObjectW(nullptr, nullptr);
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (job) SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+  PROCESS_INFORMATION info{};
+  const std::wstring program = wide(argv.front());
+  if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                      CREATE_NO_WINDOW | CREATE_SUSPENDED, nullptr, nullptr, &startup, &info)) {
+    const DWORD code = GetLastError();
+    if (job) CloseHandle(job);
+    throw OSError("Не удалось запустить программу " + argv.front() + " (код " + std::to_string(code) + ")");
+  }
+  if (job) AssignProcessToJobObject(job, info.hProcess);
+  ResumeThread(info.hThread);
+  CloseHandle(info.hThread);
+  ProgramRun run;
+  if (WaitForSingleObject(info.hProcess, static_cast<DWORD>(timeout.count())) == WAIT_OBJECT_0) {
+    DWORD code = 0;
+    GetExitCodeProcess(info.hProcess, &code);
+    run.exit_code = static_cast<int>(code);
+  } else {
+    if (job) TerminateJobObject(job, 1);
+    TerminateProcess(info.hProcess, 1);
+    WaitForSingleObject(info.hProcess, INFINITE);
+  }
+  CloseHandle(info.hProcess);
+  if (job) CloseHandle(job);
+  return run;
+}
+
+#else
+
+ProgramRun run_captured(const std::vector<std::string>& argv, std::chrono::milliseconds timeout, CaptureFile& out,
+                        CaptureFile& err) {
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+
+  const int out_fd = ::fileno(out.file()), err_fd = ::fileno(err.file());
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out_fd, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, err_fd, STDERR_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out_fd);
+  posix_spawn_file_actions_addclose(&actions, err_fd);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  pid_t pid = 0;
+  const int started = posix_spawn(&pid, args[0], &actions, &attributes, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (started != 0)
+    throw OSError("Не удалось запустить программу " + argv.front() + ": " + std::strerror(started));
+
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  ProgramRun run;
+  for (;;) {
+    int status = 0;
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid) {
+      run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+      return run;
+    }
+    if (done < 0 && errno != EINTR) throw OSError(std::string("Ошибка ожидания программы: ") + std::strerror(errno));
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(-pid, SIGKILL);
+      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      return run;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+#endif
+
+}  // namespace
+
+std::optional<std::filesystem::path> find_on_search_path(std::string_view name) {
+  const char* path = std::getenv("PATH");
+  if (!path || name.empty()) return std::nullopt;
+  std::string_view rest(path);
+  while (!rest.empty()) {
+    const auto separator = rest.find(kPathSeparator);
+    const std::string_view folder = rest.substr(0, separator);
+    rest = separator == std::string_view::npos ? std::string_view() : rest.substr(separator + 1);
+    if (folder.empty()) continue;
+    const std::filesystem::path candidate = text::to_path(folder) / text::to_path(name);
+    if (is_executable(candidate)) return candidate;
+#ifdef _WIN32
+    auto with_extension = candidate;
+    with_extension += ".exe";
+    if (is_executable(with_extension)) return with_extension;
+#endif
+  }
+  return std::nullopt;
+}
+
+ProgramRun run_program(const std::vector<std::string>& argv, std::chrono::milliseconds timeout) {
+  if (argv.empty()) throw ValueError("Не задана программа для запуска");
+  CaptureFile out, err;
+  ProgramRun run = run_captured(argv, timeout, out, err);
+  run.output = out.text();
+  run.errors = err.text();
+  return run;
+}
+
+}  // namespace velto::process

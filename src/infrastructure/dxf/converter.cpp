@@ -1,0 +1,65 @@
+#include "infrastructure/dxf/converter.h"
+
+#include "core/error/error.h"
+#include "core/error/error_text.h"
+#include "core/log/log.h"
+#include "core/text/number_text.h"
+#include "core/text/path_text.h"
+#include "infrastructure/dxf/dxf_service.h"
+#include "infrastructure/dxf/inkscape_service.h"
+#include "infrastructure/dxf/renderer.h"
+
+namespace velto::dxf {
+namespace {
+
+auto logger() {
+  static auto log = log::get("velto.infrastructure.dxf.converter");
+  return log;
+}
+
+}  // namespace
+
+bool SVGConversionStrategy::convert(const std::filesystem::path& dxf_path, const std::filesystem::path& output_path,
+                                    const std::optional<Bounds>& bounds, double width_mm,
+                                    std::optional<double> height_mm, const ConversionOptions& options) {
+  last_error_ = nullptr;
+  try {
+    const auto [area, entities] = DXFService::load_and_filter(dxf_path, bounds);
+    SVGRenderer renderer(output_path, area, width_mm, height_mm, options.dpi, options.line_scale, options.text_scale);
+    renderer.render_entities(entities);
+    renderer.save();
+    VLOG_INFO(logger(),
+              "SVG конвертация завершена: {} ({}x{} мм, {} DPI, {} сущностей, масштаб линий: {}, масштаб текста: {})",
+              text::path_text(output_path), text::float_repr(renderer.actual_width_mm()),
+              text::float_repr(renderer.actual_height_mm()), text::float_repr(renderer.actual_dpi()), entities.size(),
+              text::float_repr(options.line_scale), text::float_repr(options.text_scale));
+    return true;
+  } catch (const std::exception& e) {
+    last_error_ = std::current_exception();
+    VLOG_ERROR(logger(), "Ошибка при конвертации DXF -> SVG: {}\n{}", e.what(), format_traceback(e));
+    return false;
+  }
+}
+
+void DXFConverter::convert_to_svg(const std::filesystem::path& dxf_path, const std::filesystem::path& svg_path,
+                                  const std::optional<Bounds>& bounds, std::optional<double> width_mm,
+                                  std::optional<double> height_mm, double dpi, double line_scale, double text_scale) {
+  if (width_mm && *width_mm == 0) width_mm.reset();
+  if (!bounds && !width_mm) throw ValueError("Необходимо указать границы области или ширину в миллиметрах");
+  const double width = width_mm ? *width_mm : bounds->calculate_width_mm();
+  SVGConversionStrategy strategy;
+  if (!strategy.convert(dxf_path, svg_path, bounds, width, height_mm, {dpi, line_scale, text_scale}))
+    throw RuntimeError("Не удалось сконвертировать DXF в SVG: " + text::path_text(dxf_path), strategy.last_error());
+}
+
+void DXFConverter::convert_svg_to_emf(const std::filesystem::path& svg_path, const std::filesystem::path& emf_path,
+                                      const std::string& inkscape_path, std::optional<std::chrono::seconds> timeout) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(svg_path, error))
+    throw FileNotFoundError("SVG файл не найден: " + text::path_text(svg_path));
+  const InkscapeConverter converter{InkscapeConfig(inkscape_path)};
+  if (!converter.svg_to_emf(svg_path, emf_path, timeout.value_or(std::chrono::seconds(0))))
+    throw RuntimeError("Не удалось сконвертировать SVG в EMF: " + text::path_text(svg_path));
+}
+
+}  // namespace velto::dxf

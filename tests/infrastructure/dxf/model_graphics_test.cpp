@@ -1,0 +1,230 @@
+// The whole road from a sample model with its graphics to an SVG beside it: the areas of the area
+// parameters, the crop, the file names, and the DXF removed whatever happens.
+
+#include <gtest/gtest.h>
+
+#include "core/error/error.h"
+#include "core/text/parameter_text.h"
+#include "core/text/path_text.h"
+#include "infrastructure/dxf/border_dxf.h"
+#include "infrastructure/dxf/model_graphics.h"
+#include "infrastructure/dxf/svg_picture.h"
+#include "infrastructure/rastr/model_fixture.h"
+#include "infrastructure/rastr/rastr_model.h"
+#include "support/error_of.h"
+#include "support/test_artifacts.h"
+
+namespace velto::dxf {
+namespace {
+
+using velto::test::error_of;
+
+std::filesystem::path samples() { return velto::test::source_root() / "help" / "test_rm"; }
+
+class ModelGraphics : public ::testing::Test {
+ protected:
+  void SetUp() override { rastr::RastrFile::patterns = rastr::test::shipped_templates(); }
+  void TearDown() override { rastr::RastrFile::patterns.reset(); }
+
+  // A copy of a sample model loaded with its .grf.
+  std::unique_ptr<rastr::RastrModel> load(const std::string& stem = rastr::test::SAMPLE_STEM) {
+    const auto folder = dir_ / "model";
+    std::filesystem::create_directories(folder);
+    for (const char* extension : {".rg2", ".grf"})
+      std::filesystem::copy_file(samples() / text::to_path(stem + extension), folder / text::to_path(stem + extension),
+                                 std::filesystem::copy_options::overwrite_existing);
+    auto model = std::make_unique<rastr::RastrModel>(folder / text::to_path(stem + ".rg2"));
+    model->fl.load();
+    model->fl.load(folder / text::to_path(stem + ".grf"));
+    return model;
+  }
+
+  // The picture of the model for the parameters, drawn as "рисунок.svg" in the test folder.
+  test::SvgPicture draw(rastr::RastrModel& model, const std::string& parameters) {
+    const auto out = dir_ / "рисунок.rg2";
+    save_model_graphics(model, out, parameters);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "рисунок.dxf"));
+    return test::read_svg(dir_ / "рисунок.svg");
+  }
+
+  std::vector<std::string> node_names(rastr::RastrModel& model) {
+    std::vector<std::string> names;
+    for (const auto& row : model.tb->node().get_array("name", std::string())) names.push_back(as_text(row.at(0)));
+    return names;
+  }
+
+  velto::test::TempDir dir_;
+};
+
+// Everything drawn inside the picture: the crop box is the area, which the lines are clipped to.
+void expect_inside(const test::SvgPicture& picture) {
+  for (const auto& [x, y] : picture.points) {
+    EXPECT_GE(x, -1e-6);
+    EXPECT_LE(x, picture.width + 1e-6);
+    EXPECT_GE(y, -1e-6);
+    EXPECT_LE(y, picture.height + 1e-6);
+  }
+}
+
+TEST_F(ModelGraphics, EverySampleModelGivesAnSvgWithItsNodesAndBranches) {
+  int models = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(samples())) {
+    if (entry.path().extension() != ".rg2") continue;
+    auto grf = entry.path();
+    grf.replace_extension(".grf");
+    if (!std::filesystem::exists(grf)) continue;
+    ++models;
+    const std::string stem = text::path_text(entry.path().stem());
+    auto model = load(stem);
+    // The whole graphics is the box of the graphic nodes: names written under the lowest nodes and
+    // right of the rightmost one fall outside it, and so does a branch bent around the box.
+    const auto whole = draw(*model, "");
+    ASSERT_TRUE(whole.parsed) << stem;
+    EXPECT_GT(whole.width, 100) << stem;
+    EXPECT_LT(whole.shift_x, 0) << stem;
+    EXPECT_TRUE(whole.has_text("ПС Центральная 220")) << stem;
+    EXPECT_FALSE(whole.has_text("ПС Городская 110")) << stem;
+    expect_inside(whole);
+    if (models == 1) std::filesystem::copy_file(dir_ / "рисунок.svg", velto::test::artifacts_dir() / "model_graphics.svg",
+                                                std::filesystem::copy_options::overwrite_existing);
+    // One grid step more on every side takes in every name and every branch.
+    const auto widened = draw(*model, "border=1 # вся графика с расширением на 1 шаг сетки");
+    for (const auto& name : node_names(*model)) EXPECT_TRUE(widened.has_text(name)) << stem << ": " << name;
+    EXPECT_EQ(widened.paths, model->tb->operator()("graph_vetv").size()) << stem << ": a path per branch";
+    expect_inside(widened);
+    if (models == 1)
+      std::filesystem::copy_file(dir_ / "рисунок.svg", velto::test::artifacts_dir() / "model_graphics_border.svg",
+                                 std::filesystem::copy_options::overwrite_existing);
+  }
+  EXPECT_GE(models, 4);
+}
+
+TEST_F(ModelGraphics, AreaParametersCropToTheNodesAsked) {
+  auto model = load();
+  // Nodes 1 (10, 10, a bar of 10) and 5 (50, 26): the names stand one line under their node, so the
+  // lowest node's name falls outside the area until border widens it.
+  const auto nodes = draw(*model, "ny=1, 5 # two nodes");
+  EXPECT_TRUE(nodes.has_text("ГРЭС-1 500"));
+  EXPECT_TRUE(nodes.has_text("ПС Северная 500"));
+  EXPECT_FALSE(nodes.has_text("ПС Северная 220"));
+  EXPECT_FALSE(nodes.has_text("ГЭС-3 220"));
+  expect_inside(nodes);
+  const auto widened = draw(*model, "ny=1,5; border=1");
+  EXPECT_TRUE(widened.has_text("ПС Северная 220"));
+  EXPECT_FALSE(widened.has_text("ГЭС-3 220"));
+
+  const auto frame = draw(*model, "wx=200; wy=10; width=30; height=20");
+  EXPECT_TRUE(frame.has_text("ГЭС-3 генераторы"));
+  EXPECT_FALSE(frame.has_text("ГРЭС-1 500"));
+  expect_inside(frame);
+  EXPECT_EQ(draw(*model, "wx=200; wy=10; width=30; height=20; k_text=2").texts, frame.texts);
+
+  model->tb->node().set_value_by_sel("ny=31", "sel", Value{std::int64_t{1}});
+  model->tb->vetv().set_value_by_sel("ip=32|iq=32", "sel", Value{std::int64_t{1}});
+  // Node 31 and the ends of the branches at node 32: the east of the drawing.
+  const auto selected = draw(*model, "selection=sel");
+  EXPECT_EQ(selected.circles, 1) << "the point node 31";
+  EXPECT_FALSE(selected.has_text("ГРЭС-1 500"));
+  EXPECT_FALSE(selected.has_text("ПС Лесная 110"));
+  expect_inside(selected);
+}
+
+TEST_F(ModelGraphics, PureRedTextsOfTheGraphicsStayRed) {
+  auto model = load();
+  // Colours of the graphics tables are red + 256·green + 65536·blue: 255 is pure red.
+  auto settext = model->tb->operator()("graph_settext");
+  ASSERT_EQ(as_text(settext.cols()("tip").z(0)), "name");
+  settext.cols()("color").set_z(0, Value{std::int64_t{255}});
+  const auto picture = draw(*model, "border=1");
+  int red = 0;
+  for (std::size_t i = 0; i < picture.texts.size(); ++i)
+    if (picture.texts[i] == "ПС Южная 500") {
+      EXPECT_EQ(picture.text_fills[i], "#FF0000");
+      ++red;
+    }
+  EXPECT_EQ(red, 1);
+}
+
+TEST_F(ModelGraphics, BorderMovesTheAreaEdgesAwayFromTheNodes) {
+  auto model = load();
+  // Node 21 is a point at the top right corner of the area of nodes 21 and 22.
+  auto corner_gap = [](const test::SvgPicture& p) {
+    double gap = 1e9;
+    for (const auto& [x, y] : p.points) gap = std::min(gap, std::hypot(p.width - x, y));
+    return gap;
+  };
+  const double tight = corner_gap(draw(*model, "ny=21,22"));
+  const double wide = corner_gap(draw(*model, "ny=21,22; border=1"));
+  EXPECT_LT(tight, 3.5);
+  EXPECT_GT(wide, tight + 5);
+}
+
+TEST_F(ModelGraphics, FailuresNameTheirCauseAndLeaveNoDxf) {
+  auto model = load();
+  const auto out = dir_ / "рисунок.rg2";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"selection=sel", "Нет выделенных узлов и ветвей в модели"},
+      {"ny=", "Список узлов пуст"},
+      {"ny=98, 99", "Узлы {98, 99} не найдены на графике РМ"},
+      {"ny=99", "Узлы {99} не найдены на графике РМ"},
+      {"wx=10; wy=20", "Не удалось определить парсер для параметров: {'wx': '10', 'wy': '20'}"},
+      {"wx=_; wy=_; width=_; height=_", "Значение не является числом: _"},
+      {"wx=10; wy=20; width=-5; height=1", "xmin (40.0) не может быть больше xmax (30.0)"},
+      {"ny=1,5; border=1.5", "Значение не является целым числом: 1.5"},
+      {"ny=21", "Не удалось сконвертировать DXF в SVG"},  // one point: no width
+  };
+  for (const auto& [parameters, message] : cases) {
+    const std::string error = error_of<Error>([&] { save_model_graphics(*model, out, parameters); });
+    EXPECT_NE(error.find(message), std::string::npos) << parameters << ": " << error;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "рисунок.dxf")) << parameters;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "рисунок.svg")) << parameters;
+  }
+}
+
+TEST_F(ModelGraphics, ParserChoiceAndTheirAreas) {
+  auto model = load();
+  const std::vector<std::pair<std::string, std::string_view>> choices = {
+      {"", "EmptyParser"},
+      {"# вся графика", "EmptyParser"},
+      {"border=1 # вся графика с расширением на 1 шаг сетки", "EmptyParser"},
+      {"wx=1; wy=2; width=3; height=4; ny=1", "FrameParser"},
+      {"selection=sel; ny=1", "SelectedNodesParser"},
+      {"ny=1,2,3", "NodesParser"},
+  };
+  for (const auto& [parameters, parser] : choices)
+    EXPECT_EQ(BorderDXFManager::get_parser(text::parameters_from_text(parameters), *model)->name(), parser)
+        << parameters;
+
+  const auto spaced = BorderDXFManager::get_parser(text::parameters_from_text("ny=1, 2, 3"), *model);
+  const auto plain = BorderDXFManager::get_parser(text::parameters_from_text("ny=1,2,3"), *model);
+  EXPECT_EQ(spaced->get_bounds(), plain->get_bounds());
+  const auto frame = BorderDXFManager::get_parser(text::parameters_from_text("wx=-83,5; wy=0; width=10; height=5"), *model);
+  EXPECT_EQ(frame->get_bounds(), Bounds(-147, 270, -127, 280));
+  EXPECT_EQ(frame->get_width_mm(), 8);
+
+  // The whole graphics: x from 10 to 222 (node 1 at 10), y from 10 to 62.
+  const auto whole = BorderDXFManager::get_parser({}, *model);
+  EXPECT_EQ(whole->get_bounds(), Bounds(40, 156, 464, 260));
+  EXPECT_EQ(whole->get_width_mm(), 169);
+  const text::ParameterMap border{{"border", "1"}};
+  EXPECT_EQ(apply_border(whole->get_bounds(), border), Bounds(38, 154, 466, 262));
+  EXPECT_EQ(apply_border(whole->get_bounds(), {{"border", "0"}}), whole->get_bounds());
+  EXPECT_EQ(apply_border(std::nullopt, border), std::nullopt);
+
+  model->tb->operator()("graph_node").clear();
+  const auto empty = BorderDXFManager::get_parser({}, *model);
+  EXPECT_EQ(empty->get_bounds(), std::nullopt);
+  EXPECT_EQ(empty->get_width_mm(), 300);
+  EXPECT_EQ(BorderDXFManager::EXAMPLES().size(), 4u);
+  EXPECT_EQ(BorderDXFManager::EXAMPLES()[2].second[0], "ny=1,2,3");
+}
+
+TEST(ModelGraphicsNames, StemKeepsFoldersWhole) {
+  EXPECT_EQ(drawing_stem("/a/x.rg2"), std::filesystem::path("/a/x"));
+  EXPECT_EQ(drawing_stem("/a/x.rst"), std::filesystem::path("/a/x"));
+  EXPECT_EQ(drawing_stem("/v1.2/x"), std::filesystem::path("/v1.2/x"));
+  EXPECT_EQ(drawing_stem("/a/Зима 2026.5.rg2"), std::filesystem::path("/a/Зима 2026.5"));
+}
+
+}  // namespace
+}  // namespace velto::dxf
