@@ -1,5 +1,7 @@
 #include "core/xlsx/column_ranges.h"
 
+#include <iterator>
+
 namespace velto::xlsx {
 
 const ColumnFormat* ColumnRanges::find(std::uint32_t col) const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 
 #include "core/text/number_parse.h"
 #include "core/xlsx/date_time.h"

@@ -1,6 +1,7 @@
 // Reading a worksheet part: first its elements (cheap), then its cells when they are used.
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/text/number_parse.h"
 #include "core/xlsx/namespaces.h"

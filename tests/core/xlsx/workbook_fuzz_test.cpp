@@ -65,9 +65,15 @@ std::string feature_workbook(const std::filesystem::path& dir) {
   ws.merge(CellRangeRef::parse("B5:C5"));
   ws.set_column_width(2, 20.5);
   ws.freeze_panes(CellRef{2, 1});
-  ws.add_table({.name = "Таблица", .range = CellRangeRef::parse("A1:C4")});
+  TableSpec table;
+  table.name = "Таблица";
+  table.range = CellRangeRef::parse("A1:C4");
+  ws.add_table(table);
   ws.set_comment({1, 1}, "заметка");
-  ws.add_line_chart({.title = "Ток", .series = {{"К2", CellRangeRef::parse("B2:B4")}}});
+  LineChart chart;
+  chart.title = "Ток";
+  chart.series = {{"К2", CellRangeRef::parse("B2:B4")}};
+  ws.add_line_chart(chart);
   wb.save(dir / "seed.xlsx");
   return test::read_file(dir / "seed.xlsx");
 }
