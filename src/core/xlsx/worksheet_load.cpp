@@ -141,6 +141,7 @@ void Worksheet::load_cells() const {
   source.keep_formulas = !core_->data_only;
   source.date1904 = core_->date1904;
   source.max_cells = core_->max_cells_per_sheet;
+  source.merges = &merges_;
   // A sheet that fails to read stays unread (and fails again on the next use) rather than half read.
   CellStore cells;
   read_sheet_data(source, cells);

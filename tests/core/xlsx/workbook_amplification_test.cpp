@@ -68,7 +68,8 @@ TEST(WorkbookAmplification, EmptyCellsAreSkippedNotStored) {
   // Half a million empty cells compress to a few kilobytes; only the two cells with content count.
   const auto path = crafted_workbook(dir, R"(<sheetData><row r="1">)" + repeated(R"(<c r="C1"/>)", 500'000) +
                                               R"(<c r="A1"><v>5</v></c><c r="B1" s="0" t="n"/></row>)"
-                                              R"(<row r="7"><c r="D7" s="1"/></row></sheetData>)");
+                                              R"(<row r="7"><c r="D7" s="1"/></row><row r="9"><c r="B9"/></row></sheetData>)"
+                                              R"(<mergeCells count="1"><mergeCell ref="A8:B9"/></mergeCells>)");
   ASSERT_LT(std::filesystem::file_size(path), 200u << 10);
   OpenOptions options;
   options.limits.max_cells_per_sheet = 10;
@@ -78,7 +79,8 @@ TEST(WorkbookAmplification, EmptyCellsAreSkippedNotStored) {
   EXPECT_FALSE(ws.has_cell({1, 2}));
   EXPECT_FALSE(ws.has_cell({1, 3}));
   EXPECT_TRUE(ws.has_cell({7, 4}));  // a format alone is kept
-  EXPECT_EQ(ws.max_row(), 7u);
+  EXPECT_TRUE(ws.has_cell({9, 2}));  // and so is a cell a merged block covers
+  EXPECT_EQ(ws.max_row(), 9u);
   EXPECT_EQ(ws.max_col(), 4u);
 }
 
