@@ -12,6 +12,9 @@
 namespace velto {
 namespace {
 
+// Most cells (rows × columns) of a data table read from a sheet; as many as one sheet may hold.
+constexpr std::uint64_t kMaxTableCells = xlsx::ReadLimits{}.max_cells_per_sheet;
+
 // The texts that mean "missing" when missing values are recognised.
 const std::set<std::string, std::less<>>& missing_markers() {
   static const std::set<std::string, std::less<>> markers = {
@@ -50,39 +53,11 @@ std::vector<std::size_t> positions_of_letters(std::string_view spec) {
   return out;
 }
 
-DataTable sheet_to_table(const xlsx::Worksheet& ws, bool keep_default_na, const UseCols& usecols) {
-  const std::uint32_t columns = ws.max_col();
-  // Rows under the title row down to the last one that holds a value (trailing rows of formats only
-  // are no data).
-  std::uint32_t last_row = 1;
-  ws.for_each_cell([&](xlsx::CellRef cell, const xlsx::CellValue& v) {
-    if (!xlsx::is_empty(v)) last_row = std::max(last_row, cell.row);
-  });
-  const std::size_t rows = last_row - 1;
-  const Value blank = keep_default_na ? Value{} : Value{std::string()};
-  std::vector<Value> titles(columns);
-  // Columns are filled row by row; cells the sheet does not hold are blanks.
-  std::vector<Column> cells(columns);
-  for (auto& column : cells) column.reserve(rows);
-  auto fill_to = [&](Column& column, std::size_t size) {
-    while (column.size() < size) column.push_back(blank);
-  };
-  ws.for_each_cell([&](xlsx::CellRef cell, const xlsx::CellValue& v) {
-    if (cell.row > last_row) return;
-    if (cell.row == 1) {
-      titles[cell.col - 1] = to_value(v, true);
-      return;
-    }
-    Column& column = cells[cell.col - 1];
-    fill_to(column, cell.row - 2);
-    column.push_back(to_value(v, keep_default_na));
-  });
-  for (auto& column : cells) fill_to(column, rows);
-
-  // Column titles: empty ones named by position, repeats numbered.
+// Column titles: empty ones named by position, repeats numbered.
+std::vector<ColumnKey> column_keys(const std::vector<Value>& titles) {
   std::vector<ColumnKey> keys;
   std::set<std::string> seen;
-  for (std::size_t c = 0; c < columns; ++c) {
+  for (std::size_t c = 0; c < titles.size(); ++c) {
     Value title = titles[c];
     if (is_empty(title) || (is_text(title) && std::get<std::string>(title).empty()))
       title = "Unnamed: " + std::to_string(c);
@@ -95,7 +70,12 @@ DataTable sheet_to_table(const xlsx::Worksheet& ws, bool keep_default_na, const 
     seen.insert(as_text(title));
     keys.push_back(ColumnKey{title});
   }
+  return keys;
+}
 
+// 0-based positions of the columns `usecols` picks, in sheet order.
+std::vector<std::size_t> chosen_columns(const UseCols& usecols, const std::vector<ColumnKey>& keys) {
+  const std::size_t columns = keys.size();
   std::vector<std::size_t> chosen;
   if (std::holds_alternative<std::monostate>(usecols)) {
     for (std::size_t c = 0; c < columns; ++c) chosen.push_back(c);
@@ -115,9 +95,50 @@ DataTable sheet_to_table(const xlsx::Worksheet& ws, bool keep_default_na, const 
     }
     std::sort(chosen.begin(), chosen.end());
   }
+  return chosen;
+}
+
+DataTable sheet_to_table(const xlsx::Worksheet& ws, bool keep_default_na, const UseCols& usecols) {
+  const std::uint32_t columns = ws.max_col();
+  // Rows under the title row down to the last one that holds a value (trailing rows of formats only
+  // are no data).
+  std::uint32_t last_row = 1;
+  std::vector<Value> titles(columns);
+  ws.for_each_cell([&](xlsx::CellRef cell, const xlsx::CellValue& v) {
+    if (!xlsx::is_empty(v)) last_row = std::max(last_row, cell.row);
+    if (cell.row == 1) titles[cell.col - 1] = to_value(v, true);
+  });
+  const std::size_t rows = last_row - 1;
+  const std::vector<ColumnKey> keys = column_keys(titles);
+  const std::vector<std::size_t> chosen = chosen_columns(usecols, keys);
+
+  // The table is dense: a sheet holding two far-apart cells would make it as large as the sheet.
+  const std::uint64_t table_cells = static_cast<std::uint64_t>(rows) * chosen.size();
+  if (table_cells > kMaxTableCells)
+    throw ValueError("Лист " + ws.name() + " слишком велик для таблицы данных: " + std::to_string(rows) +
+                     " строк × " + std::to_string(chosen.size()) + " столбцов");
+
+  // Columns are filled row by row; cells the sheet does not hold are blanks.
+  const Value blank = keep_default_na ? Value{} : Value{std::string()};
+  std::vector<std::size_t> slot_of_column(columns, chosen.size());
+  for (std::size_t i = 0; i < chosen.size(); ++i) slot_of_column[chosen[i]] = i;
+  std::vector<Column> cells(chosen.size());
+  for (auto& column : cells) column.reserve(rows);
+  auto fill_to = [&](Column& column, std::size_t size) {
+    while (column.size() < size) column.push_back(blank);
+  };
+  ws.for_each_cell([&](xlsx::CellRef cell, const xlsx::CellValue& v) {
+    if (cell.row == 1 || cell.row > last_row) return;
+    const std::size_t slot = slot_of_column[cell.col - 1];
+    if (slot == chosen.size()) return;
+    Column& column = cells[slot];
+    fill_to(column, cell.row - 2);
+    column.push_back(to_value(v, keep_default_na));
+  });
+  for (auto& column : cells) fill_to(column, rows);
 
   std::vector<std::pair<ColumnKey, Column>> table_columns;
-  for (const auto c : chosen) table_columns.emplace_back(keys[c], std::move(cells[c]));
+  for (std::size_t i = 0; i < chosen.size(); ++i) table_columns.emplace_back(keys[chosen[i]], std::move(cells[i]));
   if (table_columns.empty()) return DataTable(RowLabels::range(rows));
   return DataTable::from_columns(std::move(table_columns));
 }

@@ -9,6 +9,7 @@
 #include "core/docx/xml_order.h"
 #include "core/error/error.h"
 #include "core/fs/file_io.h"
+#include "core/xlsx/zip_archive.h"
 
 namespace velto::docx {
 namespace {
@@ -37,7 +38,7 @@ std::string style_id_for(std::string_view name) {
 
 Document::Document() : package_(std::make_unique<Package>(blank_document_parts())) { attach_parts(); }
 
-Document::Document(const std::filesystem::path& path) : package_(std::make_unique<Package>(read_zip_file(path))) {
+Document::Document(const std::filesystem::path& path) : package_(std::make_unique<Package>(open_zip_file(path))) {
   attach_parts();
 }
 

@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "core/error/error.h"
+#include "core/xlsx/xlsx_error.h"
+#include "core/xlsx/zip_archive.h"
 
 namespace velto::docx {
 namespace {
@@ -58,8 +60,20 @@ std::string xml_text(const pugi::xml_document& doc) {
   return out.str();
 }
 
+Package::Package() = default;
+Package::~Package() = default;
+
 Package::Package(ZipEntries entries) {
   for (auto& [name, bytes] : entries) put_bytes(name, std::move(bytes));
+}
+
+Package::Package(std::unique_ptr<xlsx::ZipReader> archive) : archive_(std::move(archive)) {
+  const auto& names = archive_->entry_names();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i].empty() || names[i].back() == '/' || has_part(names[i])) continue;  // folder entry or repeat
+    order_.push_back(names[i]);
+    parts_[names[i]].stored = i;
+  }
 }
 
 bool Package::has_part(const std::string& name) const { return parts_.count(name) != 0; }
@@ -68,6 +82,14 @@ pugi::xml_document& Package::xml(const std::string& name) {
   auto it = parts_.find(name);
   if (it == parts_.end()) throw ValueError(fmt::format("В документе нет части {}", name));
   Part& part = it->second;
+  if (part.stored) {
+    try {
+      part.bytes = archive_->read(*part.stored);
+    } catch (const xlsx::FormatError& e) {
+      rethrow_as(ValueError(fmt::format("Часть {} документа повреждена: {}", name, e.message())));
+    }
+    part.stored.reset();
+  }
   if (!part.xml) {
     auto doc = std::make_unique<pugi::xml_document>();
     const pugi::xml_parse_result parsed = doc->load_buffer(part.bytes.data(), part.bytes.size(),
@@ -87,6 +109,7 @@ pugi::xml_document& Package::put_xml(const std::string& name, const std::string&
 void Package::put_bytes(const std::string& name, std::string bytes) {
   if (!has_part(name)) order_.push_back(name);
   Part& part = parts_[name];
+  part.stored.reset();
   part.bytes = std::move(bytes);
   part.xml.reset();
 }
@@ -150,14 +173,25 @@ std::string Package::add_relationship(const std::string& source, const std::stri
 }
 
 std::string Package::to_zip_bytes() const {
-  ZipEntries entries;
-  auto bytes_of = [](const Part& part) { return part.xml ? xml_text(*part.xml) : part.bytes; };
-  if (auto it = parts_.find(kContentTypesPart); it != parts_.end()) entries.emplace_back(it->first, bytes_of(it->second));
+  // Texts of parsed parts live here until the archive is finished.
+  std::vector<std::string> texts;
+  texts.reserve(parts_.size());
+  xlsx::ZipWriter writer;
+  auto add = [&](const std::string& name, const Part& part) {
+    if (part.stored) {
+      writer.add_copy(name, *archive_, *part.stored);
+    } else if (part.xml) {
+      writer.add(name, texts.emplace_back(xml_text(*part.xml)));
+    } else {
+      writer.add(name, part.bytes);
+    }
+  };
+  if (auto it = parts_.find(kContentTypesPart); it != parts_.end()) add(it->first, it->second);
   for (const auto& name : order_) {
     if (name == kContentTypesPart) continue;
-    entries.emplace_back(name, bytes_of(parts_.at(name)));
+    add(name, parts_.at(name));
   }
-  return write_zip_bytes(entries);
+  return writer.finish();
 }
 
 }  // namespace velto::docx

@@ -33,10 +33,14 @@ inline constexpr const char* kNumbering =
 
 class Package {
  public:
-  Package() = default;
+  Package();
   explicit Package(ZipEntries entries);
+  // The parts of an archive, each inflated only when it is first asked for as XML; parts never asked
+  // for are copied into the written archive as they are stored.
+  explicit Package(std::unique_ptr<xlsx::ZipReader> archive);
   Package(const Package&) = delete;
   Package& operator=(const Package&) = delete;
+  ~Package();
 
   // Part names are written without a leading slash ("word/document.xml").
   bool has_part(const std::string& name) const;
@@ -61,11 +65,13 @@ class Package {
 
  private:
   struct Part {
-    std::string bytes;                          // valid while `xml` is empty
+    std::optional<std::size_t> stored;          // member of `archive_` not inflated yet
+    std::string bytes;                          // valid while `xml` is empty and nothing is stored
     std::unique_ptr<pugi::xml_document> xml;    // set once parsed
   };
   pugi::xml_document& relationships_of(const std::string& source);
 
+  std::unique_ptr<xlsx::ZipReader> archive_;
   std::vector<std::string> order_;
   std::map<std::string, Part> parts_;
 };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/text/number_parse.h"
 #include "core/xlsx/namespaces.h"
 #include "core/xlsx/workbook_core.h"
 #include "core/xlsx/xml_text.h"
@@ -63,7 +64,7 @@ std::string line_chart_xml(const LineChart& chart, const std::string& sheet_name
         append_escaped_text(out, ref);
         out += "</c:f>";
         std::vector<CellValue> values;
-        for (const auto& c : data.categories) values.emplace_back(std::stod(c));
+        for (const auto& c : data.categories) values.emplace_back(text::parse_double(c));
         number_cache(out, values);
         out += "</c:numRef></c:cat>";
       } else {

@@ -13,6 +13,8 @@ struct ReadLimits {
   std::uint64_t max_total_bytes = 2048ull << 20;
   // Most entries in the ZIP archive.
   std::uint64_t max_entries = 20000;
+  // Most cells one sheet may hold (a cell takes some 24 bytes in memory, whatever its text in the file).
+  std::uint64_t max_cells_per_sheet = 25'000'000;
 };
 
 }  // namespace velto::xlsx

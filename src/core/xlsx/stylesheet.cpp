@@ -32,7 +32,7 @@ Color parse_color(const pugi::xml_node& node) {
   } else if (attribute_bool(node, "auto")) {
     c.kind = Color::Kind::automatic;
   }
-  if (auto tint = attribute(node, "tint")) c.tint = tint.as_double();
+  if (attribute(node, "tint")) c.tint = attribute_double(node, "tint");
   return c;
 }
 
@@ -51,7 +51,7 @@ Font parse_font(const pugi::xml_node& node) {
   Font f;
   if (!node) return f;
   if (auto n = child(node, "name")) f.name = attribute(n, "val").value();
-  if (auto sz = child(node, "sz")) f.size = attribute(sz, "val").as_double();
+  if (auto sz = child(node, "sz")) f.size = attribute_double(sz, "val");
   f.bold = flag(node, "b");
   f.italic = flag(node, "i");
   f.strike = flag(node, "strike");

@@ -74,6 +74,7 @@ std::unique_ptr<WorkbookCore> WorkbookCore::open(const std::filesystem::path& pa
   auto core = std::make_unique<WorkbookCore>();
   core->package = Package::open(path, options.limits);
   core->data_only = options.data_only;
+  core->max_cells_per_sheet = options.limits.max_cells_per_sheet;
   const auto documents = core->package.relationships("").of_kind("officeDocument");
   if (documents.empty()) throw FormatError("В файле нет книги (нет связи officeDocument)");
   core->workbook_part_ = resolve_target("", documents.front()->target);

@@ -50,6 +50,7 @@ class WorkbookCore {
   Workbook* owner = nullptr;
   bool data_only = false;
   bool date1904 = false;
+  std::uint64_t max_cells_per_sheet = ReadLimits{}.max_cells_per_sheet;
 
   Stylesheet& styles();
   SharedStrings& strings();

@@ -16,11 +16,6 @@ void check_cell(CellRef cell) {
     throw IndexError("Ячейка вне листа: строка " + std::to_string(cell.row) + ", столбец " + std::to_string(cell.col));
 }
 
-bool is_shared_master(std::string_view attributes) {
-  return attributes.find("t=\"shared\"") != std::string_view::npos &&
-         attributes.find("ref=\"") != std::string_view::npos;
-}
-
 // Gives generated elements the namespace prefix of the sheet they go into.
 void add_prefix(pugi::xml_node node, const std::string& prefix) {
   if (prefix.empty()) return;
@@ -31,19 +26,12 @@ void add_prefix(pugi::xml_node node, const std::string& prefix) {
   }
 }
 
-std::string shared_index(std::string_view attributes) {
-  const auto at = attributes.find("si=\"");
-  if (at == std::string_view::npos) return {};
-  const auto end = attributes.find('"', at + 4);
-  return std::string(attributes.substr(at + 4, end - at - 4));
-}
-
 }  // namespace
 
 Worksheet::Worksheet(WorkbookCore& core, std::size_t entry_uid, std::string part, bool is_new)
     : core_(&core), uid_(entry_uid), part_(std::move(part)) {
   if (is_new) {
-    structure_loaded_ = cells_loaded_ = comments_loaded_ = true;
+    structure_loaded_ = cells_loaded_ = features_.comments_loaded = true;
     dirty_ = true;
     root_tag_ = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
                 "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">";
@@ -69,53 +57,25 @@ void Worksheet::touch() {
 
 // ---- rows and cells ----------------------------------------------------------------------------
 
-const Worksheet::Row* Worksheet::find_row(std::uint32_t row) const {
+const CellStore& Worksheet::cells() const {
   ensure_cells();
-  if (!rows_.empty() && rows_.back().index == row) return &rows_.back();
-  const auto it = std::lower_bound(rows_.begin(), rows_.end(), row,
-                                   [](const Row& r, std::uint32_t i) { return r.index < i; });
-  return it != rows_.end() && it->index == row ? &*it : nullptr;
+  return cells_;
 }
+
+const Worksheet::Row* Worksheet::find_row(std::uint32_t row) const { return cells().find_row(row); }
 
 Worksheet::Row& Worksheet::row_for_write(std::uint32_t row) {
   ensure_cells();
-  if (rows_.empty() || rows_.back().index < row) {
-    rows_.emplace_back().index = row;
-    return rows_.back();
-  }
-  if (rows_.back().index == row) return rows_.back();
-  auto it = std::lower_bound(rows_.begin(), rows_.end(), row,
-                             [](const Row& r, std::uint32_t i) { return r.index < i; });
-  if (it != rows_.end() && it->index == row) return *it;
-  it = rows_.insert(it, Row{});
-  it->index = row;
-  return *it;
+  return cells_.row_for_write(row);
 }
 
-const Worksheet::Cell* Worksheet::find_cell(CellRef cell) const {
-  const Row* row = find_row(cell.row);
-  if (!row) return nullptr;
-  const auto& cells = row->cells;
-  const auto it = std::lower_bound(cells.begin(), cells.end(), cell.col,
-                                   [](const Cell& c, std::uint32_t col) { return c.col < col; });
-  return it != cells.end() && it->col == cell.col ? &*it : nullptr;
-}
+const Worksheet::Cell* Worksheet::find_cell(CellRef cell) const { return cells().find_cell(cell); }
 
 Worksheet::Cell& Worksheet::cell_for_write(CellRef cell) {
   check_cell(cell);
   touch();
-  Row& row = row_for_write(cell.row);
-  auto& cells = row.cells;
-  if (cells.empty() || cells.back().col < cell.col) {
-    cells.emplace_back().col = cell.col;
-    return cells.back();
-  }
-  auto it = std::lower_bound(cells.begin(), cells.end(), cell.col,
-                             [](const Cell& c, std::uint32_t col) { return c.col < col; });
-  if (it != cells.end() && it->col == cell.col) return *it;
-  it = cells.insert(it, Cell{});
-  it->col = cell.col;
-  return *it;
+  ensure_cells();
+  return cells_.cell_for_write(cell);
 }
 
 bool Worksheet::has_cell(CellRef cell) const { return find_cell(cell) != nullptr; }
@@ -134,7 +94,7 @@ CellValue Worksheet::cell_value(const Cell& cell) const {
     case Kind::shared_string: return core_->strings().text(cell.v.index);
     case Kind::inline_string:
     case Kind::error:
-    case Kind::formula_text: return texts_.at(cell.v.index);
+    case Kind::formula_text: return cells_.text(cell.v.index);
   }
   return {};
 }
@@ -145,19 +105,7 @@ CellValue Worksheet::value(CellRef cell) const {
 }
 
 void Worksheet::store_value(Cell& cell, const CellValue& value) {
-  if (cell.formula != kNoFormula) {
-    // Cells that share this formula lose their master: they keep only their values.
-    const auto& attributes = formulas_[cell.formula].attributes;
-    if (is_shared_master(attributes)) {
-      const std::string si = shared_index(attributes);
-      for (auto& row : rows_)
-        for (auto& c : row.cells)
-          if (c.formula != kNoFormula && &c != &cell && shared_index(formulas_[c.formula].attributes) == si &&
-              formulas_[c.formula].attributes.find("t=\"shared\"") != std::string::npos)
-            c.formula = kNoFormula;
-    }
-    cell.formula = kNoFormula;
-  }
+  cells_.drop_formula(cell);
   struct Visitor {
     Worksheet& ws;
     Cell& c;
@@ -175,8 +123,7 @@ void Worksheet::store_value(Cell& cell, const CellValue& value) {
         c.kind = Kind::empty;
       } else if (std::isinf(d)) {
         c.kind = Kind::error;
-        c.v.index = static_cast<std::uint32_t>(ws.texts_.size());
-        ws.texts_.emplace_back("#NUM!");
+        c.v.index = ws.cells_.add_text("#NUM!");
       } else {
         c.kind = Kind::real;
         c.v.d = d;
@@ -205,15 +152,14 @@ void Worksheet::set_value(CellRef cell, const CellValue& value) { store_value(ce
 std::optional<std::string> Worksheet::formula(CellRef cell) const {
   const Cell* c = find_cell(cell);
   if (!c || c->formula == kNoFormula) return std::nullopt;
-  return formulas_[c->formula].text;
+  return cells_.formula(c->formula).text;
 }
 
 void Worksheet::set_formula(CellRef cell, std::string_view formula) {
   if (!formula.empty() && formula.front() == '=') formula.remove_prefix(1);
   Cell& c = cell_for_write(cell);
   store_value(c, CellValue{});
-  c.formula = static_cast<std::uint32_t>(formulas_.size());
-  formulas_.push_back({std::string(formula), {}});
+  c.formula = cells_.add_formula({std::string(formula), {}});
   core_->formulas_added = true;
 }
 
@@ -232,25 +178,12 @@ void Worksheet::append_row(std::span<const CellValue> values, StyleId style, std
 }
 
 void Worksheet::for_each_cell(const std::function<void(CellRef, const CellValue&)>& fn) const {
-  ensure_cells();
-  for (const auto& row : rows_)
+  for (const auto& row : cells().rows())
     for (const auto& c : row.cells) fn(CellRef{row.index, c.col}, cell_value(c));
 }
 
-std::uint32_t Worksheet::max_row() const {
-  ensure_cells();
-  for (auto it = rows_.rbegin(); it != rows_.rend(); ++it)
-    if (!it->cells.empty()) return it->index;
-  return 0;
-}
-
-std::uint32_t Worksheet::max_col() const {
-  ensure_cells();
-  std::uint32_t col = 0;
-  for (const auto& row : rows_)
-    if (!row.cells.empty()) col = std::max(col, row.cells.back().col);
-  return col;
-}
+std::uint32_t Worksheet::max_row() const { return cells().max_row(); }
+std::uint32_t Worksheet::max_col() const { return cells().max_col(); }
 
 // ---- formats -------------------------------------------------------------------------------------
 
@@ -348,27 +281,27 @@ bool Worksheet::row_hidden(std::uint32_t row) const {
 void Worksheet::set_column_width(std::uint32_t col, double width) {
   check_cell({1, col});
   touch();
-  auto& c = columns_[col];
+  auto& c = columns_.edit(col);
   c.width = width;
   c.custom_width = true;
 }
 
 std::optional<double> Worksheet::column_width(std::uint32_t col) const {
   ensure_structure();
-  const auto it = columns_.find(col);
-  return it == columns_.end() ? std::nullopt : it->second.width;
+  const ColumnFormat* c = columns_.find(col);
+  return c ? c->width : std::nullopt;
 }
 
 void Worksheet::set_column_hidden(std::uint32_t col, bool hidden) {
   check_cell({1, col});
   touch();
-  columns_[col].hidden = hidden;
+  columns_.edit(col).hidden = hidden;
 }
 
 bool Worksheet::column_hidden(std::uint32_t col) const {
   ensure_structure();
-  const auto it = columns_.find(col);
-  return it != columns_.end() && it->second.hidden;
+  const ColumnFormat* c = columns_.find(col);
+  return c && c->hidden;
 }
 
 // ---- fragments ----------------------------------------------------------------------------------------

@@ -3,7 +3,8 @@
 // heights, column widths and visibility, frozen panes, worksheet tables, colour scales, comments,
 // line charts and page set-up. A sheet read from a file is parsed only as far as it is used, and
 // what it holds beyond this model (hyperlinks, validations, drawings, extensions) is written back
-// as it was.
+// as it was. The cells live in a cell store (read by sheet_data_reader.h, written by
+// sheet_data_writer.h), the column formats as column runs, what the features keep in sheet_feature_parts.h.
 
 #include <cstdint>
 #include <functional>
@@ -16,8 +17,11 @@
 #include <vector>
 
 #include "core/xlsx/cell_ref.h"
+#include "core/xlsx/cell_store.h"
 #include "core/xlsx/cell_value.h"
+#include "core/xlsx/column_ranges.h"
 #include "core/xlsx/merged_cells.h"
+#include "core/xlsx/sheet_feature_parts.h"
 #include "core/xlsx/sheet_features.h"
 #include "core/xlsx/style.h"
 
@@ -125,44 +129,10 @@ class Worksheet {
   friend class WorkbookCore;
   friend class Workbook;
 
-  enum class Kind : std::uint8_t { empty, boolean, integer, real, shared_string, inline_string, error, formula_text };
-  struct Cell {
-    union {
-      std::int64_t i;
-      double d;
-      std::uint32_t index;  // shared string, or text of this sheet
-      bool b;
-    } v{};
-    std::uint32_t col = 0;
-    StyleId style = 0;
-    std::uint32_t formula = kNoFormula;
-    Kind kind = Kind::empty;
-  };
-  struct Row {
-    std::uint32_t index = 0;
-    std::vector<Cell> cells;  // sorted by column
-    double height = 0.0;
-    StyleId style = 0;
-    std::uint8_t outline_level = 0;
-    bool custom_height = false;
-    bool hidden = false;
-    bool custom_format = false;
-    bool collapsed = false;
-  };
-  struct Column {
-    std::optional<double> width;
-    StyleId style = 0;
-    std::uint8_t outline_level = 0;
-    bool hidden = false;
-    bool best_fit = false;
-    bool collapsed = false;
-    bool custom_width = false;
-    friend bool operator==(const Column&, const Column&) = default;
-  };
-  struct Formula {
-    std::string text;
-    std::string attributes;  // raw attributes of <f> as written (" t=\"shared\" si=\"0\"")
-  };
+  using Kind = CellStore::Kind;
+  using Cell = CellStore::Cell;
+  using Row = CellStore::Row;
+  static constexpr std::uint32_t kNoFormula = CellStore::kNoFormula;
   // An element of the sheet kept as written, with the position it takes among the sheet's elements.
   struct Piece {
     int rank = 0;
@@ -173,28 +143,25 @@ class Worksheet {
     std::string xml;
     std::unique_ptr<pugi::xml_document> doc;  // parsed on first edit
   };
-  struct Comment {
-    CellRef cell;
-    std::string author;
-    std::string text;
-  };
-  static constexpr std::uint32_t kNoFormula = 0xFFFFFFFFu;
+  using Comment = SheetFeatureParts::Comment;
+  using NewTable = SheetFeatureParts::NewTable;
 
   Worksheet(WorkbookCore& core, std::size_t entry_uid, std::string part, bool is_new);
 
-  // Loading (worksheet_load.cpp).
+  // Loading (worksheet_load.cpp). A sheet read from a file is split into its elements on first use,
+  // its cells and comments are read when first asked for: the state they fill is mutable, so that
+  // const readers can load it.
   void ensure_structure() const;
   void ensure_cells() const;
-  void load_structure();
-  void load_cells();
-  void load_comments();
+  void load_structure() const;
+  void read_columns(const std::string& raw) const;
+  void load_cells() const;
+  void load_comments() const;
 
   // Writing (worksheet_save.cpp): puts the sheet and the parts it owns into the package.
   void save_into_package();
   // The sheet's XML before its <sheetData> (head) or after it (the tail, closing the root).
   std::string xml_outside_sheet_data(bool head);
-  // The <row> elements of rows_[begin, end).
-  void write_rows(std::string& out, std::size_t begin, std::size_t end) const;
 
   // Parts of the sheet's features (worksheet_tables.cpp, worksheet_drawing.cpp, worksheet_comments.cpp).
   void write_new_tables();
@@ -206,6 +173,7 @@ class Worksheet {
   Row& row_for_write(std::uint32_t row);
   const Cell* find_cell(CellRef cell) const;
   Cell& cell_for_write(CellRef cell);
+  const CellStore& cells() const;
   CellValue cell_value(const Cell& cell) const;
   void store_value(Cell& cell, const CellValue& value);
   std::string text_of(const Cell& cell) const;
@@ -220,38 +188,20 @@ class Worksheet {
 
   // Loading state: a sheet read from a file is split into its elements first, its cells are read
   // on first use.
-  bool structure_loaded_ = false;
-  bool cells_loaded_ = false;
-  bool comments_loaded_ = false;
+  mutable bool structure_loaded_ = false;
+  mutable bool cells_loaded_ = false;
   bool dirty_ = false;
-  std::string root_tag_;         // the start tag of the root element, namespaces included
-  std::string prefix_;           // namespace prefix of the root element ("x:") or ""
-  std::string source_xml_;            // the part as read, kept until its cells are read
-  std::string_view raw_sheet_data_;   // the <sheetData> element in it
+  mutable std::string root_tag_;               // the start tag of the root element, namespaces included
+  mutable std::string prefix_;                 // namespace prefix of the root element ("x:") or ""
+  mutable std::string source_xml_;             // the part as read, kept until its cells are read
+  mutable std::string_view raw_sheet_data_;    // the <sheetData> element in it
 
-  std::vector<Row> rows_;
-  std::vector<std::string> texts_;  // inline strings and texts of formula results
-  std::vector<Formula> formulas_;
-  std::map<std::uint32_t, Column> columns_;
-  MergedCells merges_;
-  std::map<std::string, Fragment, std::less<>> fragments_;
-  std::vector<Piece> pieces_;
-  std::vector<std::string> table_relationships_;  // ids of the sheet's table parts
-  struct NewTable {
-    std::string name;
-    std::uint32_t id = 0;
-    TableSpec spec;
-    std::vector<std::string> columns;
-  };
-  std::vector<NewTable> new_tables_;
-  std::vector<std::pair<std::string, ColorScale>> new_color_scales_;  // range text, scale
-  int max_priority_ = 0;
-  std::string drawing_relationship_;         // id of the <drawing> element's part, empty when none
-  std::string legacy_drawing_relationship_;  // id of the <legacyDrawing> element's part
-  std::vector<LineChart> new_charts_;
-  std::size_t existing_charts_ = 0;
-  std::vector<Comment> comments_;
-  bool comments_changed_ = false;
+  mutable CellStore cells_;
+  mutable ColumnRanges columns_;
+  mutable MergedCells merges_;
+  mutable std::map<std::string, Fragment, std::less<>> fragments_;
+  mutable std::vector<Piece> pieces_;
+  mutable SheetFeatureParts features_;
 };
 
 }  // namespace velto::xlsx

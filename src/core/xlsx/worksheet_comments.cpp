@@ -63,22 +63,22 @@ std::string vml_xml(const std::vector<CellRef>& cells, std::size_t block) {
 }  // namespace
 
 void Worksheet::set_comment(CellRef cell, std::string_view text, std::string_view author) {
-  if (!comments_loaded_) load_comments();
+  if (!features_.comments_loaded) load_comments();
   touch();
-  comments_changed_ = true;
-  for (auto& c : comments_) {
+  features_.comments_changed = true;
+  for (auto& c : features_.comments) {
     if (c.cell == cell) {
       c.text = text;
       c.author = author;
       return;
     }
   }
-  comments_.push_back({cell, std::string(author), std::string(text)});
+  features_.comments.push_back({cell, std::string(author), std::string(text)});
 }
 
 std::optional<std::string> Worksheet::comment(CellRef cell) const {
-  if (!comments_loaded_) const_cast<Worksheet*>(this)->load_comments();
-  for (const auto& c : comments_)
+  if (!features_.comments_loaded) load_comments();
+  for (const auto& c : features_.comments)
     if (c.cell == cell) return c.text;
   return std::nullopt;
 }
@@ -89,7 +89,7 @@ void Worksheet::write_comments() {
   std::vector<std::pair<CellRef, std::pair<std::string, std::string>>> items;
   std::vector<std::string> authors;
   std::vector<CellRef> cells;
-  auto sorted = comments_;
+  auto sorted = features_.comments;
   std::stable_sort(sorted.begin(), sorted.end(), [](const Comment& a, const Comment& b) {
     return a.cell.row != b.cell.row ? a.cell.row < b.cell.row : a.cell.col < b.cell.col;
   });
@@ -105,8 +105,8 @@ void Worksheet::write_comments() {
   else
     comments_part = package.free_name("xl/comments{}.xml");
   std::string vml_part;
-  if (!legacy_drawing_relationship_.empty()) {
-    if (const auto target = package.target_of(part_, legacy_drawing_relationship_)) vml_part = *target;
+  if (!features_.legacy_drawing_relationship.empty()) {
+    if (const auto target = package.target_of(part_, features_.legacy_drawing_relationship)) vml_part = *target;
   }
   if (vml_part.empty()) vml_part = package.free_name("xl/drawings/vmlDrawing{}.vml");
 
@@ -115,9 +115,9 @@ void Worksheet::write_comments() {
   package.write(vml_part, vml_xml(cells, uid_), content_type::vml_drawing);
   if (rels.of_kind("comments").empty())
     rels.add(ns::relationship_type("comments"), relative_target(part_, comments_part));
-  if (legacy_drawing_relationship_.empty() || !package.target_of(part_, legacy_drawing_relationship_))
-    legacy_drawing_relationship_ = rels.add(ns::relationship_type("vmlDrawing"), relative_target(part_, vml_part));
-  comments_changed_ = false;
+  if (features_.legacy_drawing_relationship.empty() || !package.target_of(part_, features_.legacy_drawing_relationship))
+    features_.legacy_drawing_relationship = rels.add(ns::relationship_type("vmlDrawing"), relative_target(part_, vml_part));
+  features_.comments_changed = false;
 }
 
 }  // namespace velto::xlsx

@@ -36,26 +36,26 @@ void Worksheet::add_line_chart(const LineChart& chart) {
   if (chart.anchor.row < 1 || chart.anchor.col < 1 || chart.width_cm <= 0 || chart.height_cm <= 0)
     throw ValueError("Неверное место или размер диаграммы");
   touch();
-  new_charts_.push_back(chart);
+  features_.new_charts.push_back(chart);
 }
 
 std::size_t Worksheet::chart_count() const {
   ensure_structure();
-  return existing_charts_ + new_charts_.size();
+  return features_.existing_charts + features_.new_charts.size();
 }
 
 void Worksheet::write_new_charts() {
-  if (new_charts_.empty()) return;
+  if (features_.new_charts.empty()) return;
   auto& package = core_->package;
   std::string drawing_part;
   pugi::xml_document doc;
-  if (drawing_relationship_.empty() || !package.target_of(part_, drawing_relationship_)) {
+  if (features_.drawing_relationship.empty() || !package.target_of(part_, features_.drawing_relationship)) {
     drawing_part = package.free_name("xl/drawings/drawing{}.xml");
     load_xml(doc, empty_drawing_xml(), "drawing");
-    drawing_relationship_ =
+    features_.drawing_relationship =
         package.edit_relationships(part_).add(ns::relationship_type("drawing"), relative_target(part_, drawing_part));
   } else {
-    drawing_part = *package.target_of(part_, drawing_relationship_);
+    drawing_part = *package.target_of(part_, features_.drawing_relationship);
     load_xml(doc, package.read(drawing_part), "drawing");
   }
   auto root = doc.document_element();
@@ -70,7 +70,7 @@ void Worksheet::write_new_charts() {
     const auto node = found.node();
     if (local_name(node) == "cNvPr") shape_id = std::max(shape_id, attribute_uint(node, "id"));
   }
-  for (const auto& chart : new_charts_) {
+  for (const auto& chart : features_.new_charts) {
     ChartData data;
     if (chart.categories) {
       data.numeric_categories = true;
@@ -89,8 +89,8 @@ void Worksheet::write_new_charts() {
     root.append_buffer(anchor.data(), anchor.size());
   }
   package.write(drawing_part, xlsx::to_xml(doc), content_type::drawing);
-  existing_charts_ += new_charts_.size();
-  new_charts_.clear();
+  features_.existing_charts += features_.new_charts.size();
+  features_.new_charts.clear();
 }
 
 }  // namespace velto::xlsx

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/xlsx/namespaces.h"
+#include "core/xlsx/sheet_data_writer.h"
 #include "core/xlsx/workbook_core.h"
 #include "core/xlsx/worksheet.h"
 #include "core/xlsx/worksheet_layout.h"
@@ -28,200 +29,6 @@ void append_number_attribute(std::string& out, std::string_view name, double val
 
 }  // namespace
 
-// Appends to a string through a raw pointer: the sheet data of a large sheet is tens of megabytes
-// of short pieces, and checking the capacity once per cell instead of once per piece halves the time.
-class RawOut {
- public:
-  explicit RawOut(std::string& s) : s_(s), used_(s.size()) {}
-  ~RawOut() { s_.resize(used_); }
-  // Room for n more bytes; the pointer stays valid until the next ensure.
-  void ensure(std::size_t n) {
-    if (s_.size() - used_ >= n) return;
-    // Reserved room is taken whole first; past it the string grows by doubling.
-    s_.resize(s_.capacity() - used_ >= n + 4096 ? s_.capacity() : std::max(s_.size() * 2, used_ + n + 4096));
-  }
-  void put(char c) { s_[used_++] = c; }
-  void put(std::string_view v) {
-    std::memcpy(s_.data() + used_, v.data(), v.size());
-    used_ += v.size();
-  }
-  template <class T>
-  void number(T value) {
-    const auto [end, ec] = std::to_chars(s_.data() + used_, s_.data() + s_.size(), value);
-    (void)ec;
-    used_ = static_cast<std::size_t>(end - s_.data());
-  }
-  void real(double value) {
-    char* begin = s_.data() + used_;
-    const auto [end, ec] = std::to_chars(begin, s_.data() + s_.size(), value);
-    (void)ec;
-    used_ = static_cast<std::size_t>(end - s_.data());
-    const std::string_view digits(begin, static_cast<std::size_t>(end - begin));
-    // A real keeps a decimal point so that it reads back as a real.
-    if (digits.find_first_of(".e") == std::string_view::npos) put(".0");
-  }
-  // Text that needs escaping goes through a scratch string.
-  void escaped(std::string_view text, bool spreadsheet) {
-    scratch_.clear();
-    if (spreadsheet) append_spreadsheet_text(scratch_, text);
-    else append_escaped_text(scratch_, text);
-    ensure(scratch_.size());
-    put(scratch_);
-  }
-
- private:
-  std::string& s_;
-  std::size_t used_;
-  std::string scratch_;
-};
-
-void Worksheet::write_rows(std::string& text, std::size_t begin, std::size_t end) const {
-  const std::string_view p = prefix_;
-  std::vector<std::string> letters;
-  auto column_text = [&](std::uint32_t col) -> std::string_view {
-    if (letters.size() <= col) letters.resize(col + 1);
-    if (letters[col].empty()) letters[col] = column_letters(col);
-    return letters[col];
-  };
-  RawOut out(text);
-  // Room for the markup of one cell or row besides its texts.
-  const std::size_t markup = 128 + 4 * p.size();
-  auto open = [&](std::string_view name) {
-    out.put('<');
-    out.put(p);
-    out.put(name);
-  };
-  auto close = [&](std::string_view name) {
-    out.put("</");
-    out.put(p);
-    out.put(name);
-    out.put('>');
-  };
-  for (std::size_t i = begin; i < end; ++i) {
-    const Row& row = rows_[i];
-    const bool plain = row.cells.empty() && !row.custom_height && !row.hidden && !row.custom_format &&
-                       row.outline_level == 0 && !row.collapsed && row.height <= 0.0;
-    if (plain) continue;
-    out.ensure(markup);
-    open("row r=\"");
-    out.number(row.index);
-    out.put('"');
-    if (row.custom_format) {
-      out.put(" s=\"");
-      out.number(row.style);
-      out.put("\" customFormat=\"1\"");
-    }
-    if (row.height > 0.0) {
-      out.put(" ht=\"");
-      out.number(row.height);
-      out.put('"');
-      if (row.custom_height) out.put(" customHeight=\"1\"");
-    }
-    if (row.hidden) out.put(" hidden=\"1\"");
-    if (row.outline_level) {
-      out.put(" outlineLevel=\"");
-      out.number(static_cast<unsigned>(row.outline_level));
-      out.put('"');
-    }
-    if (row.collapsed) out.put(" collapsed=\"1\"");
-    if (row.cells.empty()) {
-      out.put("/>");
-      continue;
-    }
-    out.put('>');
-    for (const auto& c : row.cells) {
-      out.ensure(markup);
-      open("c r=\"");
-      out.put(column_text(c.col));
-      out.number(row.index);
-      out.put('"');
-      if (c.style) {
-        out.put(" s=\"");
-        out.number(c.style);
-        out.put('"');
-      }
-      const bool has_formula = c.formula != kNoFormula;
-      switch (c.kind) {
-        case Kind::boolean: out.put(" t=\"b\""); break;
-        case Kind::shared_string: out.put(has_formula ? " t=\"str\"" : " t=\"s\""); break;
-        case Kind::inline_string: out.put(has_formula ? " t=\"str\"" : " t=\"inlineStr\""); break;
-        case Kind::formula_text: out.put(" t=\"str\""); break;
-        case Kind::error: out.put(" t=\"e\""); break;
-        default: break;
-      }
-      if (c.kind == Kind::empty && !has_formula) {
-        out.put("/>");
-        continue;
-      }
-      out.put('>');
-      if (has_formula) {
-        const auto& f = formulas_[c.formula];
-        out.ensure(f.attributes.size() + markup);
-        open("f");
-        out.put(f.attributes);
-        if (f.text.empty()) {
-          out.put("/>");
-        } else {
-          out.put('>');
-          out.escaped(f.text, false);
-          out.ensure(markup);
-          close("f");
-        }
-      }
-      auto value_text = [&](std::string_view t) {
-        open("v>");
-        out.escaped(t, true);
-        out.ensure(markup);
-        close("v");
-      };
-      switch (c.kind) {
-        case Kind::empty: break;
-        case Kind::boolean:
-          open("v>");
-          out.put(c.v.b ? '1' : '0');
-          close("v");
-          break;
-        case Kind::integer:
-          open("v>");
-          out.number(c.v.i);
-          close("v");
-          break;
-        case Kind::real:
-          open("v>");
-          out.real(c.v.d);
-          close("v");
-          break;
-        case Kind::shared_string:
-          if (has_formula) {
-            value_text(core_->strings().text(c.v.index));
-          } else {
-            open("v>");
-            out.number(c.v.index);
-            close("v");
-          }
-          break;
-        case Kind::inline_string:
-          if (has_formula) {
-            value_text(texts_[c.v.index]);
-          } else {
-            open("is>");
-            open(needs_space_preserve(texts_[c.v.index]) ? "t xml:space=\"preserve\">" : "t>");
-            out.escaped(texts_[c.v.index], true);
-            out.ensure(markup);
-            close("t");
-            close("is");
-          }
-          break;
-        case Kind::formula_text:
-        case Kind::error: value_text(texts_[c.v.index]); break;
-      }
-      close("c");
-    }
-    out.ensure(markup);
-    close("row");
-  }
-}
-
 std::string Worksheet::xml_outside_sheet_data(bool head) {
   const std::string& p = prefix_;
   std::string out;
@@ -231,7 +38,7 @@ std::string Worksheet::xml_outside_sheet_data(bool head) {
     out += '\n';
     std::string root = root_tag_;
     const bool uses_relationships =
-        !drawing_relationship_.empty() || !legacy_drawing_relationship_.empty() || !table_relationships_.empty();
+        !features_.drawing_relationship.empty() || !features_.legacy_drawing_relationship.empty() || !features_.table_relationships.empty();
     if (uses_relationships && root.find("xmlns:r=") == std::string::npos)
       root.insert(root.size() - 1, " xmlns:r=\"" + std::string(ns::relationships) + "\"");
     out += root;
@@ -266,15 +73,8 @@ std::string Worksheet::xml_outside_sheet_data(bool head) {
     } else if (name == "cols") {
       if (!columns_.empty()) {
         out += '<' + p + "cols>";
-        for (auto it = columns_.begin(); it != columns_.end();) {
-          auto last = it;
-          auto next = std::next(it);
-          while (next != columns_.end() && next->first == last->first + 1 && next->second == it->second) {
-            last = next;
-            ++next;
-          }
-          const Column& c = it->second;
-          out += '<' + p + "col min=\"" + std::to_string(it->first) + "\" max=\"" + std::to_string(last->first) + '"';
+        columns_.for_each_run([&](std::uint32_t first, std::uint32_t last, const ColumnFormat& c) {
+          out += '<' + p + "col min=\"" + std::to_string(first) + "\" max=\"" + std::to_string(last) + '"';
           // A width is required; columns set only hidden or styled take the usual default.
           append_number_attribute(out, "width", c.width.value_or(9.140625));
           if (c.style) out += " style=\"" + std::to_string(c.style) + '"';
@@ -284,8 +84,7 @@ std::string Worksheet::xml_outside_sheet_data(bool head) {
           if (c.outline_level) out += " outlineLevel=\"" + std::to_string(c.outline_level) + '"';
           if (c.collapsed) out += " collapsed=\"1\"";
           out += "/>";
-          it = next;
-        }
+        });
         out += "</" + p + "cols>";
       }
     } else if (name == "sheetData") {
@@ -299,8 +98,8 @@ std::string Worksheet::xml_outside_sheet_data(bool head) {
       }
     } else if (name == "conditionalFormatting") {
       write_pieces(rank);
-      int priority = max_priority_;
-      for (const auto& [range, scale] : new_color_scales_) {
+      int priority = features_.max_priority;
+      for (const auto& [range, scale] : features_.new_color_scales) {
         out += '<' + p + "conditionalFormatting sqref=\"" + range + "\"><" + p + "cfRule type=\"colorScale\" priority=\"" +
                std::to_string(++priority) + "\"><" + p + "colorScale>";
         for (const auto* point : {&scale.lower, &scale.upper}) {
@@ -317,14 +116,14 @@ std::string Worksheet::xml_outside_sheet_data(bool head) {
       }
       continue;  // its pieces are written
     } else if (name == "drawing") {
-      if (!drawing_relationship_.empty()) out += '<' + p + "drawing r:id=\"" + drawing_relationship_ + "\"/>";
+      if (!features_.drawing_relationship.empty()) out += '<' + p + "drawing r:id=\"" + features_.drawing_relationship + "\"/>";
     } else if (name == "legacyDrawing") {
-      if (!legacy_drawing_relationship_.empty())
-        out += '<' + p + "legacyDrawing r:id=\"" + legacy_drawing_relationship_ + "\"/>";
+      if (!features_.legacy_drawing_relationship.empty())
+        out += '<' + p + "legacyDrawing r:id=\"" + features_.legacy_drawing_relationship + "\"/>";
     } else if (name == "tableParts") {
-      if (!table_relationships_.empty()) {
-        out += '<' + p + "tableParts count=\"" + std::to_string(table_relationships_.size()) + "\">";
-        for (const auto& id : table_relationships_) out += '<' + p + "tablePart r:id=\"" + id + "\"/>";
+      if (!features_.table_relationships.empty()) {
+        out += '<' + p + "tableParts count=\"" + std::to_string(features_.table_relationships.size()) + "\">";
+        for (const auto& id : features_.table_relationships) out += '<' + p + "tablePart r:id=\"" + id + "\"/>";
         out += "</" + p + "tableParts>";
       }
     }
@@ -341,7 +140,7 @@ void Worksheet::save_into_package() {
   if (!dirty_) return;
   write_new_tables();
   write_new_charts();
-  if (comments_changed_) write_comments();
+  if (features_.comments_changed) write_comments();
   // The sheet is generated while it is compressed, a block of rows at a time, so that a large sheet
   // never exists as one text in memory.
   enum class Step { head, open, rows, close, tail, done };
@@ -370,10 +169,10 @@ void Worksheet::save_into_package() {
             }
             return true;
           case Step::rows: {
-            const std::size_t end = std::min(ws.rows_.size(), stream.next_row + kRowsPerChunk);
-            ws.write_rows(chunk, stream.next_row, end);
+            const std::size_t end = std::min(ws.cells_.rows().size(), stream.next_row + kRowsPerChunk);
+            write_sheet_rows(chunk, {ws.cells_, ws.core_->strings(), ws.prefix_}, stream.next_row, end);
             stream.next_row = end;
-            if (end == ws.rows_.size()) stream.step = Step::close;
+            if (end == ws.cells_.rows().size()) stream.step = Step::close;
             return true;
           }
           case Step::close:

@@ -83,14 +83,14 @@ std::string Worksheet::add_table(const TableSpec& table) {
   entry.id = core_->reserve_table_id();
   entry.spec = spec;
   entry.columns = std::move(columns);
-  new_tables_.push_back(entry);
+  features_.new_tables.push_back(entry);
   return entry.name;
 }
 
 std::vector<TableInfo> Worksheet::tables() const {
   ensure_structure();
   std::vector<TableInfo> out;
-  for (const auto& id : table_relationships_) {
+  for (const auto& id : features_.table_relationships) {
     const auto part = core_->package.target_of(part_, id);
     if (!part || !core_->package.exists(*part)) continue;
     const auto doc = parse_xml(core_->package.read(*part), "table");
@@ -101,18 +101,18 @@ std::vector<TableInfo> Worksheet::tables() const {
     info.style_name = attribute(child(root, "tableStyleInfo"), "name").value();
     out.push_back(std::move(info));
   }
-  for (const auto& t : new_tables_) out.push_back({t.name, t.spec.range, t.spec.style_name});
+  for (const auto& t : features_.new_tables) out.push_back({t.name, t.spec.range, t.spec.style_name});
   return out;
 }
 
 void Worksheet::write_new_tables() {
-  for (const auto& t : new_tables_) {
+  for (const auto& t : features_.new_tables) {
     const std::string part = core_->package.free_name("xl/tables/table{}.xml");
     core_->package.write(part, table_xml(t.name, t.id, t.spec, t.columns), content_type::table);
-    table_relationships_.push_back(
+    features_.table_relationships.push_back(
         core_->package.edit_relationships(part_).add(ns::relationship_type("table"), relative_target(part_, part)));
   }
-  new_tables_.clear();
+  features_.new_tables.clear();
 }
 
 }  // namespace velto::xlsx

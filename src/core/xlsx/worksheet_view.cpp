@@ -2,6 +2,8 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+
 #include "core/error/error.h"
 #include "core/xlsx/workbook_core.h"
 #include "core/xlsx/worksheet.h"
@@ -80,8 +82,12 @@ std::optional<CellRef> Worksheet::frozen_panes() const {
   const std::string_view state = attribute(pane, "state").value();
   if (!pane || (state != "frozen" && state != "frozenSplit")) return std::nullopt;
   if (auto ref = CellRef::try_parse(attribute(pane, "topLeftCell").value())) return ref;
-  return CellRef{static_cast<std::uint32_t>(attribute(pane, "ySplit").as_double()) + 1,
-                 static_cast<std::uint32_t>(attribute(pane, "xSplit").as_double()) + 1};
+  // Splits are counts of frozen rows and columns; values outside the sheet are clamped into it.
+  auto split = [&](std::string_view name, std::uint32_t limit) {
+    const double value = attribute_double(pane, name);
+    return static_cast<std::uint32_t>(std::clamp(value, 0.0, static_cast<double>(limit - 1))) + 1;
+  };
+  return CellRef{split("ySplit", kMaxRows), split("xSplit", kMaxColumns)};
 }
 
 void Worksheet::set_page_setup(const PageSetup& setup) {
@@ -155,7 +161,7 @@ std::optional<CellRangeRef> Worksheet::print_area() const {
 void Worksheet::add_color_scale(const CellRangeRef& block, const ColorScale& scale) {
   if (block.last.row > kMaxRows || block.last.col > kMaxColumns) throw ValueError("Диапазон вне листа");
   touch();
-  new_color_scales_.emplace_back(block.to_string(), scale);
+  features_.new_color_scales.emplace_back(block.to_string(), scale);
 }
 
 std::vector<ColorScaleInfo> Worksheet::color_scales() const {
@@ -177,7 +183,7 @@ std::vector<ColorScaleInfo> Worksheet::color_scales() const {
         if (local_name(node) == "cfvo") {
           ColorScalePoint p;
           p.kind = point_kind(attribute(node, "type").value());
-          p.value = attribute(node, "val").as_double();
+          p.value = attribute_double(node, "val");
           points.push_back(p);
         } else if (local_name(node) == "color") {
           colors.emplace_back(attribute(node, "rgb").value());
@@ -189,7 +195,7 @@ std::vector<ColorScaleInfo> Worksheet::color_scales() const {
       out.push_back({attribute(root, "sqref").value(), {points[0], points[1]}});
     }
   }
-  for (const auto& [range, scale] : new_color_scales_) {
+  for (const auto& [range, scale] : features_.new_color_scales) {
     ColorScale s = scale;
     s.lower.rgb = Color::from_rgb(s.lower.rgb).rgb;
     s.upper.rgb = Color::from_rgb(s.upper.rgb).rgb;

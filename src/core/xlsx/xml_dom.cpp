@@ -3,6 +3,7 @@
 #include <charconv>
 #include <sstream>
 
+#include "core/text/number_parse.h"
 #include "core/xlsx/xlsx_error.h"
 
 namespace velto::xlsx {
@@ -70,6 +71,12 @@ pugi::xml_attribute attribute(const pugi::xml_node& node, std::string_view local
     }
   }
   return {};
+}
+
+double attribute_double(const pugi::xml_node& node, std::string_view local, double fallback) {
+  const auto a = attribute(node, local);
+  if (!a) return fallback;
+  return text::try_parse_double(a.value()).value_or(fallback);
 }
 
 unsigned attribute_uint(const pugi::xml_node& node, std::string_view local, unsigned fallback) {

@@ -30,6 +30,8 @@ pugi::xml_node child(const pugi::xml_node& parent, std::string_view local);
 pugi::xml_attribute attribute(const pugi::xml_node& node, std::string_view local);
 // The attribute's text as an unsigned number, or `fallback`.
 unsigned attribute_uint(const pugi::xml_node& node, std::string_view local, unsigned fallback = 0);
+// The attribute's text as a number (read the same whatever the system locale), or `fallback`.
+double attribute_double(const pugi::xml_node& node, std::string_view local, double fallback = 0.0);
 // XML boolean ("1", "true") of an attribute, or `fallback` when it is absent.
 bool attribute_bool(const pugi::xml_node& node, std::string_view local, bool fallback = false);
 // Sets an attribute, adding it when absent.

@@ -230,5 +230,33 @@ TEST(ReadExcelSheet, SheetsAreReadOneAtATimeWhenAskedFor) {
   EXPECT_THROW(*it, Error);
 }
 
+TEST(ReadExcelSheet, TwoFarApartCellsDoNotMakeATableOfTheWholeGrid) {
+  velto::test::TempDir dir;
+  const auto path = dir / "far.xlsx";
+  {
+    auto wb = xlsx::Workbook::create();
+    auto& ws = wb.add_sheet("Угол");
+    ws.set_value({1, 1}, std::string("Узел"));
+    ws.set_value({xlsx::kMaxRows, xlsx::kMaxColumns}, std::int64_t{7});
+    wb.save(path);
+  }
+  ASSERT_LT(std::filesystem::file_size(path), 8u << 10);
+  try {
+    read_excel_sheet(path, "Угол", false, {});
+    FAIL() << "a table of the whole grid was built";
+  } catch (const Error& e) {
+    try {
+      std::rethrow_exception(e.cause());
+    } catch (const std::exception& cause) {
+      EXPECT_EQ(std::string(cause.what()),
+                "Лист Угол слишком велик для таблицы данных: 1048575 строк × 16384 столбцов");
+    }
+  }
+  // The columns asked for are all that is built.
+  const DataTable first = read_excel_sheet(path, "Угол", false, std::vector<std::size_t>{0});
+  EXPECT_EQ(first.keys(), (std::vector<ColumnKey>{"Узел"}));
+  EXPECT_EQ(first.row_count(), 1048575u);
+}
+
 }  // namespace
 }  // namespace velto

@@ -225,6 +225,32 @@ TEST(DocxDocument, TemplateKeepsPartsTheWriterDoesNotTouch) {
   EXPECT_EQ(result.paragraphs()[1].text(), "новый текст");
 }
 
+TEST(DocxDocument, TemplatePartsAreInflatedOnlyWhenRead) {
+  test::TempDir dir;
+  ZipEntries entries = read_zip_entries_of_blank(dir.path());
+  const std::string member = "word/media/unused.bin";
+  entries.emplace_back(member, std::string(1u << 20, 'x'));
+  std::string bytes = write_zip_bytes(entries);
+  // The checksum the central directory gives the unused member is wrong: inflating it would fail.
+  const std::size_t local_name = bytes.find(member);
+  const std::size_t central_name = bytes.find(member, local_name + member.size());
+  ASSERT_NE(central_name, std::string::npos);
+  bytes[central_name - 30] = static_cast<char>(bytes[central_name - 30] ^ 0x5A);
+  test::write_file(dir / "template.docx", bytes);
+  EXPECT_THROW(read_zip_file(dir / "template.docx"), ValueError);
+
+  Document doc(dir / "template.docx");
+  doc.add_paragraph("текст");
+  doc.write_to(dir / "out.docx");
+  // The member goes into the result as it was stored, still unread.
+  const std::string written = test::read_file(dir / "out.docx");
+  EXPECT_NE(written.find(member), std::string::npos);
+  EXPECT_LT(written.size(), 64u << 10);
+  Document result(dir / "out.docx");
+  ASSERT_EQ(result.paragraphs().size(), 1u);
+  EXPECT_EQ(result.paragraphs()[0].text(), "текст");
+}
+
 TEST(DocxDocument, TemplateWithoutSectionPropertiesGetsAnA4Page) {
   test::TempDir dir;
   ZipEntries entries;

@@ -11,7 +11,8 @@
 
 namespace velto {
 
-// Appends the table at the end of the document; nothing when the block shows no cell.
+// Appends the table at the end of the document; nothing when the block shows no cell. A block of more
+// shown cells than a Word table is given fails with a ValueError naming the sheet.
 std::optional<docx::Table> append_sheet_table(docx::Document& document, const xlsx::Worksheet& sheet, const xlsx::CellRangeRef& block);
 
 }  // namespace velto
