@@ -69,7 +69,7 @@ TEST(YamlBadInput, EveryScalarIsUtf8) {
 
 TEST(YamlBadInput, ARawNulIsRefusedWithItsLine) {
   // Near the start the parser would take the text for UTF-16 and read other characters.
-  for (const std::string text : {std::string("k\0: v\nd: e\n", 11), std::string("a: 1\nb: 'x\0y'\n", 14)}) {
+  for (const std::string& text : {std::string("k\0: v\nd: e\n", 11), std::string("a: 1\nb: 'x\0y'\n", 14)}) {
     const std::string error = error_of<YamlError>([&] { parse_yaml(text); });
     EXPECT_TRUE(contains(error, "NUL")) << error;
   }
@@ -89,7 +89,7 @@ TEST(YamlBadInput, TheWriterRefusesTextThatIsNotUtf8AndEscapesControls) {
 TEST(YamlBadInput, AFileWithBadYamlNamesTheFile) {
   test::TempDir dir;
   const auto path = dir / "Задание.calc";
-  for (const std::string text : {std::string("panels: &p\n  \"0 x\": *p\n"), exponential_aliases(),
+  for (const std::string& text : {std::string("panels: &p\n  \"0 x\": *p\n"), exponential_aliases(),
                                  std::string("panels: [1, 2\n")}) {
     test::write_file(path, text);
     const std::string error = error_of<YamlError>([&] { open_yaml(path); });
