@@ -211,9 +211,13 @@ TEST_F(PoolTest, AChildKilledDuringARunIsAFailureEvenWhenTheUserStopsTheRun) {
   std::optional<PoolResult> run;
   auto worker = run_threading([&] { run = RunMultiprocessing::execute(files, kTarget, options(2)); },
                               {.name = "MainWorkerThread"});
+  // The stop comes once the second child has killed itself (or the run has ended on its death).
   const auto deadline = Clock::now() + 20s;
-  while (started_children().size() < 2 && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
-  std::this_thread::sleep_for(300ms);  // the second child has killed itself by now
+  while (!worker->wait_for_completion(0.01) && Clock::now() < deadline) {
+    const auto started = started_children();
+    if (std::count(started.begin(), started.end(), "2_kill2.rg2") == 1) break;
+  }
+  std::this_thread::sleep_for(300ms);
   worker->stop();
   ASSERT_TRUE(worker->wait_for_completion(5));
   ASSERT_TRUE(worker->has_exception()) << "the run ended as stopped";
