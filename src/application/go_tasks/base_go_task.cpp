@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "core/error/error.h"
+#include "core/error/error_text.h"
 #include "core/error/velto_error.h"
 #include "core/log/log.h"
 #include "core/text/strings.h"
@@ -20,17 +21,6 @@ const auto& logger() {
   return instance;
 }
 
-// The text of the error being handled.
-std::string current_error_text() {
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "неизвестная ошибка";
-  }
-}
-
 // Runs `step`; an error comes back as a RuntimeError with `format` filled with the name and the
 // cause's text, the cause chained.
 template <class Step>
@@ -38,7 +28,7 @@ auto wrapped(std::string_view format, std::string_view name, Step&& step) {
   try {
     return step();
   } catch (...) {
-    rethrow_as(RuntimeError(fmt::format(fmt::runtime(format), name, current_error_text())));
+    rethrow_as(RuntimeError(fmt::format(fmt::runtime(format), name, own_text(std::current_exception()))));
   }
 }
 

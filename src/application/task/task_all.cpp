@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <optional>
 #include <utility>
 
 #include <fmt/format.h>
@@ -58,16 +59,28 @@ std::string TaskAll::current_time_text() {
   return text;
 }
 
-void TaskAll::save(const std::filesystem::path& path) const { yaml::save_yaml(path, to_dict()); }
+// A file that its own load cannot read back (a key over the reader's length limit, say) would lose the
+// task at the next start: the written file is loaded before it replaces the old one.
+void TaskAll::save(const std::filesystem::path& path) const {
+  const yaml::Node data = to_dict();
+  yaml::save_yaml(path, data, [&](const std::filesystem::path& written) {
+    const auto refuse = [&](std::string_view reason) {
+      return ValueError(fmt::format("Задание не сохранено в файл {}: записанный файл {}", text::path_text(path), reason));
+    };
+    std::optional<TaskAll> back;
+    try {
+      back = load(written);
+    } catch (const std::exception& e) {
+      rethrow_as(refuse(fmt::format("не читается ({})", e.what())));
+    }
+    // Compared as YAML text, so that a NaN reads back as itself.
+    if (yaml::dump_yaml(back->to_dict()) != yaml::dump_yaml(data)) throw refuse("читается не так, как было записано");
+  });
+}
 
 TaskAll TaskAll::load(const std::filesystem::path& path) {
   const std::string shown = text::path_text(path);
-  yaml::Node data;
-  try {
-    data = yaml::open_yaml(path);
-  } catch (const yaml::YamlError& e) {
-    rethrow_as(yaml::YamlError(fmt::format("Файл задания {} не является файлом YAML: {}", shown, e.what())));
-  }
+  yaml::Node data = yaml::open_yaml(path);
   if (!data.is_mapping())
     throw ValueError(fmt::format("Файл задания {} не содержит словарь верхнего уровня", shown));
   if (task_file::is_old_layout(data)) task_file::convert_old_layout(data, path);

@@ -33,12 +33,14 @@ class TaskAll {
   TaskPanels panels;                            // "{number} {display name}" to panel values
   yaml::Node settings = yaml::Node::mapping();  // user-settings sections, or empty
 
-  // Writes the task as YAML (UTF-8, block style, keys in order), creating missing parent folders.
+  // Writes the task as YAML (UTF-8, block style, keys in order), creating missing parent folders. The
+  // written file is loaded before it replaces the old one: one that does not read back to this task
+  // fails the save with a ValueError, and the old file stays.
   void save(const std::filesystem::path& path) const;
 
   // Reads a task file (UTF-8, else CP1251), converting the old layout (KEYS_TASK) and old panel names.
   // FileNotFoundError "Файл не найден: {path}"; ValueError "Не удалось определить кодировку файла
-  // {path}"; YamlError for a file that is not YAML; ValueError for a top level that is not a mapping, a
+  // {path}"; YamlError "Ошибка чтения файла {path}: …" for a file that is not YAML; ValueError for a top level that is not a mapping, a
   // top-level key that is not a field or a file without panels. The errors name the file.
   static TaskAll load(const std::filesystem::path& path);
 

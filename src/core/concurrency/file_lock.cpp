@@ -8,12 +8,14 @@
 #include <cstring>
 
 #include "core/error/error.h"
+#include "core/text/path_text.h"
 
 namespace velto {
 namespace {
 
 [[noreturn]] void fail(const std::string& what, const std::filesystem::path& path) {
-  throw OSError(what + " " + path.string() + ": " + std::strerror(errno));
+  const int error = errno;
+  throw OSError(what + " " + text::path_text(path) + ": " + std::strerror(error));
 }
 
 }  // namespace
@@ -31,7 +33,7 @@ void FileLock::lock() {
   {
     std::lock_guard guard(owner_guard_);
     if (owner_ == std::this_thread::get_id())
-      throw RuntimeError("Повторный захват межпроцессной блокировки тем же потоком: " + path_.string());
+      throw RuntimeError("Повторный захват межпроцессной блокировки тем же потоком: " + text::path_text(path_));
   }
   threads_.lock();
   while (::flock(fd_, LOCK_EX) != 0) {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/error/velto_error.h"
+#include "core/error/error.h"
 #include "core/text/number_parse.h"
 #include "core/xlsx/cell_ref.h"
 
@@ -11,33 +11,14 @@ namespace {
 
 constexpr char kFieldSeparator = '\x1F';
 
-// Marks errors that carry their location already.
-struct LocatedMark {
-  virtual ~LocatedMark() = default;
-};
-
-template <class E>
-class Located : public E, public LocatedMark {
- public:
-  Located(std::string message, std::exception_ptr cause) : E(std::move(message), std::move(cause)) {}
-};
-
-template <class E>
-void throw_if_kind(const std::exception& caught, const std::string& message) {
-  if (dynamic_cast<const E*>(&caught)) throw Located<E>(message, std::current_exception());
-}
-
-// Raises the message as an error of the first listed kind the caught error is (so most derived first).
-template <class... Kinds>
-[[noreturn]] void throw_first_kind(const std::exception& caught, const std::string& message) {
-  (throw_if_kind<Kinds>(caught, message), ...);
-  throw Located<Error>(message, std::current_exception());
-}
-
-[[noreturn]] void throw_same_kind(const std::exception& caught, const std::string& message) {
-  throw_first_kind<DecodingError, EncodingError, ValidationError, DataSourceError, IntegrationError, VeltoError,
-                   ValueError, TypeError, KeyError, AttributeError, AssertionError, IndexError, NotImplementedError,
-                   RuntimeError, FileNotFoundError, FileExistsError, PermissionError, TimeoutError, OSError>(caught, message);
+// Raises the error held by `located`, marked as located.
+[[noreturn]] void throw_located(const std::exception_ptr& located) {
+  try {
+    std::rethrow_exception(located);
+  } catch (Error& error) {
+    error.mark_located();
+    throw;
+  }
 }
 
 std::optional<std::int64_t> whole_number(const Value& label) {
@@ -124,12 +105,14 @@ std::string located_message(const CellErrorContext& context, const std::string& 
 void rethrow_located(const CellErrorContext& context) {
   try {
     throw;
-  } catch (const LocatedMark&) {
-    throw;
+  } catch (const Error& caught) {
+    if (caught.located()) throw;
+    throw_located(caught.with_message(located_message(context, caught.what()), std::current_exception()));
   } catch (const std::exception& caught) {
-    throw_same_kind(caught, located_message(context, caught.what()));
+    throw_located(std::make_exception_ptr(Error(located_message(context, caught.what()), std::current_exception())));
   } catch (...) {
-    throw Located<Error>(located_message(context, "неизвестная ошибка"), std::current_exception());
+    throw_located(
+        std::make_exception_ptr(Error(located_message(context, "неизвестная ошибка"), std::current_exception())));
   }
 }
 

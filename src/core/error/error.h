@@ -22,6 +22,16 @@ class Error : public std::exception {
   // The error this one was raised from, or null.
   const std::exception_ptr& cause() const noexcept { return cause_; }
 
+  // An error of this same kind, with everything the kind carries, but another text and cause: wrappers
+  // that put context in front of a text re-raise through it. Every kind overrides it.
+  virtual std::exception_ptr with_message(std::string message, std::exception_ptr cause) const {
+    return std::make_exception_ptr(Error(std::move(message), std::move(cause)));
+  }
+
+  // Whether a wrapper has put the place of the fault in front of the text already (catch_cell_error).
+  bool located() const noexcept { return located_; }
+  void mark_located() noexcept { located_ = true; }
+
   // Return addresses captured at construction, innermost first (symbolised by stack_frames()).
   const std::vector<const void*>& stack() const noexcept { return stack_; }
 
@@ -29,13 +39,17 @@ class Error : public std::exception {
   std::string message_;
   std::exception_ptr cause_;
   std::vector<const void*> stack_;
+  bool located_ = false;
 };
 
-#define VELTO_DECLARE_ERROR(Name, Base)                                        \
-  class Name : public Base {                                                   \
-   public:                                                                     \
-    using Base::Base;                                                          \
-    const char* kind() const noexcept override { return #Name; }               \
+#define VELTO_DECLARE_ERROR(Name, Base)                                                          \
+  class Name : public Base {                                                                     \
+   public:                                                                                       \
+    using Base::Base;                                                                            \
+    const char* kind() const noexcept override { return #Name; }                                 \
+    std::exception_ptr with_message(std::string message, std::exception_ptr cause) const override { \
+      return std::make_exception_ptr(Name(std::move(message), std::move(cause)));                \
+    }                                                                                            \
   }
 
 VELTO_DECLARE_ERROR(FileNotFoundError, Error);

@@ -21,6 +21,9 @@ class VeltoError : public Error {
   // The text for the user; the error's own text (what()) is the same.
   const std::string& user_message() const noexcept { return message(); }
   const char* kind() const noexcept override { return "VeltoError"; }
+  std::exception_ptr with_message(std::string message, std::exception_ptr cause) const override {
+    return std::make_exception_ptr(VeltoError(std::move(message), std::move(cause)));
+  }
 
  protected:
   VeltoError(const char* default_message, std::string message, std::exception_ptr cause)
@@ -35,6 +38,9 @@ class VeltoError : public Error {
     explicit Name(std::string message = {}, std::exception_ptr cause = nullptr)                \
         : Base(kDefaultUserMessage, std::move(message), std::move(cause)) {}                   \
     const char* kind() const noexcept override { return #Name; }                               \
+    std::exception_ptr with_message(std::string message, std::exception_ptr cause) const override { \
+      return std::make_exception_ptr(Name(std::move(message), std::move(cause)));              \
+    }                                                                                          \
                                                                                                \
    protected:                                                                                  \
     Name(const char* default_text, std::string message, std::exception_ptr cause)              \
@@ -56,6 +62,9 @@ class ChildProcessError : public RuntimeError {
       : RuntimeError(std::move(message), std::move(cause)), traceback_(std::move(child_traceback)) {}
   const std::string& traceback() const noexcept { return traceback_; }
   const char* kind() const noexcept override { return "ChildProcessError"; }
+  std::exception_ptr with_message(std::string message, std::exception_ptr cause) const override {
+    return std::make_exception_ptr(ChildProcessError(std::move(message), traceback_, std::move(cause)));
+  }
 
  private:
   std::string traceback_;

@@ -124,7 +124,20 @@ std::string read_file_bytes(const std::filesystem::path& path) {
 }
 
 void write_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
+  write_file_atomically(path, bytes, {});
+}
+
+void write_file_atomically(const std::filesystem::path& path, std::string_view bytes, const WrittenFileCheck& check) {
   const std::filesystem::path temp = write_temporary(path, bytes);
+  if (check) {
+    try {
+      check(temp);
+    } catch (...) {
+      std::error_code ignored;
+      std::filesystem::remove(temp, ignored);
+      throw;
+    }
+  }
   std::error_code ec;
   std::filesystem::rename(temp, path, ec);
   if (ec) {

@@ -4,6 +4,7 @@
 // target in one rename, so a crash or a full disk never leaves half a file where a good one was.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -19,5 +20,10 @@ std::string read_file_bytes(const std::filesystem::path& path);
 // Replaces (or creates) the file with `bytes`. The folder must exist. An existing target keeps its
 // permission bits. On failure the target is untouched and the temporary file removed.
 void write_file_atomically(const std::filesystem::path& path, std::string_view bytes);
+
+// A look at the written temporary file before it replaces the target; an error it raises leaves the
+// target untouched and passes on.
+using WrittenFileCheck = std::function<void(const std::filesystem::path& written)>;
+void write_file_atomically(const std::filesystem::path& path, std::string_view bytes, const WrittenFileCheck& check);
 
 }  // namespace velto::fs

@@ -1,6 +1,7 @@
 // open_path: hands a file or folder to the system's default application.
 #include "core/fs/file.h"
 #include "core/fs/os_error.h"
+#include "core/text/path_text.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -27,7 +28,7 @@ void open_path(PathArg p) {
 #endif
   // An argument vector, never a shell: the path cannot turn into a command.
   // A leading "-" would read as an option of the opener.
-  std::string argument = p.path().string();
+  std::string argument = text::path_text(p.path());
   if (argument.starts_with('-')) argument = "./" + argument;
   char* argv[] = {const_cast<char*>(opener), argument.data(), nullptr};
   pid_t pid = 0;

@@ -20,6 +20,15 @@ const std::shared_ptr<spdlog::logger>& logger() {
 
 std::string shown(const std::filesystem::path& p) { return text::path_text(p); }
 
+// The data of the decoded text; bad YAML names the file.
+Node parse_file_text(std::string_view text, const std::filesystem::path& path_file) {
+  try {
+    return parse_yaml(text);
+  } catch (const YamlError& e) {
+    rethrow_as(YamlError(fmt::format("Ошибка чтения файла {}: {}", shown(path_file), e.message())));
+  }
+}
+
 void move_replacing(const std::filesystem::path& from, const std::filesystem::path& to) {
   std::error_code ec;
   std::filesystem::rename(from, to, ec);
@@ -33,7 +42,7 @@ Node open_yaml(const std::filesystem::path& path_file) {
   fs::check_file(path_file);
   const std::string bytes = fs::read_file_bytes(path_file);
   if (text::is_valid_utf8(bytes)) {
-    Node data = parse_yaml(bytes);
+    Node data = parse_file_text(bytes, path_file);
     VLOG_DEBUG(logger(), "Файл успешно открыт в UTF-8: {}", shown(path_file));
     return data;
   }
@@ -45,16 +54,16 @@ Node open_yaml(const std::filesystem::path& path_file) {
     VLOG_ERROR(logger(), "Не удалось открыть файл ни в одной из кодировок: {}", shown(path_file));
     throw ValueError(fmt::format("Не удалось определить кодировку файла {}", shown(path_file)));
   }
-  Node data = parse_yaml(decoded);
+  Node data = parse_file_text(decoded, path_file);
   VLOG_DEBUG(logger(), "Файл открыт в CP1251 (старая кодировка): {}", shown(path_file));
   return data;
 }
 
-void save_yaml(const std::filesystem::path& path, const Node& data) {
+void save_yaml(const std::filesystem::path& path, const Node& data, const fs::WrittenFileCheck& check) {
   VLOG_INFO(logger(), "Сохранение YAML файла: {}", shown(path));
   const std::string text = dump_yaml(data);
   if (path.has_parent_path()) fs::make_folder(path.parent_path());
-  fs::write_file_atomically(path, text);
+  fs::write_file_atomically(path, text, check);
 }
 
 void reload_yaml(const std::filesystem::path& path, const Node& data) {

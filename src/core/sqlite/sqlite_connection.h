@@ -24,6 +24,9 @@ class DatabaseError : public Error {
   DatabaseError(std::string message, int code = 0, std::exception_ptr cause = nullptr)
       : Error(std::move(message), std::move(cause)), code_(code) {}
   const char* kind() const noexcept override { return "DatabaseError"; }
+  std::exception_ptr with_message(std::string message, std::exception_ptr cause) const override {
+    return std::make_exception_ptr(DatabaseError(std::move(message), code_, std::move(cause)));
+  }
   int code() const noexcept { return code_; }
 
  private:

@@ -86,10 +86,14 @@ AIProxyResult AIProxyClient::query(const std::string& task_id, const std::string
 
   http::HttpResponse response;
   try {
-    response = session_->post(url, body.dump(-1, ' ', false, json::error_handler_t::replace), timeout_);
+    response = session_->post(url, body.dump(-1, ' ', false, json::error_handler_t::replace), timeout_,
+                              AI_PROXY_MAX_RESPONSE_BYTES);
   } catch (const http::HttpTimeoutError& e) {
     VLOG_WARN(logger(), "AI Proxy: превышено время ожидания ({} мс): {}", timeout_.count(), e.message());
     return transport_failure("AI Proxy ← ответ (timeout)", "Превышено время ожидания ответа сервера.");
+  } catch (const http::HttpResponseTooLargeError& e) {
+    VLOG_WARN(logger(), "AI Proxy: {}", e.message());
+    return transport_failure("AI Proxy ← ответ (too large)", "Ответ сервера слишком большой.");
   } catch (const http::HttpConnectionError& e) {
     VLOG_WARN(logger(), "AI Proxy: ошибка соединения с {}: {}", url, e.message());
     return transport_failure("AI Proxy ← ответ (connection error)", "Не удалось установить соединение с сервером.");

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/error/error.h"
+#include "core/text/path_text.h"
 #include "infrastructure/concurrency/worker_mode.h"
 
 namespace velto {
@@ -24,7 +25,7 @@ namespace {
 constexpr int kChildChannelFd = 3;
 
 const std::string& own_executable() {
-  static const std::string path = std::filesystem::read_symlink("/proc/self/exe").string();
+  static const std::string path = text::path_text(std::filesystem::read_symlink("/proc/self/exe"));
   return path;
 }
 

@@ -12,6 +12,7 @@
 #include "core/concurrency/file_lock.h"
 #include "core/error/error.h"
 #include "core/log/log.h"
+#include "core/text/path_text.h"
 #include "core/text/strings.h"
 #include "infrastructure/concurrency/new_process.h"
 #include "infrastructure/concurrency/new_threading.h"
@@ -156,8 +157,8 @@ Json init_message(const NewProcess& child, const std::string& path_rm, const std
   return {{"op", "init"},
           {"process_name", child.name()},
           {"path_rm", path_rm},
-          {"run_folder", options.run_folder.string()},
-          {"lock_file", lock_file.string()},
+          {"run_folder", text::path_text(options.run_folder)},
+          {"lock_file", text::path_text(lock_file)},
           {"payload", options.payload},
           {"named_args", pool_wire::to_json(options.named_args)},
           {"exit", exit}};
@@ -213,7 +214,7 @@ PoolResult RunMultiprocessing::execute(const std::vector<std::filesystem::path>&
   if (options.run_folder.empty()) throw ValueError("Не задана папка расчета для блокировки процессов");
   std::vector<std::string> paths;
   paths.reserve(list_path_rm.size());
-  for (const auto& path : list_path_rm) paths.push_back(path.string());
+  for (const auto& path : list_path_rm) paths.push_back(text::path_text(path));
   const int at_once = number_at_once(options);
 
   process_hooks::run_pool_start();
@@ -242,7 +243,7 @@ PoolResult RunMultiprocessing::execute(const std::vector<std::filesystem::path>&
 
     for (const auto& path : part) {
       auto child = std::make_unique<NewProcess>(
-          std::to_string(number) + "_" + std::filesystem::path(path).filename().string(), target_fun);
+          std::to_string(number) + "_" + text::path_text(text::to_path(path).filename()), target_fun);
       if (check_stop_process(&exchange)) break;
       ++number;
       VLOG_INFO(logger(), "Запущен процесс {}", child->name());
@@ -255,23 +256,42 @@ PoolResult RunMultiprocessing::execute(const std::vector<std::filesystem::path>&
       break;
     }
 
-    for (auto& child : chunk.children) {
-      while (!stopped && !Chunk::finished(*child)) {
-        stopped = check_stop_process(&exchange);
-        if (!stopped) chunk.service(kPoll);
-      }
-      if (stopped || check_stop_process(&exchange)) {
-        chunk.terminate_all(kStopBefore, kStopAfter);
+    // Children are taken in the order they end, so the first failure ends the run at once.
+    std::vector<bool> counted(chunk.children.size(), false);
+    std::size_t left = chunk.children.size();
+    while (left > 0) {
+      if (check_stop_process(&exchange)) {
         stopped = true;
         break;
       }
-      ProcessInfo::plus_one();
-      if (const auto failure = child->exception()) {
-        chunk.terminate_all("Остановка процесса ", " после ошибки процесса " + child->name() + ".");
-        raise_child_error(child->name(), *failure);
+      chunk.service(kPoll);
+      if (check_stop_process(&exchange)) {
+        stopped = true;
+        break;
+      }
+      for (std::size_t i = 0; i < chunk.children.size(); ++i) {
+        NewProcess& child = *chunk.children[i];
+        if (counted[i] || !Chunk::finished(child)) continue;
+        counted[i] = true;
+        --left;
+        ProcessInfo::plus_one();
+        if (const auto failure = child.exception()) {
+          chunk.terminate_all("Остановка процесса ", " после ошибки процесса " + child.name() + ".");
+          raise_child_error(child.name(), *failure);
+        }
       }
     }
-    if (stopped) break;
+    if (stopped) {
+      chunk.terminate_all(kStopBefore, kStopAfter);
+      // A child that died on its own is a failure even when the run was being stopped.
+      chunk.service(std::chrono::milliseconds(0));
+      for (std::size_t i = 0; i < chunk.children.size(); ++i) {
+        NewProcess& child = *chunk.children[i];
+        if (counted[i] || child.is_alive()) continue;
+        if (const auto failure = child.exception()) raise_child_error(child.name(), *failure);
+      }
+      break;
+    }
   }
 
   ProcessInfo::set_status(StatusProcess::END_MULTIPROCESS);

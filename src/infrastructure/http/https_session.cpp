@@ -15,9 +15,22 @@ void ensure_curl_initialised() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// The body received so far and how long it may grow.
+struct BodySink {
+  std::string& body;
+  std::size_t limit;
+  bool overflowed = false;
+};
+
 std::size_t append_body(char* data, std::size_t size, std::size_t count, void* target) {
-  static_cast<std::string*>(target)->append(data, size * count);
-  return size * count;
+  auto& sink = *static_cast<BodySink*>(target);
+  const std::size_t bytes = size * count;
+  if (bytes > sink.limit - sink.body.size()) {
+    sink.overflowed = true;
+    return 0;  // curl breaks the transfer off
+  }
+  sink.body.append(data, bytes);
+  return bytes;
 }
 
 bool is_connection_failure(CURLcode code) {
@@ -68,12 +81,14 @@ HttpsSession::~HttpsSession() = default;
 
 void HttpsSession::close() { handle_.reset(); }
 
-HttpResponse HttpsSession::post(const std::string& address, std::string_view body, std::chrono::milliseconds timeout) {
+HttpResponse HttpsSession::post(const std::string& address, std::string_view body, std::chrono::milliseconds timeout,
+                                std::size_t max_response_bytes) {
   if (!is_https_address(address)) throw HttpTransportError("Разрешены только адреса https://: " + address);
   if (!handle_) handle_ = std::make_unique<Handle>(headers_);
   CURL* curl = handle_->curl;
 
   HttpResponse response;
+  BodySink sink{response.body, max_response_bytes};
   char error_text[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
@@ -91,11 +106,15 @@ HttpResponse HttpsSession::post(const std::string& address, std::string_view bod
   curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
   curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, append_body);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_text);
 
   const CURLcode code = curl_easy_perform(curl);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+  if (sink.overflowed) {
+    handle_.reset();  // the rest of the response is still on the connection
+    throw HttpResponseTooLargeError("Ответ сервера длиннее " + std::to_string(max_response_bytes) + " байт");
+  }
   if (code != CURLE_OK) {
     std::string message = curl_easy_strerror(code);
     if (error_text[0] != '\0') message += std::string(": ") + error_text;

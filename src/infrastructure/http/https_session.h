@@ -5,6 +5,7 @@
 // file), which the tests use to trust the certificate of their local server.
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,6 +21,8 @@ VELTO_DECLARE_ERROR(HttpTimeoutError, TimeoutError);
 VELTO_DECLARE_ERROR(HttpConnectionError, OSError);
 // Any other transport failure.
 VELTO_DECLARE_ERROR(HttpTransportError, RuntimeError);
+// The response body grew past the limit the caller set; the transfer was broken off.
+VELTO_DECLARE_ERROR(HttpResponseTooLargeError, HttpTransportError);
 
 inline constexpr const char* CA_BUNDLE_ENV = "VELTO_HTTP_CA_BUNDLE";
 
@@ -40,8 +43,12 @@ class HttpsSession {
   HttpsSession& operator=(const HttpsSession&) = delete;
 
   // POSTs `body`; answers whatever status the server sent. Transport failures raise the errors above;
-  // an address that is not https raises HttpTransportError without sending anything.
-  HttpResponse post(const std::string& address, std::string_view body, std::chrono::milliseconds timeout);
+  // an address that is not https raises HttpTransportError without sending anything; a response body
+  // longer than `max_response_bytes` raises HttpResponseTooLargeError.
+  HttpResponse post(const std::string& address, std::string_view body, std::chrono::milliseconds timeout,
+                    std::size_t max_response_bytes = kNoResponseLimit);
+
+  static constexpr std::size_t kNoResponseLimit = static_cast<std::size_t>(-1);
 
   // Releases the connection; a later request opens a new one.
   void close();

@@ -66,7 +66,7 @@ void merge_into(const std::vector<std::filesystem::path>& inputs, const std::fil
     VLOG_INFO(logger(), "Добавление PDF в объединённый файл: {}", text::path_text(input));
     auto source = std::make_unique<QPDF>();
     source->setSuppressWarnings(true);
-    source->processFile(input.string().c_str());
+    source->processFile(text::path_text(input).c_str());
     if (source->getPDFVersion() > version) version = source->getPDFVersion();
     const auto pages = QPDFPageDocumentHelper(*source).getAllPages();
     const std::size_t first_page = merged_pages.getAllPages().size();
@@ -79,7 +79,7 @@ void merge_into(const std::vector<std::filesystem::path>& inputs, const std::fil
 
   const std::filesystem::path temporary = fs::temporary_path_beside(output);
   try {
-    QPDFWriter writer(merged, temporary.string().c_str());
+    QPDFWriter writer(merged, text::path_text(temporary).c_str());
     writer.setMinimumPDFVersion(version);
     writer.write();
     std::filesystem::rename(temporary, output);

@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "core/error/error.h"
+#include "core/text/path_text.h"
 
 namespace velto {
 namespace work_database_writer {
@@ -48,7 +49,7 @@ void SaveInfo::add(const std::string& name_table, const RowInfo& info) {
 void SaveInfo::save_to_sql() {
   if (tables_.empty()) return;
   const auto writer = writer_ ? writer_ : work_database_writer::installed();
-  if (!writer) throw RuntimeError("Запись в базу данных расчета не подключена: " + path_db_.string());
+  if (!writer) throw RuntimeError("Запись в базу данных расчета не подключена: " + text::path_text(path_db_));
   writer->append_tables(path_db_, tables_);
   tables_.clear();
 }

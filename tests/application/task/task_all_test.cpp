@@ -123,7 +123,7 @@ TEST(TaskAllFile, BadFilesFailNamingTheFileAndWriteNothing) {
     std::string fragment;
   };
   const Case cases[] = {
-      {"not_yaml.calc", "panels: [1, 2\nsource: {", "не является файлом YAML"},
+      {"not_yaml.calc", "panels: [1, 2\nsource: {", "Ошибка чтения файла"},
       {"list.calc", "- 1\n- 2\n", "не содержит словарь верхнего уровня"},
       {"unknown.calc", "panels: {}\nextra: 1\n", "Неизвестный ключ extra"},
       {"no_panels.calc", "version: '1'\nsource: {}\n", "нет ключа panels"},

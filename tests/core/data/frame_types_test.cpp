@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "core/data/cell_error.h"
 #include "core/data/frame_types.h"
 #include "core/error/error.h"
+#include "core/error/velto_error.h"
+#include "core/fs/use_yaml.h"
+#include "core/rastr_expr/syntax_error.h"
+#include "core/sqlite/sqlite_connection.h"
 
 namespace velto {
 namespace {
@@ -100,6 +106,44 @@ TEST(CatchCellError, LocatesOnceAndKeepsTheKind) {
   // Every kind of the program stays itself, the file-system ones included.
   EXPECT_THROW(catch_cell_error({.col_name = "Тип"}, [] { throw FileExistsError("уже есть"); }), FileExistsError);
   EXPECT_THROW(catch_cell_error({.col_name = "Тип"}, [] { throw PermissionError("нет прав"); }), PermissionError);
+}
+
+TEST(CatchCellError, KindsOutsideTheBaseListKeepTheirKindAndFields) {
+  const auto located = [](auto&& raise) -> std::exception_ptr {
+    try {
+      catch_cell_error({.col_name = "Тип"}, raise);
+    } catch (...) {
+      return std::current_exception();
+    }
+    return nullptr;
+  };
+  try {
+    std::rethrow_exception(located([] { throw yaml::YamlError("плохой YAML"); }));
+  } catch (const yaml::YamlError& e) {
+    EXPECT_STREQ(e.kind(), "YamlError");
+    EXPECT_EQ(e.message(), "Ошибка в колонке \"Тип\": плохой YAML");
+  }
+  try {
+    std::rethrow_exception(located([] { throw rastr_expr::SelectionSyntaxError("нет скобки", 4); }));
+  } catch (const rastr_expr::SelectionSyntaxError& e) {
+    EXPECT_EQ(e.position(), std::optional<std::size_t>(4));
+    EXPECT_TRUE(e.cause());
+  }
+  try {
+    std::rethrow_exception(located([] { throw sql::DatabaseError("занято", 5); }));
+  } catch (const sql::DatabaseError& e) {
+    EXPECT_EQ(e.code(), 5);
+  }
+  try {
+    std::rethrow_exception(located([] { throw ChildProcessError("упал", "след"); }));
+  } catch (const ChildProcessError& e) {
+    EXPECT_EQ(e.traceback(), "след");
+  }
+  try {
+    std::rethrow_exception(located([] { throw ValidationError(); }));
+  } catch (const ValidationError& e) {
+    EXPECT_EQ(e.message(), "Ошибка в колонке \"Тип\": Некорректные данные задания.");
+  }
 }
 
 }  // namespace

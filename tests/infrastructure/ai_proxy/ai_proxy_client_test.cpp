@@ -123,6 +123,21 @@ TEST_F(AIProxyClientTest, TransportFailures) {
   EXPECT_TRUE(log.contains("AI Proxy", "warning"));
 }
 
+TEST_F(AIProxyClientTest, AResponseBodyPastTheCapIsRefusedAndTheClientStaysUsable) {
+  const std::string padding(AI_PROXY_MAX_RESPONSE_BYTES, 'x');
+  proxy.answer(200, R"({"success": true, "content": ")" + padding + R"("})");
+  auto c = client();
+  const AIProxyResult result = c.query("t", "p");
+  EXPECT_FALSE(result.success);
+  EXPECT_EQ(result.error, "Ответ сервера слишком большой.");
+  EXPECT_TRUE(result.content.empty());
+
+  proxy.answer_content("короткий ответ");
+  const AIProxyResult next = c.query("t", "p");
+  ASSERT_TRUE(next.success) << next.error;
+  EXPECT_EQ(next.content, "короткий ответ");
+}
+
 TEST_F(AIProxyClientTest, CertificateIsVerifiedAgainstTheTrustedAuthorities) {
   // Without the test CA the server's certificate is not trusted: nothing reaches the handler.
   test::ScopedEnv system_store(http::CA_BUNDLE_ENV, std::nullopt);

@@ -192,6 +192,44 @@ TEST_F(PoolTest, AFailureEndsTheRunWithoutWaitingForItsSiblingsOrTheNextChunk) {
   EXPECT_EQ(std::count(started.begin(), started.end(), "3_ok3.rg2"), 0);
 }
 
+TEST_F(PoolTest, AFailureIsSeenWhileAChildStartedBeforeItStillRuns) {
+  const auto files = models({"sleep1.rg2", "fail2.rg2"});
+  auto opts = options(2);
+  opts.named_args = {{"seconds", 8.0}};
+  const auto begin = Clock::now();
+  try {
+    RunMultiprocessing::execute(files, kTarget, opts);
+    ADD_FAILURE() << "no error";
+  } catch (const ProcessFailureError& e) {
+    EXPECT_EQ(e.process_name(), "2_fail2.rg2");
+  }
+  EXPECT_LT(Clock::now() - begin, 5s);  // not after the 8 s of the first child
+}
+
+TEST_F(PoolTest, AChildKilledDuringARunIsAFailureEvenWhenTheUserStopsTheRun) {
+  const auto files = models({"sleep1.rg2", "kill2.rg2"});
+  std::optional<PoolResult> run;
+  auto worker = run_threading([&] { run = RunMultiprocessing::execute(files, kTarget, options(2)); },
+                              {.name = "MainWorkerThread"});
+  // The stop comes once the second child has killed itself (or the run has ended on its death).
+  const auto deadline = Clock::now() + 20s;
+  while (!worker->wait_for_completion(0.01) && Clock::now() < deadline) {
+    const auto started = started_children();
+    if (std::count(started.begin(), started.end(), "2_kill2.rg2") == 1) break;
+  }
+  std::this_thread::sleep_for(300ms);
+  worker->stop();
+  ASSERT_TRUE(worker->wait_for_completion(5));
+  ASSERT_TRUE(worker->has_exception()) << "the run ended as stopped";
+  EXPECT_FALSE(run);
+  try {
+    std::rethrow_exception(worker->get_exception());
+  } catch (const ProcessFailureError& e) {
+    EXPECT_EQ(e.process_name(), "2_kill2.rg2");
+    EXPECT_NE(e.message().find("Тип ошибки: SIGKILL"), std::string::npos) << e.message();
+  }
+}
+
 TEST_F(PoolTest, EightChildrenAppendingUnderTheLockLoseNoLine) {
   const auto files = models({"append1.rg2", "append2.rg2", "append3.rg2", "append4.rg2", "append5.rg2",
                              "append6.rg2", "append7.rg2", "append8.rg2"});

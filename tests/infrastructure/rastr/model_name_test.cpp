@@ -200,7 +200,10 @@ TEST(ModelName, TagEdits) {
       {"A (a; b; c).rg2", false, "c", "A (a; b).rg2"},
       {"A (a; b; c).rg2", false, "a", "A (b; c).rg2"},
       {"A (a;b).rg2", false, "a", "A (a;b).rg2"},
-      {"A (X).rg2", false, "X", "A.rg2"},
+      // The brackets go with the last tag and the blank before them stays, as the user's own blanks do.
+      {"A (X).rg2", false, "X", "A .rg2"},
+      {"A(X).rg2", false, "X", "A.rg2"},
+      {"A (X) .rg2", false, "X", "A  .rg2"},
       {"A (a).rg2", false, "z", "A (a).rg2"},
   };
   for (const Case& c : cases) {

@@ -68,8 +68,9 @@ TEST(FormerPanelNames, RenamesOldKeys) {
       {"5 Расчёт токов КЗ", "5 Расчёт ТКЗ (таблицы)"},
       // Letter case matters: nothing matches.
       {"0 результаты расчетов: сводные таблицы с нарушениями", "0 результаты расчетов: сводные таблицы с нарушениями"},
-      // Every occurrence of the first matching text is replaced.
+      // Every occurrence of each former text is replaced, all former texts in one pass.
       {"Таблицы КО / Таблицы КО", "Расчёты в табличном виде / Расчёты в табличном виде"},
+      {"0 Таблицы КО и Графика для РМ", "0 Расчёты в табличном виде и Создать графику для РМ"},
   };
   for (const auto& c : cases) EXPECT_EQ(renamed(c.key), c.expected) << c.key;
 
@@ -77,7 +78,8 @@ TEST(FormerPanelNames, RenamesOldKeys) {
   auto unchanged = rename_former_panel_key("4 Создать карту схему в .dxf");
   ASSERT_TRUE(unchanged.has_value());
   EXPECT_EQ(unchanged->new_key, "4 Создать карту схему в .dxf");
-  EXPECT_EQ(unchanged->pair.former, unchanged->pair.current);
+  ASSERT_EQ(unchanged->pairs.size(), 1u);
+  EXPECT_EQ(unchanged->pairs[0].former, unchanged->pairs[0].current);
 }
 
 TEST(FormerPanelNames, CurrentNamesStayUnchanged) {

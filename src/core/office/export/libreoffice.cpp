@@ -28,7 +28,7 @@ constexpr const char* kProgram = "soffice";
 std::string file_url(const std::filesystem::path& path) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string url = "file://";
-  for (unsigned char c : path.string()) {
+  for (unsigned char c : text::path_text(path)) {
     if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
       url += static_cast<char>(c);
     } else {

@@ -139,10 +139,6 @@ std::string Tags::delete_(std::string_view raw_tag, std::string_view name) {
       new_name = text::replace(new_name, " ()", "");
       new_name = text::replace(new_name, "().", ".");
     }
-    // The brackets went with the last tag: no blank is left before the extension ("A (X).rg2" gives
-    // "A.rg2", not "A .rg2").
-    if (const auto dot = new_name.rfind('.'); dot != std::string::npos && dot > 0 && new_name[dot - 1] == ' ')
-      new_name.erase(dot - 1, 1);
   }
   return new_name;
 }

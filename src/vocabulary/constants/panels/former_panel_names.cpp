@@ -1,5 +1,7 @@
 #include "vocabulary/constants/panels/former_panel_names.h"
 
+#include <fmt/format.h>
+
 #include "core/log/log.h"
 #include "core/text/strings.h"
 #include "vocabulary/constants/panels/panel_names.h"
@@ -36,15 +38,23 @@ const std::vector<PanelNameAlias>& former_panel_names() {
 }
 
 std::optional<PanelKeyRename> rename_former_panel_key(std::string_view key) {
+  std::optional<PanelKeyRename> rename;
   for (const PanelNameAlias& pair : former_panel_names()) {
-    if (key.find(pair.former) == std::string_view::npos) continue;
-    PanelKeyRename rename{text::replace(key, pair.former, pair.current), pair};
-    static const auto logger = log::get("velto.domain.constants.panel_keys");
-    VLOG_INFO(logger, "Панель '{}' переименована в '{}' ('{}' -> '{}')", key, rename.new_key, pair.former,
-              pair.current);
-    return rename;
+    const std::string_view current = rename ? std::string_view(rename->new_key) : key;
+    if (current.find(pair.former) == std::string_view::npos) continue;
+    std::string new_key = text::replace(current, pair.former, pair.current);
+    if (!rename) rename.emplace();
+    rename->new_key = std::move(new_key);
+    rename->pairs.push_back(pair);
   }
-  return std::nullopt;
+  if (rename) {
+    static const auto logger = log::get("velto.domain.constants.panel_keys");
+    std::string replaced;
+    for (const PanelNameAlias& pair : rename->pairs)
+      replaced += fmt::format("{}'{}' -> '{}'", replaced.empty() ? "" : ", ", pair.former, pair.current);
+    VLOG_INFO(logger, "Панель '{}' переименована в '{}' ({})", key, rename->new_key, replaced);
+  }
+  return rename;
 }
 
 }  // namespace velto

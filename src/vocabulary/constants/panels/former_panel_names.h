@@ -61,11 +61,12 @@ const std::vector<PanelNameAlias>& former_panel_names();
 
 struct PanelKeyRename {
   std::string new_key;
-  PanelNameAlias pair;
+  std::vector<PanelNameAlias> pairs;  // the pairs applied, in table order
 };
 
-// The stored panel key renamed by the first pair whose former text occurs in it (case-sensitive):
-// every occurrence of that text replaced by the current text. Nothing when no former text occurs.
+// The stored panel key with every pair applied in table order whose former text occurs in it
+// (case-sensitive): each occurrence replaced by the current text, so a key holding two former names
+// is renamed whole in one load. Nothing when no former text occurs.
 std::optional<PanelKeyRename> rename_former_panel_key(std::string_view key);
 
 }  // namespace velto
