@@ -188,7 +188,7 @@ TEST_F(WindowSetTest, ToolBarButtonsInOrderWithIcons) {
   ToolBarPanel* toolbar = frames.static_frame->toolbar;
   std::vector<std::string> found;
   for (wxWindow* child : toolbar->GetChildren()) {
-    auto* button = wxDynamicCast(child, ThemedButton);
+    auto* button = dynamic_cast<ThemedButton*>(child);
     ASSERT_NE(button, nullptr);
     found.push_back(from_wx(button->GetLabel()));
     EXPECT_TRUE(button->GetBitmap().IsOk());

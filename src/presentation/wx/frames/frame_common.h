@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "presentation/wx/frames/name_frame.h"
+#include "presentation/wx/frames/widget_values.h"
 
 class wxCloseEvent;
 
@@ -56,6 +57,12 @@ class FrameCommon : public wxFrame {
   // The chosen path, empty when cancelled. `flag` "open" or "save".
   std::string file_dialog(const std::string& wildcard = "Файлы (*.txt)|*.txt", const wxString& default_dir = {},
                           const wxString& default_file = {}, const std::string& flag = "save");
+
+  // Copying between a value mapping and widgets (widget_values.h).
+  static void get_value_from_widgets(yaml::Node& value, const WidgetMap& widgets) {
+    gui::get_value_from_widgets(value, widgets);
+  }
+  static void update_widgets(const yaml::Node& value, const WidgetMap& widgets) { gui::update_widgets(value, widgets); }
 
   // Hides this window and shows that one (when the dictionary holds it).
   void show_frame_instead(NameFrame key);
