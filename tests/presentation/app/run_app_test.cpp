@@ -196,12 +196,39 @@ TEST(RunApp, FirstStartThroughEveryWindowToTheExit) {
   ASSERT_FALSE(hook.seen().empty());
   EXPECT_EQ(hook.seen().front().kind, "LicenseDialog");
   EXPECT_TRUE(hook.saw(APP.name, "Закрыть приложение?"));
+  // Off Windows the first start only says that the copies are skipped.
+  EXPECT_TRUE(hook.saw("Первый запуск"));
   EXPECT_FALSE(hook.saw("Ограничение COM"));
   EXPECT_FALSE(hook.saw("Критическая ошибка"));
   EXPECT_EQ(top_window<wxFrame>("main_frame"), nullptr);
   EXPECT_EQ(BuilderAboutProgram::about_frame(), nullptr);
   for (const std::string& shot : shots)
     if (!shot.empty()) std::printf("screenshot: %s\n", shot.c_str());
+}
+
+TEST(RunApp, SecondStartGoesStraightToTheMainWindow) {
+  test::ensure_gui();
+  test::ShellBaseFolder base;
+  USER.save();
+  build_process_config();
+  test::RuleModalHook hook([](wxDialog*, const test::SeenDialog& seen) {
+    return static_cast<int>(seen.message == "Закрыть приложение?" ? wxID_YES : wxID_OK);
+  });
+  Script script;
+  script.then([] {
+    auto* main = top_window<MainFrame>("main_frame");
+    if (main == nullptr || !main->IsShown()) return false;
+    main->Close();
+    return true;
+  });
+  script.start();
+  char name[] = "velto";
+  char* argv[] = {name, nullptr};
+  EXPECT_EQ(run_app(1, argv), 0);
+  EXPECT_TRUE(script.finished());
+  EXPECT_FALSE(hook.saw("Лицензионное соглашение"));
+  EXPECT_FALSE(hook.saw("Первый запуск"));
+  EXPECT_TRUE(hook.saw(APP.name, "Закрыть приложение?"));
 }
 
 TEST(RunApp, RefusedAgreementWritesNothing) {
@@ -218,6 +245,7 @@ TEST(RunApp, RefusedAgreementWritesNothing) {
   EXPECT_EQ(run_app(1, argv), 0);
   EXPECT_FALSE(std::filesystem::exists(base.path() / "settings.yaml"));
   EXPECT_TRUE(hook.saw("Отказ"));
+  EXPECT_FALSE(hook.saw("Первый запуск"));
   EXPECT_EQ(top_window<wxFrame>("main_frame"), nullptr);
 }
 

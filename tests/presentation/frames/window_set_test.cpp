@@ -16,6 +16,7 @@
 #include "presentation/wx/wx_mixin/tool_bar_id.h"
 #include "presentation/wx/wx_text.h"
 #include "presentation/shell_fixture.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 
 namespace velto::gui {
@@ -235,6 +236,35 @@ TEST_F(WindowSetTest, DroppedFilesOnTheMainWindow) {
   EXPECT_FALSE(lonely->open_task_file("a.calc"));
   EXPECT_EQ(dialogs->shown().size(), 1u);
   lonely->Destroy();
+}
+
+}  // namespace
+}  // namespace velto::gui
+
+namespace velto::gui {
+namespace {
+
+TEST(WindowSetIcons, MissingIconsLeaveButtonsWithoutPictures) {
+  test::ensure_gui();
+  test::ShellBaseFolder base;
+  std::filesystem::remove(base.path() / "resources" / "icons" / "run.png");
+  std::filesystem::remove(base.path() / "resources" / "icons" / "module_tkz.png");
+  test::write_file(base.path() / "resources" / "icons" / "info.png", "not a picture");
+  test::LogCapture log;
+  CreateFrame frames;
+  frames.run_wx();
+  const auto* run = dynamic_cast<ThemedButton*>(frames.calc_frame->toolbar->FindWindow(7));
+  ASSERT_NE(run, nullptr);
+  EXPECT_EQ(run->GetBitmap().GetSize(), wxSize(28, 28));
+  EXPECT_EQ(from_wx(run->GetLabel()), "Пуск");
+  EXPECT_TRUE(log.contains("Иконка не найдена: ", "warning"));
+  EXPECT_TRUE(log.contains("Невалидный bitmap для иконки: ", "warning"));
+  EXPECT_TRUE(log.contains("Иконка модуля не найдена: ", "warning"));
+  ThemedButton* tkz = frames.main_frame->button_widgets[Buttons::TKZ];
+  EXPECT_FALSE(tkz->GetBitmap().IsOk());
+  EXPECT_EQ(tkz->GetSize().y, frames.main_frame->button_widgets[Buttons::CALC]->GetSize().y);
+  for (const auto& [key, frame] : frames.dict_frame->items()) frame->Destroy();
+  test::run_gui_for(std::chrono::milliseconds(50));
 }
 
 }  // namespace
