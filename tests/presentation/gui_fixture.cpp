@@ -7,6 +7,7 @@
 #include <wx/timer.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "presentation/wx/app/wx_app.h"
 #include "presentation/wx/wx_text.h"
@@ -87,13 +88,19 @@ int ScriptedModalHook::Enter(wxDialog* dialog) {
 void ScriptedModalHook::Exit(wxDialog*) {}
 
 std::string screenshot_folder() {
-  const char* folder = std::getenv("VELTO_GUI_SCREENSHOT_DIR");
-  return folder == nullptr ? std::string() : std::string(folder);
+  if (const char* folder = std::getenv("VELTO_GUI_SCREENSHOT_DIR")) return folder;
+#ifdef VELTO_TEST_ARTIFACTS_DIR
+  return VELTO_TEST_ARTIFACTS_DIR;
+#else
+  return {};
+#endif
 }
 
 std::string screenshot(const std::string& name) {
   const std::string folder = screenshot_folder();
   if (folder.empty()) return {};
+  std::error_code ignored;
+  std::filesystem::create_directories(folder, ignored);
   const std::string file = folder + "/" + name + ".png";
   run_program({"import", "-window", "root", file}, std::chrono::seconds(20));
   return file;

@@ -53,8 +53,9 @@ class ScriptedModalHook final : public wxModalDialogHook {
   std::vector<SeenDialog> seen_;
 };
 
-// Saves a picture of the whole virtual screen as `name`.png into the folder named by the environment
-// variable VELTO_GUI_SCREENSHOT_DIR; nothing when it is not set. Answers the file written.
+// Saves a picture of the whole virtual screen as `name`.png into the screenshot folder: the one named
+// by the environment variable VELTO_GUI_SCREENSHOT_DIR, else the build tree's test-artifacts. Answers
+// the file written.
 std::string screenshot(const std::string& name);
 // The folder of the screenshots, or empty.
 std::string screenshot_folder();

@@ -29,15 +29,15 @@ std::string too_large(std::string_view what) {
 
 ZipReader ZipReader::open_file(const std::filesystem::path& path, const ReadLimits& limits) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) throw FileNotFoundError("Файл не найден: " + path.string());
+  if (!std::filesystem::is_regular_file(path, ec)) throw FileNotFoundError("Файл не найден: " + text::path_text(path));
   const auto size = std::filesystem::file_size(path, ec);
-  if (ec) throw OSError("Не удалось прочитать файл " + path.string() + ": " + ec.message());
-  if (size > limits.max_total_bytes) throw SizeLimitError(too_large("файла " + path.string()));
+  if (ec) throw OSError("Не удалось прочитать файл " + text::path_text(path) + ": " + ec.message());
+  if (size > limits.max_total_bytes) throw SizeLimitError(too_large("файла " + text::path_text(path)));
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw OSError("Не удалось открыть файл " + path.string());
+  if (!in) throw OSError("Не удалось открыть файл " + text::path_text(path));
   std::string bytes(size, '\0');
   in.read(bytes.data(), static_cast<std::streamsize>(size));
-  if (static_cast<std::uint64_t>(in.gcount()) != size) throw OSError("Не удалось прочитать файл " + path.string());
+  if (static_cast<std::uint64_t>(in.gcount()) != size) throw OSError("Не удалось прочитать файл " + text::path_text(path));
   return open_bytes(std::move(bytes), limits);
 }
 

@@ -2,34 +2,14 @@
 
 #include <wx/app.h>
 #include <wx/msgdlg.h>
-#include <wx/thread.h>
 
-#include <future>
-
+#include "presentation/wx/on_gui_thread.h"
 #include "presentation/wx/dialogs/calc_completion_dialog.h"
 #include "presentation/wx/splash/splash.h"
 #include "presentation/wx/wx_text.h"
 
 namespace velto::gui {
 namespace {
-
-// Runs `show` on the GUI thread and answers its result; off that thread the caller blocks until the
-// GUI thread has run it. Without an application object nothing can be shown: the fallback is answered.
-template <class Result, class Show>
-Result on_gui_thread(Show show, Result fallback) {
-  if (wxTheApp == nullptr) return fallback;
-  if (wxThread::IsMain()) return show();
-  auto done = std::make_shared<std::promise<Result>>();
-  std::future<Result> answer = done->get_future();
-  wxTheApp->CallAfter([done, show]() mutable {
-    try {
-      done->set_value(show());
-    } catch (...) {
-      done->set_exception(std::current_exception());
-    }
-  });
-  return answer.get();
-}
 
 int message_box(const std::string& caption, const std::string& text, long style) {
   close_splash();

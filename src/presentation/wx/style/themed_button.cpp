@@ -36,10 +36,20 @@ bool ThemedButton::Enable(bool enable) {
   return changed;
 }
 
+void ThemedButton::SetBitmap(const wxBitmap& bitmap) {
+  bitmap_ = bitmap;
+  InvalidateBestSize();
+  Refresh();
+}
+
 wxSize ThemedButton::DoGetBestClientSize() const {
   wxClientDC dc(const_cast<ThemedButton*>(this));
   dc.SetFont(GetFont());
-  const wxSize text = dc.GetMultiLineTextExtent(GetLabelText());
+  wxSize text = dc.GetMultiLineTextExtent(GetLabelText());
+  if (bitmap_.IsOk()) {
+    text.x += bitmap_.GetWidth() + UISpacing::BUTTON_PADDING;
+    text.y = std::max(text.y, bitmap_.GetHeight());
+  }
   return wxSize(text.x + 4 * UISpacing::BUTTON_PADDING, std::max(text.y + 2 * UISpacing::BUTTON_PADDING,
                                                                  UISpacing::BUTTON_MIN_HEIGHT));
 }
@@ -51,7 +61,11 @@ void ThemedButton::on_paint(wxPaintEvent&) {
   dc.Clear();
   dc.SetFont(GetFont());
   dc.SetTextForeground(IsEnabled() ? GetForegroundColour() : faded(GetForegroundColour(), background));
-  dc.DrawLabel(GetLabelText(), GetClientRect(), wxALIGN_CENTER);
+  if (bitmap_.IsOk()) {
+    dc.DrawLabel(GetLabelText(), bitmap_, GetClientRect(), wxALIGN_CENTER);
+  } else {
+    dc.DrawLabel(GetLabelText(), GetClientRect(), wxALIGN_CENTER);
+  }
 }
 
 void ThemedButton::on_left_down(wxMouseEvent&) {

@@ -3,6 +3,7 @@
 // colours show on every platform (GTK ignores the colours of native buttons), without bevel or focus
 // mark. A click (mouse, or Space and Enter while focused) sends the usual button event.
 
+#include <wx/bitmap.h>
 #include <wx/control.h>
 
 namespace velto::gui {
@@ -11,6 +12,10 @@ class ThemedButton final : public wxControl {
  public:
   ThemedButton(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos = wxDefaultPosition,
                const wxSize& size = wxDefaultSize);
+
+  // A picture drawn left of the label; an invalid bitmap removes it.
+  void SetBitmap(const wxBitmap& bitmap);
+  const wxBitmap& GetBitmap() const { return bitmap_; }
 
   bool AcceptsFocusFromKeyboard() const override { return IsEnabled(); }
   bool Enable(bool enable = true) override;
@@ -26,6 +31,7 @@ class ThemedButton final : public wxControl {
   void click();
 
   bool pressed_ = false;
+  wxBitmap bitmap_;
 };
 
 }  // namespace velto::gui

@@ -51,7 +51,7 @@ void theme_picker(wxPickerBase* picker) {
   if (browse == nullptr) return;
   browse->SetBackgroundColour(UIHelper::get_color("BUTTON_PRIMARY"));
   browse->SetForegroundColour(UIHelper::get_color("TEXT_PRIMARY"));
-  if (wxDynamicCast(browse, ThemedButton) == nullptr) {
+  if (dynamic_cast<ThemedButton*>(browse) == nullptr) {
     replace_border(browse, wxBORDER_SIMPLE | wxBORDER_RAISED | wxBORDER_SUNKEN | wxBORDER_STATIC, 0);
   }
 }

@@ -1,0 +1,84 @@
+#include "presentation/wx/commands/help_commands.h"
+
+#include <wx/utils.h>
+
+#include <system_error>
+
+#include "core/error/error.h"
+#include "core/fs/file.h"
+#include "core/log/log.h"
+#include "core/text/path_text.h"
+#include "infrastructure/config/process_config.h"
+#include "infrastructure/mail/support_messages.h"
+#include "infrastructure/ui/dialogs.h"
+#include "presentation/wx/help/panel_docs_urls.h"
+#include "presentation/wx/wx_text.h"
+
+namespace velto::gui {
+namespace {
+
+const std::shared_ptr<spdlog::logger>& logger() {
+  static const auto instance = log::get("velto.presentation.wx.commands.help_commands");
+  return instance;
+}
+
+bool is_folder(const std::filesystem::path& folder) {
+  std::error_code error;
+  return std::filesystem::is_directory(folder, error);
+}
+
+void open_in_file_manager(const std::filesystem::path& folder) {
+  try {
+    fs::open_path(folder);
+  } catch (const std::exception& e) {
+    VLOG_ERROR(logger(), "Не удалось открыть папку {}: {}", text::path_text(folder), e.what());
+  }
+}
+
+}  // namespace
+
+void open_manual(std::string_view mark) {
+  const std::string url = docs_url_for_mark(mark);
+  if (!wxLaunchDefaultBrowser(to_wx(url))) VLOG_ERROR(logger(), "Не удалось открыть справку {}", url);
+}
+
+void open_help_folder() {
+  std::filesystem::path folder;
+  try {
+    folder = PATHS.help_dir();
+  } catch (const FileNotFoundError&) {
+    Dialogs::dialog_ok("Справка", "Папка help не найдена.");
+    return;
+  }
+  if (!is_folder(folder)) {
+    Dialogs::dialog_ok("Справка", "Папка help отсутствует по пути " + text::path_text(folder) + ".");
+    return;
+  }
+  open_in_file_manager(folder);
+}
+
+void open_rastrwin3_macro() {
+  std::filesystem::path folder;
+  try {
+    folder = std::filesystem::absolute(PathManager::get_path_rastrwin3() / "macro");
+  } catch (const std::exception& e) {
+    Dialogs::dialog_ok("Справка", e.what());
+    return;
+  }
+  if (!is_folder(folder)) {
+    Dialogs::dialog_ok("Справка", "Папка RastrWin3_macro отсутствует по пути " + text::path_text(folder) + ".");
+    return;
+  }
+  open_in_file_manager(folder);
+}
+
+void send_task_to_developer(const std::filesystem::path& task_file) {
+  std::error_code error;
+  if (task_file.empty() || !std::filesystem::is_regular_file(task_file, error)) {
+    create_task_draft(std::nullopt);
+    return;
+  }
+  create_task_draft(std::filesystem::absolute(task_file));
+}
+
+}  // namespace velto::gui

@@ -1,0 +1,51 @@
+#include "presentation/wx/commands/help_commands.h"
+
+#include <gtest/gtest.h>
+
+#include "core/text/path_text.h"
+#include "infrastructure/config/process_config.h"
+#include "infrastructure/ui/scripted_dialogs.h"
+#include "presentation/shell_fixture.h"
+#include "support/scoped_env.h"
+#include "support/temp_dir.h"
+
+namespace velto::gui {
+namespace {
+
+class HelpCommandsTest : public ::testing::Test {
+ protected:
+  test::ShellBaseFolder base;
+  std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
+  InstalledDialogs installed{dialogs};
+};
+
+TEST_F(HelpCommandsTest, MissingFoldersAreReportedAndNothingOpens) {
+  // The help folder went away after start.
+  const std::filesystem::path help = PATHS.help_dir();
+  std::filesystem::remove_all(help);
+  open_help_folder();
+
+  // No RastrWin3 macro folder in the user's Documents.
+  test::TempDir home("velto-home");
+  test::ScopedEnv userprofile("USERPROFILE", home.path().string());
+  const std::filesystem::path macro = std::filesystem::absolute(PathManager::get_path_rastrwin3() / "macro");
+  open_rastrwin3_macro();
+
+  // No saved task to send.
+  send_task_to_developer({});
+  send_task_to_developer(base.path() / "удалено.calc");
+
+  const auto shown = dialogs->shown();
+  ASSERT_EQ(shown.size(), 4u);
+  EXPECT_EQ(shown[0], (ScriptedDialogs::Shown{"Справка", "Папка help отсутствует по пути " + help.string() + "."}));
+  EXPECT_EQ(shown[1],
+            (ScriptedDialogs::Shown{"Справка", "Папка RastrWin3_macro отсутствует по пути " + macro.string() + "."}));
+  for (int i : {2, 3}) {
+    EXPECT_EQ(shown[i], (ScriptedDialogs::Shown{
+                            "Отправка задания",
+                            "Нет сохранённого файла задания.\nСохраните задание перед отправкой (Ctrl+S)."}));
+  }
+}
+
+}  // namespace
+}  // namespace velto::gui
