@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/error/error.h"
+#include "core/text/path_text.h"
 #include "core/xlsx/xlsx_error.h"
 
 namespace velto::xlsx {
