@@ -69,6 +69,15 @@ void copy_look(const docx::TableCell& cell, const xlsx::Style& style, const std:
   }
 }
 
+// Rows repeated on every page the table runs onto: the shown rows above the sheet's frozen panes, else
+// the first row.
+void mark_header_rows(const docx::Table& table, const xlsx::Worksheet& sheet, const std::vector<std::uint32_t>& rows) {
+  const auto frozen = sheet.frozen_panes();
+  const std::uint32_t below_header = frozen && frozen->row > rows.front() ? frozen->row : rows.front() + 1;
+  for (std::size_t i = 0; i < rows.size() && rows[i] < below_header; ++i)
+    table.row(static_cast<int>(i)).set_repeat_as_header(true);
+}
+
 }  // namespace
 
 std::optional<docx::Table> append_sheet_table(docx::Document& document, const xlsx::Worksheet& sheet,
@@ -101,6 +110,7 @@ std::optional<docx::Table> append_sheet_table(docx::Document& document, const xl
     ++row;
   }
   size_columns(document, table, sheet, columns);
+  mark_header_rows(table, sheet, rows);
 
   for (const xlsx::CellRangeRef& merged : sheet.merged_ranges()) {
     if (!merged.intersects(block)) continue;

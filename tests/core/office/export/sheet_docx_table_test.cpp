@@ -67,6 +67,26 @@ TEST(SheetDocxTable, WidthsBoldAndAlignmentFollowTheSheet) {
   EXPECT_FALSE(bold(1, 0));
   EXPECT_TRUE(table->cell(1, 1).node().select_node(".//w:pPr/w:jc[@w:val='right']"));
   EXPECT_FALSE(table->cell(1, 0).node().select_node(".//w:pPr/w:jc"));
+  // No frozen panes: the first row repeats on every page.
+  EXPECT_TRUE(table->row(0).repeats_as_header());
+  EXPECT_FALSE(table->row(1).repeats_as_header());
+}
+
+// The rows above the frozen panes form the header repeated on every page, hidden ones left out.
+TEST(SheetDocxTable, RowsAboveTheFrozenPanesRepeat) {
+  auto wb = xlsx::Workbook::create();
+  auto& ws = wb.add_sheet("Сводная");
+  for (std::uint32_t r = 1; r <= 6; ++r) ws.set_value({r, 1}, std::int64_t{r});
+  ws.set_row_hidden(2, true);
+  ws.freeze_panes(xlsx::CellRef{4, 1});
+  docx::Document document;
+  const auto table = append_sheet_table(document, ws, xlsx::CellRangeRef::parse("A1:A6"));
+  ASSERT_TRUE(table);
+  ASSERT_EQ(table->row_count(), 5);
+  std::vector<bool> repeated;
+  for (int r = 0; r < table->row_count(); ++r) repeated.push_back(table->row(r).repeats_as_header());
+  EXPECT_EQ(repeated, (std::vector<bool>{true, true, false, false, false}));
+  EXPECT_EQ(table->cell(1, 0).text(), "3");
 }
 
 }  // namespace
