@@ -24,9 +24,11 @@ xlsx::CellValue to_cell(const Value& v) {
   return std::visit(Visitor{}, v);
 }
 
-// Titles and labels: bold, thin borders, centred at the top.
+// Titles and labels: bold in the font the body cells show (the workbook's own), thin borders, centred at
+// the top. A font without a name is drawn in whatever the reader falls back to.
 xlsx::StyleId heading_style(xlsx::Workbook& wb) {
   xlsx::Style style;
+  style.font = wb.style(0).font;
   style.font.bold = true;
   style.border = xlsx::Border::all("thin", "000000");
   style.alignment.horizontal = "center";

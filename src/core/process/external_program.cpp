@@ -34,15 +34,6 @@ constexpr char kPathSeparator = ';';
 constexpr char kPathSeparator = ':';
 #endif
 
-bool is_executable(const std::filesystem::path& candidate) {
-#ifdef _WIN32
-  std::error_code error;
-  return std::filesystem::is_regular_file(candidate, error);
-#else
-  return ::access(candidate.c_str(), X_OK) == 0 && !std::filesystem::is_directory(candidate);
-#endif
-}
-
 // A captured stream: an anonymous temporary file, so that a talkative program never blocks on a full pipe.
 class CaptureFile {
  public:
@@ -204,6 +195,15 @@ ProgramRun run_captured(const std::vector<std::string>& argv, std::chrono::milli
 #endif
 
 }  // namespace
+
+bool is_executable(const std::filesystem::path& candidate) {
+#ifdef _WIN32
+  std::error_code error;
+  return std::filesystem::is_regular_file(candidate, error);
+#else
+  return ::access(candidate.c_str(), X_OK) == 0 && !std::filesystem::is_directory(candidate);
+#endif
+}
 
 std::optional<std::filesystem::path> find_on_search_path(std::string_view name) {
   const char* path = std::getenv("PATH");

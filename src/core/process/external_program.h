@@ -24,6 +24,9 @@ struct ProgramRun {
   bool timed_out() const { return !exit_code.has_value(); }
 };
 
+// Whether the path names a file this process may run.
+bool is_executable(const std::filesystem::path& candidate);
+
 // The first executable file of that name in the folders of the search path (PATH), or nothing.
 std::optional<std::filesystem::path> find_on_search_path(std::string_view name);
 

@@ -31,6 +31,20 @@ void add_title(docx::Document& document, const std::string& title) {
   run.format().set_font(OFFICE_CONSTANTS.other.font_name_default);
 }
 
+// The layout the sheet's own page set-up names (A3/A4, portrait/landscape) where the request leaves it
+// open; what neither names is estimated from the sheet's size.
+std::pair<std::optional<int>, std::optional<int>> requested_or_sheet_layout(const WordExportRequest& request,
+                                                                             const xlsx::Worksheet& sheet) {
+  const auto& codes = OFFICE_CONSTANTS.format;
+  const xlsx::PageSetup setup = sheet.page_setup();
+  std::optional<int> format = request.format, orientation = request.orientation;
+  if (!format && setup.paper_size == 9) format = codes.format_a4;
+  if (!format && setup.paper_size == 8) format = codes.format_a3;
+  if (!orientation && setup.orientation == xlsx::PageOrientation::landscape) orientation = codes.orientation_album;
+  if (!orientation && setup.orientation == xlsx::PageOrientation::portrait) orientation = codes.orientation_book;
+  return {format, orientation};
+}
+
 void build_document(docx::Document& document, xlsx::Workbook& workbook, const WordExportRequest& request) {
   std::optional<bool> title_rule = request.name_table_in_1_row;
   bool first = true;
@@ -42,7 +56,8 @@ void build_document(docx::Document& document, xlsx::Workbook& workbook, const Wo
       continue;  // a chart sheet has no cells to copy
     }
     const xlsx::CellRangeRef used = used_range(*sheet);
-    const auto [format, orientation] = resolve_sheet_layout(request.format, request.orientation,
+    const auto [asked_format, asked_orientation] = requested_or_sheet_layout(request, *sheet);
+    const auto [format, orientation] = resolve_sheet_layout(asked_format, asked_orientation,
                                                             static_cast<int>(used.columns()),
                                                             static_cast<int>(used.rows()), /*pic=*/false);
     if (!title_rule)

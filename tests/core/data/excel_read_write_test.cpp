@@ -57,6 +57,10 @@ TEST(DfInExcel, ReplacesSheetsInPlaceAndAppendsNewOnes) {
   EXPECT_EQ(ws.value(2, 3), CellValue{1.23});
   EXPECT_TRUE(xlsx::is_empty(ws.value(3, 3)));
   EXPECT_TRUE(ws.style({1, 1}).font.bold);
+  // Headings name the body cells' font and size.
+  EXPECT_EQ(ws.style({1, 1}).font.name, ws.style({2, 1}).font.name);
+  EXPECT_EQ(ws.style({1, 1}).font.size, ws.style({2, 1}).font.size);
+  EXPECT_EQ(ws.style({1, 1}).font.name, "Calibri");
 }
 
 TEST(DfInExcel, RefusesSheetNamesExcelWouldNotTake) {

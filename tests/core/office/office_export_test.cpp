@@ -1,6 +1,6 @@
 // Office exports without Microsoft Office: page formats chosen from sheet sizes, the page set-up written
 // into workbooks, the heights of rows with wrapped texts, the workbook context, the LibreOffice runner
-// (with a stand-in program, and once for real) and the workbook-to-PDF export.
+// (with stand-in programs, and once for real) and the workbook-to-PDF export.
 
 #include <gtest/gtest.h>
 
@@ -126,21 +126,25 @@ TEST(WorkbookContext, SavesOnlyWhatSucceeded) {
   EXPECT_THROW(workbook_context(dir / "нет.xlsx", [](xlsx::Workbook&) {}), FileNotFoundError);
 }
 
-// A stand-in "soffice" first on the search path: it records its arguments and, as FAKE_SOFFICE asks,
-// converts (writes a PDF into --outdir), hangs, or fails.
+// Stand-ins first on the search path: "soffice", and the "python" beside it that runs the export
+// script. Both record their arguments; as FAKE_OFFICE asks, the export converts (writes a PDF to its
+// target), lacks the uno module (then soffice converts into --outdir), hangs, or fails.
 class FakeLibreOffice : public ::testing::Test {
  protected:
   FakeLibreOffice() {
-    test::write_file(dir / "bin" / "soffice",
-                     "#!/bin/sh\n"
-                     "printf '%s\\n' \"$@\" >> \"$(dirname \"$0\")/calls.txt\"\n"
-                     "case \"$FAKE_SOFFICE\" in\n"
-                     "  hang) sleep 30 ;;\n"
-                     "  fail) echo 'general input/output error' >&2; exit 3 ;;\n"
-                     "esac\n"
-                     "out=''; prev=''; for a in \"$@\"; do [ \"$prev\" = --outdir ] && out=\"$a\"; prev=\"$a\"; file=\"$a\"; done\n"
-                     "name=$(basename \"$file\"); printf '%%PDF-1.4 fake' > \"$out/${name%.*}.pdf\"\n");
-    ::chmod((dir / "bin" / "soffice").c_str(), 0755);
+    write_program("soffice",
+                  "{ echo soffice; printf '%s\\n' \"$@\"; } >> \"$(dirname \"$0\")/calls.txt\"\n"
+                  "out=''; prev=''; for a in \"$@\"; do [ \"$prev\" = --outdir ] && out=\"$a\"; prev=\"$a\"; file=\"$a\"; done\n"
+                  "name=$(basename \"$file\"); printf '%%PDF-1.4 direct' > \"$out/${name%.*}.pdf\"\n");
+    write_program("python",
+                  "{ echo python; printf '%s\\n' \"$@\"; } >> \"$(dirname \"$0\")/calls.txt\"\n"
+                  "cp \"$1\" \"$(dirname \"$0\")/script.py\"\n"
+                  "case \"$FAKE_OFFICE\" in\n"
+                  "  no-uno) exit 3 ;;\n"
+                  "  hang) sleep 30 ;;\n"
+                  "  fail) echo 'general input/output error' >&2; exit 1 ;;\n"
+                  "esac\n"
+                  "printf '%%PDF-1.4 updated' > \"$3\"\n");
     const char* path = std::getenv("PATH");
     old_path_ = path ? path : "";
     ::setenv("PATH", (text::path_text(dir / "bin") + ":" + old_path_).c_str(), 1);
@@ -148,45 +152,67 @@ class FakeLibreOffice : public ::testing::Test {
   }
   ~FakeLibreOffice() override {
     ::setenv("PATH", old_path_.c_str(), 1);
-    ::unsetenv("FAKE_SOFFICE");
+    ::unsetenv("FAKE_OFFICE");
   }
+
+  void write_program(const std::string& name, const std::string& body) {
+    test::write_file(dir / "bin" / name, "#!/bin/sh\n" + body);
+    ::chmod((dir / "bin" / name).c_str(), 0755);
+  }
+  std::string calls() { return test::read_file(dir / "bin" / "calls.txt"); }
 
   test::TempDir dir;
   std::filesystem::path document = dir / "Записка.docx";
   std::string old_path_;
 };
 
-TEST_F(FakeLibreOffice, ConversionsRunInPrivateProfilesAndLandAtTheTarget) {
+TEST_F(FakeLibreOffice, ExportsRunTheScriptWithPrivateProfilesAndLandAtTheTarget) {
   ASSERT_TRUE(libreoffice_available());
   const auto target = dir / "итог" / "Записка.pdf";
   std::filesystem::create_directories(target.parent_path());
   test::write_file(target, "старый");
   EXPECT_EQ(libreoffice_to_pdf(document, target), target);
-  EXPECT_EQ(test::read_file(target), "%PDF-1.4 fake");
-  EXPECT_EQ(libreoffice_to_pdf(document, target), target);
+  EXPECT_EQ(test::read_file(target), "%PDF-1.4 updated");
+  EXPECT_EQ(libreoffice_to_pdf(document, target, {.convert_to = "pdf:writer_pdf_Export:{}"}), target);
 
-  const std::string calls = test::read_file(dir / "bin" / "calls.txt");
+  // The script gets the document, where its PDF goes, the filter and the office's own command line.
+  const std::string calls = this->calls();
+  EXPECT_EQ(calls.find("\nsoffice\n"), std::string::npos) << "the office is started by the script only";
+  const std::string soffice = text::path_text(dir / "bin" / "soffice");
+  EXPECT_NE(calls.find("\n" + text::path_text(document) + "\n"), std::string::npos);
+  EXPECT_NE(calls.find("/out/Записка.pdf\npdf\n" + soffice + "\n--headless\n-env:UserInstallation=file://"),
+            std::string::npos) << calls;
+  EXPECT_NE(calls.find("\npdf:writer_pdf_Export:{}\n" + soffice + "\n"), std::string::npos);
   std::vector<std::string> profiles;
   for (std::size_t at = calls.find("-env:UserInstallation=file://"); at != std::string::npos;
        at = calls.find("-env:UserInstallation=file://", at + 1))
     profiles.push_back(calls.substr(at, calls.find('\n', at) - at));
   ASSERT_EQ(profiles.size(), 2u);
   EXPECT_NE(profiles[0], profiles[1]);
-  EXPECT_NE(calls.find("--headless\n"), std::string::npos);
-  EXPECT_NE(calls.find("--convert-to\npdf\n--outdir\n"), std::string::npos);
+  EXPECT_NE(test::read_file(dir / "bin" / "script.py").find("getDocumentIndexes"), std::string::npos);
+}
+
+TEST_F(FakeLibreOffice, WithoutTheUnoModuleSofficeConvertsDirectly) {
+  ::setenv("FAKE_OFFICE", "no-uno", 1);
+  const auto target = dir / "Записка.pdf";
+  EXPECT_EQ(libreoffice_to_pdf(document, target), target);
+  EXPECT_EQ(test::read_file(target), "%PDF-1.4 direct");
+  const std::string calls = this->calls();
+  EXPECT_NE(calls.find("\nsoffice\n--headless\n-env:UserInstallation=file://"), std::string::npos) << calls;
+  EXPECT_NE(calls.find("\n--convert-to\npdf\n--outdir\n"), std::string::npos);
   EXPECT_NE(calls.find(text::path_text(document) + "\n"), std::string::npos);
 }
 
 TEST_F(FakeLibreOffice, FailuresAndTimeOutsAreErrors) {
   const auto target = dir / "Записка.pdf";
-  ::setenv("FAKE_SOFFICE", "fail", 1);
+  ::setenv("FAKE_OFFICE", "fail", 1);
   try {
     libreoffice_to_pdf(document, target);
     FAIL() << "a failed conversion must raise";
   } catch (const RuntimeError& e) {
-    EXPECT_NE(std::string(e.what()).find("(код 3): general input/output error"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("(код 1): general input/output error"), std::string::npos) << e.what();
   }
-  ::setenv("FAKE_SOFFICE", "hang", 1);
+  ::setenv("FAKE_OFFICE", "hang", 1);
   const auto started = std::chrono::steady_clock::now();
   EXPECT_THROW(libreoffice_to_pdf(document, target, {.timeout = std::chrono::seconds(1)}), TimeoutError);
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));

@@ -176,6 +176,32 @@ TEST_F(ExcelToWordTest, FailuresAreFinalMessages) {
   EXPECT_TRUE(as_text(stored.at(0, "Сообщение")).starts_with("Ошибка открытия книги ")) << as_text(stored.at(0, "Сообщение"));
 }
 
+// The first sheet's own page set-up (A3 portrait) decides the page where the request leaves it open; the
+// rows repeat their header and the columns keep their proportions.
+TEST_F(ExcelToWordTest, TheSheetsPageSetUpGivesThePage) {
+  {
+    auto wb = xlsx::Workbook::open(book);
+    auto& first = wb.sheet("Токи");
+    first.set_page_setup({.paper_size = 8, .orientation = xlsx::PageOrientation::portrait});
+    first.set_column_width(1, 30);
+    wb.save(book);
+  }
+  excel_insert_in_word(book, "", std::nullopt, std::nullopt, true, false, true, std::nullopt, dir / "word");
+  const auto documents = written(".docx");
+  ASSERT_EQ(documents.size(), 1u);
+  docx::Document document(documents[0]);
+  EXPECT_NEAR(document.last_section().page_width().centimetres(), 29.7, 0.01);
+  EXPECT_NEAR(document.last_section().page_height().centimetres(), 42.0, 0.01);
+  auto tables = document.tables();
+  ASSERT_EQ(tables.size(), 2u);
+  EXPECT_TRUE(tables[0].row(0).repeats_as_header());
+  std::vector<long long> grid;
+  for (pugi::xml_node col : tables[0].node().child("w:tblGrid").children("w:gridCol"))
+    grid.push_back(col.attribute("w:w").as_llong());
+  ASSERT_EQ(grid.size(), 6u);
+  EXPECT_GT(grid[0], 3 * grid[1]);  // 30 characters against the default 8.43
+}
+
 // One LibreOffice run (about 5 s): the document written above printed with bookmarks from its headings.
 TEST_F(ExcelToWordTest, WordDocumentToPdfWithBookmarks) {
   if (!libreoffice_available() || !have_qpdf()) GTEST_SKIP() << "LibreOffice or qpdf missing";

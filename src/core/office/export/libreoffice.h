@@ -2,7 +2,10 @@
 // Documents converted to PDF by LibreOffice headless, the way the program prints without Microsoft
 // Office. Every conversion runs `soffice` with an argument vector (never a shell), its own profile folder
 // (so that parallel conversions do not collide) and a time-out; the PDF reaches its target through a
-// temporary folder and a rename.
+// temporary folder and a rename. The document is opened and exported through LibreOffice's UNO interface
+// (the python3-uno script libreoffice_export.py), which first updates its indexes and fields, so that a
+// Word contents field comes out as a real contents page; without a Python that has the uno module the
+// plain --convert-to is used.
 //
 //   libreoffice_to_pdf("записка.docx", "out/записка.pdf");
 

@@ -1,6 +1,7 @@
 #include "core/office/export/sheet_docx_table.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/error/error.h"
 #include "core/office/office_constants.h"
@@ -11,6 +12,8 @@ namespace {
 // Most cells of one table: a Word table holds each cell as a dozen XML elements, and a sheet with two
 // far-apart cells would otherwise make a table of its whole grid.
 constexpr std::uint64_t kMaxTableCells = 200'000;
+// Characters, the width spreadsheet programs give a column nobody sized.
+constexpr double kDefaultColumnWidth = 8.43;
 
 std::vector<std::uint32_t> visible(std::uint32_t first, std::uint32_t last, const std::function<bool(std::uint32_t)>& hidden) {
   std::vector<std::uint32_t> out;
@@ -24,6 +27,55 @@ std::pair<int, int> shown_span(const std::vector<std::uint32_t>& shown, std::uin
   const auto begin = std::lower_bound(shown.begin(), shown.end(), first);
   const auto end = std::upper_bound(shown.begin(), shown.end(), last);
   return {static_cast<int>(begin - shown.begin()), static_cast<int>(end - shown.begin())};
+}
+
+// Grid and cell widths in proportion to the sheet's column widths, together the text width of the page.
+void size_columns(docx::Document& document, docx::Table& table, const xlsx::Worksheet& sheet,
+                  const std::vector<std::uint32_t>& columns) {
+  std::vector<double> widths;
+  double total = 0;
+  for (std::uint32_t c : columns) total += widths.emplace_back(sheet.column_width(c).value_or(kDefaultColumnWidth));
+  if (total <= 0) return;
+  const double text_width = static_cast<double>(document.last_section().usable_width().twips());
+  std::vector<std::string> twips;
+  for (double width : widths) twips.push_back(std::to_string(std::llround(text_width * width / total)));
+  std::size_t index = 0;
+  for (pugi::xml_node col : table.node().child("w:tblGrid").children("w:gridCol"))
+    if (index < twips.size()) col.attribute("w:w") = twips[index++].c_str();
+  for (pugi::xml_node tr : table.node().children("w:tr")) {
+    index = 0;
+    for (pugi::xml_node tc : tr.children("w:tc"))
+      if (index < twips.size()) tc.child("w:tcPr").child("w:tcW").attribute("w:w") = twips[index++].c_str();
+  }
+}
+
+std::optional<docx::Alignment> alignment_of(const std::string& horizontal) {
+  if (horizontal == "left") return docx::Alignment::left;
+  if (horizontal == "center" || horizontal == "centerContinuous") return docx::Alignment::center;
+  if (horizontal == "right") return docx::Alignment::right;
+  if (horizontal == "justify" || horizontal == "distributed") return docx::Alignment::justify;
+  return std::nullopt;
+}
+
+// The sheet cell's font, boldness and horizontal alignment on the table cell's text.
+void copy_look(const docx::TableCell& cell, const xlsx::Style& style, const std::string& font) {
+  const auto alignment = alignment_of(style.alignment.horizontal);
+  for (const auto& paragraph : cell.paragraphs()) {
+    if (alignment) paragraph.format().set_alignment(*alignment);
+    for (const auto& run : paragraph.runs()) {
+      run.format().set_font(font);
+      if (style.font.bold) run.format().set_bold(true);
+    }
+  }
+}
+
+// Rows repeated on every page the table runs onto: the shown rows above the sheet's frozen panes, else
+// the first row.
+void mark_header_rows(const docx::Table& table, const xlsx::Worksheet& sheet, const std::vector<std::uint32_t>& rows) {
+  const auto frozen = sheet.frozen_panes();
+  const std::uint32_t below_header = frozen && frozen->row > rows.front() ? frozen->row : rows.front() + 1;
+  for (std::size_t i = 0; i < rows.size() && rows[i] < below_header; ++i)
+    table.row(static_cast<int>(i)).set_repeat_as_header(true);
 }
 
 }  // namespace
@@ -52,12 +104,13 @@ std::optional<docx::Table> append_sheet_table(docx::Document& document, const xl
     for (pugi::xml_node tc : tr.children("w:tc")) {
       docx::TableCell cell(document, tc);
       cell.set_text(xlsx::to_display_text(sheet.value(*row, *col)));
-      for (const auto& paragraph : cell.paragraphs())
-        for (const auto& run : paragraph.runs()) run.format().set_font(font);
+      copy_look(cell, sheet.style({*row, *col}), font);
       ++col;
     }
     ++row;
   }
+  size_columns(document, table, sheet, columns);
+  mark_header_rows(table, sheet, rows);
 
   for (const xlsx::CellRangeRef& merged : sheet.merged_ranges()) {
     if (!merged.intersects(block)) continue;
