@@ -37,6 +37,7 @@ struct Entities : DL_CreationAdapter {
   std::vector<Polyline> polylines;
   std::vector<std::string> texts;  // as stored (cp1251)
   std::vector<int> text_colours;
+  std::vector<DL_TextData> text_data;
   std::vector<int> circle_colours;
   std::string code_page;
 
@@ -52,6 +53,7 @@ struct Entities : DL_CreationAdapter {
   void addText(const DL_TextData& d) override {
     texts.push_back(d.text);
     text_colours.push_back(getAttributes().getColor24());
+    text_data.push_back(d);
   }
   void setVariableString(const std::string& name, const std::string& value, int) override {
     if (name == "$DWGCODEPAGE") code_page = value;
@@ -65,8 +67,10 @@ Entities read_back(const std::filesystem::path& path) {
   return e;
 }
 
+std::filesystem::path samples() { return test::source_root() / "help" / "test_rm"; }
+
 std::filesystem::path sample(const std::string& extension) {
-  return test::source_root() / "help" / "test_rm" / ("Зимний максимум 2026 (минус 25°C)." + extension);
+  return samples() / ("Зимний максимум 2026 (минус 25°C)." + extension);
 }
 
 TEST(GraphRastrDxf, SampleModelReadsBackWithItsEntitiesAndCyrillicTexts) {
@@ -148,6 +152,59 @@ TEST(GraphRastrDxf, CoordinatesColoursAndBarsFollowTheMapping) {
   EXPECT_DOUBLE_EQ(points[1].second, 240);
   EXPECT_DOUBLE_EQ(points[2].first, 80);
   EXPECT_EQ(e.polylines[0].colour, 0xFF0000) << "the colour of the ip node's voltage";
+}
+
+// A name is as high as the finest spacing of bays along a bar, one grid step, so it reads in a view
+// of the whole drawing; its first line under the node stays within the step (border=1 takes it in),
+// and no two names of a sample model overlap.
+TEST(GraphRastrDxf, SampleNamesStandAboutAGridStepHighWithoutOverlapping) {
+  const double step = drawing_point(1, 0).x - drawing_point(0, 0).x;
+  int models = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(samples())) {
+    auto grf = entry.path();
+    grf.replace_extension(".grf");
+    if (entry.path().extension() != ".rg2" || !std::filesystem::exists(grf)) continue;
+    ++models;
+    const std::string stem = entry.path().stem().string();
+    test::TempDir dir;
+    Workspace ws(engine_calculations());
+    ws.load(LoadMode::Load, entry.path().string(), test::rastr_template("rg2"));
+    ws.load(LoadMode::Load, grf.string(), test::rastr_template("grf"));
+    const auto& settext = ws.table("graph_settext");
+    ASSERT_FALSE(settext.texts("tip").empty()) << stem;
+    ASSERT_EQ(settext.texts("tip")[0], "name") << stem;
+    const double height = settext.numbers("sy").at(0) / kTextSizePerUnit;
+    GraphRastr graph;
+    graph.read_from_rastr_int(ws, kAttributes, kTables);
+    const auto path = dir.path() / "схема.dxf";
+    graph.import_dxf(path.string());
+    const auto e = read_back(path);
+
+    const auto names = ws.table("node").texts("name");
+    const std::set<std::string> known(names.begin(), names.end());
+    struct Box {
+      double x0, y0, x1, y1;
+      std::string text;
+    };
+    std::vector<Box> boxes;
+    for (const auto& t : e.text_data) {
+      const std::string name = text::decode_cp1251(t.text);
+      if (!known.count(name)) continue;
+      EXPECT_DOUBLE_EQ(t.height, height) << stem << ": " << name;
+      // A generous width: 0.7 of the height per letter (cp1251 has a byte per letter).
+      boxes.push_back({t.ipx, t.ipy, t.ipx + 0.7 * t.height * static_cast<double>(t.text.size()), t.ipy + t.height, name});
+    }
+    EXPECT_EQ(boxes.size(), known.size()) << stem;
+    EXPECT_GE(height, 0.5 * step) << stem;
+    EXPECT_LE(height * 1.2, step) << stem << ": the first line under a node";
+    for (std::size_t a = 0; a < boxes.size(); ++a)
+      for (std::size_t b = a + 1; b < boxes.size(); ++b) {
+        const bool apart = boxes[a].x1 <= boxes[b].x0 || boxes[b].x1 <= boxes[a].x0 || boxes[a].y1 <= boxes[b].y0 ||
+                           boxes[b].y1 <= boxes[a].y0;
+        EXPECT_TRUE(apart) << stem << ": " << boxes[a].text << " / " << boxes[b].text;
+      }
+  }
+  EXPECT_GE(models, 4);
 }
 
 TEST(GraphRastrDxf, MissingGraphicsRaiseTheRecognisedError) {

@@ -12,6 +12,7 @@
 #include "infrastructure/rastr/model_fixture.h"
 #include "infrastructure/rastr/rastr_model.h"
 #include "support/error_of.h"
+#include "support/external_program.h"
 #include "support/test_artifacts.h"
 
 namespace velto::dxf {
@@ -56,6 +57,17 @@ class ModelGraphics : public ::testing::Test {
   velto::test::TempDir dir_;
 };
 
+// A PNG of the picture in the test artifacts for people to look at, when Inkscape is at hand.
+void keep_as_png(const std::filesystem::path& svg, const std::string& name) {
+  if (!velto::test::find_program("inkscape")) return;
+  const auto png = velto::test::artifacts_dir() / text::to_path(name + ".png");
+  const auto code = velto::test::run_program(
+      {"inkscape", svg.string(), "--export-type=png", "--export-background=white", "--export-filename=" + png.string()},
+      std::chrono::seconds(120));
+  EXPECT_EQ(code, 0) << name;
+  EXPECT_TRUE(std::filesystem::exists(png)) << name;
+}
+
 // Everything drawn inside the picture: the crop box is the area, which the lines are clipped to.
 void expect_inside(const test::SvgPicture& picture) {
   for (const auto& [x, y] : picture.points) {
@@ -95,6 +107,7 @@ TEST_F(ModelGraphics, EverySampleModelGivesAnSvgWithItsNodesAndBranches) {
     if (models == 1)
       std::filesystem::copy_file(dir_ / "рисунок.svg", velto::test::artifacts_dir() / "model_graphics_border.svg",
                                  std::filesystem::copy_options::overwrite_existing);
+    keep_as_png(dir_ / "рисунок.svg", "model_graphics " + stem);
   }
   EXPECT_GE(models, 4);
 }

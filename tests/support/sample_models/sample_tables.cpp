@@ -215,10 +215,12 @@ SampleFiles build_sample_files(const Description& d, const Regime& regime, bool 
                                {Value(110.0), Value(I(2)), Value(I(255 * 65536)), Value(I(1))},
                                {Value(15.75), Value(I(1)), Value(I(128 + 128 * 256 + 128 * 65536)), Value(I(1))},
                                {Value(10.5), Value(I(1)), Value(I(128 + 128 * 256 + 128 * 65536)), Value(I(1))}}});
+    // Texts 40 high, 1.6 drawing units: about a grid step, the finest spacing of bays along a bar; one
+    // height for all, so the lines under a node do not run into each other.
     files.graphics.push_back({"graph_settext", "tip,sx,sy,color,wid,zapret,napr,ntip",
-                              {{Value(std::string("name")), Value(I(8)), Value(I(2)), Value(I(0)), Value(I(1)),
+                              {{Value(std::string("name")), Value(I(40)), Value(I(40)), Value(I(0)), Value(I(1)),
                                 Value(I(0)), Value(I(0)), Value(I(0))},
-                               {Value(std::string("vras")), Value(I(6)), Value(I(2)), Value(I(128)), Value(I(1)),
+                               {Value(std::string("vras")), Value(I(40)), Value(I(40)), Value(I(128)), Value(I(1)),
                                 Value(I(0)), Value(I(0)), Value(I(1))}}});
   }
   return files;
