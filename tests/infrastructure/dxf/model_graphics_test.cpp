@@ -1,6 +1,8 @@
 // The whole road from a sample model with its graphics to an SVG beside it: the areas of the area
 // parameters, the crop, the file names, and the DXF removed whatever happens.
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "core/error/error.h"

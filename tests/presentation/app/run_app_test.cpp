@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/button.h>
 #include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/timer.h>
