@@ -19,6 +19,7 @@
 #include "infrastructure/table_DB/work_db_fixture.h"
 #include "support/external_program.h"
 #include "support/temp_dir.h"
+#include "support/test_artifacts.h"
 
 namespace velto {
 namespace {
@@ -155,7 +156,7 @@ TEST_F(ExcelToWordTest, SheetsBecomeTablesUnderTheirTitles) {
   EXPECT_EQ(tables[0].cell(0, 5).text(), "Колонка 6");
   EXPECT_EQ(tables[0].cell(1, 0).text(), "объединено");
   EXPECT_EQ(tables[0].cell(1, 0).grid_span(), 2);
-  EXPECT_EQ(tables[0].cell(1, 2).text(), "4.5");
+  EXPECT_EQ(tables[0].cell(1, 2).text(), "4,5");
   EXPECT_EQ(tables[1].row_count(), 1);
   EXPECT_EQ(tables[1].column_count(), 2);  // the hidden column is left out
   EXPECT_EQ(tables[1].cell(0, 0).text(), "ПС Южная");
@@ -217,6 +218,75 @@ TEST_F(ExcelToWordTest, WordDocumentToPdfWithBookmarks) {
   EXPECT_EQ(outline[0].first, "Таблица 1 – Токи в ветвях");
 
   EXPECT_EQ(word_to_pdf(dir / "нет.docx"), std::nullopt);
+}
+
+// A sheet as programs write them: a formatted but empty column A, the title in B1, a bold centred header
+// and numbers in their formats. The table shows what the sheet shows; the picture is for people to check.
+TEST_F(ExcelToWordTest, TheTableShowsWhatTheSheetShows) {
+  {
+    auto wb = xlsx::Workbook::create();
+    auto& sheet = wb.add_sheet("Нагрузки");
+    sheet.update_style(xlsx::CellRangeRef::parse("A1:A6"), [](xlsx::Style& style) { style.fill = xlsx::Fill::solid("D9D9D9"); });
+    sheet.set_value(1, 2, std::string("Таблица 2 – Нагрузки подстанций"));
+    const std::vector<std::string> header = {"Подстанция", "P, МВт", "cos φ", "Загрузка", "Дата замера"};
+    for (std::uint32_t c = 0; c < header.size(); ++c) sheet.set_value(2, 2 + c, header[c]);
+    sheet.update_style(xlsx::CellRangeRef::parse("B2:F2"), [](xlsx::Style& style) {
+      style.font.bold = true;
+      style.alignment.horizontal = "center";
+      style.alignment.wrap_text = true;
+    });
+    const std::vector<std::tuple<std::string, double, double, double>> rows = {
+        {"ПС 500 кВ Южная", 450.0, 0.95, 0.873}, {"ПС 220 кВ Северная", 1234.5, 0.9, 1.052}};
+    for (std::uint32_t r = 0; r < rows.size(); ++r) {
+      const auto& [name, p, cos, load] = rows[r];
+      sheet.set_value(3 + r, 2, name);
+      sheet.set_value(3 + r, 3, p);
+      sheet.set_value(3 + r, 4, cos);
+      sheet.set_value(3 + r, 5, load);
+      sheet.set_value(3 + r, 6, xlsx::DateTime{2026, 12, 16});
+    }
+    sheet.update_style(xlsx::CellRangeRef::parse("C3:C4"), [](xlsx::Style& s) { s.number_format = "#,##0.0"; });
+    sheet.update_style(xlsx::CellRangeRef::parse("D3:D4"), [](xlsx::Style& s) { s.number_format = "0.00"; });
+    sheet.update_style(xlsx::CellRangeRef::parse("E3:E4"), [](xlsx::Style& s) { s.number_format = "0.0%"; });
+    sheet.update_style(xlsx::CellRangeRef::parse("F3:F4"), [](xlsx::Style& s) { s.number_format = "dd.mm.yyyy"; });
+    sheet.set_column_width(2, 28);
+    wb.save(book);
+  }
+  excel_insert_in_word(book, "", std::nullopt, std::nullopt, false, /*save_pdf=*/libreoffice_available(),
+                       /*save_docx=*/true, std::nullopt, dir / "word");
+  const auto documents = written(".docx");
+  ASSERT_EQ(documents.size(), 1u);
+  docx::Document document(documents[0]);
+  std::vector<std::string> headings;
+  for (const auto& paragraph : document.paragraphs())
+    if (paragraph.style_id() == "Heading5") headings.push_back(paragraph.text());
+  EXPECT_EQ(headings, std::vector<std::string>{"Таблица 2 – Нагрузки подстанций"});
+  auto tables = document.tables();
+  ASSERT_EQ(tables.size(), 1u);
+  ASSERT_EQ(tables[0].column_count(), 5);  // no column for the empty A
+  ASSERT_EQ(tables[0].row_count(), 3);     // the title is not a table row
+  const std::vector<std::vector<std::string>> expected = {
+      {"Подстанция", "P, МВт", "cos φ", "Загрузка", "Дата замера"},
+      {"ПС 500 кВ Южная", "450,0", "0,95", "87,3%", "16.12.2026"},
+      {"ПС 220 кВ Северная", "1\u00A0234,5", "0,90", "105,2%", "16.12.2026"}};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 5; ++c) EXPECT_EQ(tables[0].cell(r, c).text(), expected[r][c]) << r << ":" << c;
+  EXPECT_TRUE(tables[0].row(0).repeats_as_header());
+  const pugi::xml_node header_run = tables[0].cell(0, 1).node().child("w:p").child("w:r");
+  EXPECT_TRUE(header_run.child("w:rPr").child("w:b")) << "the header stays bold";
+  const auto alignment = [&](int r, int c) {
+    return std::string(tables[0].cell(r, c).node().child("w:p").child("w:pPr").child("w:jc").attribute("w:val").value());
+  };
+  EXPECT_EQ(alignment(0, 1), "center");
+  EXPECT_EQ(alignment(1, 0), "left");   // general alignment: texts to the left,
+  EXPECT_EQ(alignment(1, 1), "right");  // numbers to the right
+
+  const auto pdfs = written(".pdf");
+  if (pdfs.size() == 1 && test::find_program("pdftoppm"))
+    EXPECT_EQ(test::run_program({"pdftoppm", "-png", "-r", "70", "-singlefile", text::path_text(pdfs[0]),
+                                 text::path_text(test::artifacts_dir() / "excel_to_word_styled_sheet")},
+                                std::chrono::seconds(60)),
+              0);
 }
 
 }  // namespace
