@@ -3,6 +3,17 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/msgdlg.h>
+#include <wx/stockitem.h>
+#include <wx/stopwatch.h>
+#include <wx/uiaction.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <string>
+
+#include "presentation/wx/dialogs/wx_dialogs.h"
+#include "presentation/wx/wx_text.h"
 
 #include "gui_fixture.h"
 
@@ -31,6 +42,30 @@ TEST(WXAppTest, MainLoopReturnsWhenTheLastWindowIsDestroyed) {
         std::_Exit(0);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// On a Russian desktop (the suite runs under ru_RU.UTF-8) the stock buttons speak Russian, while
+// numbers the program writes keep their point.
+TEST(WXAppTest, StockButtonsFollowTheDesktopLanguage) {
+  test::ensure_gui();
+  const char* all = std::getenv("LC_ALL");
+  if (all == nullptr || std::string(all).rfind("ru_RU", 0) != 0) GTEST_SKIP() << "not a Russian desktop";
+  EXPECT_EQ(from_wx(wxGetStockLabel(wxID_YES, wxSTOCK_NOFLAGS)), "Да");
+  EXPECT_EQ(from_wx(wxGetStockLabel(wxID_NO, wxSTOCK_NOFLAGS)), "Нет");
+  EXPECT_EQ(from_wx(wxGetStockLabel(wxID_CANCEL, wxSTOCK_NOFLAGS)), "Отмена");
+  EXPECT_EQ(std::to_string(0.5), "0.500000");
+  EXPECT_STREQ(std::localeconv()->decimal_point, ".");
+
+  std::string shot;
+  test::ScriptedModalHook hook({wxID_NONE}, [&](wxDialog*) {
+    wxStopWatch painted;
+    while (painted.Time() < 400) wxYield();
+    if (!test::screenshot_folder().empty()) shot = test::screenshot("message_box_yes_no");
+    wxUIActionSimulator().Char(WXK_ESCAPE);
+  });
+  WxDialogs().ask_yes_no("Удаление панели", "Удалить панель «Расчёт УР»?");
+  EXPECT_EQ(hook.seen().size(), 1u);
+  if (!shot.empty()) std::printf("screenshot: %s\n", shot.c_str());
 }
 
 }  // namespace

@@ -250,6 +250,7 @@ TEST_F(ExcelToWordTest, TheTableShowsWhatTheSheetShows) {
     sheet.update_style(xlsx::CellRangeRef::parse("E3:E4"), [](xlsx::Style& s) { s.number_format = "0.0%"; });
     sheet.update_style(xlsx::CellRangeRef::parse("F3:F4"), [](xlsx::Style& s) { s.number_format = "dd.mm.yyyy"; });
     sheet.set_column_width(2, 28);
+    sheet.set_column_width(6, 12);
     wb.save(book);
   }
   excel_insert_in_word(book, "", std::nullopt, std::nullopt, false, /*save_pdf=*/libreoffice_available(),

@@ -3,7 +3,10 @@
 #include <wx/app.h>
 #include <wx/image.h>
 #include <wx/init.h>
+#include <wx/translation.h>
+#include <wx/uilocale.h>
 
+#include <clocale>
 #include <memory>
 
 #include "core/error/error.h"
@@ -16,8 +19,20 @@ namespace {
 class VeltoApp final : public wxApp {
  public:
   bool OnInit() override {
+    use_desktop_language();
     wxInitAllImageHandlers();
     return true;
+  }
+
+ private:
+  // Stock buttons ("Да", "Нет", "Отмена") in the desktop's language, as the operating system gives
+  // them on Windows. Numbers keep the point: files and logs are written in one fixed form.
+  static void use_desktop_language() {
+    wxUILocale::UseDefault();
+    std::setlocale(LC_NUMERIC, "C");
+    auto* translations = new wxTranslations;
+    wxTranslations::Set(translations);
+    translations->AddStdCatalog();
   }
 };
 
