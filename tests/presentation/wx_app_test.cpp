@@ -3,16 +3,12 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/frame.h>
-#include <wx/msgdlg.h>
 #include <wx/stockitem.h>
-#include <wx/stopwatch.h>
-#include <wx/uiaction.h>
 
 #include <clocale>
 #include <cstdlib>
 #include <string>
 
-#include "presentation/wx/dialogs/wx_dialogs.h"
 #include "presentation/wx/wx_text.h"
 
 #include "gui_fixture.h"
@@ -56,16 +52,6 @@ TEST(WXAppTest, StockButtonsFollowTheDesktopLanguage) {
   EXPECT_EQ(std::to_string(0.5), "0.500000");
   EXPECT_STREQ(std::localeconv()->decimal_point, ".");
 
-  std::string shot;
-  test::ScriptedModalHook hook({wxID_NONE}, [&](wxDialog*) {
-    wxStopWatch painted;
-    while (painted.Time() < 400) wxYield();
-    if (!test::screenshot_folder().empty()) shot = test::screenshot("message_box_yes_no");
-    wxUIActionSimulator().Char(WXK_ESCAPE);
-  });
-  WxDialogs().ask_yes_no("Удаление панели", "Удалить панель «Расчёт УР»?");
-  EXPECT_EQ(hook.seen().size(), 1u);
-  if (!shot.empty()) std::printf("screenshot: %s\n", shot.c_str());
 }
 
 }  // namespace

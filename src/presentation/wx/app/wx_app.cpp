@@ -7,6 +7,7 @@
 #include <wx/uilocale.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <memory>
 
 #include "core/error/error.h"
@@ -20,11 +21,20 @@ class VeltoApp final : public wxApp {
  public:
   bool OnInit() override {
     use_desktop_language();
+    use_classic_scroll_bars();
     wxInitAllImageHandlers();
     return true;
   }
 
  private:
+  // Lists show their bar at all times, as on Windows: GTK's overlay bars appear only under the
+  // pointer, and a list whose last line is cut then looks complete. The user's own choice stands.
+  static void use_classic_scroll_bars() {
+#ifdef __WXGTK__
+    setenv("GTK_OVERLAY_SCROLLING", "0", /*overwrite=*/0);
+#endif
+  }
+
   // Stock buttons ("Да", "Нет", "Отмена") in the desktop's language, as the operating system gives
   // them on Windows. Numbers keep the point: files and logs are written in one fixed form.
   static void use_desktop_language() {
