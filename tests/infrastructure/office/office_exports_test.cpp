@@ -9,6 +9,8 @@
 #include "core/error/error.h"
 #include "core/office/export/libreoffice.h"
 #include "core/office/export/pdf_export.h"
+#include "core/office/frame_pivot/frame_pivot_builder.h"
+#include "core/office/frame_pivot/frame_pivot_style.h"
 #include "core/text/path_text.h"
 #include "core/xlsx/workbook.h"
 #include "core/xlsx/worksheet.h"
@@ -286,6 +288,60 @@ TEST_F(ExcelToWordTest, TheTableShowsWhatTheSheetShows) {
   if (pdfs.size() == 1 && test::find_program("pdftoppm"))
     EXPECT_EQ(test::run_program({"pdftoppm", "-png", "-r", "70", "-singlefile", text::path_text(pdfs[0]),
                                  text::path_text(test::artifacts_dir() / "excel_to_word_styled_sheet")},
+                                std::chrono::seconds(60)),
+              0);
+}
+
+// A pivot workbook as the program writes it (title in B1 over the headings, numbers in their format):
+// the Word table starts at the pivot's first column under the title as a caption.
+TEST_F(ExcelToWordTest, APivotWorkbookKeepsItsLook) {
+  const auto text = [](const char* s) { return Value(std::string(s)); };
+  const DataTable data = DataTable::from_rows(
+      {"Элемент", "Возмущение", "Год", "Сезон", "Iрасч", "Загрузка"},
+      {{text("ВЛ 110 кВ Северная – Южная"), text("Отключение ВЛ 220 кВ А – Б"), Value(std::int64_t{2025}),
+        text("зима"), Value(512.44), Value(104.63)},
+       {text("ВЛ 110 кВ Северная – Южная"), text("Отключение ВЛ 220 кВ А – Б"), Value(std::int64_t{2025}),
+        text("лето"), Value(430.0), Value(111.7)},
+       {text("АТ-1 ПС Южная"), text("Отключение АТ-2 ПС Южная"), Value(std::int64_t{2030}), text("зима"),
+        Value(300.0), Value(120.0)}});
+  PivotTaskConfig config;
+  config.sheet_name = "Сводная_I";
+  config.pivot_name = "pt_I";
+  config.row_fields = {"Элемент", "Возмущение"};
+  config.column_fields = {"Год", "Сезон"};
+  config.data_fields = {{"Iрасч", "Iрасч, А"}, {"Загрузка", "Загрузка, %"}};
+  config.page_fields = std::vector<std::string>{};
+  config.data_number_format_not_0 = true;
+  const std::filesystem::path pivot_book = dir / "Сводная.xlsx";
+  pivot_frame("Данные_I", data, pivot_book, config, std::string("1. Превышение допустимого тока"),
+              /*save_source_data=*/false);
+  style_frame_pivot_sheet(pivot_book, config);
+
+  excel_insert_in_word(pivot_book, "", std::nullopt, std::nullopt, false, /*save_pdf=*/libreoffice_available(),
+                       /*save_docx=*/true, std::nullopt, dir / "word");
+  const auto documents = written(".docx");
+  ASSERT_EQ(documents.size(), 1u);
+  docx::Document document(documents[0]);
+  std::vector<std::string> headings;
+  for (const auto& paragraph : document.paragraphs())
+    if (paragraph.style_id() == "Heading5") headings.push_back(paragraph.text());
+  EXPECT_EQ(headings, std::vector<std::string>{"1. Превышение допустимого тока"});
+  auto tables = document.tables();
+  ASSERT_EQ(tables.size(), 1u);
+  bool first_column_holds_text = false;
+  for (int r = 0; r < tables[0].row_count(); ++r)
+    if (!tables[0].cell(r, 0).text().empty()) first_column_holds_text = true;
+  EXPECT_TRUE(first_column_holds_text) << "no empty first column";
+  bool shows_decimal_comma = false;
+  for (int r = 0; r < tables[0].row_count(); ++r)
+    for (int c = 0; c < tables[0].column_count(); ++c)
+      if (tables[0].cell(r, c).text().find("512,4") != std::string::npos) shows_decimal_comma = true;
+  EXPECT_TRUE(shows_decimal_comma) << "numbers as the sheet shows them";
+
+  const auto pdfs = written(".pdf");
+  if (pdfs.size() == 1 && test::find_program("pdftoppm"))
+    EXPECT_EQ(test::run_program({"pdftoppm", "-png", "-r", "70", "-singlefile", text::path_text(pdfs[0]),
+                                 text::path_text(test::artifacts_dir() / "excel_to_word_pivot")},
                                 std::chrono::seconds(60)),
               0);
 }
