@@ -1,0 +1,113 @@
+#include "core/log/log.h"
+#include "core/table/table_select.h"
+#include "domain/with_disable/gen_sub_combination.h"
+#include "domain/with_disable/gost.h"
+#include "domain/with_disable/make_disable.h"
+#include "infrastructure/config/data_energy/type_srs.h"
+#include "infrastructure/rastr/short_key.h"
+#include "infrastructure/table_DB/model_tables.h"
+#include "infrastructure/table_DB/srs_changes_collector.h"
+#include "vocabulary/counter_id/counter_id.h"
+
+namespace velto::contingency {
+namespace {
+
+const auto& logger() {
+  static const auto log = velto::log::get("velto.domain.with_disable.make_disable_from_select");
+  return log;
+}
+
+// Calls `visit` with every choice of `k` of the positions 0 .. n-1 in lexicographic order, one at a
+// time.
+void for_each_choice(std::size_t n, std::size_t k, const std::function<void(const std::vector<std::size_t>&)>& visit) {
+  if (k > n) return;
+  std::vector<std::size_t> choice(k);
+  for (std::size_t i = 0; i < k; ++i) choice[i] = i;
+  while (true) {
+    visit(choice);
+    std::size_t i = k;
+    while (i > 0 && choice[i - 1] == n - k + i - 1) --i;
+    if (i == 0) return;
+    ++choice[i - 1];
+    for (std::size_t j = i; j < k; ++j) choice[j] = choice[j - 1] + 1;
+  }
+}
+
+}  // namespace
+
+void MakeDisableFromSelect::execute(const yaml::Node& data_panel) {
+  const std::string mark = name_module_;
+  const DataTable frame = parts_->disable_from_rm().get_disable_df_all(model_, data_panel);
+  save_disabled_elements(frame);
+  const std::vector<std::string> types = Gost::gen_type_srs(model_.rm(), data_panel);
+  filter_comb_->init(model_, frame, data_panel);
+  RoleElements tags;
+  for (const auto& [role, text] : model_.nm().scheme_tags().get_elements_comb())
+    tags.emplace_back(role, std::make_shared<ElementCombinationsFromNameRM>(role, text));
+  for (const std::string& type : types) run_type(type, frame, tags, mark);
+  SRSChangesCollector::flush();
+  filter_comb_->save_to_db();
+  filter_comb_->get_info();
+}
+
+void MakeDisableFromSelect::save_disabled_elements(const DataTable& frame) const {
+  if (frame.empty() || !frame.contains("table") || !frame.contains("s_key")) return;
+  Rows rows;
+  const Value rm_id{CounterID::get_id("rm_id")};
+  for (std::size_t row = 0; row < frame.row_count(); ++row) {
+    const Value table = frame.at(row, "table");
+    const Value key = frame.at(row, "s_key");
+    if (is_empty(table) || is_empty(key)) continue;
+    const std::string table_name = as_text(table);
+    if (!model_.rm().tb || model_.rm().tb->find(table_name) < 0) continue;
+    std::string name;
+    try {
+      const auto& names = model_.stores().dt.store(table_name).name_by_key;
+      const auto found = names.find(rastr::to_digits(key));
+      if (found == names.end()) continue;
+      name = found->second;
+    } catch (const std::exception&) {
+      continue;
+    }
+    Row line{rm_id, Value{as_text(key)}, Value{name}};
+    if (std::find(rows.begin(), rows.end(), line) == rows.end()) rows.push_back(std::move(line));
+  }
+  if (rows.empty()) return;
+  DisabledElementsDB::add_df(DataTable::from_rows({"rm_id", "s_key", "dname"}, rows));
+}
+
+void MakeDisableFromSelect::run_type(const std::string& type_srs, const DataTable& frame, const RoleElements& tags,
+                                     const std::string& mark) {
+  const std::size_t n = static_cast<std::size_t>(type_srs_count_element(type_srs));
+  const std::size_t t = tags.size();
+  ManagerCombination mg_comb(type_srs);
+  VLOG_INFO(logger(), "Рассматриваемый тип СРС: {}. {}.", type_srs, mg_comb.level_control().text());
+  const auto& scheme_tags = model_.nm().scheme_tags();
+  if (t > n || (t == n && type_srs != enum_value(scheme_tags.type_srs()).code)) {
+    VLOG_INFO(logger(), "Тип СРС не проходит по тегу РМ: {}. Пропуск.", scheme_tags.to_string());
+    return;
+  }
+  if (frame.row_count() < n - t) {
+    VLOG_INFO(logger(), "Количество элементов в комбинации: {} меньше чем отключаемых. Пропуск.", n);
+    return;
+  }
+  if (n == t) {
+    mg_comb.set_commutator(tags);
+    calculate(mg_comb);
+    return;
+  }
+  const DataTable reduced = parts_->disable_from_rm().filter_node(frame, n > 1);
+  for_each_choice(reduced.row_count(), n - t, [&](const std::vector<std::size_t>& rows) {
+    std::vector<ElementPtr> elements;
+    for (const auto& [role, tag] : tags) elements.push_back(tag);
+    for (const std::size_t row : rows) elements.push_back(element_from_frame(reduced, row));
+    auto generator = gen_sub_comb_class().at(mark)(std::move(elements));
+    generator->gen_sub_comb(type_srs, [&](std::unique_ptr<ManagerCommutator> comb) {
+      if (!filter_comb_->test_comb(*comb)) return;
+      mg_comb.set_commutator(std::move(comb));
+      calculate(mg_comb);
+    });
+  });
+}
+
+}  // namespace velto::contingency
