@@ -32,11 +32,11 @@ class SmallModel : public ::testing::Test {
     rm_->fl.new_file("rg2");
     auto& t = rm_->rastr->tables();
     t.item("node")->read_safe_array(
-        engine::LoadMode::Load, "ny,name,uhom,sta,repair_consider,repair_scheme,double_repair_scheme",
-        {{i(1), s("ПС А 500"), r(500), i(0), i(0), s(""), s("")},
-         {i(2), s("ПС Б 220"), r(220), i(0), i(1), s("5 # ремонт"), s("6,7")},
-         {i(3), s("ПС В 220"), r(220), i(0), i(0), s(""), s("")},
-         {i(4), s("ПС Г 330"), r(330), i(0), i(0), s(""), s("")}});
+        engine::LoadMode::Load, "ny,name,uhom,sta,repair_consider,repair_scheme,double_repair_scheme,pn,qn",
+        {{i(1), s("ПС А 500"), r(500), i(0), i(0), s(""), s(""), r(10), r(5)},
+         {i(2), s("ПС Б 220"), r(220), i(0), i(1), s("5 # ремонт"), s("6,7"), r(20), r(8)},
+         {i(3), s("ПС В 220"), r(220), i(0), i(0), s(""), s(""), r(0), r(0)},
+         {i(4), s("ПС Г 330"), r(330), i(0), i(0), s(""), s(""), r(0), r(0)}});
     t.item("vetv")->read_safe_array(engine::LoadMode::Load, "ip,iq,np,sta,dname,r,x",
                                     {{i(1), i(2), i(0), i(0), s("ВЛ 1-2"), r(1), r(10)},
                                      {i(2), i(3), i(0), i(0), s("ВЛ 2-3"), r(1), r(10)},
