@@ -27,7 +27,7 @@ SchemeList scheme_cell(const DataTable& frame, std::size_t row, const char* colu
 
 }  // namespace
 
-std::shared_ptr<ElementCombinations> element_from_frame(const DataTable& frame, std::size_t row) {
+ElementCombinations::Fields fields_from_frame(const DataTable& frame, std::size_t row) {
   ElementCombinations::Fields fields;
   fields.table = text_cell(frame, row, "table").value_or("");
   fields.s_key = text_cell(frame, row, "s_key").value_or("");
@@ -42,7 +42,7 @@ std::shared_ptr<ElementCombinations> element_from_frame(const DataTable& frame, 
   }
   if (frame.contains("repair_consider") && is_number(frame.at(row, "repair_consider")))
     fields.repair_consider = as_double(frame.at(row, "repair_consider")) != 0.0;
-  return std::make_shared<ElementCombinations>(std::move(fields));
+  return fields;
 }
 
 MakeDisable::MakeDisable(const ContingencyModel& model, std::string name_module, SaveInfo& info_save, IAutomation* pa,

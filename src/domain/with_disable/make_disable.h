@@ -75,7 +75,7 @@ using DisableFactory = std::function<std::unique_ptr<MakeDisable>(const Continge
 // DISABLE_CLASS: outage panel name → strategy.
 const std::map<std::string, DisableFactory, std::less<>>& disable_class();
 
-// One candidate of the frame as a combination element.
-std::shared_ptr<ElementCombinations> element_from_frame(const DataTable& frame, std::size_t row);
+// The fields of one candidate of the frame.
+ElementCombinations::Fields fields_from_frame(const DataTable& frame, std::size_t row);
 
 }  // namespace velto::contingency

@@ -1,6 +1,6 @@
 #include "core/log/log.h"
 #include "core/table/table_select.h"
-#include "domain/with_disable/gen_sub_combination.h"
+#include "domain/with_disable/combination_enumeration.h"
 #include "domain/with_disable/gost.h"
 #include "domain/with_disable/make_disable.h"
 #include "infrastructure/config/data_energy/type_srs.h"
@@ -15,22 +15,6 @@ namespace {
 const auto& logger() {
   static const auto log = velto::log::get("velto.domain.with_disable.make_disable_from_select");
   return log;
-}
-
-// Calls `visit` with every choice of `k` of the positions 0 .. n-1 in lexicographic order, one at a
-// time.
-void for_each_choice(std::size_t n, std::size_t k, const std::function<void(const std::vector<std::size_t>&)>& visit) {
-  if (k > n) return;
-  std::vector<std::size_t> choice(k);
-  for (std::size_t i = 0; i < k; ++i) choice[i] = i;
-  while (true) {
-    visit(choice);
-    std::size_t i = k;
-    while (i > 0 && choice[i - 1] == n - k + i - 1) --i;
-    if (i == 0) return;
-    ++choice[i - 1];
-    for (std::size_t j = i; j < k; ++j) choice[j] = choice[j - 1] + 1;
-  }
 }
 
 }  // namespace
@@ -97,16 +81,10 @@ void MakeDisableFromSelect::run_type(const std::string& type_srs, const DataTabl
     return;
   }
   const DataTable reduced = parts_->disable_from_rm().filter_node(frame, n > 1);
-  for_each_choice(reduced.row_count(), n - t, [&](const std::vector<std::size_t>& rows) {
-    std::vector<ElementPtr> elements;
-    for (const auto& [role, tag] : tags) elements.push_back(tag);
-    for (const std::size_t row : rows) elements.push_back(element_from_frame(reduced, row));
-    auto generator = gen_sub_comb_class().at(mark)(std::move(elements));
-    generator->gen_sub_comb(type_srs, [&](std::unique_ptr<ManagerCommutator> comb) {
-      if (!filter_comb_->test_comb(*comb)) return;
-      mg_comb.set_commutator(std::move(comb));
-      calculate(mg_comb);
-    });
+  enumerate_assignments(reduced, n - t, tags, type_srs, mark, [&](std::unique_ptr<ManagerCommutator> comb) {
+    if (!filter_comb_->test_comb(*comb)) return;
+    mg_comb.set_commutator(std::move(comb));
+    calculate(mg_comb);
   });
 }
 
