@@ -205,7 +205,33 @@ TEST_F(Loop, AutomationTextsAreCheckedLineByLine) {
   // A refused line stops the text before any of it runs.
   EXPECT_NE(as_double((*rm_->tb)("node").get_array("pn", std::string("ny=2"))[0][0]), 1.0);
   EXPECT_NO_THROW(run_automation_text(*model_, "[2: pn=1]  # нагрузка"));
+  // An import from inside the source folder is not refused (whatever the import itself answers).
+  const std::string inside = "импорт [файл: (" + text::path_text(dir_ / "другая.rg2") + "); таблица: node; тип:2]";
+  try {
+    run_automation_text(*model_, inside);
+  } catch (const ValueError& e) {
+    EXPECT_EQ(std::string(e.what()).find("Недопустимая команда"), std::string::npos) << e.what();
+  } catch (const Error&) {
+  }
   PATHS_WORK.source_rm = {};
+}
+
+TEST_F(Loop, StoredActionsReplayed) {
+  build();
+  auto line = branch("1,2", 0);
+  line->set_description_actions(std::vector<std::string>{"[2: pn=3]", " ", "[1: pn=10]"});
+  auto tag = std::make_shared<ElementCombinationsFromNameRM>(KeyNameElementComb::REPAIR, "2,3");
+  tag->set_description_actions(std::vector<std::string>{"[1: qn=0]"});
+  const ManagerCombination comb("РО", RoleElements{{KeyNameElementComb::DISABLE, line}, {KeyNameElementComb::REPAIR, tag}});
+  // The blank text is skipped, the last changes nothing and gives no result; the tag element is
+  // left alone.
+  EXPECT_EQ(execute_actions_in_rm(*model_, comb), std::vector<std::string>{"[2: pn=3]"});
+  const Rows loads = (*rm_->tb)("node").get_array("pn,qn", std::string("ny=1|ny=2"));
+  EXPECT_EQ(as_double(loads[0][1]), 5.0);
+  EXPECT_EQ(as_double(loads[1][0]), 3.0);
+  // The switching part skips the tag element too.
+  EXPECT_EQ(disable_elements_in_rm(*model_, comb).size(), 1u);
+  EXPECT_EQ(elements_off(*model_), std::set<std::string>{"vetv 1,2,0"});
 }
 
 TEST_F(Loop, ModelNameWithARepairTag) {
