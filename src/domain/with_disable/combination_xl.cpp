@@ -154,7 +154,7 @@ class SheetReader {
       if (skip) return;
     }
     if (elements.empty()) return;
-    set_double_repair_scheme(elements);
+    CombVal::set_double_repair_scheme(elements);
     for (const auto& [role, element] : elements) element->init_current_scheme();
 
     for (const auto& [role, element] : elements) {
@@ -228,8 +228,6 @@ class SheetReader {
     element->key_name_element_comb = columns.role;
     return element;
   }
-
-  static void set_double_repair_scheme(const RoleElements& elements) { CombVal::set_double_repair_scheme(elements); }
 
   const ContingencyModel& model_;
   const DataTable& frame_;

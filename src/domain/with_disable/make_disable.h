@@ -57,8 +57,7 @@ class MakeDisableFromSelect final : public MakeDisable {
 
  private:
   void save_disabled_elements(const DataTable& frame) const;
-  void run_type(const std::string& type_srs, const DataTable& frame, const RoleElements& tags,
-                const std::string& mark);
+  void run_type(const std::string& type_srs, const DataTable& frame, const RoleElements& tags);
 };
 
 // Combinations listed in the panel's workbook.

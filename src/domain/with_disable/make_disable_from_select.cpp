@@ -1,5 +1,4 @@
 #include "core/log/log.h"
-#include "core/table/table_select.h"
 #include "domain/with_disable/combination_enumeration.h"
 #include "domain/with_disable/gost.h"
 #include "domain/with_disable/make_disable.h"
@@ -20,7 +19,6 @@ const auto& logger() {
 }  // namespace
 
 void MakeDisableFromSelect::execute(const yaml::Node& data_panel) {
-  const std::string mark = name_module_;
   const DataTable frame = parts_->disable_from_rm().get_disable_df_all(model_, data_panel);
   save_disabled_elements(frame);
   const std::vector<std::string> types = Gost::gen_type_srs(model_.rm(), data_panel);
@@ -28,7 +26,7 @@ void MakeDisableFromSelect::execute(const yaml::Node& data_panel) {
   RoleElements tags;
   for (const auto& [role, text] : model_.nm().scheme_tags().get_elements_comb())
     tags.emplace_back(role, std::make_shared<ElementCombinationsFromNameRM>(role, text));
-  for (const std::string& type : types) run_type(type, frame, tags, mark);
+  for (const std::string& type : types) run_type(type, frame, tags);
   SRSChangesCollector::flush();
   filter_comb_->save_to_db();
   filter_comb_->get_info();
@@ -60,8 +58,7 @@ void MakeDisableFromSelect::save_disabled_elements(const DataTable& frame) const
   DisabledElementsDB::add_df(DataTable::from_rows({"rm_id", "s_key", "dname"}, rows));
 }
 
-void MakeDisableFromSelect::run_type(const std::string& type_srs, const DataTable& frame, const RoleElements& tags,
-                                     const std::string& mark) {
+void MakeDisableFromSelect::run_type(const std::string& type_srs, const DataTable& frame, const RoleElements& tags) {
   const std::size_t n = static_cast<std::size_t>(type_srs_count_element(type_srs));
   const std::size_t t = tags.size();
   ManagerCombination mg_comb(type_srs);
@@ -81,7 +78,7 @@ void MakeDisableFromSelect::run_type(const std::string& type_srs, const DataTabl
     return;
   }
   const DataTable reduced = parts_->disable_from_rm().filter_node(frame, n > 1);
-  enumerate_assignments(reduced, n - t, tags, type_srs, mark, [&](std::unique_ptr<ManagerCommutator> comb) {
+  enumerate_assignments(reduced, n - t, tags, type_srs, name_module_, [&](std::unique_ptr<ManagerCommutator> comb) {
     if (!filter_comb_->test_comb(*comb)) return;
     mg_comb.set_commutator(std::move(comb));
     calculate(mg_comb);
