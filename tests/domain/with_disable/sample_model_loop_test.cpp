@@ -25,20 +25,29 @@ class SampleLoop : public ::testing::Test {
     SRSChangesCollector::clear();
     CounterID::init({"rm_id", "comb_id", "action_id"});
     CounterID::set_id("rm_id", 1);
-    const auto path = rastr::test::copy_sample(dir_.path(), {".rg2"});
+    load(rastr::test::copy_sample(dir_.path(), {".rg2"}));
+    // The in-service records of the model's automation table, as the devices answer for them.
+    pa_.records["1"] = {{"ОН ПС Северная 110", "-"}, {"[11: pn=80]", "[16: pn=200]"}};
+    pa_.records["2"] = {{"Деление на ПС Центральная 110"}, {"[14,15,1: sta=1]"}};
+  }
+  void load(const std::filesystem::path& path) {
     rm_ = std::make_unique<rastr::RastrModelGostCalc>(path);
     rm_->fl.load();
     rm_->dt.save_date_tables();
     rm_->dt_recovery.save_date_tables();
     model_ = std::make_unique<ContingencyModel>(*rm_);
-    // The in-service records of the model's automation table, as the devices answer for them.
-    pa_.records["1"] = {{"ОН ПС Северная 110", "-"}, {"[11: pn=80]", "[16: pn=200]"}};
-    pa_.records["2"] = {{"Деление на ПС Центральная 110"}, {"[14,15,1: sta=1]"}};
   }
   void TearDown() override {
     SRSChangesCollector::clear();
     work_database::set_path_source(nullptr);
     rastr::RastrFile::patterns.reset();
+  }
+
+  void run_example(RecordingParts& parts) {
+    yaml::Node panel = yaml::Node::mapping();
+    panel.set("PATH_XL", text::path_text(velto::test::source_root() / "help" / text::to_path("Пример УР.xlsx")));
+    panel.set("SHEETS", "*");
+    disable_class().at("Отключаемые элементы: excel")(*model_, "calc", info_, &pa_, parts)->execute(panel);
   }
 
   std::vector<std::string> names(const RecordingParts& parts) const {
@@ -56,11 +65,8 @@ class SampleLoop : public ::testing::Test {
 
 TEST_F(SampleLoop, ExampleWorkbookThroughTheWorkbookStrategy) {
   RecordingParts parts{DataTable{}};
-  yaml::Node panel = yaml::Node::mapping();
-  panel.set("PATH_XL", text::path_text(velto::test::source_root() / "help" / text::to_path("Пример УР.xlsx")));
-  panel.set("SHEETS", "*");
   velto::test::LogCapture log;
-  disable_class().at("Отключаемые элементы: excel")(*model_, "calc", info_, &pa_, parts)->execute(panel);
+  run_example(parts);
   EXPECT_EQ(names(parts), (std::vector<std::string>{
                               "1 Нормальная схема сети.",
                               "2 АО ГРЭС-1 500 - ПС Северная 500.",
@@ -75,6 +81,22 @@ TEST_F(SampleLoop, ExampleWorkbookThroughTheWorkbookStrategy) {
   EXPECT_TRUE(log.contains("Сочетание не соответствует ГОСТ: РРО:", "info"));
   EXPECT_EQ(parts.records[2].off, (std::set<std::string>{"vetv 2,3,0"}));
   EXPECT_EQ(parts.records[3].off, (std::set<std::string>{"vetv 5,8,0", "vetv 14,15,1"}));
+}
+
+TEST_F(SampleLoop, ExampleWorkbookInASummerMinimum) {
+  // Regime code 7: double repairs and three elements are allowed, the winter-only row is not met.
+  load(velto::test::source_root() / "help" / "test_rm" / text::to_path("Летний минимум 2026 (25°C).rg2"));
+  RecordingParts parts{DataTable{}};
+  run_example(parts);
+  std::vector<std::string> types;
+  for (const auto& record : parts.records) types.push_back(record.type);
+  EXPECT_EQ(types, (std::vector<std::string>{"НР", "О", "О", "Р", "РО", "РР", "РРО", "О"}));
+  EXPECT_EQ(parts.records[6].name,
+            "АО ПС Центральная 500 - ПС Южная 500 (ОН ПС Северная 110) в схеме ремонта ПС Северная 500 - ПС Центральная "
+            "500 и ГРЭС-1 500 - ПС Северная 500.");
+  // Generators 5 and 8 stand idle in this regime from the start.
+  EXPECT_EQ(parts.records[6].off,
+            (std::set<std::string>{"Generator 5", "Generator 8", "vetv 1,2,0", "vetv 2,3,0", "vetv 3,4,0"}));
 }
 
 TEST_F(SampleLoop, MarkedBranchesWithTheirSchemes) {
