@@ -13,7 +13,8 @@ void install_check_parameters(ModelFunctions& f) {
   };
   // The voltage commands check the nominal voltages and then the limits that contradict them.
   f.rated_voltage = [](RastrModel& rm, const std::string& selection, bool edit) {
-    return CheckParameters::rated_voltage(rm, selection, edit) + CheckParameters::frame_voltage(rm, selection, edit);
+    std::string report = CheckParameters::rated_voltage(rm, selection, edit);
+    return report + CheckParameters::frame_voltage(rm, selection, edit);
   };
   f.frame_gen = [](RastrModel& rm, const std::string& selection, bool edit) {
     return CheckParameters::frame_gen(rm, selection, edit);

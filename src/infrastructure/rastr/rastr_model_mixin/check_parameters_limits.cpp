@@ -54,12 +54,20 @@ std::string two_decimals(const Value& value) { return text::format_fixed(as_doub
 std::string CheckParameters::operator()(RastrModel& rm, bool edit, const std::string& flags,
                                         const std::string& selection) const {
   std::string report;
-  if (flags.find('v') != std::string::npos)
-    report += search_unnecessary_vetv(rm, edit) + frame_vetv_n_it(rm, selection);
-  if (flags.find('n') != std::string::npos)
-    report += search_unnecessary_node(rm, edit) + rated_voltage(rm, selection, edit) +
-              frame_voltage(rm, selection, edit);
-  if (flags.find('g') != std::string::npos) report += search_unnecessary_gen(rm, edit) + frame_gen(rm, selection, edit);
+  // One part after the other: a correction changes what the next part reads.
+  if (flags.find('v') != std::string::npos) {
+    report += search_unnecessary_vetv(rm, edit);
+    report += frame_vetv_n_it(rm, selection);
+  }
+  if (flags.find('n') != std::string::npos) {
+    report += search_unnecessary_node(rm, edit);
+    report += rated_voltage(rm, selection, edit);
+    report += frame_voltage(rm, selection, edit);
+  }
+  if (flags.find('g') != std::string::npos) {
+    report += search_unnecessary_gen(rm, edit);
+    report += frame_gen(rm, selection, edit);
+  }
   return report;
 }
 
