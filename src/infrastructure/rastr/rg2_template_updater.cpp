@@ -8,6 +8,7 @@
 #include "core/log/log.h"
 #include "core/text/case.h"
 #include "core/text/path_text.h"
+#include "core/text/strings.h"
 #include "engine/api/i_rastr.h"
 
 namespace velto::rastr::templates {
@@ -108,8 +109,17 @@ TableResult apply_table(engine::IRastr& rastr, const TableDef& tdef) {
     table = tables.item(tdef.name);
   }
   if (!tdef.description.empty()) table->set_description(tdef.description);
-  if (!tdef.key.empty()) table->set_key(tdef.key);
   for (const ColDef& col : tdef.cols) result.cols.push_back(add_column(*table, col));
+  // The key is set once its fields exist; one naming a missing field fails the phase, so that the
+  // template is not saved with a key the table cannot hold.
+  if (!tdef.key.empty()) {
+    for (const std::string& field : text::split(tdef.key, ",")) {
+      const std::string name(text::strip(field));
+      if (table->cols()->find(name) < 0)
+        throw ValueError(fmt::format("Ключ «{}» таблицы {} называет отсутствующее поле {}", tdef.key, tdef.name, name));
+    }
+    table->set_key(tdef.key);
+  }
   return result;
 }
 

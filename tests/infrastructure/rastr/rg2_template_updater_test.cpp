@@ -164,22 +164,24 @@ TEST_F(TemplateUpdate, MissingFilesAndEmptyWorkbooksChangeNothing) {
   EXPECT_EQ(bytes_of(rg2_), before);
 }
 
-TEST_F(TemplateUpdate, AFailingPhaseLeavesItsTemplateUnsaved) {
+TEST_F(TemplateUpdate, BadTypesAndKeysAreReportedAndAFailingPhaseSavesNothing) {
   xlsx::Workbook book = xlsx::Workbook::create();
-  add_sheet(book, "node", "нет_такого_поля", "", {{std::string("velto_mark"), std::int64_t{9}, {}, std::int64_t{1}}});
-  const fs::path bad = dir_ / "плохой.xlsx";
-  book.save(bad);
+  add_sheet(book, "node", "", "", {{std::string("velto_mark"), std::int64_t{9}, {}, std::int64_t{1}}});
+  const fs::path bad_type = dir_ / "тип.xlsx";
+  book.save(bad_type);
+  const auto results = update_template(*rastr_, rg2_, bad_type);
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].log_text(), "table=node добавлено=0 ошибок=1");
+  EXPECT_EQ(results[0].cols.at(0).error, "Неверный тип поля velto_mark: 9 (ожидается от 0 до 6)");
+
+  xlsx::Workbook keyed = xlsx::Workbook::create();
+  add_sheet(keyed, "node", "ny,нет_поля", "", {{std::string("velto_mark"), std::int64_t{3}, {}, std::int64_t{1}}});
+  const fs::path bad_key = dir_ / "ключ.xlsx";
+  keyed.save(bad_key);
   const std::string before = bytes_of(rg2_);
-  try {
-    const auto results = update_template(*rastr_, rg2_, bad);
-    // The engine took the key: the field of an unknown type is an error of its own, and nothing is added.
-    ASSERT_EQ(results.size(), 1u);
-    EXPECT_EQ(results[0].error_count(), 1);
-    EXPECT_EQ(results[0].added_count(), 0);
-    EXPECT_LT(columns(rg2_, "node")->find("velto_mark"), 0);
-  } catch (const std::exception& e) {
-    EXPECT_EQ(bytes_of(rg2_), before) << e.what();
-  }
+  EXPECT_EQ(error_of<ValueError>([&] { update_template(*rastr_, rg2_, bad_key); }),
+            "Ключ «ny,нет_поля» таблицы node называет отсутствующее поле нет_поля");
+  EXPECT_EQ(bytes_of(rg2_), before);
 }
 
 TEST(ShippedFieldWorkbooks, HoldTheOwnFieldsAndMatchTheShippedTemplates) {
