@@ -12,6 +12,7 @@
 #include "core/text/strings.h"
 #include "infrastructure/rastr/rastr_model.h"
 #include "infrastructure/rastr/rastr_model_fun/zone_configs.h"
+#include "infrastructure/rastr/rastr_vocabulary.h"
 
 namespace velto::rastr {
 namespace {
@@ -60,7 +61,8 @@ bool cor_pop(RastrModel& rm, const std::string& sel, double new_pop) {
   if (load == 0)
     throw ValueError(fmt::format("Нет нагрузки в узлах зоны cor_pop: {}, {}: потребление не изменить", sel, target_text));
 
-  if (table.cols().find("set_pop") >= 0) table.cols()("set_pop").set_z(row, new_pop);
+  const std::string set_pop_field(KEY_SET_POP);
+  if (table.cols().find(set_pop_field) >= 0) table.cols()(set_pop_field).set_z(row, new_pop);
   const std::string name = as_text(table.cols()("name").z(row));
   const double before = as_double(table.cols()(zone.pop_column).z(row));
 
