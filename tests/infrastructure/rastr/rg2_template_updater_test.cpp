@@ -116,6 +116,12 @@ TEST_F(TemplateUpdate, WorkbookRowsWithTheFlagBecomeFields) {
   EXPECT_EQ(tables[1].key, "Id");
   EXPECT_EQ(tables[2].name, "sechen");
   EXPECT_EQ(tables[2].template_name, "Сечения.SCH");
+  // Applied to the workspace as it is: the section table is not loaded here, so it is created.
+  rastr_->load(engine::LoadMode::Load, "", text::path_text(rg2_));
+  std::vector<std::string> logs;
+  for (const TableResult& r : apply_excel_without_save(*rastr_, dir_ / "add fields rg2.xlsx")) logs.push_back(r.log_text());
+  EXPECT_EQ(logs, (std::vector<std::string>{"table=node добавлено=2 пропущено=1", "table=velto_new НОВАЯ добавлено=1",
+                                            "table=sechen НОВАЯ добавлено=1"}));
   EXPECT_EQ(error_of<FileNotFoundError>([&] { parse_excel(dir_ / "нет.xlsx"); }),
             "Excel не найден: " + text::path_text(dir_ / "нет.xlsx"));
 }
