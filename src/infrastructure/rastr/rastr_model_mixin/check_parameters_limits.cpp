@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -31,7 +34,7 @@ std::unordered_set<std::int64_t> numbers_of(RastrTable table, const std::string&
 
 double nearest_nominal_voltage(double uhom) {
   double best = 0;
-  double best_distance = INFINITY;
+  double best_distance = std::numeric_limits<double>::infinity();
   for (const int u : ENERGY_CONSTANTS.u_nom()) {
     const double distance = std::abs(uhom - u);
     if (distance < best_distance) {  // strict: a tie keeps the earlier, lower class
