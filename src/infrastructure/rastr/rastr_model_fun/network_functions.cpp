@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "infrastructure/rastr/rastr_model_formulas/commands/model_functions.h"
+#include "infrastructure/rastr/rastr_model_fun/auto_shunt.h"
 #include "infrastructure/rastr/rastr_model_fun/convert_node_to_bus.h"
 #include "infrastructure/rastr/rastr_model_fun/equivalent_networks.h"
 #include "infrastructure/rastr/rastr_model_fun/rm_graph_analysis.h"
@@ -25,6 +26,11 @@ void install_network_functions() {
   };
   f.equivalence = [](RastrModel& rm, const std::string& sel_eq, const std::string& sel_test) {
     return EquivalentNetworks::equivalence(rm, sel_eq, sel_test);
+  };
+  f.shunt_switching = [](RastrModel& rm, const std::string& selection, bool all_devices) {
+    BuilderKU builder;
+    builder.auto_shunt_rec(rm, selection, !all_devices);
+    return builder.switching();
   };
   f.switch_add = [](RastrModel& rm, const ParameterDict& parameters) { return switch_add(rm, parameters); };
   f.convert_node_to_bus = [](RastrModel& rm, std::int64_t node,
