@@ -6,6 +6,7 @@
 #include "infrastructure/rastr/rastr_model_fun/auto_shunt.h"
 #include "infrastructure/rastr/rastr_model_fun/convert_node_to_bus.h"
 #include "infrastructure/rastr/rastr_model_fun/equivalent_networks.h"
+#include "infrastructure/rastr/rastr_model_fun/loading_sections.h"
 #include "infrastructure/rastr/rastr_model_fun/rm_graph_analysis.h"
 #include "infrastructure/rastr/rastr_model_fun/switch_add.h"
 #include "infrastructure/rastr/rastr_model_gost.h"
@@ -14,6 +15,7 @@ namespace velto::rastr {
 
 void install_network_functions() {
   ModelFunctions& f = model_functions();
+  f.loading_section = [](RastrModel& rm, const ParameterDict& parameters) { return loading_section(rm, parameters); };
   // A node selection also marks the elements to switch off among its nodes.
   f.network_analysis = [](RastrModel& rm, const std::string& selection) {
     const bool mark = !selection.empty();
