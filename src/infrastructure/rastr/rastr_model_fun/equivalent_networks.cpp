@@ -27,7 +27,9 @@ std::string EquivalentNetworks::equivalence(RastrModel& rm, const std::string& s
   }
   std::string report = fmt::format("Количество узлов для эквивалентирования: {}. \n", nodes.count());
 
-  (*rm.tb)("com_ekviv").cols()("met_ekv").set_z(0, Value{std::int64_t{1}});
+  RastrTable settings = (*rm.tb)("com_ekviv");
+  if (settings.size() == 0) settings.set_size(1);  // a model saved without its settings row
+  settings.cols()("met_ekv").set_z(0, Value{std::int64_t{1}});
   if (!rm.rgm("До эквивалентирования")) throw ValueError("Режим не сбалансирован до эквивалентирования.");
   rm.rastr->ekv("");
   if (!rm.rgm("После эквивалентирования")) throw ValueError("Режим не сбалансирован после эквивалентирования.");
