@@ -7,13 +7,12 @@
 #include <cmath>
 
 #include "../model_fixture.h"
+#include "imported_case.h"
 #include "core/error/error.h"
 #include "core/text/number_text.h"
+#include "infrastructure/rastr/rastr_model.h"
 #include "infrastructure/rastr/rastr_model_fun/loading_sections.h"
-#include "infrastructure/rastr/rastr_model_gost.h"
 #include "support/error_of.h"
-#include "support/matpower/matpower_network.h"
-#include "support/regime/network_workspace.h"
 
 namespace velto::rastr {
 namespace {
@@ -23,14 +22,9 @@ using velto::test::error_of;
 
 class Section118 : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    model_ = new std::filesystem::path(dir_->path() / "case118.rg2");
-    const auto network = velto::test::load_matpower_network(velto::test::grids_dir() / "case118.m");
-    velto::test::workspace_of(network, 0.01)->save(text::path_text(*model_), velto::test::rastr_template("rg2"));
-  }
   void SetUp() override {
     RastrFile::patterns = test::shipped_templates();
-    rm_ = std::make_unique<RastrModel>(*model_);
+    rm_ = std::make_unique<RastrModel>(test::imported_case("case118"));
     rm_->fl.load();
   }
   void TearDown() override { RastrFile::patterns.reset(); }
@@ -56,8 +50,6 @@ class Section118 : public ::testing::Test {
     return loading_section(*rm_, {{"ns", "1"}, {"p_new", p_new}, {"method", method}});
   }
 
-  static inline velto::test::TempDir* dir_ = new velto::test::TempDir();
-  static inline std::filesystem::path* model_ = nullptr;
   std::unique_ptr<RastrModel> rm_;
 };
 
