@@ -19,6 +19,10 @@ class BlankModel : public ::testing::Test {
   void SetUp() override {
     RastrFile::patterns = shipped_templates();
     CalcMessagesCollector::clear();
+    new_model();
+  }
+  // A fresh empty model in place of the current one.
+  void new_model() {
     rm_ = std::make_unique<RastrModel>(dir_ / "m.rg2", true);
     rm_->fl.new_file("rg2");
   }

@@ -18,6 +18,9 @@ class GenerationObjects : public test::BlankModel {
  protected:
   void SetUp() override {
     BlankModel::SetUp();
+    fill();
+  }
+  void fill() {
     add("node", "ny,name,tip,pg_min,pg_max,pg", {{I{1}, std::string("Станция"), I{2}, 0.0, 0.0, 0.0},
                                                 {I{2}, std::string("Блок-станция"), I{2}, 20.0, 80.0, 50.0}});
     add("Generator", "Num,Name,Node,sta,P,Pmin,Pmax",
@@ -45,7 +48,8 @@ TEST_F(GenerationObjects, MovesWithinTheLimits) {
       {7, "", 1.0, 0, 100.0},     // no direction: left alone
   };
   for (const auto& [num, direction, ratio, sta, power] : cases) {
-    SetUp();
+    new_model();
+    fill();
     EXPECT_EQ(moved(num, direction, ratio), std::make_pair(sta, power)) << num << " " << direction << " " << ratio;
   }
 }
