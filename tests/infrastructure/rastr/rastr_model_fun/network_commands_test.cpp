@@ -36,6 +36,14 @@ TEST_F(NetworkCommands, SectionLoadedByTheCentreLoads) {
   EXPECT_LT(std::abs(as_double(value("sechen", "psech", "ns=1")) - 500), 0.5);
   run("изменить [node.na=2: sel=0]");
   EXPECT_EQ(run("сечение [ns=2; p_new=pmax; method=pn]"), "Изменение мощности в сечении [ns=2; p_new=pmax; method=pn] не выполнено");
+  // The hydro plant in the south pushes more towards the centre.
+  run("изменить [31: sel=1]");
+  EXPECT_EQ(run("сечение [ns=2; p_new=70; method=pg]"), "Изменение мощности в сечении [ns=2; p_new=70; method=pg] выполнено успешно.");
+  EXPECT_LT(std::abs(as_double(value("sechen", "psech", "ns=2")) - 70), 0.5);
+  EXPECT_GT(as_double(value("Generator", "P", "Num=6")), 95);
+  // Its units at their maximum cannot carry the section further.
+  EXPECT_EQ(run("сечение [ns=2; p_new=pmax; method=pg]"), "Изменение мощности в сечении [ns=2; p_new=pmax; method=pg] не выполнено");
+  EXPECT_EQ(as_double(value("Generator", "P", "Num=6")), 110.0);
 }
 
 TEST_F(NetworkCommands, AnalysisWritesTransitsAndMarks) {
