@@ -1,4 +1,4 @@
-// Reactive compensation devices: the task text, the default set points, finding the devices and
+// Reactive compensation devices: the AutoBsh text, the default set points, finding the devices and
 // switching them on a small solved network.
 
 #include <gtest/gtest.h>
