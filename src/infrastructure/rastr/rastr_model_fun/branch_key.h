@@ -21,13 +21,14 @@ struct BranchKey {
   std::string text() const;
 };
 
-struct BranchKeyHash {
-  std::size_t operator()(const BranchKey& key) const noexcept {
+}  // namespace velto::rastr
+
+template <>
+struct std::hash<velto::rastr::BranchKey> {
+  std::size_t operator()(const velto::rastr::BranchKey& key) const noexcept {
     std::size_t h = std::hash<std::int64_t>{}(key.ip);
     h ^= std::hash<std::int64_t>{}(key.iq) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
     h ^= std::hash<std::int64_t>{}(key.np) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
     return h;
   }
 };
-
-}  // namespace velto::rastr

@@ -40,7 +40,13 @@ std::string NetworkAnalysis::to_string() const { return fmt::format("NetworkAnal
 
 void NetworkAnalysis::load_graph_data(GraphData& g) const {
   for (const Row& row : rm->tb->node().get_array("ny", "")) g.all_nodes.push_back(as_int(row[0]));
-  for (const Row& row : rm->tb->vetv().get_array("ip,iq,np,groupid,tip,pl_ip", "sta=0")) {
+  const Rows branches = rm->tb->vetv().get_array("ip,iq,np,groupid,tip,pl_ip", "sta=0");
+  g.node_branches.reserve(g.all_nodes.size());
+  g.active_branches.reserve(branches.size());
+  g.branch_group.reserve(branches.size());
+  g.branch_type.reserve(branches.size());
+  g.branch_power.reserve(branches.size());
+  for (const Row& row : branches) {
     const BranchKey b{as_int(row[0]), as_int(row[1]), as_int(row[2])};
     g.active_branches.push_back(b);
     g.node_branches[b.ip].push_back(b);

@@ -35,7 +35,7 @@ class NetworkAnalysis {
 
   RastrModel* rm;
   // Branch to its transit number; kept across analyses, each sets only the branches it numbers.
-  std::unordered_map<BranchKey, std::int64_t, BranchKeyHash> v__num_transit;
+  std::unordered_map<BranchKey, std::int64_t> v__num_transit;
 
  private:
   void load_graph_data(GraphData& g) const;

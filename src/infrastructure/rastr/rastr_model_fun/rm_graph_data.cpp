@@ -4,14 +4,15 @@
 
 namespace velto::rastr {
 
-const std::vector<BranchKey>& GraphData::branches_of(std::int64_t node) const {
-  static const std::vector<BranchKey> none;
+const std::pmr::vector<BranchKey>& GraphData::branches_of(std::int64_t node) const {
+  static const std::pmr::vector<BranchKey> none;
   const auto found = node_branches.find(node);
   return found == node_branches.end() ? none : found->second;
 }
 
 void find_dead_ends(GraphData& g) {
-  std::unordered_map<std::int64_t, int> degree;
+  GraphData::Map<std::int64_t, int> degree(&g.arena);
+  degree.reserve(g.all_nodes.size());
   for (const BranchKey& b : g.active_branches) {
     ++degree[b.ip];
     ++degree[b.iq];
@@ -21,7 +22,7 @@ void find_dead_ends(GraphData& g) {
 }
 
 void find_dead_end_chains(GraphData& g) {
-  std::vector<std::int64_t> found;
+  std::pmr::vector<std::int64_t> found(&g.arena);
   for (const std::int64_t start : g.all_nodes) {
     if (!g.dead_end_nodes.count(start)) continue;
     std::int64_t current = start;
@@ -58,13 +59,14 @@ void classify_nodes(GraphData& g, int min_nodal_branches) {
 }
 
 void assign_transit_numbers(GraphData& g) {
-  std::unordered_set<std::int64_t> visited;
+  GraphData::Set<std::int64_t> visited(&g.arena);
+  visited.reserve(g.transit_nodes.size());
   for (const std::int64_t first : g.transit_nodes) {
     if (visited.count(first)) continue;
     visited.insert(first);
     const std::int64_t number = ++g.transit_counter;
-    std::vector<std::int64_t>& nodes = g.transit_to_nodes[number];
-    std::vector<BranchKey>& ends = g.transit_end_branches[number];
+    std::pmr::vector<std::int64_t>& nodes = g.transit_to_nodes[number];
+    std::pmr::vector<BranchKey>& ends = g.transit_end_branches[number];
     nodes.push_back(first);
     // From the first node every branch is followed, dead-end ones too; later nodes skip those.
     for (const BranchKey& start : g.branches_of(first)) {
@@ -119,9 +121,9 @@ double voltage_sum(const std::unordered_map<std::int64_t, double>& uhom, const B
 
 // One end when the transit carries little of its own (or both ends are windings of one group),
 // both when its end flows differ by more than the threshold.
-void select_transit_end_to_disable(const GraphData& g, const std::vector<BranchKey>& ends,
+void select_transit_end_to_disable(const GraphData& g, const std::pmr::vector<BranchKey>& ends,
                                    const std::unordered_map<std::int64_t, double>& uhom, double power_threshold,
-                                   std::int64_t switch_type, std::unordered_set<BranchKey, BranchKeyHash>& chosen) {
+                                   std::int64_t switch_type, std::unordered_set<BranchKey>& chosen) {
   if (ends.size() < 2) return;
   const BranchKey& b1 = ends[0];
   const BranchKey& b2 = ends[1];
@@ -142,10 +144,10 @@ void select_transit_end_to_disable(const GraphData& g, const std::vector<BranchK
 
 }  // namespace
 
-std::unordered_set<BranchKey, BranchKeyHash> find_disable_branches(
+std::unordered_set<BranchKey> find_disable_branches(
     const GraphData& g, const std::vector<std::int64_t>& nodes,
     const std::unordered_map<std::int64_t, double>& uhom, double power_threshold, std::int64_t switch_type) {
-  std::unordered_set<BranchKey, BranchKeyHash> chosen;
+  std::unordered_set<BranchKey> chosen;
   std::unordered_set<std::int64_t> processed;
   for (const std::int64_t node : nodes) {
     if (g.dead_end_nodes.count(node)) continue;
