@@ -107,9 +107,7 @@ TEST_F(Commands, NetworkAndUtilityCommands) {
 }
 
 TEST_F(Commands, OperationsProvidedElsewhereFailByNameUntilInstalled) {
-  ModelFunctions& f = model_functions();
-  const ModelFunctions installed = f;
-  f = ModelFunctions{};
+  const ModelFunctions installed = std::exchange(model_functions(), ModelFunctions{});
   const std::pair<std::string, std::string> missing[] = {
       {"сечение [ns= 1; p_new= 1500.5; method= pn]", "loading_section"},
       {"анализ [-]", "NetworkAnalysis.network_analysis"},
@@ -133,6 +131,7 @@ TEST_F(Commands, OperationsProvidedElsewhereFailByNameUntilInstalled) {
   }
   EXPECT_EQ(run("проверка схемы"), "");  // no letters: nothing to check, nothing needed
 
+  ModelFunctions& f = model_functions();
   ParameterDict seen;
   f.loading_section = [&](RastrModel&, const ParameterDict& p) {
     seen = p;
