@@ -41,16 +41,31 @@ void show_scenario_error(const std::exception& e) {
   update_message(std::string("Произошла ошибка при установке:\n") + e.what(), "Ошибка", wxOK | wxICON_ERROR);
 }
 
+std::optional<std::filesystem::path> ask_folder(wxWindow* parent, const std::filesystem::path& default_path) {
+  wxDirDialog chooser(parent, to_wx("Выберите папку для установки"), to_wx(text::path_text(default_path)),
+                      wxDD_DEFAULT_STYLE);
+  if (chooser.ShowModal() != wxID_OK) return std::nullopt;
+  return text::to_path(from_wx(chooser.GetPath()));
+}
+
+InstallFolderChooser& folder_chooser() {
+  static InstallFolderChooser chooser = ask_folder;
+  return chooser;
+}
+
 }  // namespace
+
+void set_install_folder_chooser(InstallFolderChooser chooser) {
+  folder_chooser() = chooser ? std::move(chooser) : InstallFolderChooser(ask_folder);
+}
 
 bool install_update_new_folder(wxWindow* parent, const update::UpdateInfo& info) {
   try {
     const std::string default_name = get_archive_folder_name(info.archive_url);
     const std::filesystem::path default_path = get_default_update_target_dir() / text::to_path(default_name);
-    wxDirDialog chooser(parent, to_wx("Выберите папку для установки"), to_wx(text::path_text(default_path)),
-                        wxDD_DEFAULT_STYLE);
-    if (chooser.ShowModal() != wxID_OK) return false;
-    const std::filesystem::path chosen = text::to_path(from_wx(chooser.GetPath()));
+    const auto answer = folder_chooser()(parent, default_path);
+    if (!answer) return false;
+    const std::filesystem::path& chosen = *answer;
     const std::string name = chosen.filename().empty() ? default_name : text::path_text(chosen.filename());
     const std::filesystem::path target_parent = chosen.filename().empty() ? chosen : chosen.parent_path();
 
