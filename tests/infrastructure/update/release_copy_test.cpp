@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "infrastructure/update/apply_update_entry.h"
 #include "infrastructure/update/bat_generator.h"
 #include "core/error/error.h"
 #include "support/temp_dir.h"
@@ -64,6 +65,29 @@ TEST_F(ReleaseCopyTest, NamesOutsideTheFoldersAreRefused) {
     EXPECT_FALSE(result.ok) << bad;
     EXPECT_EQ(test::read_file(install / "velto.exe"), "old program") << bad;
   }
+}
+
+// The step as the batch file starts it: the new program with the switch, then the exit code.
+TEST_F(ReleaseCopyTest, ApplySwitchCopiesTheListedFilesOrLeavesTheInstallationAsItWas) {
+  test::write_file(release / "files.txt", "velto.exe\n_internal/added.dll\n");
+  const std::string source = release.path().string(), target = install.path().string(), kept = backup.path().string(),
+                    list = (release / "files.txt").string();
+  const auto run = [&](std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    apply_update_if_requested(static_cast<int>(argv.size()), argv.data());
+  };
+  run({"velto", "--other"});  // anything else returns
+  EXPECT_EXIT(run({"velto", BatGenerator::APPLY_SWITCH, source, target, kept, list}), ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(test::read_file(install / "velto.exe"), "new program");
+  EXPECT_EQ(test::read_file(install / "_internal" / "added.dll"), "added");
+  EXPECT_EQ(test::read_file(install / "_internal" / "lib.dll"), "old library");  // not listed
+  test::write_file(install / "velto.exe", "old program");
+  test::write_file(release / "bad.txt", "velto.exe\n../escape\n");
+  EXPECT_EXIT(run({"velto", BatGenerator::APPLY_SWITCH, source, target, kept, (release / "bad.txt").string()}),
+              ::testing::ExitedWithCode(1), "");
+  EXPECT_EQ(test::read_file(install / "velto.exe"), "old program");
+  EXPECT_EXIT(run({"velto", BatGenerator::APPLY_SWITCH, source}), ::testing::ExitedWithCode(1), "");
 }
 
 class BatGeneratorTest : public ::testing::Test {

@@ -142,6 +142,13 @@ TEST_F(UpdateDownloaderTest, CancelRemovesThePartialFile) {
   EXPECT_EQ(server.received().size(), 1u);
 }
 
+TEST_F(UpdateDownloaderTest, CertificateThatDoesNotVerifyGetsNothing) {
+  test::ScopedEnv system_store(http::CA_BUNDLE_ENV, std::nullopt);
+  EXPECT_FALSE(UpdateDownloader::download(request("/whole")));
+  EXPECT_TRUE(server.received().empty());
+  EXPECT_FALSE(std::filesystem::exists(folder / "archive.zip"));
+}
+
 TEST_F(UpdateDownloaderTest, WithoutDestinationATemporaryZipIsKept) {
   DownloadRequest anywhere = request("/whole");
   calls = 1;
