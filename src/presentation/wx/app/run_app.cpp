@@ -22,7 +22,6 @@
 #include "presentation/wx/frames/create_frame.h"
 #include "presentation/wx/panels/all_panels.h"
 #include "presentation/wx/settings/first_start_template_offer.h"
-#include "infrastructure/update/apply_update_entry.h"
 #include "presentation/wx/update/check_updates.h"
 
 namespace velto::gui {
@@ -46,9 +45,8 @@ void start_background_startup_tasks() {
 }
 
 int run_app(int argc, char** argv) {
-  // 1. A pool child does its work here and ends; so does the copy step of an in-place update.
+  // 1. A pool child does its work here and ends.
   run_worker_if_requested(argc, argv, {register_child_process_parts});
-  update::apply_update_if_requested(argc, argv);
   // 2-3.
   install_crash_hooks();
   configure_logging();
