@@ -5,6 +5,7 @@
 
 #include "core/log/log.h"
 #include "core/text/path_text.h"
+#include "infrastructure/update/archive_address.h"
 #include "infrastructure/update/manifest_handler.h"
 #include "infrastructure/update/update_downloader.h"
 
@@ -34,14 +35,6 @@ std::optional<stdfs::path> download_archive(const UpdateInfo& info, const Status
   auto archive = UpdateDownloader::download(request);
   if (!archive) VLOG_ERROR(logger(), "Не удалось скачать архив");
   return archive;
-}
-
-std::string last_segment(const std::string& address) {
-  std::string_view path = address;
-  if (const auto query = path.find_first_of("?#"); query != std::string_view::npos) path = path.substr(0, query);
-  while (path.ends_with('/')) path.remove_suffix(1);
-  const auto slash = path.rfind('/');
-  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
 }  // namespace
@@ -118,7 +111,7 @@ bool UpdateService::install_to_new_folder(const UpdateInfo& info, const stdfs::p
     const auto archive = download_archive(info, status, cancelled);
     if (!archive) return false;
     const bool installed = UpdateInstaller::install_to_new_folder(
-        *archive, parent, folder_name ? folder_name : std::optional<std::string>(last_segment(info.archive_url)), status,
+        *archive, parent, folder_name ? folder_name : std::optional<std::string>(archive_file_name(info.archive_url)), status,
         cancelled, manifest, context);
     // The archive goes in the background so that the window does not wait for the disk.
     std::thread([file = *archive] {

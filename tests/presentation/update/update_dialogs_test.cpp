@@ -202,7 +202,8 @@ TEST(UpdateProgress, StatusIsShownAndCancelReachesTheWorker) {
 TEST(UpdateUiUtils, ArchiveFolderNames) {
   EXPECT_EQ(get_archive_folder_name("https://h/files/Velto_1.3.4_from_26_06_2026.zip"), "Velto_1.3.4");
   EXPECT_EQ(get_archive_folder_name("https://h/files/Velto_1.3.4.zip?x=1"), "Velto_1.3.4");
-  EXPECT_EQ(get_archive_folder_name("https://h/downloads/42/download/"), "Velto_update");
+  EXPECT_EQ(get_archive_folder_name("https://h/downloads/42/download/"), "download");
+  EXPECT_EQ(get_archive_folder_name("https://h/"), "Velto_update");
   EXPECT_EQ(get_archive_folder_name("https://h"), "Velto_update");
 }
 

@@ -32,6 +32,11 @@ void offer_later(const update::UpdateInfo& info) {
   timer->StartOnce(UPDATE_DIALOG_DELAY_MS);
 }
 
+void show_check_failed() {
+  update_message("Не удалось проверить обновления.\nПроверьте подключение к интернету и повторите попытку позже.",
+                 "Ошибка проверки обновлений", wxOK | wxICON_ERROR);
+}
+
 }  // namespace
 
 void check_updates_background(const update::UpdateEndpoints& endpoints) {
@@ -75,12 +80,10 @@ void check_updates_manual(const update::UpdateEndpoints& endpoints) {
     }
     // A check that could not be made is never reported as "up to date".
     VLOG_WARN(logger(), "Проверка обновлений не выполнена");
-    update_message("Не удалось проверить обновления.\nПроверьте подключение к интернету и повторите попытку позже.",
-                   "Ошибка проверки обновлений", wxOK | wxICON_ERROR);
+    show_check_failed();
   } catch (const std::exception& e) {
     VLOG_ERROR(logger(), "Ошибка ручной проверки обновлений: {}", e.what());
-    update_message("Не удалось проверить обновления.\nПроверьте подключение к интернету и повторите попытку позже.",
-                   "Ошибка проверки обновлений", wxOK | wxICON_ERROR);
+    show_check_failed();
   }
 }
 

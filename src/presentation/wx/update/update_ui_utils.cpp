@@ -10,6 +10,7 @@
 #include "core/log/log.h"
 #include "core/text/path_text.h"
 #include "core/text/regex.h"
+#include "infrastructure/update/archive_address.h"
 #include "infrastructure/update/update_installer.h"
 #include "presentation/wx/wx_text.h"
 
@@ -44,19 +45,10 @@ std::filesystem::path get_default_update_target_dir() {
 }
 
 std::string get_archive_folder_name(const std::string& archive_url) {
-  std::string_view path = archive_url;
-  if (const auto query = path.find_first_of("?#"); query != std::string_view::npos) path = path.substr(0, query);
-  const auto scheme = path.find("://");
-  if (scheme != std::string_view::npos) {
-    const auto host_end = path.find('/', scheme + 3);
-    path = host_end == std::string_view::npos ? std::string_view() : path.substr(host_end);
-  }
-  const auto slash = path.rfind('/');
-  const std::string name(slash == std::string_view::npos ? path : path.substr(slash + 1));
+  const std::string name = update::archive_file_name(archive_url);
   if (name.empty()) return "Velto_update";
   static const text::Regex dated("_from_\\d{2}_\\d{2}_\\d{4}$");
-  const std::string stem = text::path_text(text::to_path(name).stem());
-  const std::string cut = dated.replace_all(stem, "");
+  const std::string cut = dated.replace_all(text::path_text(text::to_path(name).stem()), "");
   return cut.empty() ? "Velto_update" : cut;
 }
 
