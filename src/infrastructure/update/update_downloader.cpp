@@ -3,10 +3,8 @@
 #include <charconv>
 #include <cstdio>
 #include <map>
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 #include <fstream>
+#include <random>
 #include <system_error>
 #include <thread>
 
@@ -44,18 +42,23 @@ std::int64_t header_number(const std::map<std::string, std::string>& headers, co
   return number;
 }
 
+// A new empty "velto_update_….zip" in the system's temporary folder, made so that no other file is reused.
 std::filesystem::path new_temporary_zip() {
-  std::string pattern = text::path_text(std::filesystem::temp_directory_path() / "velto_update_XXXXXX.zip");
+  std::random_device random;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("velto_update_" + std::to_string(random()) + ".zip");
 #ifdef _WIN32
-  // No mkstemps: a name from the clock and the thread, opened exclusively below.
-  pattern.replace(pattern.size() - 10, 6, std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000));
-  std::ofstream(text::to_path(pattern), std::ios::binary);
+    std::FILE* handle = _wfopen(file.c_str(), L"wbx");
 #else
-  const int handle = mkstemps(pattern.data(), 4);
-  if (handle < 0) throw DownloadWriteError("Не удалось создать временный файл");
-  ::close(handle);
+    std::FILE* handle = std::fopen(file.c_str(), "wbx");
 #endif
-  return text::to_path(pattern);
+    if (handle != nullptr) {
+      std::fclose(handle);
+      return file;
+    }
+  }
+  throw DownloadWriteError("Не удалось создать временный файл");
 }
 
 void remove_quietly(const std::filesystem::path& file) {

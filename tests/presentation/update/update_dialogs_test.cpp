@@ -199,6 +199,22 @@ TEST(UpdateProgress, StatusIsShownAndCancelReachesTheWorker) {
   if (!shot.empty()) std::printf("screenshot: %s\n", shot.c_str());
 }
 
+TEST(UpdateOffer, ReleaseWithoutHashIsOfferedAsADownloadOnly) {
+  test::GuiFirst gui;
+  update::UpdateInfo page_only{"1.3.5", "01.05.2026", "", "https://h/downloads/42/download", std::nullopt, 1024, 42,
+                               std::nullopt};
+  for (const bool with_hash : {false, true}) {
+    if (with_hash) page_only.archive_sha256 = std::string(64, 'a');
+    auto* dialog = new UpdateAvailableDialog(nullptr, page_only);
+    wxWindow* button = dialog->FindWindow("install");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(from_wx(button->GetLabel()), with_hash ? "Установить" : "Скачать");
+    safe_destroy(dialog);
+  }
+  EXPECT_EQ(UpdateAvailableDialog::answer_of(wxID_CANCEL), std::nullopt);
+  EXPECT_EQ(UpdateAvailableDialog::answer_of(UpdateAvailableDialog::ID_LATER), "later");
+}
+
 TEST(UpdateUiUtils, ArchiveFolderNames) {
   EXPECT_EQ(get_archive_folder_name("https://h/files/Velto_1.3.4_from_26_06_2026.zip"), "Velto_1.3.4");
   EXPECT_EQ(get_archive_folder_name("https://h/files/Velto_1.3.4.zip?x=1"), "Velto_1.3.4");

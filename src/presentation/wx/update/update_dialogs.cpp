@@ -6,6 +6,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "application/update/update_service.h"
 #include "infrastructure/config/process_config.h"
 #include "infrastructure/update/update_downloader.h"
 #include "presentation/wx/help/panel_docs_urls.h"
@@ -73,7 +74,9 @@ UpdateAvailableDialog::UpdateAvailableDialog(wxWindow* parent, const update::Upd
 
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   buttons->AddStretchSpacer();
-  buttons->Add(answer_button(this, "Установить", "install", ID_INSTALL, true), 0, wxRIGHT, UISpacing::LG);
+  // A release without an archive hash is only a link to its download page.
+  const char* install_label = update::UpdateService::installable(info) ? "Установить" : "Скачать";
+  buttons->Add(answer_button(this, install_label, "install", ID_INSTALL, true), 0, wxRIGHT, UISpacing::LG);
   buttons->Add(answer_button(this, "Напомнить позже", "later", ID_LATER, false), 0, wxRIGHT, UISpacing::LG);
   buttons->Add(answer_button(this, "Пропустить", "skip", ID_SKIP, false));
   column->Add(buttons, 0, wxEXPAND | wxALL, UISpacing::XL);
