@@ -2,18 +2,11 @@
 
 #include <curl/curl.h>
 
-#include <cstdlib>
-#include <mutex>
-
 #include "core/text/case.h"
+#include "infrastructure/http/curl_common.h"
 
 namespace velto::http {
 namespace {
-
-void ensure_curl_initialised() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // The body received so far and how long it may grow.
 struct BodySink {
@@ -31,24 +24,6 @@ std::size_t append_body(char* data, std::size_t size, std::size_t count, void* t
   }
   sink.body.append(data, bytes);
   return bytes;
-}
-
-bool is_connection_failure(CURLcode code) {
-  switch (code) {
-    case CURLE_COULDNT_CONNECT:
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SEND_ERROR:
-    case CURLE_RECV_ERROR:
-    case CURLE_GOT_NOTHING:
-      return true;
-    default:
-      return false;
-  }
 }
 
 }  // namespace
@@ -90,16 +65,7 @@ HttpResponse HttpsSession::post(const std::string& address, std::string_view bod
   HttpResponse response;
   BodySink sink{response.body, max_response_bytes};
   char error_text[CURL_ERROR_SIZE] = {};
-  curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (const char* ca_bundle = std::getenv(CA_BUNDLE_ENV); ca_bundle != nullptr && *ca_bundle != '\0') {
-    curl_easy_setopt(curl, CURLOPT_CAINFO, ca_bundle);
-  }
-  // Signals are not safe in a threaded program; curl then needs a threaded resolver for time-outs.
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  set_secure_options(curl, address);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, handle_->headers);
   curl_easy_setopt(curl, CURLOPT_POST, 1L);
@@ -115,13 +81,7 @@ HttpResponse HttpsSession::post(const std::string& address, std::string_view bod
     handle_.reset();  // the rest of the response is still on the connection
     throw HttpResponseTooLargeError("Ответ сервера длиннее " + std::to_string(max_response_bytes) + " байт");
   }
-  if (code != CURLE_OK) {
-    std::string message = curl_easy_strerror(code);
-    if (error_text[0] != '\0') message += std::string(": ") + error_text;
-    if (code == CURLE_OPERATION_TIMEDOUT) throw HttpTimeoutError(message);
-    if (is_connection_failure(code)) throw HttpConnectionError(message);
-    throw HttpTransportError(message);
-  }
+  if (code != CURLE_OK) throw_transfer_error(code, error_text);
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
   return response;
 }
