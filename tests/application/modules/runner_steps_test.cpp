@@ -86,9 +86,9 @@ TEST_F(RunnerSteps, PreparationErrorOfTheOtherModuleRunsNoTask) {
   const stdfs::path marks = source_dir_ / "marks.txt";
   const auto result = CalculationService::execute(
       "other",
-      task("other", {{test::TEST_PANEL_OTHER, other_panel(marks, true)}, {"Создать PDF", yaml::Node::mapping()}}));
+      task("other", {{test::TEST_PANEL_OTHER, other_panel(marks, true)}, {"Граф из JSON в .grf", yaml::Node::mapping()}}));
   EXPECT_FALSE(result.success);
-  EXPECT_EQ(result.message.rfind("Ошибка подготовки данных перед запуском: Панель «Создать PDF»", 0), 0u)
+  EXPECT_EQ(result.message.rfind("Ошибка подготовки данных перед запуском: Панель «Граф из JSON в .grf»", 0), 0u)
       << result.message;
   EXPECT_TRUE(lines(marks).empty());  // the panel before the failing one did not run either
 }
