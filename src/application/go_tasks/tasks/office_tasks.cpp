@@ -55,7 +55,8 @@ std::vector<stdfs::path> listed_paths(const DataPanel& panel) {
 }
 
 std::optional<stdfs::path> save_folder(const DataPanel& panel) {
-  const std::string_view save_path = text::strip(text_value(panel, enum_name(KeyPanelChoiceFiles::SAVE_PATH)));
+  const std::string stored = text_value(panel, enum_name(KeyPanelChoiceFiles::SAVE_PATH));
+  const std::string_view save_path = text::strip(stored);
   if (save_path.empty()) return std::nullopt;
   return text::to_path(save_path);
 }
