@@ -3,7 +3,6 @@
 #include "application/checks/check_panels.h"
 #include "application/checks/check_question.h"
 #include "application/checks/check_set_panels.h"
-#include "application/go_tasks/tasks/office_tasks.h"
 #include "core/enum/enum.h"
 #include "core/log/log.h"
 #include "core/text/strings.h"
@@ -48,7 +47,7 @@ bool BaseCheckingTask::run_check_common(const CheckedTask& task) {
 
 bool CheckingTaskOther::merge_has_save_path(const CheckedTask& task) {
   for (const auto* panel : task.enabled()) {
-    if (panel->type != GoSaveExcelToPDF::NAME || !panel->flag(enum_name(KeyPanelSaveExcelToPdf::MERGE_INTO_ONE)))
+    if (panel->type != enum_value(NamePanelOther::SAVE_EXCEL_TO_PDF) || !panel->flag(enum_name(KeyPanelSaveExcelToPdf::MERGE_INTO_ONE)))
       continue;
     const yaml::Node* save_path = panel->values.find(enum_name(KeyPanelChoiceFiles::SAVE_PATH));
     if (save_path && save_path->is_text() && !text::strip(save_path->as_text()).empty()) continue;

@@ -19,6 +19,7 @@
 #include "support/pdf_fixture.h"
 #include "support/scoped_env.h"
 #include "support/test_artifacts.h"
+#include "vocabulary/constants/panels/keys_office.h"
 
 namespace velto {
 namespace {

@@ -35,8 +35,4 @@ class GoSaveExcelToPDF final : public NamedGoTask<GoSaveExcelToPDF, GoBaseNotMod
   bool run_not_model() override;
 };
 
-// The refusal of merging without a path, shared with the pre-run check.
-inline constexpr std::string_view MSG_MERGE_WITHOUT_SAVE_PATH =
-    "Включено «Сохранить в один PDF файл», но не задан путь для сохранения объединённого файла.";
-
 }  // namespace velto

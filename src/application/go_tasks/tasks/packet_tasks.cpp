@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "application/modules/nested_run.h"
+#include "application/go_tasks/tasks/nested_task_run.h"
 #include "core/error/error.h"
 #include "core/fs/resolved_path.h"
 #include "core/log/log.h"

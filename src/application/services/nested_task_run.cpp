@@ -1,4 +1,4 @@
-#include "application/modules/nested_run.h"
+#include "application/services/nested_task_run.h"
 
 #include <optional>
 
@@ -13,7 +13,7 @@ namespace velto {
 namespace {
 
 const auto& logger() {
-  static const auto log = velto::log::get("velto.application.modules.nested_run");
+  static const auto log = velto::log::get("velto.application.services.nested_task_run");
   return log;
 }
 
@@ -44,13 +44,13 @@ void hand_back(const PathManagerWork& enclosing) {
 
 }  // namespace
 
-std::string run_nested_task(std::string_view mark, TaskAll task) {
+std::string run_registered_nested_task(const std::string& mark, TaskAll task) {
   const PathManagerWork enclosing = PATHS_WORK;
   // The nested runner starts a fresh collection: what this run collected so far goes to its table now.
   if (has_run_folder(enclosing)) CalcMessagesCollector::flush();
   std::string end_text;
   try {
-    const auto runner = ModuleRegistry::get(std::string(mark))(std::move(task));
+    const auto runner = ModuleRegistry::get(mark)(std::move(task));
     end_text = runner->run();
   } catch (...) {
     hand_back(enclosing);
