@@ -87,6 +87,15 @@ class OfficeTasks : public test::RunTest {
     return CalculationService::execute("other", TaskService::create("other", beside.to_yaml(), panels));
   }
 
+  // The run with a LibreOffice that fails every conversion (exit status 1).
+  CalculationResult run_with_failing_office(const std::string& panel, yaml::Node values) const {
+    test::TempDir programs("velto-fake-office");
+    test::write_file(programs / "soffice", "#!/bin/sh\nexit 1\n");
+    stdfs::permissions(programs / "soffice", stdfs::perms::owner_all);
+    const test::ScopedEnv path("PATH", text::path_text(programs.path()));
+    return run(panel, std::move(values));
+  }
+
   static std::string path_list(std::initializer_list<std::string> lines) {
     std::string text;
     for (const auto& line : lines) text += line + "\n";
@@ -166,17 +175,11 @@ TEST_F(OfficeTasks, AFailedConversionIsAnErrorOfThatItemOnly) {
   const auto doc = document("Записка.docx");
   const auto scheme = pdf("Схема.pdf", 2);
   const stdfs::path merged = source_dir_ / "Объединённый файл.pdf";
-  const auto result = [&] {
-    test::TempDir programs("velto-fake-office");
-    test::write_file(programs / "soffice", "#!/bin/sh\nexit 1\n");
-    stdfs::permissions(programs / "soffice", stdfs::perms::owner_all);
-    const test::ScopedEnv path("PATH", text::path_text(programs.path()));
-    return run(std::string(GoSaveExcelToPDF::NAME),
-               yaml::Node::mapping({{"PATH", path_list({text::path_text(book), text::path_text(doc),
-                                                         text::path_text(scheme)})},
-                                    {"SAVE_PATH", text::path_text(merged)},
-                                    {"MERGE_INTO_ONE", true}}));
-  }();
+  const auto result = run_with_failing_office(
+      std::string(GoSaveExcelToPDF::NAME),
+      yaml::Node::mapping({{"PATH", path_list({text::path_text(book), text::path_text(doc), text::path_text(scheme)})},
+                           {"SAVE_PATH", text::path_text(merged)},
+                           {"MERGE_INTO_ONE", true}}));
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
   EXPECT_EQ(test::pdf_outline(merged), (std::vector<std::pair<std::string, int>>{{"Схема", 1}}));
   const auto errors = messages(result, "Ошибка");
@@ -187,6 +190,20 @@ TEST_F(OfficeTasks, AFailedConversionIsAnErrorOfThatItemOnly) {
   EXPECT_TRUE(errors[1].message.starts_with("Файл " + text::path_text(doc) + " не сохранён в PDF: "))
       << errors[1].message;
   EXPECT_EQ(merge_folders(), merge_folders_before_);
+
+  // Excel to Word: each workbook whose PDF fails is an error of its own, and no PDF is left.
+  const auto second = workbook("Напряжения.xlsx", {"Лист1"});
+  const auto word = run_with_failing_office(
+      std::string(GoSaveExcelToWord::NAME),
+      yaml::Node::mapping({{"PATH", path_list({text::path_text(book), text::path_text(second)})},
+                           {"SAVE_PATH", text::path_text(source_dir_ / "word")},
+                           {"PASTE_AS_PIC", false},
+                           {"MAKE_PDF", true}}));
+  ASSERT_TRUE(word.success) << word.message << word.traceback_text;
+  const auto word_errors = messages(word, "Ошибка");
+  ASSERT_EQ(word_errors.size(), 2u);
+  EXPECT_NE(word_errors[1].message.find(text::path_text(second)), std::string::npos) << word_errors[1].message;
+  EXPECT_TRUE(!stdfs::exists(source_dir_ / "word") || stdfs::is_empty(source_dir_ / "word"));
 }
 
 // What fails the whole run leaves no PDF under a final name: a merge without its file's path is refused
