@@ -6,7 +6,9 @@
 #include "core/enum/enum.h"
 #include "core/log/log.h"
 #include "core/text/strings.h"
+#include "infrastructure/ui/dialogs.h"
 #include "vocabulary/constants/panels/keys_calc.h"
+#include "vocabulary/constants/panels/keys_office.h"
 #include "vocabulary/constants/panels/panel_names.h"
 
 namespace velto {
@@ -41,6 +43,19 @@ bool BaseCheckingTask::run_check(const CheckedTask& task) const {
 bool BaseCheckingTask::run_check_common(const CheckedTask& task) {
   if (!task.panels.empty()) return true;
   return ask_to_continue(TITLE_CHECK_TASK, "Задания не выбраны.");
+}
+
+bool CheckingTaskOther::merge_has_save_path(const CheckedTask& task) {
+  for (const auto* panel : task.enabled()) {
+    if (panel->type != enum_value(NamePanelOther::SAVE_EXCEL_TO_PDF) || !panel->flag(enum_name(KeyPanelSaveExcelToPdf::MERGE_INTO_ONE)))
+      continue;
+    const yaml::Node* save_path = panel->values.find(enum_name(KeyPanelChoiceFiles::SAVE_PATH));
+    if (save_path && save_path->is_text() && !text::strip(save_path->as_text()).empty()) continue;
+    Dialogs::dialog_ok_alert(TITLE_CHECK_PANEL, std::string(MSG_MERGE_WITHOUT_SAVE_PATH) +
+                                                    " Укажите путь объединённого PDF файла. [" + panel->type + "]");
+    return false;
+  }
+  return true;
 }
 
 bool CheckingTask::check_source(const CheckedTask& task) {

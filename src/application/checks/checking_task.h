@@ -32,6 +32,11 @@ class BaseCheckingTask {
 class CheckingTaskOther final : public BaseCheckingTask {
  public:
   std::string mark() const override { return "other"; }
+  // An enabled "Создать PDF" that merges without the merged file's path: refused with an alert.
+  static bool merge_has_save_path(const CheckedTask& task);
+
+ protected:
+  bool run_check_other(const CheckedTask& task) const override { return merge_has_save_path(task); }
 };
 
 // The model modules: the source, the module's own checks, then the content of every enabled panel.

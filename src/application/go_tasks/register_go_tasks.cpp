@@ -4,7 +4,9 @@
 
 #include "application/go_tasks/go_tasks.h"
 #include "application/go_tasks/panel_task_pairs.h"
+#include "application/go_tasks/tasks/office_tasks.h"
 #include "application/go_tasks/tasks/outage_tasks.h"
+#include "application/go_tasks/tasks/packet_tasks.h"
 #include "application/go_tasks/tasks/pending_go_task.h"
 #include "application/go_tasks/tasks/result_tasks.h"
 #include "application/go_tasks/tasks/tkz_tasks.h"
@@ -27,6 +29,10 @@ void register_go_tasks(std::vector<GoTaskClass>& table) {
            go_task_class<GoCalcTKZ>(),
            go_task_class<GoCalcTKZTT>(),
            go_task_class<GoCalcTKZGraphics>(),
+           go_task_class<GoSaveExcelToWord>(),
+           go_task_class<GoSaveExcelToPDF>(),
+           go_task_class<GoPacketFile>(),
+           go_task_class<GoPacketFolder>(),
        })
     put_go_task(table, std::move(built));
 }

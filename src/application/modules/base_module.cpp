@@ -6,7 +6,9 @@
 #include "core/log/log.h"
 #include "core/text/path_text.h"
 #include "infrastructure/config/log/logging_setup.h"
+#include "infrastructure/config/process_config.h"
 #include "infrastructure/config/work/path_manager_work.h"
+#include "infrastructure/config/work/source_path.h"
 
 namespace velto {
 namespace {
@@ -18,11 +20,29 @@ const std::shared_ptr<spdlog::logger>& logger() {
 
 }  // namespace
 
-BaseModule::BaseModule(TaskAll task, std::string_view mark, std::string_view name_module)
+BaseModule::BaseModule(TaskAll task, std::string_view mark, std::string_view name_module, RunFolderFallback fallback)
     : task_all(std::make_shared<const TaskAll>(std::move(task))), mark_(mark), name_module_(name_module) {
-  PATHS_WORK.init(task_all->source, mark_, time.info_start);
+  init_run_paths(fallback);
   dir_result_date_ = PATHS_WORK.dir_result_date;
   save_task_copies();
+}
+
+void BaseModule::init_run_paths(RunFolderFallback fallback) {
+  try {
+    PATHS_WORK.init(task_all->source, mark_, time.info_start);
+    return;
+  } catch (const OSError& e) {
+    if (fallback == RunFolderFallback::none) throw;
+    SourcePath base;
+    base.source_type = "FOLDER_ALL";
+    base.folder_all = text::path_text(PATHS.base_dir());
+    const std::filesystem::path wanted =
+        std::filesystem::absolute(SourcePath::from_yaml(task_all->source).dir() / text::to_path(mark_));
+    PATHS_WORK.init(base, mark_, time.info_start);
+    run_folder_notice_ = "Папка " + text::path_text(wanted) + " недоступна для записи (" + e.what() +
+                         "); результаты сохранены в папку " + text::path_text(PATHS_WORK.dir_result_date);
+    VLOG_WARN(logger(), "{}", run_folder_notice_);
+  }
 }
 
 BaseModule::BaseModule(TaskAll task, std::string_view mark, std::string_view name_module, InModelProcess)

@@ -40,10 +40,18 @@ class BaseModule {
   // Tag of the constructors used in a model process.
   struct InModelProcess {};
 
+  // Where the run folder goes when the result folder under the source cannot be made.
+  enum class RunFolderFallback { none, base_folder };
+
+  // Set when the run folder went elsewhere than the source's result folder: the notice says where.
+  const std::string& run_folder_notice() const { return run_folder_notice_; }
+
  protected:
   // In the main process: starts the run (see above). A source kind other than "FILE", "FOLDER" and
-  // "FOLDER_ALL" fails with "Неверный тип источника РМ: {type}".
-  BaseModule(TaskAll task, std::string_view mark, std::string_view name_module);
+  // "FOLDER_ALL" fails with "Неверный тип источника РМ: {type}". With the base-folder fallback a
+  // result folder that cannot be made is made under the program's base folder instead.
+  BaseModule(TaskAll task, std::string_view mark, std::string_view name_module,
+             RunFolderFallback fallback = RunFolderFallback::none);
 
   // In a model process: the run is the main process's, whose run paths the process has already
   // taken; nothing is made or written.
@@ -56,11 +64,13 @@ class BaseModule {
                       const std::function<void(const std::exception&)>& log_failure) const;
 
  private:
+  void init_run_paths(RunFolderFallback fallback);
   void save_task_copies() const;
 
   std::string mark_;
   std::string name_module_;
   std::filesystem::path dir_result_date_;
+  std::string run_folder_notice_;
 };
 
 }  // namespace velto

@@ -25,6 +25,8 @@ constexpr const char* kFailed =
 
 std::string ModuleNotSourceRM::run() {
   CalcMessagesCollector::begin_session();
+  if (!run_folder_notice().empty())
+    CalcMessagesCollector::add(CATEGORY_WARNING, name_module(), run_folder_notice());
   std::string text;
   CalcMessagesCollector::flush_after([&] { text = run_steps(); });
   return text;
@@ -45,6 +47,8 @@ std::string ModuleNotSourceRM::run_steps() {
   return time.get_info();
 }
 
-ModuleOther::ModuleOther(TaskAll task) : ModuleNotSourceRM(std::move(task), OTHER.mark, OTHER.name) {}
+// The working folder of the program may be one the user cannot write to (a read-only install).
+ModuleOther::ModuleOther(TaskAll task)
+    : ModuleNotSourceRM(std::move(task), OTHER.mark, OTHER.name, RunFolderFallback::base_folder) {}
 
 }  // namespace velto

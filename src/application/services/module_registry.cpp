@@ -6,6 +6,8 @@
 
 #include "application/modules/model_modules.h"
 #include "application/modules/module_other.h"
+#include "application/go_tasks/tasks/nested_task_run.h"
+#include "application/services/nested_task_run.h"
 #include "core/error/error.h"
 #include "core/log/log.h"
 
@@ -70,6 +72,8 @@ void ModuleRegistry::register_defaults() {
   register_module("static", module_class<StaticModule>());
   register_module("tkz", module_class<TKZModule>());
   register_module("other", module_class<ModuleOther>());
+  // The batch tasks of the other module run their task files through these runners.
+  nested_task_run::install(run_registered_nested_task);
   VLOG_INFO(logger(), "Зарегистрировано {} стандартных модулей", available_marks().size());
 }
 

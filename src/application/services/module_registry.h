@@ -26,7 +26,7 @@ class ModuleRegistry {
   static void register_module(const std::string& mark, ModuleClass module_class);
   // KeyError "Модуль для mark='{mark}' не зарегистрирован. Доступные: [...]" for an unbound mark.
   static ModuleClass get(const std::string& mark);
-  // calc, edit, static, tkz and other to their runners.
+  // calc, edit, static, tkz and other to their runners; batch tasks run nested tasks through them.
   static void register_defaults();
   static bool is_registered(const std::string& mark);
   // The bound marks in registration order.

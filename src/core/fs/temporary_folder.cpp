@@ -8,13 +8,16 @@
 
 namespace velto::fs {
 
-TemporaryFolder::TemporaryFolder(std::string_view prefix) {
+TemporaryFolder::TemporaryFolder(std::string_view prefix)
+    : TemporaryFolder("velto-" + std::string(prefix) + "-", WholeNamePrefix{}) {}
+
+TemporaryFolder::TemporaryFolder(std::string_view name_prefix, WholeNamePrefix) {
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   std::random_device random;
   std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof kLetters) - 2);
   const auto base = std::filesystem::temp_directory_path();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = "velto-" + std::string(prefix) + "-";
+    std::string name(name_prefix);
     for (int i = 0; i < 10; ++i) name += kLetters[pick(random)];
     std::error_code error;
     // create_directory reports false for a name that is already taken.

@@ -11,6 +11,9 @@ class TemporaryFolder {
  public:
   // "velto-<prefix>-" and a random suffix; OSError when no folder can be made.
   explicit TemporaryFolder(std::string_view prefix);
+  // The folder's name is `name_prefix` itself followed by the random suffix.
+  struct WholeNamePrefix {};
+  TemporaryFolder(std::string_view name_prefix, WholeNamePrefix);
   ~TemporaryFolder();
   TemporaryFolder(const TemporaryFolder&) = delete;
   TemporaryFolder& operator=(const TemporaryFolder&) = delete;

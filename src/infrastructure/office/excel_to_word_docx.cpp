@@ -14,6 +14,7 @@
 #include "core/xlsx/formatted_text.h"
 #include "core/xlsx/workbook.h"
 #include "infrastructure/office/excel_to_word.h"
+#include "infrastructure/table_DB/calc_messages_collector.h"
 
 namespace velto::detail {
 namespace {
@@ -122,8 +123,12 @@ void copy_workbook_into_word(const WordExportRequest& request) {
     report_unreadable_workbook(request.path_xl, e);
     return;
   }
-  if (request.paste_as_picture)
+  if (request.paste_as_picture) {
     VLOG_INFO(logger(), "Рисунки диапазонов доступны только с Excel: листы вставляются таблицами Word");
+    CalcMessagesCollector::add(CATEGORY_WARNING, kWordExportMessagesSource,
+                               "Таблицы вставлены в Word таблицами, а не рисунками: рисунки диапазонов "
+                               "создаёт только Microsoft Excel, а он в этой системе недоступен.");
+  }
   try {
     docx::Document document;
     build_document(document, *workbook, request);

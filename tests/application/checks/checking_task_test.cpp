@@ -193,6 +193,18 @@ TEST_F(PreRunChecks, TableOfTasks) {
          "Панель «Расчёт ТКЗ (таблицы)» включена более одного раза.\n\nДля запуска оставьте включённым только "
          "один экземпляр панели."}}},
       {"other: no source question", make_task("other", {{"Создать PDF"}}, yaml::Node::mapping()), {}, true, {}},
+      {"other: merging into one PDF without its path is refused",
+       make_task("other",
+                 {{"Создать PDF", flags({{"MERGE_INTO_ONE", true}, {"SAVE_PATH", "/итог/a.pdf"}})},
+                  {"Создать PDF", flags({{"MERGE_INTO_ONE", true}, {"SAVE_PATH", " "}}), true},
+                  {"Создать PDF", flags({{"MERGE_INTO_ONE", false}})},
+                  {"Создать PDF", flags({{"MERGE_INTO_ONE", true}})}},
+                 yaml::Node::mapping()),
+       {},
+       false,
+       {},
+       {{kPanel, "Включено «Сохранить в один PDF файл», но не задан путь для сохранения объединённого файла. "
+                 "Укажите путь объединённого PDF файла. [Создать PDF]"}}},
       {"other: no panels",
        make_task("other", {}, yaml::Node::mapping()),
        {false},

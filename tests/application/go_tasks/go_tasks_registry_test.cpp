@@ -50,7 +50,7 @@ TEST(GoTasks, UnknownNameIsALookupErrorNamingIt) {
 }
 
 TEST(GoTasks, TasksNotBuiltYetFailTheirFirstStepNamingThePanel) {
-  for (const std::string_view name : {"Сохранить как", "Выполнить задание из файла"}) {
+  for (const std::string_view name : {"Сохранить как", "Граф из JSON в .grf"}) {
     SCOPED_TRACE(std::string(name));
     const auto task = GO_TASKS[name].create(kwargs_for(name));
     try {
@@ -60,7 +60,7 @@ TEST(GoTasks, TasksNotBuiltYetFailTheirFirstStepNamingThePanel) {
       EXPECT_NE(std::string(e.what()).find(std::string("«") + std::string(name) + "»"), std::string::npos) << e.what();
     }
   }
-  const auto not_model = GO_TASKS["Создать PDF"].create_not_model_task(kwargs_for("Создать PDF"));
+  const auto not_model = GO_TASKS["Граф из JSON в .grf"].create_not_model_task(kwargs_for("Граф из JSON в .grf"));
   EXPECT_THROW(not_model->run_not_model(), NotImplementedError);
 }
 

@@ -71,6 +71,36 @@ TEST_F(RunnerSteps, OtherModuleRunsItsTasksInTurnAndStopsAtAFalse) {
   EXPECT_EQ(lines(marks), std::vector<std::string>{"0 Тестовая панель"});
 }
 
+// The other module's task carries the empty source: its run folder belongs under "other" in the working
+// folder; where that cannot be made, it goes under the base folder and the final messages say where.
+TEST_F(RunnerSteps, OtherRunFolderFallsBackToTheBaseFolder) {
+  const stdfs::path working = source_dir_ / "рабочая";
+  test::write_file(working / "other", "a file where the folder would go");
+  const stdfs::path previous = stdfs::current_path();
+  stdfs::current_path(working);
+  const stdfs::path marks = source_dir_ / "marks.txt";
+  yaml::Node panels = yaml::Node::mapping();
+  panels.set(std::string("0 ") + test::TEST_PANEL_OTHER, other_panel(marks, true));
+  const SourcePath empty_source{.source_type = "FOLDER_ALL"};
+  const auto result = CalculationService::execute("other", TaskService::create("other", empty_source.to_yaml(), panels));
+  stdfs::current_path(previous);
+
+  ASSERT_TRUE(result.success) << result.message << result.traceback_text;
+  ASSERT_TRUE(result.results_dir);
+  EXPECT_EQ(result.results_dir->parent_path(), base_ / "other");
+  EXPECT_TRUE(stdfs::exists(*result.results_dir / "Данные" / "Задание.other"));
+  EXPECT_EQ(lines(marks).size(), 1u);
+  ASSERT_TRUE(result.calc_messages_by_category);
+  const auto& [category, records] = result.calc_messages_by_category->front();
+  EXPECT_EQ(category, "Предупреждение");
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].source, "Прочее");
+  EXPECT_TRUE(records[0].message.starts_with("Папка " + text::path_text(working / "other") + " недоступна для записи"))
+      << records[0].message;
+  EXPECT_TRUE(records[0].message.ends_with("результаты сохранены в папку " + text::path_text(*result.results_dir)))
+      << records[0].message;
+}
+
 TEST_F(RunnerSteps, PreparationErrorStopsTheRunBeforeAnyModel) {
   copy_sample("Зимний максимум 2026 (минус 25°C).rg2");
   const auto result = CalculationService::execute(
@@ -86,9 +116,9 @@ TEST_F(RunnerSteps, PreparationErrorOfTheOtherModuleRunsNoTask) {
   const stdfs::path marks = source_dir_ / "marks.txt";
   const auto result = CalculationService::execute(
       "other",
-      task("other", {{test::TEST_PANEL_OTHER, other_panel(marks, true)}, {"Создать PDF", yaml::Node::mapping()}}));
+      task("other", {{test::TEST_PANEL_OTHER, other_panel(marks, true)}, {"Граф из JSON в .grf", yaml::Node::mapping()}}));
   EXPECT_FALSE(result.success);
-  EXPECT_EQ(result.message.rfind("Ошибка подготовки данных перед запуском: Панель «Создать PDF»", 0), 0u)
+  EXPECT_EQ(result.message.rfind("Ошибка подготовки данных перед запуском: Панель «Граф из JSON в .grf»", 0), 0u)
       << result.message;
   EXPECT_TRUE(lines(marks).empty());  // the panel before the failing one did not run either
 }

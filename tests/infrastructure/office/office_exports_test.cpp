@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include "core/docx/document.h"
 #include "core/error/error.h"
 #include "core/office/export/libreoffice.h"
@@ -20,55 +18,15 @@
 #include "infrastructure/table_DB/calc_messages_db.h"
 #include "infrastructure/table_DB/work_db_fixture.h"
 #include "support/external_program.h"
+#include "support/pdf_fixture.h"
 #include "support/temp_dir.h"
 #include "support/test_artifacts.h"
 
 namespace velto {
 namespace {
 
-// A valid PDF of `pages` empty pages.
-void write_pdf(const std::filesystem::path& path, int pages) {
-  std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>"};
-  std::string kids;
-  for (int i = 0; i < pages; ++i) kids += std::to_string(3 + i) + " 0 R ";
-  objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
-  for (int i = 0; i < pages; ++i) objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] >>");
-  std::string pdf = "%PDF-1.4\n";
-  std::vector<std::size_t> offsets;
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(pdf.size());
-    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const std::size_t xref = pdf.size();
-  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (std::size_t offset : offsets) {
-    char line[32];
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-    pdf += line;
-  }
-  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  test::write_file(path, pdf);
-}
-
-// (title, first page) of each top-level outline entry, as qpdf reads them.
-std::vector<std::pair<std::string, int>> outline_of(const std::filesystem::path& pdf) {
-  const auto json = test::program_output({"qpdf", "--json=2", "--json-key=outlines", text::path_text(pdf)},
-                                         std::chrono::seconds(30));
-  std::vector<std::pair<std::string, int>> entries;
-  if (!json) return entries;
-  const nlohmann::json parsed = nlohmann::json::parse(*json);
-  for (const auto& entry : parsed.at("outlines"))
-    entries.emplace_back(entry.at("title").get<std::string>(), entry.value("destpageposfrom1", 0));
-  return entries;
-}
-
-int page_count(const std::filesystem::path& pdf) {
-  const auto out = test::program_output({"qpdf", "--show-npages", text::path_text(pdf)}, std::chrono::seconds(30));
-  return out ? std::stoi(*out) : -1;
-}
-
-bool have_qpdf() { return test::find_program("qpdf").has_value(); }
+using test::have_qpdf;
+using test::write_pdf;
 
 TEST(MergePdfs, OneOutlineEntryPerInputAndNoOverwrite) {
   if (!have_qpdf()) GTEST_SKIP() << "qpdf missing";
@@ -80,14 +38,14 @@ TEST(MergePdfs, OneOutlineEntryPerInputAndNoOverwrite) {
                                                      dir / "Приложение А.pdf"};
   const auto output = dir / "итог" / "Итог.pdf";
   EXPECT_EQ(merge_pdfs(inputs, output), output);
-  EXPECT_EQ(page_count(output), 6);
-  EXPECT_EQ(outline_of(output), (std::vector<std::pair<std::string, int>>{
+  EXPECT_EQ(test::pdf_page_count(output), 6);
+  EXPECT_EQ(test::pdf_outline(output), (std::vector<std::pair<std::string, int>>{
                                     {"Титульный лист", 1}, {"Записка", 2}, {"Приложение А", 5}}));
 
   // An existing result is never overwritten.
   EXPECT_EQ(merge_pdfs(inputs, output), dir / "итог" / "Итог(1).pdf");
   EXPECT_EQ(merge_pdfs(inputs, output), dir / "итог" / "Итог(2).pdf");
-  EXPECT_EQ(page_count(dir / "итог" / "Итог.pdf"), 6);
+  EXPECT_EQ(test::pdf_page_count(dir / "итог" / "Итог.pdf"), 6);
 
   EXPECT_EQ(merge_pdfs({dir / "нет.pdf"}, dir / "пусто.pdf"), std::nullopt);
   EXPECT_FALSE(std::filesystem::exists(dir / "пусто.pdf"));
@@ -214,8 +172,8 @@ TEST_F(ExcelToWordTest, WordDocumentToPdfWithBookmarks) {
   const auto pdf = word_to_pdf(documents[0], dir / "pdf");
   ASSERT_TRUE(pdf.has_value());
   EXPECT_EQ(pdf->parent_path(), dir / "pdf");
-  EXPECT_EQ(page_count(*pdf), 2);
-  const auto outline = outline_of(*pdf);
+  EXPECT_EQ(test::pdf_page_count(*pdf), 2);
+  const auto outline = test::pdf_outline(*pdf);
   ASSERT_EQ(outline.size(), 2u);
   EXPECT_EQ(outline[0].first, "Таблица 1 – Токи в ветвях");
 

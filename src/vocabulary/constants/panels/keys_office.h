@@ -32,4 +32,8 @@ VELTO_RECORD_ENUM(KeyPanelSaveExcelToPdf, PanelField,
                   (MERGE_INTO_ONE, "Сохранить в один PDF файл", false),
                   (AUTO_PAGE_SIZE, "Автоматический выбор размера листа для Excel", true));
 
+// Merging into one PDF needs the merged file's path: the pre-run check and the task refuse without it.
+inline constexpr std::string_view MSG_MERGE_WITHOUT_SAVE_PATH =
+    "Включено «Сохранить в один PDF файл», но не задан путь для сохранения объединённого файла.";
+
 }  // namespace velto

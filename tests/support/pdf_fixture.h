@@ -1,0 +1,22 @@
+#pragma once
+// PDF files for tests: small valid inputs, and what qpdf reads of a result (pages, outline).
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace velto::test {
+
+// A valid PDF of `pages` empty pages.
+void write_pdf(const std::filesystem::path& path, int pages);
+
+// (title, first page) of each top-level outline entry, as qpdf reads them; empty without qpdf.
+std::vector<std::pair<std::string, int>> pdf_outline(const std::filesystem::path& pdf);
+
+// The number of pages, or -1 when qpdf cannot tell.
+int pdf_page_count(const std::filesystem::path& pdf);
+
+bool have_qpdf();
+
+}  // namespace velto::test
