@@ -1,5 +1,6 @@
 #include "support/pdf_fixture.h"
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -8,6 +9,7 @@
 #include "core/text/path_text.h"
 #include "support/external_program.h"
 #include "support/temp_dir.h"
+#include "support/test_artifacts.h"
 
 namespace velto::test {
 
@@ -52,5 +54,14 @@ int pdf_page_count(const std::filesystem::path& pdf) {
 }
 
 bool have_qpdf() { return find_program("qpdf").has_value(); }
+
+void render_first_page(const std::filesystem::path& pdf, const std::string& name, int dpi) {
+  if (!find_program("pdftoppm")) return;
+  EXPECT_EQ(run_program({"pdftoppm", "-png", "-r", std::to_string(dpi), "-f", "1", "-l", "1", "-singlefile",
+                         text::path_text(pdf), text::path_text(artifacts_dir() / name)},
+                        std::chrono::seconds(60)),
+            0)
+      << "pdftoppm " << text::path_text(pdf);
+}
 
 }  // namespace velto::test

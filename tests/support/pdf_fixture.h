@@ -19,4 +19,8 @@ int pdf_page_count(const std::filesystem::path& pdf);
 
 bool have_qpdf();
 
+// Renders the first page of a PDF as `name`.png into the build tree's test-artifacts, for people to look
+// at; nothing without pdftoppm. A failed rendering fails the calling test.
+void render_first_page(const std::filesystem::path& pdf, const std::string& name, int dpi = 70);
+
 }  // namespace velto::test

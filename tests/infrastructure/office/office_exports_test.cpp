@@ -20,7 +20,6 @@
 #include "support/external_program.h"
 #include "support/pdf_fixture.h"
 #include "support/temp_dir.h"
-#include "support/test_artifacts.h"
 
 namespace velto {
 namespace {
@@ -58,6 +57,14 @@ TEST(MergePdfs, OneOutlineEntryPerInputAndNoOverwrite) {
     EXPECT_TRUE(std::string(e.what()).starts_with("Ошибка при объединении PDF: ")) << e.what();
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "битый итог.pdf"));
+}
+
+// Texts of the caption paragraphs (style "Heading 5") above the tables.
+std::vector<std::string> captions(docx::Document& document) {
+  std::vector<std::string> out;
+  for (const auto& paragraph : document.paragraphs())
+    if (paragraph.style_id() == "Heading5") out.push_back(paragraph.text());
+  return out;
 }
 
 class ExcelToWordTest : public test::WorkDbTest {
@@ -105,9 +112,7 @@ TEST_F(ExcelToWordTest, SheetsBecomeTablesUnderTheirTitles) {
   // The first sheet's layout (A4 landscape) for the whole document.
   EXPECT_NEAR(document.last_section().page_width().centimetres(), 29.7, 0.01);
   EXPECT_NEAR(document.last_section().page_height().centimetres(), 21.0, 0.01);
-  std::vector<std::string> headings;
-  for (const auto& paragraph : document.paragraphs())
-    if (paragraph.style_id() == "Heading5") headings.push_back(paragraph.text());
+  const std::vector<std::string> headings = captions(document);
   EXPECT_EQ(headings, (std::vector<std::string>{"Таблица 1 – Токи в ветвях", "Заголовок 1"}));
   auto tables = document.tables();
   ASSERT_EQ(tables.size(), 2u);
@@ -218,9 +223,7 @@ TEST_F(ExcelToWordTest, TheTableShowsWhatTheSheetShows) {
   const auto documents = written(".docx");
   ASSERT_EQ(documents.size(), 1u);
   docx::Document document(documents[0]);
-  std::vector<std::string> headings;
-  for (const auto& paragraph : document.paragraphs())
-    if (paragraph.style_id() == "Heading5") headings.push_back(paragraph.text());
+  const std::vector<std::string> headings = captions(document);
   EXPECT_EQ(headings, std::vector<std::string>{"Таблица 2 – Нагрузки подстанций"});
   auto tables = document.tables();
   ASSERT_EQ(tables.size(), 1u);
@@ -243,11 +246,7 @@ TEST_F(ExcelToWordTest, TheTableShowsWhatTheSheetShows) {
   EXPECT_EQ(alignment(1, 1), "right");  // numbers to the right
 
   const auto pdfs = written(".pdf");
-  if (pdfs.size() == 1 && test::find_program("pdftoppm"))
-    EXPECT_EQ(test::run_program({"pdftoppm", "-png", "-r", "70", "-singlefile", text::path_text(pdfs[0]),
-                                 text::path_text(test::artifacts_dir() / "excel_to_word_styled_sheet")},
-                                std::chrono::seconds(60)),
-              0);
+  if (pdfs.size() == 1) test::render_first_page(pdfs[0], "excel_to_word_styled_sheet");
 }
 
 // A pivot workbook as the program writes it (title in B1 over the headings, numbers in their format):
@@ -280,9 +279,7 @@ TEST_F(ExcelToWordTest, APivotWorkbookKeepsItsLook) {
   const auto documents = written(".docx");
   ASSERT_EQ(documents.size(), 1u);
   docx::Document document(documents[0]);
-  std::vector<std::string> headings;
-  for (const auto& paragraph : document.paragraphs())
-    if (paragraph.style_id() == "Heading5") headings.push_back(paragraph.text());
+  const std::vector<std::string> headings = captions(document);
   EXPECT_EQ(headings, std::vector<std::string>{"1. Превышение допустимого тока"});
   auto tables = document.tables();
   ASSERT_EQ(tables.size(), 1u);
@@ -297,11 +294,7 @@ TEST_F(ExcelToWordTest, APivotWorkbookKeepsItsLook) {
   EXPECT_TRUE(shows_decimal_comma) << "numbers as the sheet shows them";
 
   const auto pdfs = written(".pdf");
-  if (pdfs.size() == 1 && test::find_program("pdftoppm"))
-    EXPECT_EQ(test::run_program({"pdftoppm", "-png", "-r", "70", "-singlefile", text::path_text(pdfs[0]),
-                                 text::path_text(test::artifacts_dir() / "excel_to_word_pivot")},
-                                std::chrono::seconds(60)),
-              0);
+  if (pdfs.size() == 1) test::render_first_page(pdfs[0], "excel_to_word_pivot");
 }
 
 }  // namespace

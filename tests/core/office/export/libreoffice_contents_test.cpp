@@ -14,7 +14,7 @@
 #include "core/text/path_text.h"
 #include "support/external_program.h"
 #include "support/temp_dir.h"
-#include "support/test_artifacts.h"
+#include "support/pdf_fixture.h"
 
 namespace velto {
 namespace {
@@ -90,12 +90,7 @@ TEST(LibreOfficeContents, ContentsPageListsTheHeadingsWithTheirPages) {
   }
   EXPECT_EQ(test::read_file(note), docx_before) << "the .docx keeps its field for Word";
 
-  if (test::find_program("pdftoppm")) {
-    EXPECT_EQ(test::run_program({"pdftoppm", "-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile",
-                                 text::path_text(pdf), text::path_text(test::artifacts_dir() / "libreoffice_contents_page")},
-                                std::chrono::seconds(60)),
-              0);
-  }
+  test::render_first_page(pdf, "libreoffice_contents_page", 60);
 }
 
 }  // namespace
