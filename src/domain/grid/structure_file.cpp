@@ -90,7 +90,8 @@ Json point_entry(const PointObject& point) {
     Json geo;
     geo["lon"] = point.geo->lon;
     geo["lat"] = point.geo->lat;
-    for (auto& [key, value] : region_fields(*point.geo).items()) geo[key] = value;
+    const Json fields = region_fields(*point.geo);
+    for (const auto& item : fields.items()) geo[item.key()] = item.value();
     geo["level_accuracy"] = point.geo->level_accuracy;
     entry["geo"] = std::move(geo);
   } else {
