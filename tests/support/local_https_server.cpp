@@ -98,7 +98,7 @@ LocalHttpsServer::LocalHttpsServer(const std::filesystem::path& ca_folder,
   check(state_->server->is_valid(), "server");
   State* state = state_.get();
   auto serve = [state, handler = std::move(handler)](const httplib::Request& request, httplib::Response& response) {
-    HttpExchange exchange{request.method, request.path, request.body, {}};
+    HttpExchange exchange{request.method, request.path, request.body, {}, request.target};
     for (const auto& [name, value] : request.headers) exchange.headers[name] = value;
     {
       std::lock_guard lock(state->mutex);
@@ -107,6 +107,7 @@ LocalHttpsServer::LocalHttpsServer(const std::filesystem::path& ca_folder,
     const HttpReply reply = handler(exchange);
     if (reply.delay.count() > 0) std::this_thread::sleep_for(reply.delay);
     response.status = reply.status;
+    for (const auto& [name, value] : reply.headers) response.set_header(name, value);
     response.set_content(reply.body, reply.content_type.c_str());
   };
   state_->server->Post(".*", serve);

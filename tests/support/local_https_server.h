@@ -18,6 +18,8 @@ struct HttpExchange {
   std::string path;
   std::string body;
   std::map<std::string, std::string> headers;
+  // The request target as sent, percent escapes kept.
+  std::string target;
 };
 
 struct HttpReply {
@@ -26,6 +28,8 @@ struct HttpReply {
   std::string content_type = "application/json";
   // The server waits this long before answering.
   std::chrono::milliseconds delay{0};
+  // Further response headers ("Location" of a redirect, ...).
+  std::map<std::string, std::string> headers;
 };
 
 class LocalHttpsServer {

@@ -2,7 +2,9 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <mutex>
 
 #include "core/text/case.h"
@@ -51,6 +53,54 @@ bool is_connection_failure(CURLcode code) {
   }
 }
 
+// What a streamed GET passes to curl's callbacks.
+struct StreamState {
+  CURL* curl;
+  const BodyPieceSink& sink;
+  HttpStreamResult result;
+  std::exception_ptr failure;
+};
+
+std::size_t stream_body(char* data, std::size_t size, std::size_t count, void* target) {
+  auto& state = *static_cast<StreamState*>(target);
+  const std::size_t bytes = size * count;
+  long status = 0;
+  curl_easy_getinfo(state.curl, CURLINFO_RESPONSE_CODE, &status);
+  if (status < 200 || status >= 300) return bytes;  // an error page is read past, never delivered
+  try {
+    state.sink(std::string_view(data, bytes));
+  } catch (...) {
+    state.failure = std::current_exception();
+    return 0;
+  }
+  return bytes;
+}
+
+std::size_t stream_header(char* data, std::size_t size, std::size_t count, void* target) {
+  auto& state = *static_cast<StreamState*>(target);
+  const std::size_t bytes = size * count;
+  const std::string_view line(data, bytes);
+  if (line.substr(0, 5) == "HTTP/") {
+    state.result.headers.clear();  // a new response (after a redirect) starts
+    return bytes;
+  }
+  const auto colon = line.find(':');
+  if (colon == std::string_view::npos) return bytes;
+  std::string_view value = line.substr(colon + 1);
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' ')) value.remove_suffix(1);
+  state.result.headers[text::ascii_lower(line.substr(0, colon))] = std::string(value);
+  return bytes;
+}
+
+[[noreturn]] void throw_transport_failure(CURLcode code, const char* error_text) {
+  std::string message = curl_easy_strerror(code);
+  if (error_text[0] != '\0') message += std::string(": ") + error_text;
+  if (code == CURLE_OPERATION_TIMEDOUT) throw HttpTimeoutError(message);
+  if (is_connection_failure(code)) throw HttpConnectionError(message);
+  throw HttpTransportError(message);
+}
+
 }  // namespace
 
 struct HttpsSession::Handle {
@@ -90,6 +140,7 @@ HttpResponse HttpsSession::post(const std::string& address, std::string_view bod
   HttpResponse response;
   BodySink sink{response.body, max_response_bytes};
   char error_text[CURL_ERROR_SIZE] = {};
+  curl_easy_reset(curl);
   curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
@@ -115,14 +166,70 @@ HttpResponse HttpsSession::post(const std::string& address, std::string_view bod
     handle_.reset();  // the rest of the response is still on the connection
     throw HttpResponseTooLargeError("Ответ сервера длиннее " + std::to_string(max_response_bytes) + " байт");
   }
-  if (code != CURLE_OK) {
-    std::string message = curl_easy_strerror(code);
-    if (error_text[0] != '\0') message += std::string(": ") + error_text;
-    if (code == CURLE_OPERATION_TIMEDOUT) throw HttpTimeoutError(message);
-    if (is_connection_failure(code)) throw HttpConnectionError(message);
-    throw HttpTransportError(message);
-  }
+  if (code != CURLE_OK) throw_transport_failure(code, error_text);
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+  return response;
+}
+
+HttpStreamResult HttpsSession::get_streamed(const std::string& address, const BodyPieceSink& sink,
+                                            std::chrono::milliseconds timeout) {
+  if (!is_https_address(address)) throw HttpTransportError("Разрешены только адреса https://: " + address);
+  if (!handle_) handle_ = std::make_unique<Handle>(headers_);
+  CURL* curl = handle_->curl;
+  // The handle keeps its connections; only the options of the previous request are cleared.
+  curl_easy_reset(curl);
+
+  StreamState state{curl, sink, {}, nullptr};
+  char error_text[CURL_ERROR_SIZE] = {};
+  const long seconds = std::max(1L, static_cast<long>(timeout.count() / 1000));
+  curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (const char* ca_bundle = std::getenv(CA_BUNDLE_ENV); ca_bundle != nullptr && *ca_bundle != '\0') {
+    curl_easy_setopt(curl, CURLOPT_CAINFO, ca_bundle);
+  }
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout.count()));
+  // A stall: less than one byte a second for the whole time-out.
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, seconds);
+  curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, static_cast<long>(kPieceBytes));
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, handle_->headers);
+  curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, stream_body);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, stream_header);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &state);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_text);
+
+  const CURLcode code = curl_easy_perform(curl);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+  if (state.failure) {
+    handle_.reset();  // the rest of the body is still on the connection
+    std::rethrow_exception(state.failure);
+  }
+  if (code != CURLE_OK) throw_transport_failure(code, error_text);
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &state.result.status);
+  return state.result;
+}
+
+HttpResponse HttpsSession::get(const std::string& address, std::chrono::milliseconds timeout,
+                               std::size_t max_response_bytes) {
+  HttpResponse response;
+  const auto result = get_streamed(
+      address,
+      [&](std::string_view piece) {
+        if (piece.size() > max_response_bytes - response.body.size()) {
+          throw HttpResponseTooLargeError("Ответ сервера длиннее " + std::to_string(max_response_bytes) + " байт");
+        }
+        response.body.append(piece);
+      },
+      timeout);
+  response.status = result.status;
   return response;
 }
 
