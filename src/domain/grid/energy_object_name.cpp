@@ -51,8 +51,8 @@ bool contains(std::string_view text, std::string_view part) { return text.find(p
 
 // Equal point names: similar short names, or one short name inside the other.
 bool point_names_equal(const EnergyObjectName& a, const EnergyObjectName& b) {
-  if (rounded_similarity(a.short_name, b.short_name) >= a.match_eq_min_value()) return true;
-  return contains(a.short_name, b.short_name) || contains(b.short_name, a.short_name);
+  if (contains(a.short_name, b.short_name) || contains(b.short_name, a.short_name)) return true;
+  return similarity_reaches(a.prepared_short_name(), b.prepared_short_name(), a.match_eq_min_value());
 }
 
 }  // namespace
@@ -108,6 +108,11 @@ bool EnergyObjectName::equals(const EnergyObjectName& /*other*/) const { return 
 bool EnergyObjectName::filter_name(std::string_view /*name*/) { return true; }
 std::string EnergyObjectName::get_full_name() const { return init_name; }
 
+const PreparedName& EnergyObjectName::prepared_short_name() const {
+  if (!prepared_short_name_) prepared_short_name_ = std::make_shared<const PreparedName>(short_name);
+  return *prepared_short_name_;
+}
+
 std::string EnergyObjectName::str() const {
   if (!full_name.empty()) return full_name;
   if (!short_name.empty()) return short_name;
@@ -156,9 +161,19 @@ bool PowerLinesName::equals(const EnergyObjectName& other_name) const {
     const std::string& a = name_adjacent_object[i];
     const std::string& b = other->name_adjacent_object[i];
     if (a.empty() || b.empty()) return false;
-    if (rounded_similarity(a, b) < match_eq_min_value() && !contains(a, b) && !contains(b, a)) return false;
+    if (contains(a, b) || contains(b, a)) continue;
+    if (!similarity_reaches(prepared_ends()[i], other->prepared_ends()[i], match_eq_min_value())) return false;
   }
   return true;
+}
+
+const std::vector<PreparedName>& PowerLinesName::prepared_ends() const {
+  if (!prepared_ends_) {
+    auto ends = std::make_shared<std::vector<PreparedName>>();
+    for (const auto& end : name_adjacent_object) ends->emplace_back(end);
+    prepared_ends_ = std::move(ends);
+  }
+  return *prepared_ends_;
 }
 
 const std::vector<std::pair<std::string, int>>& PowerLinesName::key_num() {

@@ -3,11 +3,14 @@
 // voltages, the display name and, for a power line, the objects at its ends. Names of one kind compare
 // by a fuzzy equality that lets objects from several sources be taken for one.
 
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "domain/grid/name_similarity.h"
 
 namespace velto::grid {
 
@@ -40,9 +43,15 @@ class EnergyObjectName {
   // full_name, else short_name, else init_name.
   std::string str() const;
 
+  // The short name prepared for similarity tests, made on first use.
+  const PreparedName& prepared_short_name() const;
+
  protected:
   // Sets full_name from the kind's rule; each kind calls it at the end of its constructor.
   void fix_full_name() { full_name = get_full_name(); }
+
+ private:
+  mutable std::shared_ptr<const PreparedName> prepared_short_name_;
 };
 
 class PointEnergyObjectName : public EnergyObjectName {
@@ -77,10 +86,16 @@ class PowerLinesName : public EnergyObjectName {
   double match_eq_min_value() const override;
   bool equals(const EnergyObjectName& other) const override;
 
+  // The end names prepared for similarity tests, made on first use.
+  const std::vector<PreparedName>& prepared_ends() const;
+
   // The circuit keys with their numbers, in table order.
   static const std::vector<std::pair<std::string, int>>& key_num();
   // The ends list and the circuit number of a line name.
   static std::pair<std::vector<std::string>, int> parsing_name_object(std::string_view name, bool print_ = true);
+
+ private:
+  mutable std::shared_ptr<const std::vector<PreparedName>> prepared_ends_;
 };
 
 // The name similarity (0 to 100) rounded to one decimal, as every threshold test of names uses it.

@@ -74,8 +74,8 @@ BaseObject::BaseObject(const ObjectArgs& args, std::unique_ptr<EnergyObjectName>
 
 bool BaseObject::is_similar_to(const BaseObject& other) const {
   if (u_nom != 0 && other.u_nom != 0 && u_nom != other.u_nom) return false;
-  if (!name->equals(*other.name)) return false;
-  return kind_similar_to(other);
+  // All three tests must pass and none has side effects: the cheap kind test goes before the names.
+  return kind_similar_to(other) && name->equals(*other.name);
 }
 
 void BaseObject::merge(const BaseObject& other) { merge_energy_objects(*this, other); }

@@ -142,12 +142,18 @@ void BuilderStructure::add_from_osm_rows(Structure& structure, const NetworkData
 
 void BuilderStructure::tie_all_objects(Structure& structure, bool print_) {
   for (const auto& line : structure.power_lines) {
-    for (const auto& station : structure.stations) tie_objects(*line, *station, print_);
-    for (const auto& substation : structure.substations) tie_objects(*line, *substation, print_);
+    const std::set<std::string> regions = short_regions(*line);
+    for (const auto& station : structure.stations) tie_line_to_point(*line, regions, *station, print_);
+    for (const auto& substation : structure.substations) tie_line_to_point(*line, regions, *substation, print_);
   }
 }
 
 void BuilderStructure::tie_objects(PowerLines& power_line, PointObject& power_point, bool print_) {
+  tie_line_to_point(power_line, short_regions(power_line), power_point, print_);
+}
+
+void BuilderStructure::tie_line_to_point(PowerLines& power_line, const std::set<std::string>& line_regions,
+                                         PointObject& power_point, bool print_) {
   auto log = grid_logger();
   if (print_) log->info("Сравнить: {} и {}", power_line.str(), power_point.str());
   if (power_point.all_u_nom.count(power_line.u_nom) == 0) {
@@ -156,7 +162,6 @@ void BuilderStructure::tie_objects(PowerLines& power_line, PointObject& power_po
     }
     return;
   }
-  const std::set<std::string> line_regions = short_regions(power_line);
   const std::string point_region = power_point.geo ? power_point.geo->short_region_name : std::string();
   if (!power_point.geo || line_regions.count(point_region) == 0) {
     if (print_) {
@@ -165,11 +170,18 @@ void BuilderStructure::tie_objects(PowerLines& power_line, PointObject& power_po
     }
     return;
   }
-  const auto ends = power_line.line_name().name_adjacent_object;
+  const auto& ends = power_line.line_name().prepared_ends();
+  const PreparedName& point_name = power_point.name->prepared_short_name();
   for (std::size_t i = 0; i < ends.size(); ++i) {
-    const double score = rounded_similarity(ends[i], power_point.name->short_name);
-    if (print_) log->info("\tСовпадение [{}%]: {}", text::float_repr(score), ends[i]);
-    if (score > MATCHING.tie_objects) {
+    bool tied = false;
+    if (print_) {
+      const double score = rounded_similarity(ends[i], point_name);
+      log->info("\tСовпадение [{}%]: {}", text::float_repr(score), ends[i].text());
+      tied = score > MATCHING.tie_objects;
+    } else {
+      tied = similarity_reaches(ends[i], point_name, MATCHING.tie_objects, true);
+    }
+    if (tied) {
       power_line.add_adjacent_object(i, &power_point);
       power_point.u_adjacent_object[power_line.u_nom].push_back(&power_line);
     }
