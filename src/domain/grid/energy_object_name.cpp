@@ -20,9 +20,8 @@ std::string collapse_blanks(std::string_view name) {
   return std::string(text::strip(text));
 }
 
-std::string number_text(double value) {
-  return text::format_fixed(value, value == static_cast<double>(static_cast<long long>(value)) ? 0 : 2);
-}
+// The digits of a standard voltage ("110"); they are all whole numbers.
+std::string number_text(double value) { return std::to_string(static_cast<long long>(value)); }
 
 std::string set_text(const std::set<double>& values) {
   std::vector<std::string> parts;

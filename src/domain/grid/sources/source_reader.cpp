@@ -6,6 +6,7 @@
 #include "core/data/excel_read.h"
 #include "core/error/error.h"
 #include "core/text/path_text.h"
+#include "core/text/repr.h"
 #include "core/text/number_parse.h"
 #include "core/text/strings.h"
 #include "core/text/utf8.h"
@@ -45,12 +46,6 @@ const std::vector<std::pair<std::string_view, std::string_view>>& cim_columns() 
       {"Планируемый год ввода", CimRowKey::YEAR_MONTAGE},
       {"Планируемый год вывода", CimRowKey::YEAR_DISMANTLING}};
   return columns;
-}
-
-std::string list_text(const std::vector<std::string>& items) {
-  std::vector<std::string> quoted;
-  for (const auto& item : items) quoted.push_back("'" + item + "'");
-  return "[" + text::join(quoted, ", ") + "]";
 }
 
 }  // namespace
@@ -122,7 +117,7 @@ void BaseCim::filter_data_region(const std::vector<std::string>& regions, std::s
       continue;
     }
     grid_logger()->info("Найдено по альтернативному имени региона {}: {} - {}", region,
-                        list_text({matching.begin(), matching.end()}), file);
+                        text::list_text(matching), file);
     for (const auto& row : data) {
       if (matching.count(cell_text(row, name_field_region)) != 0) taken.push_back(row);
     }
@@ -158,7 +153,7 @@ Cim::Cim(std::filesystem::path name_file_, std::vector<std::string> selection_)
     data.push_back(std::move(out));
   }
   if (data.empty()) {
-    throw ValueError("Данные по " + list_text(selection) + " в " + text::path_text(name_file) + " не найдены");
+    throw ValueError("Данные по " + text::list_text(selection) + " в " + text::path_text(name_file) + " не найдены");
   }
 }
 
