@@ -37,13 +37,20 @@ endfunction()
 # One GoogleTest executable per layer folder of tests/, linked with the given libraries (the layer's own
 # library and a test support library).
 function(velto_add_test_layer name dir)
+  # LOCALE: the locale the tests run under (default: the caller's).
+  cmake_parse_arguments(PARSE_ARGV 2 layer "" "LOCALE" "")
   velto_glob_sources(srcs "${dir}")
   if(NOT srcs)
     return()
   endif()
   add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock velto_warnings)
+  target_link_libraries(${name} PRIVATE ${layer_UNPARSED_ARGUMENTS} GTest::gtest GTest::gmock velto_warnings)
   velto_use_std_pch(${name})
+  set(locale_change "")
+  if(layer_LOCALE)
+    set(locale_change "LC_ALL=set:${layer_LOCALE}")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "VELTO_SOURCE_ROOT=${VELTO_SOURCE_ROOT}")
+                       PROPERTIES ENVIRONMENT "VELTO_SOURCE_ROOT=${VELTO_SOURCE_ROOT}"
+                                  ENVIRONMENT_MODIFICATION "${locale_change}")
 endfunction()

@@ -79,9 +79,11 @@ TEST_F(CalcCompletionDialogTest, ShowsTextFolderAndCategoriesInOrder) {
   EXPECT_EQ(texts[1]->GetForegroundColour(), UIHelper::get_color("WARNING"));
   EXPECT_EQ(texts[2]->GetForegroundColour(), UIHelper::get_color("INFO"));
 
-  EXPECT_GE(dialog.GetSize().x, 520);
-  EXPECT_GE(dialog.GetSize().y, 320);
-  EXPECT_EQ(dialog.GetMinSize(), wxSize(520, 320));
+  EXPECT_GE(dialog.GetClientSize().x, 520);
+  EXPECT_GE(dialog.GetMinClientSize().x, 520);
+  // As high as its content: the buttons end a margin above the bottom.
+  const wxWindow* ok = dialog.FindWindow("ok");
+  EXPECT_LE(dialog.GetClientSize().y - (dialog.ScreenToClient(ok->GetScreenPosition()).y + ok->GetSize().y), 48);
   for (const char* button : {"open_folder", "ok"}) {
     EXPECT_GE(dialog.FindWindow(button)->GetSize().x, 180);
     EXPECT_GE(dialog.FindWindow(button)->GetSize().y, 32);
@@ -95,8 +97,8 @@ TEST_F(CalcCompletionDialogTest, BlankTextNoFolderAndOnlyOtherCategories) {
   EXPECT_EQ(dialog.FindWindow("folder_path"), nullptr);
   EXPECT_FALSE(child<ThemedButton>(&dialog, "open_folder")->IsEnabled());
   EXPECT_EQ(dialog.FindWindow("messages"), nullptr);
-  // Without messages the fitted size stays the minimum size.
-  EXPECT_EQ(dialog.GetMinSize(), dialog.GetSize());
+  // Without messages the fitted size is the minimum size.
+  EXPECT_EQ(dialog.GetMinClientSize(), dialog.GetClientSize());
 }
 
 TEST_F(CalcCompletionDialogTest, OnlyInformationGivesOneHeading) {
@@ -120,8 +122,9 @@ TEST_F(CalcCompletionDialogTest, LongListScrollsAndEachTextShowsAllItsLines) {
   // 40 records, each wrapping: more than 40 lines of text.
   EXPECT_GT(texts[0]->GetSize().y, 40 * texts[0]->GetCharHeight());
   EXPECT_EQ((texts[0]->GetSize().y - 2) % texts[0]->GetCharHeight(), 0);
-  // The user may make a long dialog smaller again.
-  EXPECT_EQ(dialog.GetMinSize(), wxSize(520, 320));
+  // The user may make a long dialog smaller again, down to a short list, never below the buttons.
+  EXPECT_LT(dialog.GetMinClientSize().y, dialog.GetClientSize().y);
+  EXPECT_GE(dialog.GetMinClientSize().x, 520);
 }
 
 TEST_F(CalcCompletionDialogTest, DeletedFolderIsReportedAndTheWindowStays) {

@@ -18,6 +18,12 @@ namespace velto::test {
 // Creates the application object on first use.
 void ensure_gui();
 
+// A fixture's first member: the application object exists before the dialogs the fixture installs,
+// since making it installs the real dialogs over whatever was there.
+struct GuiFirst {
+  GuiFirst() { ensure_gui(); }
+};
+
 // Runs the GUI event loop until `done` answers true (true) or the time runs out (false).
 bool run_gui_until(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 // Runs the GUI event loop for a while.

@@ -98,8 +98,9 @@ LocalHttpsServer::LocalHttpsServer(const std::filesystem::path& ca_folder,
   check(state_->server->is_valid(), "server");
   State* state = state_.get();
   auto serve = [state, handler = std::move(handler)](const httplib::Request& request, httplib::Response& response) {
-    HttpExchange exchange{request.method, request.path, request.body, {}, request.target};
+    HttpExchange exchange{request.method, request.path, request.body, {}, {}, request.target};
     for (const auto& [name, value] : request.headers) exchange.headers[name] = value;
+    for (const auto& [name, value] : request.params) exchange.query[name] = value;
     {
       std::lock_guard lock(state->mutex);
       state->received.push_back(exchange);
@@ -107,8 +108,20 @@ LocalHttpsServer::LocalHttpsServer(const std::filesystem::path& ca_folder,
     const HttpReply reply = handler(exchange);
     if (reply.delay.count() > 0) std::this_thread::sleep_for(reply.delay);
     response.status = reply.status;
-    for (const auto& [name, value] : reply.headers) response.set_header(name, value);
-    response.set_content(reply.body, reply.content_type.c_str());
+    // The server library cuts the body to the requested range unless the request forgets it.
+    if (reply.ignore_range) const_cast<httplib::Request&>(request).ranges.clear();
+    for (const auto& [name, value] : reply.headers) response.set_header(name.c_str(), value);
+    if (reply.cut_after) {
+      const std::string sent = reply.body.substr(0, *reply.cut_after);
+      response.set_content_provider(reply.body.size(), reply.content_type.c_str(),
+                                    [sent](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                      if (offset >= sent.size()) return false;  // drops the connection
+                                      sink.write(sent.data() + offset, sent.size() - offset);
+                                      return true;
+                                    });
+    } else {
+      response.set_content(reply.body, reply.content_type.c_str());
+    }
   };
   state_->server->Post(".*", serve);
   state_->server->Get(".*", serve);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ struct HttpExchange {
   std::string path;
   std::string body;
   std::map<std::string, std::string> headers;
+  std::map<std::string, std::string> query;  // the parameters after "?"
   // The request target as sent, percent escapes kept.
   std::string target;
 };
@@ -28,8 +30,13 @@ struct HttpReply {
   std::string content_type = "application/json";
   // The server waits this long before answering.
   std::chrono::milliseconds delay{0};
-  // Further response headers ("Location" of a redirect, ...).
+  // Extra response headers.
   std::map<std::string, std::string> headers;
+  // The whole body's length is announced but the connection is dropped after this many bytes.
+  std::optional<std::size_t> cut_after;
+  // A Range header of the request is ignored: the whole body goes with the status above. Otherwise
+  // the server answers a Range request with that part of the body (206).
+  bool ignore_range = false;
 };
 
 class LocalHttpsServer {

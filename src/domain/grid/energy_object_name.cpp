@@ -8,7 +8,7 @@
 #include "core/text/regex.h"
 #include "core/text/strings.h"
 #include "domain/grid/grid_log.h"
-#include "domain/network/string_matching.h"
+#include "core/table/string_matching.h"
 #include "vocabulary/grid/grid_kinds.h"
 
 namespace velto::grid {

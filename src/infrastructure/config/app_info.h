@@ -18,6 +18,8 @@ struct AppInfo {
   std::string cim_so_url = "https://grid-operator.example.org/api/info-models/26/objects/download/csv";
   std::string design_data_download_base = "https://grid-operator.example.org/vis/design_data/";
   std::string update_check_url = "https://velto.example.org/downloads/api/latest/?category=velto";
+  // The downloads page, asked when the release check gives no answer.
+  std::string downloads_page_url = "https://velto.example.org/downloads/";
   // The AI proxy service: scheme and host, no path.
   std::string ai_proxy_url = "https://velto.example.org";
 

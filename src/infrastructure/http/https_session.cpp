@@ -3,19 +3,13 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <exception>
-#include <mutex>
 
 #include "core/text/case.h"
+#include "infrastructure/http/curl_common.h"
 
 namespace velto::http {
 namespace {
-
-void ensure_curl_initialised() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // The body received so far and how long it may grow.
 struct BodySink {
@@ -33,24 +27,6 @@ std::size_t append_body(char* data, std::size_t size, std::size_t count, void* t
   }
   sink.body.append(data, bytes);
   return bytes;
-}
-
-bool is_connection_failure(CURLcode code) {
-  switch (code) {
-    case CURLE_COULDNT_CONNECT:
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SEND_ERROR:
-    case CURLE_RECV_ERROR:
-    case CURLE_GOT_NOTHING:
-      return true;
-    default:
-      return false;
-  }
 }
 
 // What a streamed GET passes to curl's callbacks.
@@ -93,14 +69,6 @@ std::size_t stream_header(char* data, std::size_t size, std::size_t count, void*
   return bytes;
 }
 
-[[noreturn]] void throw_transport_failure(CURLcode code, const char* error_text) {
-  std::string message = curl_easy_strerror(code);
-  if (error_text[0] != '\0') message += std::string(": ") + error_text;
-  if (code == CURLE_OPERATION_TIMEDOUT) throw HttpTimeoutError(message);
-  if (is_connection_failure(code)) throw HttpConnectionError(message);
-  throw HttpTransportError(message);
-}
-
 }  // namespace
 
 struct HttpsSession::Handle {
@@ -140,17 +108,8 @@ HttpResponse HttpsSession::post(const std::string& address, std::string_view bod
   HttpResponse response;
   BodySink sink{response.body, max_response_bytes};
   char error_text[CURL_ERROR_SIZE] = {};
-  curl_easy_reset(curl);
-  curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (const char* ca_bundle = std::getenv(CA_BUNDLE_ENV); ca_bundle != nullptr && *ca_bundle != '\0') {
-    curl_easy_setopt(curl, CURLOPT_CAINFO, ca_bundle);
-  }
-  // Signals are not safe in a threaded program; curl then needs a threaded resolver for time-outs.
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_reset(curl);  // the connections stay; options of an earlier GET go
+  set_secure_options(curl, address);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, handle_->headers);
   curl_easy_setopt(curl, CURLOPT_POST, 1L);
@@ -166,7 +125,7 @@ HttpResponse HttpsSession::post(const std::string& address, std::string_view bod
     handle_.reset();  // the rest of the response is still on the connection
     throw HttpResponseTooLargeError("Ответ сервера длиннее " + std::to_string(max_response_bytes) + " байт");
   }
-  if (code != CURLE_OK) throw_transport_failure(code, error_text);
+  if (code != CURLE_OK) throw_transfer_error(code, error_text);
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
   return response;
 }
@@ -182,17 +141,11 @@ HttpStreamResult HttpsSession::get_streamed(const std::string& address, const Bo
   StreamState state{curl, sink, {}, nullptr};
   char error_text[CURL_ERROR_SIZE] = {};
   const long seconds = std::max(1L, static_cast<long>(timeout.count() / 1000));
-  curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+  set_secure_options(curl, address);
+  // Redirects are followed, each again to an https address only.
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (const char* ca_bundle = std::getenv(CA_BUNDLE_ENV); ca_bundle != nullptr && *ca_bundle != '\0') {
-    curl_easy_setopt(curl, CURLOPT_CAINFO, ca_bundle);
-  }
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout.count()));
   // A stall: less than one byte a second for the whole time-out.
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -212,7 +165,7 @@ HttpStreamResult HttpsSession::get_streamed(const std::string& address, const Bo
     handle_.reset();  // the rest of the body is still on the connection
     std::rethrow_exception(state.failure);
   }
-  if (code != CURLE_OK) throw_transport_failure(code, error_text);
+  if (code != CURLE_OK) throw_transfer_error(code, error_text);
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &state.result.status);
   return state.result;
 }

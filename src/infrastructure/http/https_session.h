@@ -1,7 +1,8 @@
 #pragma once
 // One HTTPS connection kept open between requests. Only https addresses are accepted, the server's
 // certificate and host name are always verified against the system's CA store. POSTs follow no
-// redirect; GETs follow at most 5, each to an https address only. The CA store can be replaced through the environment variable VELTO_HTTP_CA_BUNDLE (a PEM
+// redirect; GETs follow at most 5, each to an https address only. The CA store can be replaced
+// through the environment variable VELTO_HTTP_CA_BUNDLE (a PEM
 // file), which the tests use to trust the certificate of their local server.
 
 #include <chrono>

@@ -11,6 +11,7 @@
 #include "core/office/export/used_range.h"
 #include "core/office/export/word_export_plan.h"
 #include "core/text/path_text.h"
+#include "core/xlsx/formatted_text.h"
 #include "core/xlsx/workbook.h"
 #include "infrastructure/office/excel_to_word.h"
 
@@ -55,19 +56,26 @@ void build_document(docx::Document& document, xlsx::Workbook& workbook, const Wo
     } catch (const TypeError&) {
       continue;  // a chart sheet has no cells to copy
     }
-    const xlsx::CellRangeRef used = used_range(*sheet);
+    // What a reader sees of the sheet: formatted but empty edges (an empty column A) make no table column.
+    const std::optional<xlsx::CellRangeRef> shown = shown_values_range(*sheet, used_range(*sheet));
+    const xlsx::CellRangeRef used = shown.value_or(xlsx::CellRangeRef{{1, 1}, {1, 1}});
     const auto [asked_format, asked_orientation] = requested_or_sheet_layout(request, *sheet);
     const auto [format, orientation] = resolve_sheet_layout(asked_format, asked_orientation,
                                                             static_cast<int>(used.columns()),
                                                             static_cast<int>(used.rows()), /*pic=*/false);
-    if (!title_rule)
-      title_rule = first_row_is_title([&](std::uint32_t c) { return sheet->value(1, c); }, used.columns());
+    const auto cell_of_first_row = [&](std::uint32_t c) { return sheet->value(used.first.row, used.first.col + c - 1); };
+    if (!title_rule) title_rule = first_row_is_title(cell_of_first_row, used.columns());
 
-    xlsx::CellRangeRef block = used;
+    std::optional<xlsx::CellRangeRef> block = shown;
     std::optional<std::string> title;
-    if (*title_rule) {
-      if (const auto a1 = sheet->value(1, 1); !xlsx::is_empty(a1)) title = xlsx::to_display_text(a1);
-      block = block_below_title(used);
+    if (*title_rule && block) {
+      const xlsx::CellRef corner = used.first;
+      if (const auto value = sheet->value(corner.row, corner.col); !xlsx::is_empty(value))
+        title = xlsx::formatted_text(value, sheet->style(corner).number_format);
+      if (block->rows() > 1)
+        ++block->first.row;
+      else
+        block.reset();
     }
     if (first) {
       const PageSizeCm page = word_page_size(format, orientation);
@@ -77,7 +85,7 @@ void build_document(docx::Document& document, xlsx::Workbook& workbook, const Wo
       document.add_page_break();
     }
     if (title) add_title(document, *title);
-    append_sheet_table(document, *sheet, block);
+    if (block) append_sheet_table(document, *sheet, *block);
   }
 }
 

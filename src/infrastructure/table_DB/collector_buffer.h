@@ -26,16 +26,16 @@ class CollectorBuffer {
     if (enabled_) edit(records_);
   }
 
-  // Writes the records when there are any, then empties the buffer; saving is on again. When
-  // `write` fails, the records and the flag stay as they were.
-  void flush(const std::function<void(const std::vector<Record>&)>& write) {
+  // Writes the records when there are any, then empties the buffer; saving is on again, or, with
+  // `keep_flag`, as it was. When `write` fails, the records and the flag stay as they were.
+  void flush(const std::function<void(const std::vector<Record>&)>& write, bool keep_flag = false) {
     std::lock_guard lock(guard_);
     if (!records_.empty()) {
       write(records_);
       VLOG_INFO(logger_, "Сохранено {} записей {}", records_.size(), table_);
       records_.clear();
     }
-    enabled_ = true;
+    if (!keep_flag) enabled_ = true;
   }
 
   void clear() {

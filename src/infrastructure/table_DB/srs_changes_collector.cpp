@@ -21,7 +21,9 @@ void SRSChangesCollector::add(const IManagerCombination& mg_comb, std::int64_t r
 }
 
 void SRSChangesCollector::flush() {
-  buffer().flush([](const Rows& rows) { SRSChangesDB::add_df(srs_change_table(rows)); });
+  // The runner switches saving per model; a flush between two disconnection panels must not
+  // switch it back on for the second one.
+  buffer().flush([](const Rows& rows) { SRSChangesDB::add_df(srs_change_table(rows)); }, true);
 }
 
 void SRSChangesCollector::clear() { buffer().clear(); }

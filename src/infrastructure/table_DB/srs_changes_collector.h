@@ -19,8 +19,8 @@ class SRSChangesCollector {
   // when saving is off); repeats are not checked.
   static void add(const IManagerCombination& mg_comb, std::int64_t rm_id, std::int64_t comb_id,
                   std::int64_t action_id = 1);
-  // Appends the buffered rows to "SRS_Changes" in one write and empties the buffer; saving is on
-  // again afterwards. A failed write propagates and keeps the buffer and the flag as they were.
+  // Appends the buffered rows to "SRS_Changes" in one write and empties the buffer; the saving flag
+  // stays as it was. A failed write propagates and keeps the buffer as it was.
   static void flush();
   static void clear();
   static std::size_t count();

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "core/text/number_text.h"
-#include "domain/network/string_matching.h"
+#include "core/table/string_matching.h"
 
 namespace velto::grid {
 namespace {

@@ -9,6 +9,8 @@
 #include "core/error/error.h"
 #include "core/office/export/libreoffice.h"
 #include "core/office/export/pdf_export.h"
+#include "core/office/frame_pivot/frame_pivot_builder.h"
+#include "core/office/frame_pivot/frame_pivot_style.h"
 #include "core/text/path_text.h"
 #include "core/xlsx/workbook.h"
 #include "core/xlsx/worksheet.h"
@@ -19,6 +21,7 @@
 #include "infrastructure/table_DB/work_db_fixture.h"
 #include "support/external_program.h"
 #include "support/temp_dir.h"
+#include "support/test_artifacts.h"
 
 namespace velto {
 namespace {
@@ -155,7 +158,7 @@ TEST_F(ExcelToWordTest, SheetsBecomeTablesUnderTheirTitles) {
   EXPECT_EQ(tables[0].cell(0, 5).text(), "Колонка 6");
   EXPECT_EQ(tables[0].cell(1, 0).text(), "объединено");
   EXPECT_EQ(tables[0].cell(1, 0).grid_span(), 2);
-  EXPECT_EQ(tables[0].cell(1, 2).text(), "4.5");
+  EXPECT_EQ(tables[0].cell(1, 2).text(), "4,5");
   EXPECT_EQ(tables[1].row_count(), 1);
   EXPECT_EQ(tables[1].column_count(), 2);  // the hidden column is left out
   EXPECT_EQ(tables[1].cell(0, 0).text(), "ПС Южная");
@@ -217,6 +220,130 @@ TEST_F(ExcelToWordTest, WordDocumentToPdfWithBookmarks) {
   EXPECT_EQ(outline[0].first, "Таблица 1 – Токи в ветвях");
 
   EXPECT_EQ(word_to_pdf(dir / "нет.docx"), std::nullopt);
+}
+
+// A sheet as programs write them: a formatted but empty column A, the title in B1, a bold centred header
+// and numbers in their formats. The table shows what the sheet shows; the picture is for people to check.
+TEST_F(ExcelToWordTest, TheTableShowsWhatTheSheetShows) {
+  {
+    auto wb = xlsx::Workbook::create();
+    auto& sheet = wb.add_sheet("Нагрузки");
+    sheet.update_style(xlsx::CellRangeRef::parse("A1:A6"), [](xlsx::Style& style) { style.fill = xlsx::Fill::solid("D9D9D9"); });
+    sheet.set_value(1, 2, std::string("Таблица 2 – Нагрузки подстанций"));
+    const std::vector<std::string> header = {"Подстанция", "P, МВт", "cos φ", "Загрузка", "Дата замера"};
+    for (std::uint32_t c = 0; c < header.size(); ++c) sheet.set_value(2, 2 + c, header[c]);
+    sheet.update_style(xlsx::CellRangeRef::parse("B2:F2"), [](xlsx::Style& style) {
+      style.font.bold = true;
+      style.alignment.horizontal = "center";
+      style.alignment.wrap_text = true;
+    });
+    const std::vector<std::tuple<std::string, double, double, double>> rows = {
+        {"ПС 500 кВ Южная", 450.0, 0.95, 0.873}, {"ПС 220 кВ Северная", 1234.5, 0.9, 1.052}};
+    for (std::uint32_t r = 0; r < rows.size(); ++r) {
+      const auto& [name, p, cos, load] = rows[r];
+      sheet.set_value(3 + r, 2, name);
+      sheet.set_value(3 + r, 3, p);
+      sheet.set_value(3 + r, 4, cos);
+      sheet.set_value(3 + r, 5, load);
+      sheet.set_value(3 + r, 6, xlsx::DateTime{2026, 12, 16});
+    }
+    sheet.update_style(xlsx::CellRangeRef::parse("C3:C4"), [](xlsx::Style& s) { s.number_format = "#,##0.0"; });
+    sheet.update_style(xlsx::CellRangeRef::parse("D3:D4"), [](xlsx::Style& s) { s.number_format = "0.00"; });
+    sheet.update_style(xlsx::CellRangeRef::parse("E3:E4"), [](xlsx::Style& s) { s.number_format = "0.0%"; });
+    sheet.update_style(xlsx::CellRangeRef::parse("F3:F4"), [](xlsx::Style& s) { s.number_format = "dd.mm.yyyy"; });
+    sheet.set_column_width(2, 28);
+    sheet.set_column_width(6, 12);
+    wb.save(book);
+  }
+  excel_insert_in_word(book, "", std::nullopt, std::nullopt, false, /*save_pdf=*/libreoffice_available(),
+                       /*save_docx=*/true, std::nullopt, dir / "word");
+  const auto documents = written(".docx");
+  ASSERT_EQ(documents.size(), 1u);
+  docx::Document document(documents[0]);
+  std::vector<std::string> headings;
+  for (const auto& paragraph : document.paragraphs())
+    if (paragraph.style_id() == "Heading5") headings.push_back(paragraph.text());
+  EXPECT_EQ(headings, std::vector<std::string>{"Таблица 2 – Нагрузки подстанций"});
+  auto tables = document.tables();
+  ASSERT_EQ(tables.size(), 1u);
+  ASSERT_EQ(tables[0].column_count(), 5);  // no column for the empty A
+  ASSERT_EQ(tables[0].row_count(), 3);     // the title is not a table row
+  const std::vector<std::vector<std::string>> expected = {
+      {"Подстанция", "P, МВт", "cos φ", "Загрузка", "Дата замера"},
+      {"ПС 500 кВ Южная", "450,0", "0,95", "87,3%", "16.12.2026"},
+      {"ПС 220 кВ Северная", "1\u00A0234,5", "0,90", "105,2%", "16.12.2026"}};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 5; ++c) EXPECT_EQ(tables[0].cell(r, c).text(), expected[r][c]) << r << ":" << c;
+  EXPECT_TRUE(tables[0].row(0).repeats_as_header());
+  const pugi::xml_node header_run = tables[0].cell(0, 1).node().child("w:p").child("w:r");
+  EXPECT_TRUE(header_run.child("w:rPr").child("w:b")) << "the header stays bold";
+  const auto alignment = [&](int r, int c) {
+    return std::string(tables[0].cell(r, c).node().child("w:p").child("w:pPr").child("w:jc").attribute("w:val").value());
+  };
+  EXPECT_EQ(alignment(0, 1), "center");
+  EXPECT_EQ(alignment(1, 0), "left");   // general alignment: texts to the left,
+  EXPECT_EQ(alignment(1, 1), "right");  // numbers to the right
+
+  const auto pdfs = written(".pdf");
+  if (pdfs.size() == 1 && test::find_program("pdftoppm"))
+    EXPECT_EQ(test::run_program({"pdftoppm", "-png", "-r", "70", "-singlefile", text::path_text(pdfs[0]),
+                                 text::path_text(test::artifacts_dir() / "excel_to_word_styled_sheet")},
+                                std::chrono::seconds(60)),
+              0);
+}
+
+// A pivot workbook as the program writes it (title in B1 over the headings, numbers in their format):
+// the Word table starts at the pivot's first column under the title as a caption.
+TEST_F(ExcelToWordTest, APivotWorkbookKeepsItsLook) {
+  const auto text = [](const char* s) { return Value(std::string(s)); };
+  const DataTable data = DataTable::from_rows(
+      {"Элемент", "Возмущение", "Год", "Сезон", "Iрасч", "Загрузка"},
+      {{text("ВЛ 110 кВ Северная – Южная"), text("Отключение ВЛ 220 кВ А – Б"), Value(std::int64_t{2025}),
+        text("зима"), Value(512.44), Value(104.63)},
+       {text("ВЛ 110 кВ Северная – Южная"), text("Отключение ВЛ 220 кВ А – Б"), Value(std::int64_t{2025}),
+        text("лето"), Value(430.0), Value(111.7)},
+       {text("АТ-1 ПС Южная"), text("Отключение АТ-2 ПС Южная"), Value(std::int64_t{2030}), text("зима"),
+        Value(300.0), Value(120.0)}});
+  PivotTaskConfig config;
+  config.sheet_name = "Сводная_I";
+  config.pivot_name = "pt_I";
+  config.row_fields = {"Элемент", "Возмущение"};
+  config.column_fields = {"Год", "Сезон"};
+  config.data_fields = {{"Iрасч", "Iрасч, А"}, {"Загрузка", "Загрузка, %"}};
+  config.page_fields = std::vector<std::string>{};
+  config.data_number_format_not_0 = true;
+  const std::filesystem::path pivot_book = dir / "Сводная.xlsx";
+  pivot_frame("Данные_I", data, pivot_book, config, std::string("1. Превышение допустимого тока"),
+              /*save_source_data=*/false);
+  style_frame_pivot_sheet(pivot_book, config);
+
+  excel_insert_in_word(pivot_book, "", std::nullopt, std::nullopt, false, /*save_pdf=*/libreoffice_available(),
+                       /*save_docx=*/true, std::nullopt, dir / "word");
+  const auto documents = written(".docx");
+  ASSERT_EQ(documents.size(), 1u);
+  docx::Document document(documents[0]);
+  std::vector<std::string> headings;
+  for (const auto& paragraph : document.paragraphs())
+    if (paragraph.style_id() == "Heading5") headings.push_back(paragraph.text());
+  EXPECT_EQ(headings, std::vector<std::string>{"1. Превышение допустимого тока"});
+  auto tables = document.tables();
+  ASSERT_EQ(tables.size(), 1u);
+  bool first_column_holds_text = false;
+  for (int r = 0; r < tables[0].row_count(); ++r)
+    if (!tables[0].cell(r, 0).text().empty()) first_column_holds_text = true;
+  EXPECT_TRUE(first_column_holds_text) << "no empty first column";
+  bool shows_decimal_comma = false;
+  for (int r = 0; r < tables[0].row_count(); ++r)
+    for (int c = 0; c < tables[0].column_count(); ++c)
+      if (tables[0].cell(r, c).text().find("512,4") != std::string::npos) shows_decimal_comma = true;
+  EXPECT_TRUE(shows_decimal_comma) << "numbers as the sheet shows them";
+
+  const auto pdfs = written(".pdf");
+  if (pdfs.size() == 1 && test::find_program("pdftoppm"))
+    EXPECT_EQ(test::run_program({"pdftoppm", "-png", "-r", "70", "-singlefile", text::path_text(pdfs[0]),
+                                 text::path_text(test::artifacts_dir() / "excel_to_word_pivot")},
+                                std::chrono::seconds(60)),
+              0);
 }
 
 }  // namespace

@@ -107,6 +107,7 @@ TEST_F(Commands, NetworkAndUtilityCommands) {
 }
 
 TEST_F(Commands, OperationsProvidedElsewhereFailByNameUntilInstalled) {
+  const ModelFunctions installed = std::exchange(model_functions(), ModelFunctions{});
   const std::pair<std::string, std::string> missing[] = {
       {"сечение [ns= 1; p_new= 1500.5; method= pn]", "loading_section"},
       {"анализ [-]", "NetworkAnalysis.network_analysis"},
@@ -152,7 +153,7 @@ TEST_F(Commands, OperationsProvidedElsewhereFailByNameUntilInstalled) {
     *search = [](RastrModel&, bool) { return std::string(); };
   EXPECT_EQ(run("исправление схемы [gN]"), "найдено");
   EXPECT_EQ(calls, (std::vector<std::string>{"node+", "Generator+"}));
-  f = ModelFunctions{};
+  f = installed;
 }
 
 TEST(NodeToBusParameters, BranchOrder) {

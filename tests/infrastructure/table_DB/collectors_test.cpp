@@ -118,7 +118,11 @@ TEST_F(CollectorsTest, SituationChangesAreBufferedPerElementAndWrittenInOneAppen
   test::LogCapture log;
   SRSChangesCollector::flush();
   EXPECT_TRUE(log.contains("Сохранено 4 записей SRS_Changes", "info"));
-  EXPECT_TRUE(SRSChangesCollector::is_enabled());
+  // The flush keeps the flag the runner set for the model: a later panel stores nothing either.
+  EXPECT_FALSE(SRSChangesCollector::is_enabled());
+  SRSChangesCollector::add(combination, 1, 5);
+  EXPECT_EQ(SRSChangesCollector::count(), 0u);
+  SRSChangesCollector::enable_saving(true);
   const DataTable stored = SRSChangesDB::get_by_action(1, 2, 1);
   ASSERT_EQ(stored.row_count(), 4u);
   EXPECT_EQ(stored.at(0, ColumnKey("Роль элемента")), Value(std::string("Ремонт")));

@@ -43,7 +43,6 @@ class FakeFrame final : public FrameCommon {
 class FrameCloseTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::ensure_gui();
     main = new FakeFrame(NameFrame::MAIN);
     module = new FakeFrame(NameFrame::CALC);
     auto dict = std::make_shared<FrameDict>();
@@ -70,6 +69,7 @@ class FrameCloseTest : public ::testing::Test {
     return texts;
   }
 
+  test::GuiFirst gui;
   std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>(true, false);
   InstalledDialogs installed{dialogs};
   FakeFrame* main = nullptr;
@@ -78,8 +78,7 @@ class FrameCloseTest : public ::testing::Test {
   std::shared_ptr<bool> module_destroyed;
 };
 
-// Disabled: hangs under xvfb-run without a window manager; to be found and fixed.
-TEST_F(FrameCloseTest, DISABLED_IdleWindowAsksToCloseTheApplication) {
+TEST_F(FrameCloseTest, IdleWindowAsksToCloseTheApplication) {
   dialogs->push_answers({false});
   EXPECT_FALSE(main->Close());
   EXPECT_FALSE(closed());
@@ -103,8 +102,7 @@ TEST_F(FrameCloseTest, UnsavedChangesAskTheirOwnQuestionOnly) {
 }
 
 // A run in another window is asked about and stopped before any window is destroyed.
-// Disabled: hangs under xvfb-run without a window manager; to be found and fixed.
-TEST_F(FrameCloseTest, DISABLED_RunInAnotherWindowIsAskedAboutAndStopped) {
+TEST_F(FrameCloseTest, RunInAnotherWindowIsAskedAboutAndStopped) {
   module->running = true;
   dialogs->push_answers({false});
   EXPECT_FALSE(main->Close());
@@ -121,8 +119,7 @@ TEST_F(FrameCloseTest, DISABLED_RunInAnotherWindowIsAskedAboutAndStopped) {
   EXPECT_EQ(main->autosaves_removed, 0);
 }
 
-// Disabled: hangs under xvfb-run without a window manager; to be found and fixed.
-TEST_F(FrameCloseTest, DISABLED_ThreadsThatDoNotEndOfferAForcedClose) {
+TEST_F(FrameCloseTest, ThreadsThatDoNotEndOfferAForcedClose) {
   module->running = true;
   module->threads_end_on_stop = false;
   dialogs->push_answers({true, false});

@@ -45,7 +45,6 @@ void choose(wxMenu* menu, wxMenuItem* item) {
 class WindowSetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::ensure_gui();
     frames.run_wx();
   }
   void TearDown() override {
@@ -55,6 +54,7 @@ class WindowSetTest : public ::testing::Test {
   }
 
   test::ShellBaseFolder base;
+  test::GuiFirst gui;
   std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
   InstalledDialogs installed{dialogs};
   CreateFrame frames;
@@ -157,8 +157,7 @@ TEST_F(WindowSetTest, FileMenuRecentAutosaveAndTestTasks) {
   EXPECT_FALSE(calc->autosave_file());
 }
 
-// Disabled: hangs under xvfb-run without a window manager; to be found and fixed.
-TEST_F(WindowSetTest, DISABLED_EditViewAndHelpMenus) {
+TEST_F(WindowSetTest, EditViewAndHelpMenus) {
   auto edit = frames.edit_frame->build_menu("Правка");
   EXPECT_EQ(labels(edit.get()), (std::vector<std::string>{"Отменить\tCtrl+Z", "Повторить\tCtrl+Y"}));
   EXPECT_FALSE(edit->GetMenuItems()[0]->IsEnabled());
@@ -209,8 +208,7 @@ TEST_F(WindowSetTest, ToolBarButtonsInOrderWithIcons) {
   EXPECT_FALSE(frames.static_frame->IsShown());
 }
 
-// Disabled: hangs under xvfb-run without a window manager; to be found and fixed.
-TEST_F(WindowSetTest, DISABLED_DroppedFilesOnAModuleWindow) {
+TEST_F(WindowSetTest, DroppedFilesOnAModuleWindow) {
   TaskFileDropTarget target(frames.tkz_frame);
   EXPECT_FALSE(target.drop({}));
   EXPECT_EQ(first_task_file({"a.txt", "b.TKZ", "c.tkz"}, "tkz"), std::filesystem::path("b.TKZ"));
@@ -221,8 +219,7 @@ TEST_F(WindowSetTest, DISABLED_DroppedFilesOnAModuleWindow) {
             (ScriptedDialogs::Shown{"Неподходящий файл", "Ожидается файл с расширением .tkz\nПолучен: задание.calc"}));
 }
 
-// Disabled: hangs under xvfb-run without a window manager; to be found and fixed.
-TEST_F(WindowSetTest, DISABLED_DroppedFilesOnTheMainWindow) {
+TEST_F(WindowSetTest, DroppedFilesOnTheMainWindow) {
   MainPanelTaskFileDropTarget target(frames.main_frame);
   EXPECT_FALSE(target.drop({}));
   EXPECT_FALSE(target.drop({"/x/задание.yaml", "/x/b.calc"}));

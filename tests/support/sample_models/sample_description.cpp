@@ -27,6 +27,19 @@ std::vector<Area> read_areas(const YAML::Node& list, const char* key) {
   return out;
 }
 
+Marks read_marks(const YAML::Node& node) {
+  Marks marks;
+  const auto m = node["marks"];
+  if (!m) return marks;
+  marks.disable = get<int>(m, "disable") != 0;
+  marks.control = get<int>(m, "control") != 0;
+  marks.repair_consider = get<int>(m, "repair_consider") != 0;
+  marks.disable_scheme = get<std::string>(m, "disable_scheme");
+  marks.repair_scheme = get<std::string>(m, "repair_scheme");
+  marks.double_repair_scheme = get<std::string>(m, "double_repair_scheme");
+  return marks;
+}
+
 }  // namespace
 
 Description read_description(const std::filesystem::path& path) {
@@ -63,26 +76,30 @@ Description read_description(const std::filesystem::path& path) {
       node.x = get<int>(n, "x");
       node.y = get<int>(n, "y");
       node.bar = get<int>(n, "bar");
+      node.marks = read_marks(n);
       d.nodes.push_back(node);
     }
-    for (const auto& g : root["generators"])
+    for (const auto& g : root["generators"]) {
       d.generators.push_back({g["num"].as<std::int64_t>(), g["name"].as<std::string>(), g["node"].as<std::int64_t>(),
                               g["pmin"].as<double>(), g["pmax"].as<double>(), g["qmin"].as<double>(),
                               g["qmax"].as<double>(), get<double>(g, "r"), get<double>(g, "x"), get<double>(g, "r0"),
                               get<double>(g, "x0")});
+      d.generators.back().marks = read_marks(g);
+    }
     for (const auto& l : root["lines"])
       d.lines.push_back({l["ip"].as<std::int64_t>(), l["iq"].as<std::int64_t>(), get<std::int64_t>(l, "np"),
                          l["name"].as<std::string>(), l["wire"].as<std::string>(), l["km"].as<double>(),
-                         read_bends(l)});
+                         read_bends(l), read_marks(l)});
     for (const auto& t : root["transformers"])
       d.transformers.push_back({t["ip"].as<std::int64_t>(), t["iq"].as<std::int64_t>(), get<std::int64_t>(t, "np"),
                                 t["name"].as<std::string>(), t["s"].as<double>(), t["u_hv"].as<double>(),
                                 t["u_lv"].as<double>(), t["uk"].as<double>(), t["pk"].as<double>(),
                                 t["p0"].as<double>(), t["i0"].as<double>(),
-                                get<std::string>(t, "scheme") == "auto", read_bends(t)});
+                                get<std::string>(t, "scheme") == "auto", read_bends(t), read_marks(t)});
     for (const auto& s : root["sections"]) {
       Section sec{s["ns"].as<std::int64_t>(), s["name"].as<std::string>(), s["pmax"].as<double>(), {}};
       for (const auto& l : s["lines"]) sec.lines.emplace_back(l[0].as<std::int64_t>(), l[1].as<std::int64_t>());
+      sec.control = get<int>(s, "control") != 0;
       d.sections.push_back(sec);
     }
     for (const auto& r : root["regimes"]) {
@@ -95,6 +112,21 @@ Description read_description(const std::filesystem::path& path) {
       for (const auto& v : r["setpoints"]) regime.setpoints[v.first.as<std::int64_t>()] = v.second.as<double>();
       regime.short_circuit = get<bool>(r, "short_circuit");
       d.regimes.push_back(regime);
+    }
+    for (const auto& a : root["automation"])
+      d.automation.push_back({a["n"].as<std::int64_t>(), a["name"].as<std::string>(), get<std::int64_t>(a, "sta"),
+                              get<std::int64_t>(a, "step"), a["action"].as<std::string>(),
+                              get<std::string>(a, "condition")});
+    for (const auto& p : root["automation_patterns"])
+      d.automation_patterns.emplace_back(p["name"].as<std::string>(), p["pattern"].as<std::string>());
+    if (const auto example = root["combinations_example"]) {
+      d.combinations_example.file = example["file"].as<std::string>();
+      d.combinations_example.sheet = example["sheet"].as<std::string>();
+      for (const auto& row : example["rows"]) {
+        std::vector<std::string> cells;
+        for (const auto& cell : row) cells.push_back(cell.as<std::string>());
+        d.combinations_example.rows.push_back(std::move(cells));
+      }
     }
     for (const auto& l : d.lines)
       if (!d.wires.count(l.wire)) throw ValueError(fmt::format("неизвестная марка провода «{}»", l.wire));

@@ -25,6 +25,30 @@ struct Wire {
 
 using Bends = std::vector<std::pair<int, int>>;
 
+// The contingency marks of an element: a candidate to switch off, controlled, a low-voltage node
+// taken into account in repairs, and the automation numbers of its schemes.
+struct Marks {
+  bool disable = false, control = false, repair_consider = false;
+  std::string disable_scheme, repair_scheme, double_repair_scheme;
+};
+
+// One record of the table "automation".
+struct AutomationRow {
+  std::int64_t n = 0;
+  std::string name;
+  std::int64_t sta = 0;
+  std::int64_t step = 0;
+  std::string action;
+  std::string condition;
+};
+
+// The example workbook of combinations (help folder): one sheet, its caption row first.
+struct CombinationsExample {
+  std::string file;
+  std::string sheet;
+  std::vector<std::vector<std::string>> rows;
+};
+
 struct Node {
   std::int64_t ny = 0;
   std::string name;
@@ -34,6 +58,7 @@ struct Node {
   double pn = 0, qn = 0;     // winter maximum
   double shunt_mvar = 0;     // at uhom, > 0 reactor
   int x = 0, y = 0, bar = 0;
+  Marks marks;
 };
 
 struct Generator {
@@ -42,6 +67,7 @@ struct Generator {
   std::int64_t node = 0;
   double pmin = 0, pmax = 0, qmin = 0, qmax = 0;
   double r = 0, x = 0, r0 = 0, x0 = 0;  // Ohm, for short circuits
+  Marks marks;
 };
 
 struct Line {
@@ -50,6 +76,7 @@ struct Line {
   std::string wire;
   double km = 0;
   Bends bends;
+  Marks marks;
 };
 
 struct Transformer {
@@ -58,6 +85,7 @@ struct Transformer {
   double s_mva = 0, u_hv = 0, u_lv = 0, uk_pct = 0, pk_mw = 0, p0_mw = 0, i0_pct = 0;
   bool autotransformer = false;  // else star with earthed neutral at ip, delta at iq
   Bends bends;
+  Marks marks;
 };
 
 struct Section {
@@ -65,6 +93,7 @@ struct Section {
   std::string name;
   double pmax = 0;
   std::vector<std::pair<std::int64_t, std::int64_t>> lines;
+  bool control = false;
 };
 
 struct Regime {
@@ -88,6 +117,9 @@ struct Description {
   std::vector<Transformer> transformers;
   std::vector<Section> sections;
   std::vector<Regime> regimes;
+  std::vector<AutomationRow> automation;
+  std::vector<std::pair<std::string, std::string>> automation_patterns;  // name, text
+  CombinationsExample combinations_example;
 };
 
 // Reads the description; raises velto::ValueError naming the file and the fault.

@@ -49,6 +49,19 @@ void append_bends(Row& row, const Bends& bends) {
   }
 }
 
+// The mark columns of nodes (with repair_consider) and of branches and generators.
+constexpr const char* NODE_MARK_COLUMNS = ",disable,control,repair_consider,disable_scheme,repair_scheme,double_repair_scheme";
+constexpr const char* ELEMENT_MARK_COLUMNS = ",disable,control,disable_scheme,repair_scheme,double_repair_scheme";
+
+void append_marks(Row& row, const Marks& marks, bool with_repair_consider) {
+  row.emplace_back(I(marks.disable ? 1 : 0));
+  row.emplace_back(I(marks.control ? 1 : 0));
+  if (with_repair_consider) row.emplace_back(I(marks.repair_consider ? 1 : 0));
+  row.emplace_back(marks.disable_scheme);
+  row.emplace_back(marks.repair_scheme);
+  row.emplace_back(marks.double_repair_scheme);
+}
+
 }  // namespace
 
 SampleFiles build_sample_files(const Description& d, const Regime& regime, bool short_circuit) {
@@ -78,6 +91,7 @@ SampleFiles build_sample_files(const Description& d, const Regime& regime, bool 
   {
     std::string cols = "ny,name,tip,uhom,na,npa,nga,pn,qn,vzd,bsh,umax,umin,umin_av,umax_av,sta";
     if (short_circuit) cols += ",tip0,bsh0,gsh0,T_kz,arm_num";
+    else cols += NODE_MARK_COLUMNS;
     Rows rows;
     for (const auto& n : d.nodes) {
       const auto lim = limits_for(n.uhom);
@@ -97,6 +111,8 @@ SampleFiles build_sample_files(const Description& d, const Regime& regime, bool 
         row.insert(row.end(), {Value(I(earthed ? 0 : 1)), Value(earthed ? round_to(e->second.second, 0.01) : 0.0),
                                Value(earthed ? round_to(e->second.first, 0.01) : 0.0), Value(t_kz),
                                Value("РЗА-" + std::to_string(n.ny))});
+      } else {
+        append_marks(row, n.marks, true);
       }
       rows.push_back(std::move(row));
     }
@@ -107,6 +123,7 @@ SampleFiles build_sample_files(const Description& d, const Regime& regime, bool 
   {
     std::string cols = "ip,iq,np,name,sta,r,x,b,g,ktr,i_dop,i_dop_av,n_it,n_it_av,s_nom,l,Brand";
     if (short_circuit) cols += ",r0,x0,b0,sta0";
+    else cols += ELEMENT_MARK_COLUMNS;
     Rows rows;
     for (const auto& l : d.lines) {
       const auto& w = d.wires.at(l.wire);
@@ -121,6 +138,8 @@ SampleFiles build_sample_files(const Description& d, const Regime& regime, bool 
         // the positive one, the capacitance about 0.6 of it.
         row.insert(row.end(), {Value(round_to(r + 0.15 * l.km, 0.01)), Value(round_to(3 * x, 0.01)),
                                Value(round_to(0.6 * b, 0.1)), Value(I(0))});
+      } else {
+        append_marks(row, l.marks, false);
       }
       rows.push_back(std::move(row));
     }
@@ -141,6 +160,8 @@ SampleFiles build_sample_files(const Description& d, const Regime& regime, bool 
           row.insert(row.end(), {Value(r), Value(round_to(0.85 * x, 0.01)), Value(0.0), Value(I(0))});
         else
           row.insert(row.end(), {Value(r), Value(x), Value(0.0), Value(I(1))});
+      } else {
+        append_marks(row, t.marks, false);
       }
       rows.push_back(std::move(row));
     }
@@ -151,6 +172,7 @@ SampleFiles build_sample_files(const Description& d, const Regime& regime, bool 
   {
     std::string cols = "Num,Name,Node,sta,P,Pmin,Pmax,Qmin,Qmax,Pnom";
     if (short_circuit) cols += ",r,x,r0,x0,E,Delta";
+    else cols += ",disable,disable_scheme,repair_scheme,double_repair_scheme";
     Rows rows;
     for (const auto& g : d.generators) {
       const auto at = regime.generation.find(g.num);
@@ -162,6 +184,9 @@ SampleFiles build_sample_files(const Description& d, const Regime& regime, bool 
       if (short_circuit)
         row.insert(row.end(), {Value(g.r), Value(g.x), Value(g.r0), Value(g.x0),
                                Value(round_to(1.08 * node_of.at(g.node)->uhom, 0.01)), Value(0.0)});
+      else
+        row.insert(row.end(), {Value(I(g.marks.disable ? 1 : 0)), Value(g.marks.disable_scheme),
+                               Value(g.marks.repair_scheme), Value(g.marks.double_repair_scheme)});
       rows.push_back(std::move(row));
     }
     files.model.push_back({"Generator", cols, std::move(rows)});
@@ -178,15 +203,26 @@ SampleFiles build_sample_files(const Description& d, const Regime& regime, bool 
     files.model.push_back({"graphikIT", "Num,Tc,Idop", std::move(rows)});
   }
   files.model.push_back({"com_regim", "neb_p,it_max", {{Value(0.1), Value(I(100))}}});
+  if (!short_circuit) {
+    Rows automation;
+    for (const auto& a : d.automation)
+      automation.push_back({Value(I(a.n)), Value(a.name), Value(I(a.sta)), Value(I(a.step)), Value(a.action),
+                            Value(a.condition)});
+    files.model.push_back({"automation", "n,name,sta,step,action,condition", std::move(automation)});
+    Rows patterns;
+    for (const auto& [name, pattern] : d.automation_patterns) patterns.push_back({Value(name), Value(pattern)});
+    files.model.push_back({"automation_pattern", "name,pattern", std::move(patterns)});
+  }
 
   // Sections.
   {
     Rows sections, lines;
     for (const auto& s : d.sections) {
-      sections.push_back({Value(I(s.ns)), Value(s.name), Value(0.0), Value(s.pmax), Value(I(0))});
+      sections.push_back({Value(I(s.ns)), Value(s.name), Value(0.0), Value(s.pmax), Value(I(0)),
+                          Value(I(s.control ? 1 : 0))});
       for (const auto& [ip, iq] : s.lines) lines.push_back({Value(I(s.ns)), Value(I(ip)), Value(I(iq)), Value(I(0))});
     }
-    files.sections.push_back({"sechen", "ns,name,pmin,pmax,sta", std::move(sections)});
+    files.sections.push_back({"sechen", "ns,name,pmin,pmax,sta,control", std::move(sections)});
     files.sections.push_back({"grline", "ns,ip,iq,sta", std::move(lines)});
   }
 

@@ -3,6 +3,8 @@
 
 #include "core/error/error.h"
 #include "core/text/path_text.h"
+#include "core/xlsx/workbook.h"
+#include "core/xlsx/worksheet.h"
 #include "support/regime/network_workspace.h"
 #include "support/sample_models/sample_tables.h"
 
@@ -57,6 +59,19 @@ std::vector<std::filesystem::path> write_sample_models(const Description& descri
     written.push_back(save(sc, folder, regime, "rst"));
   }
   return written;
+}
+
+std::filesystem::path write_combinations_example(const Description& description, const std::filesystem::path& folder) {
+  const CombinationsExample& example = description.combinations_example;
+  auto book = xlsx::Workbook::create();
+  auto& sheet = book.add_sheet(example.sheet);
+  for (std::uint32_t r = 0; r < example.rows.size(); ++r)
+    for (std::uint32_t c = 0; c < example.rows[r].size(); ++c)
+      if (!example.rows[r][c].empty()) sheet.set_value(r + 1, c + 1, example.rows[r][c]);
+  std::filesystem::create_directories(folder);
+  const auto path = folder / text::to_path(example.file);
+  book.save(path);
+  return path;
 }
 
 }  // namespace velto::test::sample

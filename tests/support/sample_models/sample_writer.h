@@ -13,5 +13,7 @@ namespace velto::test::sample {
 // Answers the files written. Raises velto::RuntimeError when a regime does not converge.
 std::vector<std::filesystem::path> write_sample_models(const Description& description,
                                                        const std::filesystem::path& folder);
+// Writes the example workbook of combinations into `folder`; answers its path.
+std::filesystem::path write_combinations_example(const Description& description, const std::filesystem::path& folder);
 
 }  // namespace velto::test::sample

@@ -5,6 +5,7 @@
 
 #include "core/error/error.h"
 #include "core/office/office_constants.h"
+#include "core/xlsx/formatted_text.h"
 
 namespace velto {
 namespace {
@@ -49,6 +50,16 @@ void size_columns(docx::Document& document, docx::Table& table, const xlsx::Work
   }
 }
 
+// A sheet left to its general alignment puts numbers and dates to the right, truth values in the
+// middle and texts to the left.
+docx::Alignment general_alignment(const xlsx::CellValue& value) {
+  if (std::holds_alternative<double>(value) || std::holds_alternative<std::int64_t>(value) ||
+      std::holds_alternative<xlsx::DateTime>(value))
+    return docx::Alignment::right;
+  if (std::holds_alternative<bool>(value)) return docx::Alignment::center;
+  return docx::Alignment::left;
+}
+
 std::optional<docx::Alignment> alignment_of(const std::string& horizontal) {
   if (horizontal == "left") return docx::Alignment::left;
   if (horizontal == "center" || horizontal == "centerContinuous") return docx::Alignment::center;
@@ -57,11 +68,19 @@ std::optional<docx::Alignment> alignment_of(const std::string& horizontal) {
   return std::nullopt;
 }
 
-// The sheet cell's font, boldness and horizontal alignment on the table cell's text.
-void copy_look(const docx::TableCell& cell, const xlsx::Style& style, const std::string& font) {
-  const auto alignment = alignment_of(style.alignment.horizontal);
+std::optional<docx::VerticalAlignment> vertical_alignment_of(const std::string& vertical) {
+  if (vertical == "top") return docx::VerticalAlignment::top;
+  if (vertical == "center" || vertical == "justify" || vertical == "distributed") return docx::VerticalAlignment::center;
+  if (vertical == "bottom") return docx::VerticalAlignment::bottom;
+  return std::nullopt;
+}
+
+// The sheet cell's font, boldness and alignment on the table cell's text.
+void copy_look(docx::TableCell& cell, const xlsx::CellValue& value, const xlsx::Style& style, const std::string& font) {
+  if (const auto vertical = vertical_alignment_of(style.alignment.vertical)) cell.set_vertical_alignment(*vertical);
+  const auto alignment = alignment_of(style.alignment.horizontal).value_or(general_alignment(value));
   for (const auto& paragraph : cell.paragraphs()) {
-    if (alignment) paragraph.format().set_alignment(*alignment);
+    paragraph.format().set_alignment(alignment);
     for (const auto& run : paragraph.runs()) {
       run.format().set_font(font);
       if (style.font.bold) run.format().set_bold(true);
@@ -103,8 +122,10 @@ std::optional<docx::Table> append_sheet_table(docx::Document& document, const xl
     auto col = columns.begin();
     for (pugi::xml_node tc : tr.children("w:tc")) {
       docx::TableCell cell(document, tc);
-      cell.set_text(xlsx::to_display_text(sheet.value(*row, *col)));
-      copy_look(cell, sheet.style({*row, *col}), font);
+      const xlsx::Style style = sheet.style({*row, *col});
+      const xlsx::CellValue value = sheet.value(*row, *col);
+      cell.set_text(xlsx::formatted_text(value, style.number_format));
+      copy_look(cell, value, style, font);
       ++col;
     }
     ++row;

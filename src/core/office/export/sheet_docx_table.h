@@ -1,6 +1,6 @@
 #pragma once
 // A block of a sheet copied into a Word document as a table: one cell per shown sheet cell (hidden rows
-// and columns left out) with its displayed text, bold and horizontal alignment, the sheet's merged cells
+// and columns left out) with the text the sheet shows (its number format applied), bold and alignment, the sheet's merged cells
 // merged, style "Table Grid", the page's text width shared in proportion to the sheet's column widths,
 // "Times New Roman"; the rows above the sheet's frozen panes (else the first row) repeat on every page.
 

@@ -14,4 +14,20 @@ xlsx::CellRangeRef used_range(const xlsx::Worksheet& sheet) {
   return {first, {sheet.max_row(), sheet.max_col()}};
 }
 
+std::optional<xlsx::CellRangeRef> shown_values_range(const xlsx::Worksheet& sheet, const xlsx::CellRangeRef& block) {
+  std::optional<xlsx::CellRangeRef> shown;
+  sheet.for_each_cell([&](xlsx::CellRef cell, const xlsx::CellValue& value) {
+    if (!block.contains(cell) || xlsx::is_empty(value)) return;
+    if (const auto* text = std::get_if<std::string>(&value); text && text->empty()) return;
+    if (sheet.row_hidden(cell.row) || sheet.column_hidden(cell.col)) return;
+    if (!shown) {
+      shown = xlsx::CellRangeRef{cell, cell};
+      return;
+    }
+    shown->first = {std::min(shown->first.row, cell.row), std::min(shown->first.col, cell.col)};
+    shown->last = {std::max(shown->last.row, cell.row), std::max(shown->last.col, cell.col)};
+  });
+  return shown;
+}
+
 }  // namespace velto

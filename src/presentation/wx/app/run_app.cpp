@@ -41,7 +41,7 @@ bool settings_file_exists() {
 
 void start_background_startup_tasks() {
   run_threading(checking_bit_depth, {.name = "CheckBitRastrWin3Thread"});
-  run_threading(check_updates_background, {.name = "CheckUpdatesThread"});
+  run_threading([] { check_updates_background(); }, {.name = "CheckUpdatesThread"});
 }
 
 int run_app(int argc, char** argv) {

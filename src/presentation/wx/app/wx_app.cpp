@@ -3,7 +3,11 @@
 #include <wx/app.h>
 #include <wx/image.h>
 #include <wx/init.h>
+#include <wx/translation.h>
+#include <wx/uilocale.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <memory>
 
 #include "core/error/error.h"
@@ -16,8 +20,29 @@ namespace {
 class VeltoApp final : public wxApp {
  public:
   bool OnInit() override {
+    use_desktop_language();
+    use_classic_scroll_bars();
     wxInitAllImageHandlers();
     return true;
+  }
+
+ private:
+  // Lists show their bar at all times, as on Windows: GTK's overlay bars appear only under the
+  // pointer, and a list whose last line is cut then looks complete. The user's own choice stands.
+  static void use_classic_scroll_bars() {
+#ifdef __WXGTK__
+    setenv("GTK_OVERLAY_SCROLLING", "0", /*overwrite=*/0);
+#endif
+  }
+
+  // Stock buttons ("Да", "Нет", "Отмена") in the desktop's language, as the operating system gives
+  // them on Windows. Numbers keep the point: files and logs are written in one fixed form.
+  static void use_desktop_language() {
+    wxUILocale::UseDefault();
+    std::setlocale(LC_NUMERIC, "C");
+    auto* translations = new wxTranslations;
+    wxTranslations::Set(translations);
+    translations->AddStdCatalog();
   }
 };
 

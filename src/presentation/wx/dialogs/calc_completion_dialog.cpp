@@ -1,5 +1,6 @@
 #include "presentation/wx/dialogs/calc_completion_dialog.h"
 
+#include <wx/display.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
@@ -24,8 +25,11 @@ namespace {
 
 using S = UISpacing;
 
-const wxSize kMinimumSize{520, 320};
+// As wide as this at least; as high as its content.
+constexpr int kMinimumWidth = 520;
 constexpr int kMaxMessagesHeight = 200;
+// The list may be shrunk by the user down to about three lines; the buttons never.
+constexpr int kMinMessagesHeight = 48;
 constexpr int kExtraTextHeight = 2;
 const wxSize kButtonMinSize{180, S::BUTTON_MIN_HEIGHT};
 
@@ -69,11 +73,10 @@ wxTextCtrl* add_messages_text(wxWindow* area, wxSizer* sizer, const std::vector<
 CalcCompletionDialog::CalcCompletionDialog(wxWindow* parent, const std::string& message,
                                            std::optional<std::filesystem::path> results_dir,
                                            const std::optional<CalcMessagesByCategory>& calc_messages_by_category)
-    : wxDialog(parent, wxID_ANY, to_wx("Расчет выполнен успешно"), wxDefaultPosition, kMinimumSize,
+    : wxDialog(parent, wxID_ANY, to_wx("Расчет выполнен успешно"), wxDefaultPosition, wxSize(kMinimumWidth, -1),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxSTAY_ON_TOP),
       results_dir_(std::move(results_dir)) {
   SetName("calc_completion_dialog");
-  SetMinSize(kMinimumSize);
   SetBackgroundColour(UIHelper::get_color("DEFAULT"));
   auto* main_sizer = new wxBoxSizer(wxVERTICAL);
 
@@ -128,7 +131,8 @@ CalcCompletionDialog::CalcCompletionDialog(wxWindow* parent, const std::string& 
     texts.push_back(add_messages_text(area, area->GetSizer(), *records, colour));
     texts.back()->SetName("messages_text");
   }
-  if (area != nullptr) content_sizer->Add(area, 0, wxEXPAND | wxALL, S::MD);
+  // The list takes what the window gives or takes away, so a resize never reaches the buttons.
+  if (area != nullptr) content_sizer->Add(area, 1, wxEXPAND | wxALL, S::MD);
 
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   buttons->AddStretchSpacer();
@@ -144,41 +148,70 @@ CalcCompletionDialog::CalcCompletionDialog(wxWindow* parent, const std::string& 
   ok->Bind(wxEVT_BUTTON, &CalcCompletionDialog::on_ok, this);
   buttons->Add(ok, 0);
   content_sizer->Add(buttons, 0, wxEXPAND | wxALL, S::XL);
-  content_sizer->AddStretchSpacer();
 
   content->SetSizer(content_sizer);
   main_sizer->Add(content, 1, wxEXPAND | wxALL, S::SM);
   SetSizer(main_sizer);
 
-  // Fit compactly: wrap the end text to the content width, give each message text exactly the height
-  // of its lines, and let a long list scroll inside at most kMaxMessagesHeight.
-  Layout();
-  const int content_width = std::max(content->GetClientSize().x - 2 * S::XL, kMinimumSize.x / 2);
-  end_text->Wrap(content_width);
   if (area != nullptr) {
-    const int text_width = std::max(area->GetClientSize().x - 2 * S::MD, content_width / 2);
-    for (wxTextCtrl* text : texts) {
-      const int lines = count_wrapped_lines(text, text->GetValue(), text_width);
-      const wxSize size(text_width, lines * text->GetCharHeight() + kExtraTextHeight);
-      text->SetInitialSize(size);
-      text->SetMinSize(size);
-      text->SetMaxSize(size);
+    // Classic bars: an overlay bar that shows only under the pointer hides that the list goes on.
+    area->ShowScrollbars(wxSHOW_SB_NEVER, wxSHOW_SB_DEFAULT);
+  }
+  // Fit compactly: wrap the end text to the content width, give each message text exactly the height
+  // of its lines, and let a long list scroll inside at most kMaxMessagesHeight. Sizes are set as
+  // client sizes: a window manager's frame, known only once the window is mapped, then adds to the
+  // outside and never takes from the buttons. Widgets learn their final heights when they are
+  // realised, so the fit is made again once the dialog shows.
+  const auto fit = [this, content, end_text, area, texts] {
+    SetMinClientSize(wxSize(kMinimumWidth, -1));
+    Layout();
+    const int content_width = std::max(content->GetClientSize().x - 2 * S::XL, kMinimumWidth / 2);
+    end_text->Wrap(content_width);
+    int list_height = 0;
+    if (area != nullptr) {
+      const int text_width = std::max(area->GetClientSize().x - 2 * S::MD, content_width / 2);
+      for (wxTextCtrl* text : texts) {
+        const int lines = count_wrapped_lines(text, text->GetValue(), text_width);
+        const wxSize size(text_width, lines * text->GetCharHeight() + kExtraTextHeight);
+        text->SetInitialSize(size);
+        text->SetMinSize(size);
+        text->SetMaxSize(size);
+      }
+      area->FitInside();
+      list_height = std::min(area->GetSizer()->GetMinSize().y, kMaxMessagesHeight);
+      area->SetMinSize(wxSize(-1, list_height));
     }
-    area->FitInside();
-    const int virtual_height = area->GetSizer()->GetMinSize().y;
-    area->SetMinSize(wxSize(-1, std::min(virtual_height, kMaxMessagesHeight)));
-  }
-  Layout();
-  Fit();
-  const wxSize fitted = GetSize();
-  SetMinSize(wxSize(std::max(kMinimumSize.x, fitted.x), std::max(kMinimumSize.y, fitted.y)));
-  if (area != nullptr) SetMinSize(kMinimumSize);
-
-  if (parent != nullptr) {
-    CentreOnParent();
-  } else {
-    CentreOnScreen();
-  }
+    Layout();
+    const wxRect screen = wxDisplay(GetParent() != nullptr ? GetParent() : this).GetClientArea();
+    const auto content_size = [this] {
+      const wxSize needed = GetSizer()->GetMinSize();
+      return wxSize(std::max(needed.x, kMinimumWidth), needed.y);
+    };
+    const wxSize wanted = content_size();
+    const wxSize frame = GetSize() - GetClientSize();
+    SetClientSize(wxSize(std::min(wanted.x, screen.width - frame.x), std::min(wanted.y, screen.height - frame.y)));
+    if (area != nullptr) area->SetMinSize(wxSize(-1, std::min(list_height, kMinMessagesHeight)));
+    SetMinClientSize(content_size());
+    Layout();
+  };
+  const auto centre = [this] {
+    if (GetParent() != nullptr) {
+      CentreOnParent();
+    } else {
+      CentreOnScreen();
+    }
+  };
+  fit();
+  centre();
+  Bind(wxEVT_SHOW, [this, fit, centre](wxShowEvent& event) {
+    event.Skip();
+    if (!event.IsShown()) return;
+    CallAfter([this, fit, centre] {
+      const wxSize before = GetSize();
+      fit();
+      if (GetSize() != before) centre();
+    });
+  });
 }
 
 void CalcCompletionDialog::on_ok(wxCommandEvent&) { EndModal(wxID_OK); }

@@ -1,7 +1,16 @@
 #include "presentation/wx/update/check_updates.h"
 
+#include <wx/app.h>
+#include <wx/msgdlg.h>
+#include <wx/progdlg.h>
+#include <wx/timer.h>
+
+#include "application/update/update_service.h"
 #include "core/log/log.h"
-#include "infrastructure/ui/dialogs.h"
+#include "infrastructure/config/user/user_settings.h"
+#include "presentation/wx/update/update_flows.h"
+#include "presentation/wx/update/update_ui_utils.h"
+#include "presentation/wx/wx_text.h"
 
 namespace velto::gui {
 namespace {
@@ -11,13 +20,71 @@ const std::shared_ptr<spdlog::logger>& logger() {
   return instance;
 }
 
+using update::CheckOutcome;
+
+// The offer after a pause, from a one-shot timer that deletes itself.
+void offer_later(const update::UpdateInfo& info) {
+  auto* timer = new wxTimer();
+  timer->Bind(wxEVT_TIMER, [timer, info](wxTimerEvent&) {
+    wxTheApp->CallAfter([timer] { delete timer; });
+    show_update_dialog(info);
+  });
+  timer->StartOnce(UPDATE_DIALOG_DELAY_MS);
+}
+
+void show_check_failed() {
+  update_message("Не удалось проверить обновления.\nПроверьте подключение к интернету и повторите попытку позже.",
+                 "Ошибка проверки обновлений", wxOK | wxICON_ERROR);
+}
+
 }  // namespace
 
-// The update service is not part of this build yet: the checks say so and change nothing.
-void check_updates_background() { VLOG_INFO(logger(), "Проверка обновлений в этой сборке не выполняется"); }
+void check_updates_background(const update::UpdateEndpoints& endpoints) {
+  try {
+    VLOG_INFO(logger(), "Фоновая проверка обновлений...");
+    const auto release = update::UpdateService::check(endpoints).release;
+    if (!release) {
+      VLOG_INFO(logger(), "Обновлений не найдено");
+      return;
+    }
+    if (release->version == USER.update.skipped_version) {
+      VLOG_INFO(logger(), "Обновление {} пропущено пользователем", release->version);
+      return;
+    }
+    VLOG_INFO(logger(), "Найдено обновление: {}", release->version);
+    if (wxTheApp != nullptr) wxTheApp->CallAfter([info = *release] { offer_later(info); });
+  } catch (const std::exception& e) {
+    VLOG_ERROR(logger(), "Ошибка фоновой проверки обновлений: {}", e.what());
+  }
+}
 
-void check_updates_manual() {
-  Dialogs::dialog_ok("Проверка обновлений", "Проверка обновлений в этой сборке недоступна.");
+void check_updates_manual(const update::UpdateEndpoints& endpoints) {
+  try {
+    VLOG_INFO(logger(), "Ручная проверка обновлений...");
+    CheckOutcome outcome;
+    {
+      wxProgressDialog progress(to_wx("Проверка обновлений"), to_wx("Проверка наличия новой версии..."), 100,
+                                update_parent_window(), wxPD_APP_MODAL | wxPD_AUTO_HIDE);
+      progress.Pulse();
+      outcome = update::UpdateService::check(endpoints);
+    }
+    if (outcome.release) {
+      VLOG_INFO(logger(), "Найдено обновление: {}", outcome.release->version);
+      show_update_dialog(*outcome.release);
+      return;
+    }
+    if (outcome.kind == CheckOutcome::Kind::up_to_date) {
+      VLOG_INFO(logger(), "Обновлений не найдено");
+      update_message("Вы используете последнюю версию программы.", "Обновления не найдены", wxOK | wxICON_INFORMATION);
+      return;
+    }
+    // A check that could not be made is never reported as "up to date".
+    VLOG_WARN(logger(), "Проверка обновлений не выполнена");
+    show_check_failed();
+  } catch (const std::exception& e) {
+    VLOG_ERROR(logger(), "Ошибка ручной проверки обновлений: {}", e.what());
+    show_check_failed();
+  }
 }
 
 }  // namespace velto::gui

@@ -66,7 +66,7 @@ TEST(SheetDocxTable, WidthsBoldAndAlignmentFollowTheSheet) {
   EXPECT_TRUE(bold(0, 1));
   EXPECT_FALSE(bold(1, 0));
   EXPECT_TRUE(table->cell(1, 1).node().select_node(".//w:pPr/w:jc[@w:val='right']"));
-  EXPECT_FALSE(table->cell(1, 0).node().select_node(".//w:pPr/w:jc"));
+  EXPECT_TRUE(table->cell(1, 0).node().select_node(".//w:pPr/w:jc[@w:val='left']"));  // a text left to general
   // No frozen panes: the first row repeats on every page.
   EXPECT_TRUE(table->row(0).repeats_as_header());
   EXPECT_FALSE(table->row(1).repeats_as_header());

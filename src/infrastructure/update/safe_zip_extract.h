@@ -1,0 +1,17 @@
+#pragma once
+// Unpacks a release archive into a folder without letting any member out of it: every member is
+// written as a regular file at a path inside the folder, names with "..", a root or a drive letter and
+// symbolic links are refused, and the whole unpacked size must fit in the free space.
+
+#include <filesystem>
+#include <functional>
+
+namespace velto::update {
+
+// Raises FileNotFoundError for a missing archive, ArchiveFormatError for a file that is no ZIP
+// archive, a damaged one or a refused member, OSError when a member cannot be written or does not
+// fit, and UpdateCancelledError when `cancelled` answers true before a member.
+void extract_zip_safely(const std::filesystem::path& archive, const std::filesystem::path& folder,
+                        const std::function<bool()>& cancelled = {});
+
+}  // namespace velto::update

@@ -1,0 +1,167 @@
+#include "infrastructure/update/update_installer.h"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <sys/stat.h>
+
+#include "core/xlsx/zip_archive.h"
+#include "infrastructure/update/file_sha256.h"
+#include "infrastructure/update/manifest_handler.h"
+#include "infrastructure/update/safe_zip_extract.h"
+#include "infrastructure/update/update_errors.h"
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
+
+namespace velto::update {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+// A ZIP file of (name, bytes) members; a member whose bytes start with "->" is stored as a symbolic link.
+stdfs::path make_zip(const stdfs::path& file, const std::vector<std::pair<std::string, std::string>>& members) {
+  int error = 0;
+  zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  for (const auto& [name, bytes] : members) {
+    zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
+    const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+    if (bytes.starts_with("->")) zip_file_set_external_attributes(archive, index, 0, ZIP_OPSYS_UNIX, (S_IFLNK | 0777) << 16);
+  }
+  zip_close(archive);
+  return file;
+}
+
+std::vector<std::pair<std::string, std::string>> release(const std::string& top) {
+  return {{top + "velto.exe", "new program"}, {top + "_internal/lib.dll", "new library"}, {top + "help/a.txt", "справка"}};
+}
+
+class UpdateInstallerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::write_file(base / "settings.yaml", "general:\n  max_processors: 3\n");
+    test::write_file(base / "velto.exe", "old program");
+  }
+  InstallContext context() const { return {base.path(), base.path(), ""}; }
+  std::vector<std::string> tree(const stdfs::path& root) const {
+    std::vector<std::string> files;
+    for (const auto& entry : stdfs::recursive_directory_iterator(root))
+      if (!entry.is_directory()) files.push_back(entry.path().lexically_relative(root).generic_string());
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+
+  test::TempDir base{"velto-install"};
+  test::TempDir parent{"velto-parent"};
+};
+
+TEST_F(UpdateInstallerTest, NewFolderUnpacksTheNestedReleaseAndCarriesSettingsOver) {
+  const auto archive = make_zip(parent / "Velto_1.3.4_from_01_07_2026.zip", release("Velto_1.3.4/"));
+  std::vector<std::string> statuses;
+  ASSERT_TRUE(UpdateInstaller::install_to_new_folder(archive, parent.path(), "Velto_1.3.4.zip",
+                                                     [&statuses](const std::string& s) { statuses.push_back(s); }, {},
+                                                     std::nullopt, context()));
+  const stdfs::path root = parent / "Velto_1.3.4" / "Velto_1.3.4";
+  EXPECT_EQ(test::read_file(root / "velto.exe"), "new program");
+  EXPECT_EQ(test::read_file(root / "settings.yaml"), test::read_file(base / "settings.yaml"));
+  EXPECT_EQ(statuses, (std::vector<std::string>{"Распаковка архива...", "Копирование настроек...", "Установка завершена"}));
+  // The running installation is untouched.
+  EXPECT_EQ(test::read_file(base / "velto.exe"), "old program");
+}
+
+TEST_F(UpdateInstallerTest, UnpackedTreeMustMatchTheManifest) {
+  const auto archive = make_zip(parent / "r.zip", release(""));
+  test::TempDir scratch;
+  test::write_file(scratch / "x", "new program");
+  Manifest manifest{"1.3.4", {{"velto.exe", file_sha256(scratch / "x")}, {"_internal/missing.dll", "00"}}};
+  test::LogCapture log;
+  EXPECT_FALSE(UpdateInstaller::install_to_new_folder(archive, parent.path(), "r", {}, {}, manifest, context()));
+  EXPECT_TRUE(log.contains("Файл отсутствует: _internal/missing.dll"));
+  // Settings are copied only into a verified tree.
+  EXPECT_FALSE(stdfs::exists(parent / "r" / "settings.yaml"));
+  manifest.files.pop_back();
+  EXPECT_TRUE(UpdateInstaller::install_to_new_folder(archive, parent.path(), "r", {}, {}, manifest, context()));
+}
+
+TEST_F(UpdateInstallerTest, MembersThatLeaveTheFolderOrAreLinksAreRefusedBeforeAnythingIsWritten) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  for (const Case& bad : std::initializer_list<Case>{{"../x", "escape"},
+                                                     {"a/../../x", "escape"},
+                                                     {"/etc/velto-x", "absolute"},
+                                                     {"C:/x", "drive"},
+                                                     {"link", "->/etc/passwd"}}) {
+    SCOPED_TRACE(bad.name);
+    auto members = release("");
+    members.insert(members.begin() + 1, {bad.name, bad.bytes});
+    const auto archive = make_zip(parent / "bad.zip", members);
+    test::TempDir outer{"velto-outer"};
+    const stdfs::path target = outer / "a" / "target";
+    EXPECT_THROW(extract_zip_safely(archive, target), ArchiveFormatError);
+    EXPECT_EQ(tree(outer.path()), std::vector<std::string>{});
+  }
+}
+
+TEST_F(UpdateInstallerTest, BadArchivesAndCancellation) {
+  test::write_file(parent / "not.zip", "plain text");
+  test::LogCapture log;
+  EXPECT_FALSE(UpdateInstaller::install_to_new_folder(parent / "not.zip", parent.path(), "n", {}, {}, std::nullopt, context()));
+  EXPECT_TRUE(log.contains("Неподдерживаемый формат архива: not.zip. Ожидается ZIP."));
+  EXPECT_THROW(extract_zip_safely(parent / "none.zip", parent / "n"), FileNotFoundError);
+
+  const auto archive = make_zip(parent / "r.zip", release(""));
+  int asked = 0;
+  EXPECT_THROW(extract_zip_safely(archive, parent / "c", [&asked] { return ++asked > 1; }), UpdateCancelledError);
+  EXPECT_EQ(tree(parent / "c"), std::vector<std::string>{"velto.exe"});
+}
+
+TEST_F(UpdateInstallerTest, InPlaceRefusesOffWindowsAndLeavesNoTemporaryFolder) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the in-place path starts a batch file";
+#endif
+  const auto archive = make_zip(parent / "r.zip", release(""));
+  const auto temp_before = tree(stdfs::temp_directory_path());
+  test::LogCapture log;
+  std::vector<std::string> statuses;
+  EXPECT_FALSE(UpdateInstaller::install_in_place(archive, std::nullopt,
+                                                 [&statuses](const std::string& s) { statuses.push_back(s); }, {}, context()));
+  EXPECT_TRUE(log.contains("Обновление на месте поддерживается только на Windows."));
+  EXPECT_EQ(statuses, (std::vector<std::string>{"Распаковка архива...", "Создание резервной копии..."}));
+  EXPECT_EQ(test::read_file(base / "velto.exe"), "old program");
+  EXPECT_EQ(test::read_file(base / ".backup_before_update" / "settings.yaml"), test::read_file(base / "settings.yaml"));
+  for (const auto& entry : stdfs::directory_iterator(stdfs::temp_directory_path()))
+    EXPECT_FALSE(entry.path().filename().string().starts_with("velto_update_") && entry.is_directory())
+        << entry.path();
+}
+
+TEST(UpdateInstallerNames, FolderNamesAndReleaseRoots) {
+  const stdfs::path archive = "/t/Velto_1.3.4_from_01_07_2026.zip";
+  EXPECT_EQ(UpdateInstaller::resolve_install_folder_name(archive, std::nullopt), "Velto_1.3.4_from_01_07_2026");
+  EXPECT_EQ(UpdateInstaller::resolve_install_folder_name(archive, "  "), "Velto_1.3.4_from_01_07_2026");
+  EXPECT_EQ(UpdateInstaller::resolve_install_folder_name(archive, "Velto_1.3.4.zip"), "Velto_1.3.4");
+  EXPECT_EQ(UpdateInstaller::resolve_install_folder_name(archive, "Velto_1.3.4.tar.gz"), "Velto_1.3.4");
+  EXPECT_EQ(UpdateInstaller::resolve_install_folder_name(archive, "Velto_1.3.4 копия"), "Velto_1.3.4 копия");
+  EXPECT_EQ(UpdateInstaller::resolve_install_folder_name(archive, "Velto_1.3.1 обн"), "Velto_1.3.1 обн");
+
+  test::TempDir folder;
+  test::write_file(folder / "Velto_1.3.4" / "Velto_1.3.4.exe", "x");
+  EXPECT_EQ(UpdateInstaller::resolve_extracted_source_dir(folder.path()), folder / "Velto_1.3.4");
+  test::write_file(folder / "Velto_1.3.4" / "_internal" / "a", "x");
+  EXPECT_EQ(UpdateInstaller::resolve_extracted_source_dir(folder.path()), folder / "Velto_1.3.4");
+  test::write_file(folder / "_internal" / "a", "x");
+  EXPECT_EQ(UpdateInstaller::resolve_extracted_source_dir(folder.path()), folder.path());
+}
+
+TEST(UpdateInstallerNames, RestartPicksTheHighestVersionNotTheLastName) {
+  test::TempDir root;
+  for (const char* name : {"Velto_1.3.9.exe", "Velto_1.3.10.exe", "helper.exe", "notes.txt"}) test::write_file(root / name, "x");
+  EXPECT_EQ(UpdateInstaller::windows_restart_name(root.path(), "velto.exe"), "Velto_1.3.10.exe");
+  test::write_file(root / "velto.exe", "x");
+  EXPECT_EQ(UpdateInstaller::windows_restart_name(root.path(), "velto.exe"), "velto.exe");
+  test::TempDir bare;
+  EXPECT_EQ(UpdateInstaller::windows_restart_name(bare.path(), ""), "velto.exe");
+}
+
+}  // namespace
+}  // namespace velto::update
