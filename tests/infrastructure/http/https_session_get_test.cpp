@@ -11,7 +11,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class HttpsGetTest : public ::testing::Test {
+class HttpsSessionGet : public ::testing::Test {
  protected:
   test::TempDir folder;
   std::string big = std::string(300 * 1024, 'x');
@@ -40,7 +40,7 @@ class HttpsGetTest : public ::testing::Test {
   HttpsSession session;
 };
 
-TEST_F(HttpsGetTest, StreamsInPiecesAndGivesHeaders) {
+TEST_F(HttpsSessionGet, StreamsInPiecesAndGivesHeaders) {
   std::string body;
   std::size_t largest = 0;
   const auto result = session.get_streamed(base + "/big", [&](std::string_view piece) {
@@ -57,14 +57,14 @@ TEST_F(HttpsGetTest, StreamsInPiecesAndGivesHeaders) {
   EXPECT_THROW(session.get(base + "/big", 60s, 1000), HttpResponseTooLargeError);
 }
 
-TEST_F(HttpsGetTest, ErrorPagesAreNotDelivered) {
+TEST_F(HttpsSessionGet, ErrorPagesAreNotDelivered) {
   std::string body;
   const auto result = session.get_streamed(base + "/missing", [&](std::string_view piece) { body.append(piece); }, 60s);
   EXPECT_EQ(result.status, 404);
   EXPECT_TRUE(body.empty());
 }
 
-TEST_F(HttpsGetTest, RedirectsOnlyToHttpsAndAtMostFive) {
+TEST_F(HttpsSessionGet, RedirectsOnlyToHttpsAndAtMostFive) {
   EXPECT_EQ(session.get(base + "/hop4", 60s).body, big);
   EXPECT_THROW(session.get(base + "/hop5", 60s), HttpTransportError);
   EXPECT_THROW(session.get(base + "/plain", 60s), HttpTransportError);
@@ -72,7 +72,7 @@ TEST_F(HttpsGetTest, RedirectsOnlyToHttpsAndAtMostFive) {
   EXPECT_EQ(session.get(base + "/x", 60s).body, "ok") << "the session still works";
 }
 
-TEST_F(HttpsGetTest, SinkErrorBreaksTheTransferOff) {
+TEST_F(HttpsSessionGet, SinkErrorBreaksTheTransferOff) {
   EXPECT_THROW(session.get_streamed(base + "/big", [](std::string_view) { throw std::runtime_error("disk full"); }, 60s),
                std::runtime_error);
   EXPECT_EQ(session.get(base + "/x", 60s).body, "ok");
