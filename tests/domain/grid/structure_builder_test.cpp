@@ -146,3 +146,71 @@ TEST_F(BuilderTest, BadNumberEndsTheBuilding) {
 
 }  // namespace
 }  // namespace velto::grid
+
+namespace velto::grid {
+namespace {
+
+std::unique_ptr<PowerLines> tomsk_line(const std::string& name) {
+  ObjectArgs args;
+  args.type_ = "ЛЭП";
+  args.name = name;
+  args.u_nom = 110.0;
+  args.print_ = false;
+  auto line = std::make_unique<PowerLines>(args);
+  line->all_geo.emplace_back(std::nullopt, RegionFields{"Томская область"});
+  return line;
+}
+
+template <class Point>
+std::unique_ptr<Point> tomsk_point(const std::string& type, const std::string& name, const std::string& region) {
+  ObjectArgs args;
+  args.type_ = type;
+  args.name = name;
+  args.all_u_nom = std::string("110, 10");
+  args.print_ = false;
+  auto point = std::make_unique<Point>(args);
+  point->geo.emplace(0, 0, RegionFields{region});
+  return point;
+}
+
+TEST(Tying, LastMatchHoldsTheSlotAndEveryMatchListsTheLine) {
+  Structure structure;
+  auto* line = static_cast<PowerLines*>(structure.append(tomsk_line("ВЛ 110 кВ Южная - Северная")));
+  auto* self = static_cast<PowerLines*>(structure.append(tomsk_line("ВЛ 110 кВ Лесная - Лесная")));
+  auto* station = static_cast<Station*>(structure.append(tomsk_point<Station>("Станция", "Южная", "Томская область")));
+  auto* south = static_cast<Substation*>(
+      structure.append(tomsk_point<Substation>("Подстанция", "ПС 110/10 Южная", "Томская область")));
+  auto* forest = static_cast<Substation*>(
+      structure.append(tomsk_point<Substation>("Подстанция", "ПС Лесная", "Томская область")));
+  auto* elsewhere = static_cast<Substation*>(
+      structure.append(tomsk_point<Substation>("Подстанция", "ПС Северная", "Омская область")));
+  BuilderStructure::tie_all_objects(structure, false);
+
+  EXPECT_EQ(line->adjacent_object, (std::vector<PointObject*>{south, nullptr}));  // stations are walked first
+  EXPECT_EQ(station->u_adjacent_object.at(110), std::vector<PowerLines*>{line});
+  EXPECT_EQ(south->u_adjacent_object.at(110), std::vector<PowerLines*>{line});
+  EXPECT_EQ(self->adjacent_object, (std::vector<PointObject*>{forest, forest}));
+  EXPECT_EQ(forest->u_adjacent_object.at(110), (std::vector<PowerLines*>{self, self}));
+  EXPECT_TRUE(elsewhere->u_adjacent_object.empty()) << "another region is never tied";
+
+  // A line without pieces is tied to nothing.
+  auto bare = tomsk_line("ВЛ 110 кВ Южная - Северная");
+  bare->all_geo.clear();
+  BuilderStructure::tie_objects(*bare, *south, false);
+  EXPECT_EQ(bare->adjacent_object, (std::vector<PointObject*>{nullptr, nullptr}));
+}
+
+TEST(Tying, LoggedWalkTiesAsTheQuietOne) {
+  Structure structure;
+  auto* line = static_cast<PowerLines*>(structure.append(tomsk_line("ВЛ 110 кВ Южная - Северная с отпайкой на Лесная")));
+  auto* forest = static_cast<Substation*>(
+      structure.append(tomsk_point<Substation>("Подстанция", "ПС Лесная", "Томская область")));
+  test::LogCapture log;
+  BuilderStructure::tie_all_objects(structure, true);
+  EXPECT_EQ(line->adjacent_object, (std::vector<PointObject*>{nullptr, nullptr, forest}));
+  EXPECT_TRUE(log.contains("Сравнить: ВЛ 110 кВ Южная - Северная с отпайкой на Лесная и ПС Лесная", "info"));
+  EXPECT_TRUE(log.contains("\tСовпадение [100.0%]: Лесная", "info"));
+}
+
+}  // namespace
+}  // namespace velto::grid

@@ -51,6 +51,16 @@ TEST(Structure, BestObjectByName) {
   EXPECT_EQ(structure.get_best_objects_by_info("Substation", "  "), nullptr);
   EXPECT_EQ(structure.get_best_objects_by_info("Station", "Южная"), nullptr);
 
+  // A line is scored on its full name, a point on its short name.
+  ObjectArgs line_args;
+  line_args.type_ = "ЛЭП";
+  line_args.name = "ВЛ 110 кВ Южная - Северная";
+  line_args.print_ = false;
+  auto* line = structure.append(std::make_unique<PowerLines>(line_args));
+  EXPECT_EQ(structure.get_best_objects_by_info("PowerLine", "ВЛ 110 кВ Южная - Северная"), line);
+  // Every word of the text is in the line's full name: 100, and lines come first in "All".
+  EXPECT_EQ(structure.get_best_objects_by_info("All", "Южная", 110.0), line);
+
   Structure only_low;
   add_substation(only_low, "ПС 35 кВ Южная", 35);
   EXPECT_EQ(only_low.get_best_objects_by_info("Substation", "Южная", 110.0), nullptr);
