@@ -98,7 +98,7 @@ LocalHttpsServer::LocalHttpsServer(const std::filesystem::path& ca_folder,
   check(state_->server->is_valid(), "server");
   State* state = state_.get();
   auto serve = [state, handler = std::move(handler)](const httplib::Request& request, httplib::Response& response) {
-    HttpExchange exchange{request.method, request.path, request.body, {}, {}};
+    HttpExchange exchange{request.method, request.path, request.body, {}, {}, request.target};
     for (const auto& [name, value] : request.headers) exchange.headers[name] = value;
     for (const auto& [name, value] : request.params) exchange.query[name] = value;
     {

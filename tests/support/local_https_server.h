@@ -20,6 +20,8 @@ struct HttpExchange {
   std::string body;
   std::map<std::string, std::string> headers;
   std::map<std::string, std::string> query;  // the parameters after "?"
+  // The request target as sent, percent escapes kept.
+  std::string target;
 };
 
 struct HttpReply {
