@@ -32,7 +32,7 @@ std::set<std::string> names_in(const stdfs::path& folder) {
   return names;
 }
 
-// Folders of merges under the system's temporary folder.
+// Folders of merges under the temporary folder.
 std::set<std::string> merge_folders() {
   std::set<std::string> names;
   for (const auto& name : names_in(stdfs::temp_directory_path()))
@@ -110,6 +110,9 @@ class OfficeTasks : public test::RunTest {
     return {};
   }
 
+  // A temporary folder of this test's own, so merges of tests running beside it do not show in its count.
+  test::TempDir own_temp_{"velto-office-tmp"};
+  test::ScopedEnv temp_env_{"TMPDIR", text::path_text(own_temp_.path())};
   std::set<std::string> merge_folders_before_;
 };
 
