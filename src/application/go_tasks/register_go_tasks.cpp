@@ -7,6 +7,7 @@
 #include "application/go_tasks/tasks/outage_tasks.h"
 #include "application/go_tasks/tasks/pending_go_task.h"
 #include "application/go_tasks/tasks/result_tasks.h"
+#include "application/go_tasks/tasks/shared_model_tasks.h"
 #include "application/go_tasks/tasks/tkz_tasks.h"
 
 namespace velto {
@@ -27,6 +28,14 @@ void register_go_tasks(std::vector<GoTaskClass>& table) {
            go_task_class<GoCalcTKZ>(),
            go_task_class<GoCalcTKZTT>(),
            go_task_class<GoCalcTKZGraphics>(),
+           go_task_class<GoSaveRM>(),
+           go_task_class<GoEditXL>(),
+           go_task_class<GoEditTXT>(),
+           go_task_class<GoEditTXTInteractive>(),
+           go_task_class<GoFilterRM>(),
+           go_task_class<GoFilterRMInteractive>(),
+           go_task_class<GoImportRM>(),
+           go_task_class<GoLoadFileRastrWin>(),
        })
     put_go_task(table, std::move(built));
 }
