@@ -50,7 +50,7 @@ TEST(GoTasks, UnknownNameIsALookupErrorNamingIt) {
 }
 
 TEST(GoTasks, TasksNotBuiltYetFailTheirFirstStepNamingThePanel) {
-  for (const std::string_view name : {"Сохранить как", "Выполнить задание из файла"}) {
+  for (const std::string_view name : {"Рисунки РМ", "Выполнить задание из файла"}) {
     SCOPED_TRACE(std::string(name));
     const auto task = GO_TASKS[name].create(kwargs_for(name));
     try {
