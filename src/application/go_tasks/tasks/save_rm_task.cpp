@@ -5,10 +5,9 @@
 #include "core/log/log.h"
 #include "core/text/path_text.h"
 #include "infrastructure/concurrency/exchange.h"
-#include "infrastructure/concurrency/locks.h"
+#include "infrastructure/concurrency/process_escort.h"
 #include "infrastructure/config/work/path_manager_work.h"
 #include "infrastructure/rastr/rastr_model.h"
-#include "infrastructure/ui/dialogs.h"
 
 namespace velto {
 namespace {
@@ -18,24 +17,17 @@ const auto& logger() {
   return log;
 }
 
-// The panel's one answer of the run: the first process that meets an existing file asks, the others
-// wait on the lock and reuse what it stored.
-bool overwrite_allowed(IExchange& exchange, const std::string& panel_key, const std::filesystem::path& folder) {
-  return run_fun_with_lock("GoSaveRM.overwrite", [&] {
-    if (const auto answer = exchange.get(panel_key)) return as_bool(*answer);
-    const bool yes = Dialogs::dialog_yes_no("Внимание!", "Заменить файлы в папке: " + text::path_text(folder));
-    exchange.set(panel_key, Value{yes});
-    return yes;
-  });
-}
-
 }  // namespace
 
 bool GoSaveRM::_loc_run(rastr::RastrModel& rm, IExchange& exchange) {
   const SourcePath& source = PATHS_WORK.source_rm;
   const auto target = text::to_path(panel_text(data_panel(), source.source_type));
   const auto save_path = source.create_path_rm_for_save(rm.nm(), target);
-  if (std::filesystem::exists(save_path) && !overwrite_allowed(exchange, data_panel().name(), save_path.parent_path())) {
+  // One question per panel and run: the first process that meets an existing file asks, the others
+  // reuse its answer.
+  if (std::filesystem::exists(save_path) &&
+      !ask_yes_no_once(exchange, data_panel().name(), "Внимание!",
+                       "Заменить файлы в папке: " + text::path_text(save_path.parent_path()))) {
     VLOG_INFO(logger(), "Файл не перезаписан: {}", text::path_text(save_path));
     return true;
   }
