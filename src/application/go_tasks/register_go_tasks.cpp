@@ -4,6 +4,7 @@
 
 #include "application/go_tasks/go_tasks.h"
 #include "application/go_tasks/panel_task_pairs.h"
+#include "application/go_tasks/tasks/edit_module_tasks.h"
 #include "application/go_tasks/tasks/outage_tasks.h"
 #include "application/go_tasks/tasks/pending_go_task.h"
 #include "application/go_tasks/tasks/result_tasks.h"
@@ -36,6 +37,8 @@ void register_go_tasks(std::vector<GoTaskClass>& table) {
            go_task_class<GoFilterRMInteractive>(),
            go_task_class<GoImportRM>(),
            go_task_class<GoLoadFileRastrWin>(),
+           go_task_class<GoCompareRM>(),
+           go_task_class<GoGetTable>(),
        })
     put_go_task(table, std::move(built));
 }
