@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "core/text/utf8.h"
 #include "core/xlsx/workbook.h"
 #include "core/xlsx/worksheet.h"
 #include "domain/edit/compare/network_graph_comparator.h"
@@ -96,7 +97,6 @@ TEST_F(Comparator, WorkbookHoldsOnlyDifferingElements) {
 }
 
 TEST_F(Comparator, LongSheetNamesAreCutAndKeptApart) {
-  rastr::RastrModelGOST& first = *models_[0];
   // Two fields whose sheet names agree in their first 31 characters.
   const ComparePairs pairs{{"node", {"pn", "qn"}}};
   for (auto& model : models_) NetworkGraphComparator::save_data_to_db(*model, 1, pairs);
@@ -106,7 +106,6 @@ TEST_F(Comparator, LongSheetNamesAreCutAndKeptApart) {
       .save_df(TableDB("Compare_RM_1_node_pn").get_df());
   TableDB(NetworkGraphComparator::value_table_name(1, long_b, "pn"))
       .save_df(TableDB("Compare_RM_1_node_pn").get_df());
-  (void)first;
   const stdfs::path book = dir_ / "long.xlsx";
   ASSERT_NO_THROW(NetworkGraphComparator(book, 1, {{long_a, {"pn"}}, {long_b, {"pn"}}}));
   auto wb = xlsx::Workbook::open(book);
@@ -114,7 +113,7 @@ TEST_F(Comparator, LongSheetNamesAreCutAndKeptApart) {
   std::erase(names, "Данные о РМ");
   ASSERT_EQ(names.size(), 2u);
   EXPECT_NE(names[0], names[1]);
-  for (const auto& name : names) EXPECT_LE(name.size(), 31u);
+  for (const auto& name : names) EXPECT_LE(text::utf8_length(name), 31u);
 }
 
 TEST_F(Comparator, CountsEveryTableAndZeroForTablesAModelLacks) {
