@@ -5,6 +5,7 @@
 #include "core/error/error.h"
 #include "core/text/utf8.h"
 #include "domain/edit/print/print_xl.h"
+#include "domain/edit/result_workbook.h"
 #include "infrastructure/rastr/command_fixture.h"
 #include "infrastructure/table_DB/print_table_name.h"
 #include "support/error_of.h"
@@ -76,6 +77,18 @@ TEST(PrintXL, PivotKeepsPresentFieldsAndNamesItsSheet) {
   const PivotTaskConfig cut = PrintXL::create_task_for_pivot({}, data, long_name);
   EXPECT_LE(text::utf8_length(cut.sheet_name), 31u);
   EXPECT_NE(cut.sheet_name, long_name);
+}
+
+}  // namespace
+}  // namespace velto
+
+namespace velto {
+namespace {
+
+TEST(ResultNames, UserTextNeverLeavesTheFolderOrBreaksASheetName) {
+  EXPECT_EQ(safe_name_part("Print_1_node"), "Print_1_node");
+  EXPECT_EQ(safe_name_part("Print_1_../../x"), "Print_1_______x");
+  EXPECT_EQ(safe_name_part("a\\b:c*d?e[f]"), "a_b_c_d_e_f_");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "core/text/strings.h"
 #include "domain/edit/compare/network_graph_comparator.h"
 #include "domain/edit/print/print_xl.h"
+#include "domain/edit/result_workbook.h"
 #include "infrastructure/config/work/path_manager_work.h"
 #include "infrastructure/rastr/rastr_model.h"
 #include "infrastructure/table_DB/print_table_name.h"
@@ -56,7 +57,8 @@ bool GoGetTable::_loc_run(rastr::RastrModel& rm, IExchange& /*exchange*/) {
 
 void GoGetTable::_loc_end_all_process(const DataPanel& panel) {
   const std::string name = get_name_table();
-  PrintXL::save_to_xl(PATHS_WORK.get_path_save_resalt("Данных из таблицы " + name + ".xlsx"), name, print_task(panel));
+  PrintXL::save_to_xl(PATHS_WORK.get_path_save_resalt("Данных из таблицы " + safe_name_part(name) + ".xlsx"), name,
+                      print_task(panel));
 }
 
 }  // namespace velto

@@ -191,7 +191,7 @@ NetworkGraphComparator::NetworkGraphComparator(const std::filesystem::path& path
         }
         rows.push_back(std::move(row));
       }
-      const std::string sheet = unique_cut_name(name + "_" + field);
+      const std::string sheet = unique_cut_name(safe_name_part(name + "_" + field));
       if (rows.empty()) {
         VLOG_INFO(logger(), "{} идентичны во всех моделях", sheet);
         continue;
