@@ -140,16 +140,17 @@ TEST_F(SharedTasksRun, BadPanelInputFailsTheRunWithThePanelName) {
   }
 }
 
-TEST_F(SharedTasksRun, AModelThatFailsIsNotSavedAndTheOthersAre) {
+// The failing models are never saved; which of the others ran before the run ended depends on the
+// pool's timing.
+TEST_F(SharedTasksRun, AModelThatFailsIsNotSavedAndEndsTheRun) {
   const stdfs::path target = source_dir_ / "saved";
   yaml::Node panels = yaml::Node::mapping();
   panels.set("0 Импорт из РМ", values({{"PATH", text::path_text(source_dir_ / "нет.rg2")}, {"TABLE", "node"},
                                         {"MERGER", "Обновить"}, {"CONDITION", "{season: лет}"}}));
   panels.set("1 Сохранить как", values({{"FOLDER_ALL", text::path_text(target)}}));
   const CalculationResult result = CalculationService::execute("edit", task(panels));
-  EXPECT_NE(result.message.find("Ошибка"), std::string::npos) << result.message;
-  EXPECT_TRUE(stdfs::exists(in(target, kWinterMax)));
-  EXPECT_TRUE(stdfs::exists(in(target, kWinterMin)));
+  EXPECT_FALSE(result.success);
+  EXPECT_NE(result.message.find("Панель [Импорт из РМ]"), std::string::npos) << result.message;
   EXPECT_FALSE(stdfs::exists(in(target, kSummerMax)));
   EXPECT_FALSE(stdfs::exists(in(target, kSummerMin)));
 }
