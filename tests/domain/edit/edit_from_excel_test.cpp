@@ -213,5 +213,32 @@ TEST_F(EditFromExcel, SheetSelectionAndUnknownKinds) {
             "Ошибка в задании, не верно указаны имена листов: Первый");
 }
 
+TEST_F(EditFromExcel, BadSheetsEndTheEditNamingTheSheet) {
+  const double pn5 = number("node", "pn", "ny=5");
+  const struct {
+    const char* sheet;
+    std::vector<Cell> cells;
+  } cases[] = {
+      {"Поле", {{1, 1, std::string("Имя таблицы:")}, {2, 1, std::string("node")}, {4, 1, std::int64_t{2}},
+                {1, 2, std::string("ny")}, {1, 3, std::string("нет_поля")}, {2, 2, std::int64_t{5}}, {2, 3, 1.0}}},
+      {"Поле2", {{1, 1, std::int64_t{1}}, {1, 2, std::string("*")}, {2, 2, std::string("нет_поля")},
+                 {3, 1, std::string("5")}, {3, 2, 1.0}}},
+      {"Файл", {{1, 1, std::string("Параметры импорта из файлов RastrWin")},
+                {3, 1, text::path_text(dir_ / "нет.rg2")}, {3, 2, std::string("node")},
+                {3, 5, std::string("Обновить")}}},
+      {"Тип", {{1, 1, std::string("Параметры импорта из файлов RastrWin")}, {3, 1, text::path_text(path_)},
+               {3, 2, std::string("node")}, {3, 5, std::string("слить")}}},
+      {"Без кода", {{1, 1, std::string("Таблица изменений")}, {1, 2, std::string("*")}, {2, 2, std::string("pn")},
+                    {3, 1, std::string("5")}, {3, 2, 1.0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sheet);
+    const std::string book = workbook({{c.sheet, c.cells}});
+    const std::string error = error_of<Error>([&] { edit_from_excel(rm(), book, "*"); });
+    EXPECT_TRUE(error.starts_with("Ошибка выполнения задания листа " + std::string(c.sheet) + ": ")) << error;
+  }
+  EXPECT_DOUBLE_EQ(number("node", "pn", "ny=5"), pn5);
+}
+
 }  // namespace
 }  // namespace velto
