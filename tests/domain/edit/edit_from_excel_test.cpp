@@ -213,6 +213,17 @@ TEST_F(EditFromExcel, SheetSelectionAndUnknownKinds) {
             "Ошибка в задании, не верно указаны имена листов: Первый");
 }
 
+TEST_F(EditFromExcel, ConsumptionColumnBringsTheZoneToItsValueWhateverTheCode) {
+  // A1 names no operation: the pop column still applies.
+  const std::string book = workbook({{"Потребление", {{1, 1, std::string("Таблица изменений")},
+                                                      {1, 2, std::string("*")}, {2, 2, std::string("pop")},
+                                                      {3, 1, std::string("na=1")}, {3, 2, 420.0}}}});
+  edit_from_excel(rm(), book, "*");
+  EXPECT_EQ(number("area", "set_pop", "na=1"), 420);
+  ASSERT_TRUE(rm().rgm());
+  EXPECT_LE(std::abs(420 / number("area", "pop", "na=1") - 1), 0.0003);
+}
+
 TEST_F(EditFromExcel, BadSheetsEndTheEditNamingTheSheet) {
   const double pn5 = number("node", "pn", "ny=5");
   const struct {
