@@ -53,7 +53,8 @@ ImportDescription parse_description(const std::string& description) {
 std::string txt_import_rm(rastr::RastrModel& rm, const std::string& type_import, const std::string& description) {
   const ImportDescription parts = parse_description(description);
   std::filesystem::path file = text::to_path(parts.path);
-  if (type_import == "папка") file = file / text::to_path(rm.nm().basename);
+  if (type_import == "папка")
+    file = (std::filesystem::is_directory(file) ? file : file.parent_path()) / text::to_path(rm.nm().basename);
   if (std::filesystem::is_regular_file(file)) {
     ImportFromModel(file, {}, parts.tables, parts.fields, parts.selection, parts.calc).import_data_in_rm(rm);
   } else if (type_import == "файл") {
