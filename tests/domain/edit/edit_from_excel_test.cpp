@@ -165,6 +165,16 @@ TEST_F(EditFromExcel, TableSheetWritesRowsInItsLoadMode) {
   EXPECT_DOUBLE_EQ(number("node", "pn", "ny=5"), 77.0);
   EXPECT_DOUBLE_EQ(number("node", "pn", "ny=6"), 78.0);
   EXPECT_EQ(table("node").size(), nodes);
+
+  // Joined rows: one new node; the row that only the mode cell uses adds nothing.
+  const std::string join = workbook({{"Новые", {
+      {1, 1, std::string("Имя таблицы:")}, {2, 1, std::string("node")}, {4, 1, std::int64_t{0}},
+      {1, 2, std::string("ny")}, {1, 3, std::string("name")}, {2, 2, std::int64_t{777001}},
+      {2, 3, std::string("Новый узел")},
+  }}});
+  edit_from_excel(rm(), join, "*");
+  EXPECT_EQ(table("node").size(), nodes + 1);
+  EXPECT_EQ(as_text(value("node", "name", "ny=777001")), "Новый узел");
 }
 
 TEST_F(EditFromExcel, ImportSheetTakesRowsFromAnotherModel) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 
 #include "core/error/error.h"
@@ -26,6 +27,8 @@ ImportTabl::ImportTabl(rastr::RastrModel& rm, const xlsx::Worksheet& wb_sheet) :
     Row values;
     values.reserve(columns.size());
     for (const std::uint32_t col : columns) values.push_back(cell_value(wb_sheet, row, col));
+    // A row used only by the mode cell in A4 (or by notes in column A) is no table row.
+    if (std::all_of(values.begin(), values.end(), [](const Value& v) { return is_empty(v); })) continue;
     rows.push_back(std::move(values));
   }
   (*rm.tb)(table).set_array(text::join(fields, ","), rows, mode);
