@@ -1,6 +1,7 @@
 #include "application/child_process_parts.h"
 
 #include "application/modules/common_module_source_rm.h"
+#include "domain/import_rm/import_from_model.h"
 #include "infrastructure/config/child_run_settings.h"
 #include "infrastructure/config/log/logging_in_app.h"
 #include "infrastructure/rastr/rastr_model_formulas/commands/model_functions.h"
@@ -18,6 +19,7 @@ void register_child_process_parts() {
   register_model_process_target();
   rastr::install_check_parameters(rastr::model_functions());
   rastr::install_network_functions();
+  rastr::model_functions().txt_import_rm = txt_import_rm;
 }
 
 }  // namespace velto

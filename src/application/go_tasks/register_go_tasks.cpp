@@ -5,10 +5,12 @@
 #include "application/go_tasks/go_tasks.h"
 #include "application/go_tasks/panel_task_pairs.h"
 #include "application/go_tasks/tasks/office_tasks.h"
+#include "application/go_tasks/tasks/edit_module_tasks.h"
 #include "application/go_tasks/tasks/outage_tasks.h"
 #include "application/go_tasks/tasks/packet_tasks.h"
 #include "application/go_tasks/tasks/pending_go_task.h"
 #include "application/go_tasks/tasks/result_tasks.h"
+#include "application/go_tasks/tasks/shared_model_tasks.h"
 #include "application/go_tasks/tasks/tkz_tasks.h"
 
 namespace velto {
@@ -33,6 +35,16 @@ void register_go_tasks(std::vector<GoTaskClass>& table) {
            go_task_class<GoSaveExcelToPDF>(),
            go_task_class<GoPacketFile>(),
            go_task_class<GoPacketFolder>(),
+           go_task_class<GoSaveRM>(),
+           go_task_class<GoEditXL>(),
+           go_task_class<GoEditTXT>(),
+           go_task_class<GoEditTXTInteractive>(),
+           go_task_class<GoFilterRM>(),
+           go_task_class<GoFilterRMInteractive>(),
+           go_task_class<GoImportRM>(),
+           go_task_class<GoLoadFileRastrWin>(),
+           go_task_class<GoCompareRM>(),
+           go_task_class<GoGetTable>(),
        })
     put_go_task(table, std::move(built));
 }

@@ -50,7 +50,7 @@ TEST(GoTasks, UnknownNameIsALookupErrorNamingIt) {
 }
 
 TEST(GoTasks, TasksNotBuiltYetFailTheirFirstStepNamingThePanel) {
-  for (const std::string_view name : {"Сохранить как", "Граф из JSON в .grf"}) {
+  for (const std::string_view name : {"Рисунки РМ", "Граф из JSON в .grf"}) {
     SCOPED_TRACE(std::string(name));
     const auto task = GO_TASKS[name].create(kwargs_for(name));
     try {

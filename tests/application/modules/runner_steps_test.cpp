@@ -104,10 +104,10 @@ TEST_F(RunnerSteps, OtherRunFolderFallsBackToTheBaseFolder) {
 TEST_F(RunnerSteps, PreparationErrorStopsTheRunBeforeAnyModel) {
   copy_sample("Зимний максимум 2026 (минус 25°C).rg2");
   const auto result = CalculationService::execute(
-      "edit", task("edit", {{"Изменение РМ (в текстовом формате)", yaml::Node::mapping()}}));
+      "edit", task("edit", {{"Рисунки РМ", yaml::Node::mapping()}}));
   EXPECT_FALSE(result.success);
   EXPECT_EQ(
-      result.message.rfind("Ошибка подготовки данных перед запуском: Панель «Изменение РМ (в текстовом формате)»", 0),
+      result.message.rfind("Ошибка подготовки данных перед запуском: Панель «Рисунки РМ»", 0),
       0u)
       << result.message;
 }

@@ -48,4 +48,9 @@ ModelMeta NameGostRM::get_info() const {
   return meta;
 }
 
+const NameGostRM* recognised_standard_name(const NameRM& name) {
+  const auto* gost = dynamic_cast<const NameGostRM*>(&name);
+  return gost && gost->code_rbu != CodeRBU::NOT_DEFINED ? gost : nullptr;
+}
+
 }  // namespace velto

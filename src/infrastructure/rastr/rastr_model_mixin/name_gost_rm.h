@@ -34,4 +34,7 @@ class NameGostRM : public NameIdentifiedRM {
   std::string to_string() const override { return std::to_string(code_model); }
 };
 
+// The parsed name when it is a recognised standard name (one with a regime code), else null.
+const NameGostRM* recognised_standard_name(const NameRM& name);
+
 }  // namespace velto

@@ -39,6 +39,10 @@ inline constexpr auto FRESH_KEY_PANEL_IMPORT_RM = std::to_array<PanelFreshValue<
     {KeyPanelImportRM::MERGER, IMPORT_RM_MERGER_CHOICES[0]},
 });
 
+// Load of an extra package file into the model; SAVE_WITH_NAME_RM saves it with the model under the
+// model's name.
+VELTO_KEY_ENUM(KeyPanelLoadFileRastrWin, PATH_FILE, SAVE_WITH_NAME_RM);
+
 // Printout of a model table; the three pivot keys hold comma-separated field lists.
 VELTO_KEY_ENUM(KeysPrintTable, NAME_TABLE, CHOICE, PARAMETERS, PIVOT_ROWS, PIVOT_COLUMNS, PIVOT_DATA);
 

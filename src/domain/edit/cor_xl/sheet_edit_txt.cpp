@@ -1,0 +1,47 @@
+#include "core/error/error.h"
+#include "core/text/strings.h"
+#include "core/xlsx/worksheet.h"
+#include "domain/edit/cor_xl/cor_xl_log.h"
+#include "domain/edit/cor_xl/sheet_cells.h"
+#include "domain/edit/cor_xl/sheet_handlers.h"
+#include "infrastructure/rastr/rastr_model.h"
+#include "infrastructure/rastr/rastr_model_formulas/conditions.h"
+#include "infrastructure/rastr/rastr_model_formulas/string_command.h"
+
+namespace velto::cor_xl {
+namespace {
+
+bool zero_or_empty(const Value& value) {
+  if (is_empty(value)) return true;
+  if (is_text(value)) return text::strip(std::get<std::string>(value)).empty();
+  return is_number(value) && as_double(value) == 0.0;
+}
+
+}  // namespace
+
+EditTxt::EditTxt(rastr::RastrModel& rm, const xlsx::Worksheet& wb_sheet) : BaseEditExcel(rm, wb_sheet) {
+  for (std::uint32_t row = 3; row <= wb_sheet.max_row(); ++row) {
+    const std::string word{text::strip(cell_text(wb_sheet, row, 1))};
+    if (word.empty() || word == "#") continue;
+    try {
+      if (!name_criterion_holds(rm, name_criterion(wb_sheet, row, 4))) continue;
+      const std::string condition{text::strip(cell_text(wb_sheet, row, 8))};
+      if (!condition.empty() && !rm.cond->check_conditions(condition)) continue;
+      std::string command = word + "[" + cell_text(wb_sheet, row, 2);
+      if (!zero_or_empty(cell_value(wb_sheet, row, 3))) command += ":" + cell_text(wb_sheet, row, 3);
+      command += "]";
+      try {
+        const std::string info = rastr::StringCommand::one(command, rm);
+        if (!info.empty()) VLOG_INFO(logger(), "{}", info);
+      } catch (const std::exception& e) {
+        rethrow_as(ValueError("Ошибка выполнения команды [" + command + "] на листе " + wb_sheet.name() + ": " +
+                              e.what()));
+      }
+    } catch (const std::exception& e) {
+      rethrow_as(ValueError("Лист \"" + wb_sheet.name() + "\", строка " + std::to_string(row) + ", ячейка H" +
+                            std::to_string(row) + " («Доп. условие»): " + e.what()));
+    }
+  }
+}
+
+}  // namespace velto::cor_xl

@@ -1,0 +1,27 @@
+#include "domain/edit/result_workbook.h"
+
+#include "core/office/sheet_view.h"
+#include "core/office/workbook_service.h"
+
+namespace velto {
+
+std::string safe_name_part(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) out += std::string_view("/\\:*?[]").find(c) == std::string_view::npos ? c : '_';
+  for (std::size_t at = out.find(".."); at != std::string::npos; at = out.find("..", at)) out.replace(at, 2, "__");
+  return out;
+}
+
+void finish_result_sheets(const std::filesystem::path& path_xl, const std::vector<std::string>& sheets) {
+  WorkbookService::edit(path_xl, [&](xlsx::Workbook& workbook) {
+    for (const auto& sheet : sheets) {
+      SheetView view = WorkbookService::create_sheet_view(workbook, sheet);
+      view.apply_style_default();
+      view.adjust_column_width();
+      view.create_table();
+    }
+  });
+}
+
+}  // namespace velto
