@@ -88,12 +88,16 @@ SidebarGrouping PanelsProvider::get_panels_grouped_by_sidebar(std::string_view m
   if (panels.empty() || categories == nullptr || categories->empty()) return {};
 
   std::map<std::string, std::size_t> layout_order;
-  for (const auto& [category, subcategories] : *categories)
-    for (const auto& [subcategory, names] : subcategories)
+  for (const auto& [category, subcategories] : *categories) {
+    if (!enum_find_value<PanelCategory>(text::strip(category))) continue;
+    for (const auto& [subcategory, names] : subcategories) {
+      if (text::strip(subcategory).empty()) continue;
       for (const std::string& name : names) {
         const std::string trimmed(text::strip(name));
         if (!trimmed.empty()) layout_order.emplace(trimmed, layout_order.size());
       }
+    }
+  }
   const auto order_of = [&](const std::string& name) {
     const auto found = layout_order.find(name);
     return found == layout_order.end() ? std::numeric_limits<std::size_t>::max() : found->second;
