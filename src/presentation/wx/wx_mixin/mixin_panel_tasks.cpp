@@ -32,7 +32,14 @@ wxPanel* default_panel(wxWindow* parent, const char* name) {
 MixinAddTask::MixinAddTask(wxWindow* window, std::string mark)
     : window_(window), mark_(std::move(mark)), manager_(std::make_unique<ManagerPanels>(*this)) {}
 
-MixinAddTask::~MixinAddTask() = default;
+// The window outlives its workspace object: the cards' windows go first, so that no late event of
+// theirs reaches a card that is gone.
+MixinAddTask::~MixinAddTask() {
+  if (task_area == nullptr) return;
+  task_area->Unbind(wxEVT_SIZE, &MixinAddTask::on_task_area_size, this);
+  task_area->Unbind(wxEVT_DESTROY, &MixinAddTask::on_task_area_destroyed, this);
+  manager_->destroy_cards();
+}
 
 void MixinAddTask::add_task(wxSizer* sizer, wxWindow* panel, const std::function<wxPanel*(wxWindow*)>& build_hint) {
   workspace = default_panel(panel, "workspace");
@@ -63,18 +70,30 @@ void MixinAddTask::add_task(wxSizer* sizer, wxWindow* panel, const std::function
     shortcuts_help_panel = build_hint ? build_hint(task_area) : nullptr;
     if (shortcuts_help_panel == nullptr) throw std::runtime_error("нет панели");
     shortcuts_help_panel->Hide();
-    task_area->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-      place_shortcuts_help();
-      event.Skip();
-    });
+    task_area->Bind(wxEVT_SIZE, &MixinAddTask::on_task_area_size, this);
   } catch (const std::exception& error) {
     VLOG_WARN(logger(), "Подсказка горячих клавиш не создана: {}", error.what());
     shortcuts_help_panel = nullptr;
   }
 
+  task_area->Bind(wxEVT_DESTROY, &MixinAddTask::on_task_area_destroyed, this);
   manager_->root_sizer = task_sizer;
   manager_->root_panel = task_area;
   refresh_shortcuts_help_hint();
+}
+
+void MixinAddTask::on_task_area_size(wxSizeEvent& event) {
+  place_shortcuts_help();
+  event.Skip();
+}
+
+void MixinAddTask::on_task_area_destroyed(wxWindowDestroyEvent& event) {
+  if (event.GetEventObject() == task_area) {
+    task_area = nullptr;
+    shortcuts_help_panel = nullptr;
+    manager_->forget_windows();
+  }
+  event.Skip();
 }
 
 wxWindow* MixinAddTask::source_border_panel() { return source_path.border_panel; }

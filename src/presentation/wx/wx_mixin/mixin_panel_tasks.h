@@ -11,6 +11,8 @@
 
 class wxPanel;
 class wxScrolledWindow;
+class wxSizeEvent;
+class wxWindowDestroyEvent;
 class wxSizer;
 class wxWindow;
 
@@ -61,6 +63,8 @@ class MixinAddTask final : public WorkspaceHost {
 
  private:
   void place_shortcuts_help();
+  void on_task_area_size(wxSizeEvent& event);
+  void on_task_area_destroyed(wxWindowDestroyEvent& event);
 
   wxWindow* window_;
   std::string mark_;

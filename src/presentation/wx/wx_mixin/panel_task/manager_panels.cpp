@@ -25,12 +25,21 @@ ManagerPanels::ManagerPanels(WorkspaceHost& host, PanelsProvider& provider,
   validate_all_panels(types);
 }
 
-ManagerPanels::~ManagerPanels() {
-  // The windows belong to the task area, which goes with the window; the cards only forget them.
+ManagerPanels::~ManagerPanels() { forget_windows(); }
+
+void ManagerPanels::destroy_cards() {
+  for (auto& card : tasks) card->destroy();
+  tasks.clear();
+}
+
+void ManagerPanels::forget_windows() {
   for (auto& card : tasks) {
     card->self_destroy = true;
     card->panel = nullptr;
+    card->panel_task = nullptr;
   }
+  root_panel = nullptr;
+  root_sizer = nullptr;
 }
 
 CategoryGrouping ManagerPanels::get_panels_grouped_by_categories() const {

@@ -49,6 +49,10 @@ class ManagerPanels : public ManagerSerializerMixin, public PanelUtilities {
   void _relayout();
 
   bool contains(const PanelTask& card) const;
+  // The window is closing: destroys the cards' windows while they still exist, or only forgets them
+  // once they are gone.
+  void destroy_cards();
+  void forget_windows();
   explicit operator bool() const { return !tasks.empty(); }
 
   std::vector<std::unique_ptr<PanelTask>> tasks;
