@@ -135,6 +135,7 @@ void PanelTask::add(wxSizer* sizer, wxWindow* target_panel, int position) {
   for (const auto& [key, field] : widgets)
     if (field != nullptr && !is_header_key(key)) UIHelper::apply_dark_theme(field);
   UIHelper::apply_dark_theme_to_children(panel_task);
+  restore_border_colours();
   register_live_validation();
   bind_user_edits();
   update_fields();

@@ -125,6 +125,10 @@ std::string WidgetFactoryMixin::own_tooltip(wxWindow* field) const {
   return found == tooltips_.end() ? std::string() : found->second;
 }
 
+void WidgetFactoryMixin::restore_border_colours() {
+  for (const auto& [field, frame] : borders_) frame->SetBackgroundColour(UIHelper::get_color("BORDER_LIGHT"));
+}
+
 void WidgetFactoryMixin::forget_factory_widgets() {
   borders_.clear();
   tooltips_.clear();

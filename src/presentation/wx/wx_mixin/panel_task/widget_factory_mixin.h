@@ -55,6 +55,8 @@ class WidgetFactoryMixin {
 
  protected:
   void forget_factory_widgets();
+  // Gives every field frame its neutral colour again (theming the content recolours panels).
+  void restore_border_colours();
 
  private:
   std::map<wxWindow*, wxPanel*> borders_;
