@@ -19,6 +19,10 @@ namespace {
 
 ManagerPanels* manager_of(PanelTask& card) { return card.app != nullptr ? card.app->manager_tasks() : nullptr; }
 
+// The pointer on the screen. Event positions of a label without its own native window are not always
+// relative to the label, so the pointer is asked directly.
+wxPoint pointer_on_screen() { return wxGetMousePosition(); }
+
 }  // namespace
 
 PanelTask& DragDropMixin::card() { return static_cast<PanelTask&>(*this); }
@@ -37,6 +41,12 @@ void DragDropMixin::_bind_drag_events(wxWindow* title) {
   title->Bind(wxEVT_LEFT_DOWN, &DragDropMixin::on_drag_start, this);
   title->Bind(wxEVT_MOTION, &DragDropMixin::on_drag_motion, this);
   title->Bind(wxEVT_LEFT_UP, &DragDropMixin::on_drag_end, this);
+  // A label without a native window of its own (GTK) gets its captured pointer events through the
+  // window it sits on.
+  if (wxWindow* card_window = title->GetParent()) {
+    card_window->Bind(wxEVT_MOTION, &DragDropMixin::on_drag_motion, this);
+    card_window->Bind(wxEVT_LEFT_UP, &DragDropMixin::on_drag_end, this);
+  }
   title->Bind(wxEVT_MOUSE_CAPTURE_LOST, [](wxMouseCaptureLostEvent&) {});
 }
 
@@ -51,7 +61,7 @@ void DragDropMixin::forget_drag_windows() {
 void DragDropMixin::on_drag_start(wxMouseEvent& event) {
   event.Skip();
   if (card().self_destroy || _drag_title_widget == nullptr) return;
-  const wxPoint screen = _drag_title_widget->ClientToScreen(event.GetPosition());
+  const wxPoint screen = pointer_on_screen();
   _drag_start_pos = std::pair{screen.x, screen.y};
   _dragging = false;
   if (!_drag_title_widget->HasCapture()) _drag_title_widget->CaptureMouse();
@@ -61,7 +71,7 @@ void DragDropMixin::on_drag_motion(wxMouseEvent& event) {
   event.Skip();
   PanelTask& self = card();
   if (self.self_destroy || !event.LeftIsDown() || !_drag_start_pos || _drag_title_widget == nullptr) return;
-  const wxPoint screen = _drag_title_widget->ClientToScreen(event.GetPosition());
+  const wxPoint screen = pointer_on_screen();
   if (!_dragging) {
     const int dx = std::abs(screen.x - _drag_start_pos->first);
     const int dy = std::abs(screen.y - _drag_start_pos->second);
@@ -151,11 +161,15 @@ void DragDropMixin::restore_look() {
 
 void DragDropMixin::on_drag_end(wxMouseEvent& event) {
   PanelTask& self = card();
+  if (!_drag_start_pos) {
+    event.Skip();
+    return;
+  }
   if (_drag_title_widget != nullptr && _drag_title_widget->HasCapture()) _drag_title_widget->ReleaseMouse();
   bool asked = false;
   if (_dragging && !self.self_destroy && _drag_title_widget != nullptr) {
     ManagerPanels* manager = manager_of(self);
-    const wxPoint screen = _drag_title_widget->ClientToScreen(event.GetPosition());
+    const wxPoint screen = pointer_on_screen();
     const bool inside = manager != nullptr && manager->root_panel != nullptr &&
                         manager->root_panel->GetScreenRect().Contains(screen);
     const std::optional<int> target = _target_drop_index;

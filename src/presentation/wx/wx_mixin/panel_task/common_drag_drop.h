@@ -24,6 +24,8 @@ class DragDropMixin {
   bool dragging() const { return _dragging; }
   std::optional<int> target_drop_index() const { return _target_drop_index; }
   wxWindow* drop_indicator() const { return _drop_indicator; }
+  // The title the drag handlers are bound to.
+  wxWindow* drag_title() const { return _drag_title_widget; }
 
  protected:
   void _init_drag_drop();
