@@ -56,18 +56,18 @@ FileItemPanel::FileItemPanel(wxWindow* parent, PathListPanel& owner, std::string
   for (wxWindow* source : {static_cast<wxWindow*>(this), static_cast<wxWindow*>(handle_),
                            static_cast<wxWindow*>(label_)}) {
     source->Bind(wxEVT_LEFT_DOWN, &FileItemPanel::on_press, this);
+    // A quick second press arrives as a double click; it starts a drag all the same.
+    source->Bind(wxEVT_LEFT_DCLICK, &FileItemPanel::on_press, this);
+    // The pointer may stay with the child it was pressed on, whatever window holds the capture.
+    source->Bind(wxEVT_MOTION, &FileItemPanel::on_motion, this);
+    source->Bind(wxEVT_LEFT_UP, &FileItemPanel::on_release, this);
     source->SetDropTarget(new FileDropTargetHandler([list = &owner_](const auto& paths) { list->add_paths(paths); },
                                                     false, owner_.wildcard()));
   }
-  Bind(wxEVT_MOTION, &FileItemPanel::on_motion, this);
-  Bind(wxEVT_LEFT_UP, &FileItemPanel::on_release, this);
   Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { cancel_drag(); });
 }
 
-wxPoint FileItemPanel::screen_point(wxMouseEvent& event) const {
-  auto* source = dynamic_cast<wxWindow*>(event.GetEventObject());
-  return source != nullptr ? source->ClientToScreen(event.GetPosition()) : wxGetMousePosition();
-}
+wxPoint FileItemPanel::screen_point(wxMouseEvent&) const { return wxGetMousePosition(); }
 
 void FileItemPanel::on_press(wxMouseEvent& event) {
   press_ = screen_point(event);
