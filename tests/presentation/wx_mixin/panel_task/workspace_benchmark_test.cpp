@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 #include "application/task/task_panels.h"
 #include "workspace_fixture.h"
@@ -30,8 +31,10 @@ TEST_F(WorkspaceBenchmark, DISABLED_FortyCardsOfEightFieldsPlaceReadAndMoveQuick
   for (int i = 0; i < 40; ++i) task.add(std::to_string(i) + " " + SELECTION, values);
 
   const auto placing = Clock::now();
+  const std::clock_t placing_cpu = std::clock();
   manager().set_dict_tasks(task);
   const double place_ms = ms_since(placing);
+  const double place_cpu_ms = 1000.0 * static_cast<double>(std::clock() - placing_cpu) / CLOCKS_PER_SEC;
   ASSERT_EQ(manager().tasks.size(), 40u);
 
   const auto reading = Clock::now();
@@ -52,7 +55,8 @@ TEST_F(WorkspaceBenchmark, DISABLED_FortyCardsOfEightFieldsPlaceReadAndMoveQuick
   std::sort(after.begin(), after.end());
   EXPECT_EQ(after, windows);
 
-  std::printf("set_dict_tasks %.1f ms, get_dict_tasks %.2f ms, move %.2f ms\n", place_ms, read_ms, move_ms);
+  std::printf("set_dict_tasks %.1f ms (processor %.1f ms), get_dict_tasks %.2f ms, move %.2f ms\n", place_ms,
+              place_cpu_ms, read_ms, move_ms);
   EXPECT_LT(place_ms, 300.0);
   EXPECT_LT(read_ms, 10.0);
   EXPECT_LT(move_ms, 20.0);
