@@ -2,6 +2,7 @@
 
 #include <wx/app.h>
 
+#include <cstdlib>
 #include <system_error>
 
 #include "application/child_process_parts.h"
@@ -20,7 +21,8 @@
 #include "presentation/wx/app/wx_app.h"
 #include "presentation/wx/dialogs/frame_license_dialog.h"
 #include "presentation/wx/frames/create_frame.h"
-#include "presentation/wx/panels/all_panels.h"
+#include "presentation/wx/wx_mixin/panel_task/panel_registry.h"
+#include "presentation/wx/wx_mixin/panel_task/panels_provider.h"
 #include "presentation/wx/settings/first_start_template_offer.h"
 #include "presentation/wx/update/check_updates.h"
 
@@ -30,6 +32,13 @@ namespace {
 const std::shared_ptr<spdlog::logger>& logger() {
   static const auto instance = log::get("velto.main");
   return instance;
+}
+
+// Card dragging works in screen coordinates, which Wayland does not give to a program.
+void prefer_x11_backend() {
+#ifndef _WIN32
+  setenv("GDK_BACKEND", "x11", 0);
+#endif
 }
 
 bool settings_file_exists() {
@@ -53,8 +62,10 @@ int run_app(int argc, char** argv) {
   VLOG_INFO(logger(), "{} {}", APP.name, APP.version_full());
   // 4. Runners by mark, and every panel joined with its task (a mismatch ends the start).
   ModuleRegistry::register_defaults();
-  panel_task_pairs();
+  ALL_PANELS();
+  install_results_category_provider();
   // 5-6.
+  prefer_x11_backend();
   WXApp::cls_init();
   show_splash(PATHS.icons_dir() / std::filesystem::path(Icons::LOAD_PIC), SPLASH_TIMEOUT_MS);
   // 7. A refused agreement writes nothing, so the next start asks again.

@@ -18,6 +18,7 @@
 #include "presentation/wx/frames/task_file_drop_target.h"
 #include "presentation/wx/settings/create_frame_settings.h"
 #include "presentation/wx/style/ui_helper.h"
+#include "presentation/wx/wx_mixin/mixin_panel_tasks.h"
 #include "presentation/wx/wx_text.h"
 
 namespace velto::gui {
@@ -73,19 +74,12 @@ void CommonAppFrame::build_root_panel() {
   progress_panel->Hide();
   sizer_panel->Add(progress_panel, 0, wxEXPAND);
 
-  workspace_panel = default_panel(root_panel, "workspace");
-  auto* workspace_sizer = new wxBoxSizer(wxVERTICAL);
-  border_panel = default_panel(workspace_panel, "border_panel");
-  source_panel = default_panel(border_panel, "source_panel");
-  auto* border_sizer = new wxBoxSizer(wxVERTICAL);
-  border_sizer->Add(source_panel, 0, wxEXPAND);
-  border_panel->SetSizer(border_sizer);
-  workspace_sizer->Add(border_panel, 0, wxEXPAND);
-  workspace_sizer->AddStretchSpacer(1);
-  workspace_sizer->Add(build_shortcuts_help_panel(workspace_panel), 0, wxALIGN_CENTER_HORIZONTAL);
-  workspace_sizer->AddStretchSpacer(1);
-  workspace_panel->SetSizer(workspace_sizer);
-  sizer_panel->Add(workspace_panel, 1, wxEXPAND);
+  // The one place the window's workspace is made.
+  workspace_ = std::make_unique<MixinAddTask>(this, mark);
+  workspace_->add_task(sizer_panel, root_panel, build_shortcuts_help_panel);
+  workspace_panel = workspace_->workspace;
+  border_panel = workspace_->source_path.border_panel;
+  source_panel = workspace_->source_path.source_panel;
 
   root_panel->SetSizer(sizer_panel);
   root_sizer->Add(root_panel, 1, wxEXPAND);
@@ -94,6 +88,14 @@ void CommonAppFrame::build_root_panel() {
 void CommonAppFrame::do_main_menu() { show_frame_instead(NameFrame::MAIN); }
 
 void CommonAppFrame::switch_to_module(NameFrame key) { show_frame_instead(key); }
+
+void CommonAppFrame::collapse_panels() {
+  if (!workspace_->val_visibility) workspace_->visibility_all_panel();
+}
+
+void CommonAppFrame::expand_panels() {
+  if (workspace_->val_visibility) workspace_->visibility_all_panel();
+}
 
 std::string CommonAppFrame::task_wildcard() const {
   return "Файлы " + mark + "|*." + mark + "|Все файлы |*.*";

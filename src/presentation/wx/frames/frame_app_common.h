@@ -21,6 +21,8 @@ class TaskAll;
 
 namespace velto::gui {
 
+class MixinAddTask;
+
 class CommonAppFrame : public FrameCommon, public MixinMenuBar, public MixinToolbar {
  public:
   static constexpr int DEFAULT_WIDTH = 1100;
@@ -46,6 +48,8 @@ class CommonAppFrame : public FrameCommon, public MixinMenuBar, public MixinTool
   wxPanel* workspace_panel = nullptr;
   wxPanel* border_panel = nullptr;
   wxPanel* source_panel = nullptr;
+  // The workspace of cards with its panel manager.
+  MixinAddTask& workspace() { return *workspace_; }
 
   // ModuleCommands
   const std::string& module_mark() const override { return mark; }
@@ -59,6 +63,8 @@ class CommonAppFrame : public FrameCommon, public MixinMenuBar, public MixinTool
   void do_send_task_to_developer() override;
   std::optional<std::filesystem::path> autosave_file() const override;
   void switch_to_module(NameFrame key) override;
+  void collapse_panels() override;
+  void expand_panels() override;
 
   // FrameCommon
   void stop_run() override { do_kill(); }
@@ -74,6 +80,7 @@ class CommonAppFrame : public FrameCommon, public MixinMenuBar, public MixinTool
   void fit_into_display();
 
   std::unique_ptr<TaskAll> task_;
+  std::unique_ptr<MixinAddTask> workspace_;
 };
 
 }  // namespace velto::gui

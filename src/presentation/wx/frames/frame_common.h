@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "presentation/wx/name_frame.h"
-#include "presentation/wx/frames/widget_values.h"
+#include "presentation/wx/fields/widget_values.h"
 
 class wxCloseEvent;
 

@@ -1,4 +1,4 @@
-#include "presentation/wx/frames/widget_values.h"
+#include "presentation/wx/fields/widget_values.h"
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
@@ -8,7 +8,7 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
-#include "presentation/wx/frames/wx_common.h"
+#include "presentation/wx/fields/wx_common.h"
 #include "presentation/wx/style/format_radio_group.h"
 #include "presentation/wx/style/themed_button.h"
 #include "presentation/wx/wx_text.h"

@@ -1,4 +1,4 @@
-#include "presentation/wx/frames/wx_common.h"
+#include "presentation/wx/fields/wx_common.h"
 
 #include <wx/checkbox.h>
 #include <wx/sizer.h>

@@ -1,4 +1,4 @@
-#include "presentation/wx/frames/widget_values.h"
+#include "presentation/wx/fields/widget_values.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -113,6 +113,8 @@ void get_value_from_widgets(yaml::Node& value, const WidgetMap& widgets) {
       value.set(key, from_wx(radio->GetStringSelection()));
     } else if (auto* group = dynamic_cast<FormatRadioGroup*>(widget)) {
       value.set(key, from_wx(group->GetStringSelection()));
+    } else if (auto* composite = dynamic_cast<TextValueField*>(widget)) {
+      value.set(key, composite->text_value());
     } else {
       value.set(key, plain_value(widget));
     }
@@ -150,6 +152,8 @@ void update_widgets(const yaml::Node& value, const WidgetMap& widgets) {
       select_by_text(radio, node);
     } else if (auto* group = dynamic_cast<FormatRadioGroup*>(widget)) {
       select_by_text(group, node);
+    } else if (auto* composite = dynamic_cast<TextValueField*>(widget)) {
+      composite->set_text_value(from_wx(text_of(node)));
     } else {
       set_plain_value(widget, node);
     }

@@ -8,7 +8,7 @@
 
 #include "core/enum/enum.h"
 #include "core/fs/yaml_node.h"
-#include "presentation/wx/frames/widget_values.h"
+#include "presentation/wx/fields/widget_values.h"
 #include "vocabulary/constants/panels/panel_field.h"
 
 class wxSizer;

@@ -1,0 +1,195 @@
+#include "presentation/wx/wx_mixin/panel_task/manager_panels.h"
+
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/window.h>
+#include <wx/wupdlock.h>
+
+#include <algorithm>
+
+#include "application/task/keys_task_panel.h"
+#include "core/error/error.h"
+#include "presentation/wx/gui_constants.h"
+#include "presentation/wx/name_frame.h"
+#include "presentation/wx/wx_mixin/panel_task/panel_registry.h"
+#include "presentation/wx/wx_mixin/panel_task/panel_task.h"
+#include "presentation/wx/wx_mixin/panel_task/workspace_host.h"
+
+namespace velto::gui {
+
+ManagerPanels::ManagerPanels(WorkspaceHost& host) : ManagerPanels(host, PanelsProvider::instance(), ALL_PANELS()) {}
+
+ManagerPanels::ManagerPanels(WorkspaceHost& host, PanelsProvider& provider,
+                             const std::vector<const PanelType*>& types)
+    : host_(host), provider_(provider), edits_(*this) {
+  validate_all_panels(types);
+}
+
+ManagerPanels::~ManagerPanels() { forget_windows(); }
+
+void ManagerPanels::destroy_cards() {
+  for (auto& card : tasks) card->destroy();
+  tasks.clear();
+}
+
+void ManagerPanels::forget_windows() {
+  for (auto& card : tasks) {
+    card->self_destroy = true;
+    card->panel = nullptr;
+    card->panel_task = nullptr;
+  }
+  root_panel = nullptr;
+  root_sizer = nullptr;
+}
+
+CategoryGrouping ManagerPanels::get_panels_grouped_by_categories() const {
+  return provider_.get_panels_grouped_by_categories(host_.mark());
+}
+
+SidebarGrouping ManagerPanels::get_panels_grouped_for_sidebar() const {
+  return provider_.get_panels_grouped_by_sidebar(host_.mark());
+}
+
+std::size_t ManagerPanels::index_of(const PanelTask& card) const {
+  for (std::size_t i = 0; i < tasks.size(); ++i)
+    if (tasks[i].get() == &card) return i;
+  return tasks.size();
+}
+
+bool ManagerPanels::contains(const PanelTask& card) const { return index_of(card) < tasks.size(); }
+
+PanelTask& ManagerPanels::insert_task_by_class(const PanelType& type, int position) {
+  PanelTask* inserted = nullptr;
+  edits_.structural([&] {
+    const int count = static_cast<int>(tasks.size());
+    const int index = position == -1 || position >= count ? count : std::max(position, 0);
+    std::unique_ptr<PanelTask> card = type.make(&host_);
+    card->add(root_sizer, root_panel, index == count ? -1 : index);
+    inserted = card.get();
+    tasks.insert(tasks.begin() + index, std::move(card));
+  });
+  return *inserted;
+}
+
+void ManagerPanels::duplicate_panel(PanelTask& card) {
+  const std::size_t index = index_of(card);
+  if (index == tasks.size()) throw ValueError(NOT_FOUND);
+  edits_.structural([&] {
+    const yaml::Node values = card.get_dict_task();
+    std::unique_ptr<PanelTask> copy = card.type().make(&host_);
+    copy->apply_stored_values(values);
+    const std::size_t at = index + 1;
+    copy->add(root_sizer, root_panel, at >= tasks.size() ? -1 : static_cast<int>(at));
+    tasks.insert(tasks.begin() + static_cast<std::ptrdiff_t>(at), std::move(copy));
+  });
+}
+
+void ManagerPanels::delete_panel(PanelTask& card) {
+  const std::size_t index = index_of(card);
+  if (index == tasks.size()) return;
+  edits_.structural([&] {
+    card.self_destroy = true;
+    card.destroy();
+    tasks.erase(tasks.begin() + static_cast<std::ptrdiff_t>(index));
+  });
+}
+
+void ManagerPanels::move_panel_to_index(PanelTask& card, int target_index) {
+  const std::size_t current = index_of(card);
+  if (current == tasks.size()) throw ValueError(NOT_FOUND);
+  if (target_index < 0) return;
+  std::size_t target = std::min(static_cast<std::size_t>(target_index), tasks.size());
+  if (target > current) --target;
+  if (target == current) return;
+  edits_.structural(
+      [&] {
+        std::unique_ptr<PanelTask> moving = std::move(tasks[current]);
+        tasks.erase(tasks.begin() + static_cast<std::ptrdiff_t>(current));
+        tasks.insert(tasks.begin() + static_cast<std::ptrdiff_t>(target), std::move(moving));
+        rebuild_layout();
+      },
+      false);
+}
+
+void ManagerPanels::add_source_frame() {
+  wxWindow* source = host_.source_border_panel();
+  if (source != nullptr && source->IsShown())
+    root_sizer->Add(source, 0, wxEXPAND | wxLEFT | wxRIGHT, BORDER_SIZER_DEFAULT);
+}
+
+void ManagerPanels::rebuild_layout() {
+  if (root_sizer == nullptr) return;
+  wxWindowUpdateLocker frozen(root_panel);
+  root_sizer->Clear(false);
+  add_source_frame();
+  for (const auto& card : tasks)
+    if (card->panel != nullptr) root_sizer->Add(card->panel, 0, wxEXPAND | wxALL, CARD_BORDER);
+  _relayout();
+}
+
+void ManagerPanels::update_visibility(bool collapsed) {
+  {
+    LayoutBatch batch(*this);
+    for (const auto& card : tasks) {
+      card->value.set(enum_name(KeysTaskPanel::VISIBILITY_PANEL), collapsed);
+      card->update_panel_visibility();
+    }
+    _relayout();
+  }
+  host_.refresh_shortcuts_help_hint();
+}
+
+void ManagerPanels::save_values() {
+  for (const auto& card : tasks) card->get_value_from_panel();
+}
+
+void ManagerPanels::clear_panel() {
+  {
+    LayoutBatch batch(*this);
+    if (root_panel != nullptr) {
+      wxWindowUpdateLocker frozen(root_panel);
+      for (const auto& card : tasks) card->destroy();
+      tasks.clear();
+      if (root_sizer != nullptr) {
+        root_sizer->Clear(false);
+        add_source_frame();
+      }
+    } else {
+      tasks.clear();
+    }
+    _relayout();
+  }
+  host_.refresh_shortcuts_help_hint();
+}
+
+void ManagerPanels::update_view() {
+  {
+    LayoutBatch batch(*this);
+    wxWindowUpdateLocker frozen(root_panel);
+    for (std::size_t i = 0; i < tasks.size(); ++i) tasks[i]->add(root_sizer, root_panel, static_cast<int>(i));
+    _relayout();
+  }
+  host_.refresh_shortcuts_help_hint();
+}
+
+void ManagerPanels::_relayout() {
+  if (batch_depth_ > 0) {
+    layout_pending_ = true;
+    return;
+  }
+  layout_pending_ = false;
+  if (root_panel != nullptr) {
+    wxWindowUpdateLocker frozen(root_panel);
+    root_panel->Layout();
+    root_panel->FitInside();
+  }
+  host_.layout_window();
+}
+
+ManagerPanels::LayoutBatch::LayoutBatch(ManagerPanels& manager) : manager_(manager) { ++manager_.batch_depth_; }
+
+ManagerPanels::LayoutBatch::~LayoutBatch() {
+  if (--manager_.batch_depth_ == 0 && manager_.layout_pending_) manager_._relayout();
+}
+
+}  // namespace velto::gui

@@ -1,0 +1,87 @@
+#pragma once
+// The ordered cards of one module window: the only place that creates, places, moves, duplicates,
+// deletes and clears them. Every change goes through the workspace's edit path (WorkspaceEdits).
+
+#include <memory>
+#include <vector>
+
+#include "presentation/wx/wx_mixin/panel_task/manager_serializer_mixin.h"
+#include "presentation/wx/wx_mixin/panel_task/panel_utilities.h"
+#include "presentation/wx/wx_mixin/panel_task/panels_provider.h"
+#include "presentation/wx/wx_mixin/panel_task/workspace_edits.h"
+
+class wxSizer;
+class wxWindow;
+
+namespace velto::gui {
+
+class PanelTask;
+class WorkspaceHost;
+
+class ManagerPanels : public ManagerSerializerMixin, public PanelUtilities {
+ public:
+  inline static constexpr const char* NOT_FOUND = "Ошибка. Панель не найдена.";
+  static constexpr int CARD_BORDER = 6;
+
+  // Checks ALL_PANELS (a faulty type stops here) and takes the process's provider.
+  explicit ManagerPanels(WorkspaceHost& host);
+  ManagerPanels(WorkspaceHost& host, PanelsProvider& provider, const std::vector<const PanelType*>& types);
+  ~ManagerPanels() override;
+
+  WorkspaceHost& host() { return host_; }
+  WorkspaceEdits& edits() { return edits_; }
+  PanelsProvider& panels_provider() { return provider_; }
+
+  CategoryGrouping get_panels_grouped_by_categories() const;
+  SidebarGrouping get_panels_grouped_for_sidebar() const;
+
+  // A new card at list index `position`: -1 or past the end appends, another negative puts it first.
+  PanelTask& insert_task_by_class(const PanelType& type, int position = -1);
+  void duplicate_panel(PanelTask& card);
+  void delete_panel(PanelTask& card);
+  // Puts the card before the card now at `target_index` (the count of cards: after the last).
+  void move_panel_to_index(PanelTask& card, int target_index);
+  void update_visibility(bool collapsed);
+  void save_values();
+  void clear_panel();
+  void update_view();
+  // Lays the task area out (its scrollable size too) and then the window, each frozen.
+  void _relayout();
+
+  bool contains(const PanelTask& card) const;
+  // The window is closing: destroys the cards' windows while they still exist, or only forgets them
+  // once they are gone.
+  void destroy_cards();
+  void forget_windows();
+  explicit operator bool() const { return !tasks.empty(); }
+
+  std::vector<std::unique_ptr<PanelTask>> tasks;
+  wxWindow* root_panel = nullptr;
+  wxSizer* root_sizer = nullptr;
+
+  // Holds the workspace's layouts back while alive; the last one lays out once.
+  class LayoutBatch {
+   public:
+    explicit LayoutBatch(ManagerPanels& manager);
+    ~LayoutBatch();
+    LayoutBatch(const LayoutBatch&) = delete;
+    LayoutBatch& operator=(const LayoutBatch&) = delete;
+
+   private:
+    ManagerPanels& manager_;
+  };
+
+ private:
+  std::size_t index_of(const PanelTask& card) const;
+  // The layout again from the list: the source frame, then every card's window; no window made.
+  void rebuild_layout();
+  void add_source_frame();
+
+  WorkspaceHost& host_;
+  PanelsProvider& provider_;
+  WorkspaceEdits edits_;
+  int batch_depth_ = 0;
+  bool layout_pending_ = false;
+};
+
+}  // namespace velto::gui

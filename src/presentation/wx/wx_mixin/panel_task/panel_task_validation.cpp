@@ -1,0 +1,117 @@
+// Live validation of a card's fields against the rules of its panel type.
+
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/filepicker.h>
+#include <wx/panel.h>
+#include <wx/textctrl.h>
+
+#include "core/text/strings.h"
+#include "presentation/wx/style/ui_helper.h"
+#include "presentation/wx/wx_mixin/panel_task/panel_task.h"
+#include "presentation/wx/wx_mixin/panel_task/path_list/path_list_panel.h"
+#include "presentation/wx/wx_text.h"
+
+namespace velto::gui {
+namespace {
+
+// Every line cut at its first "#".
+std::string without_comments(const std::string& text) {
+  std::string result;
+  std::size_t start = 0;
+  bool first = true;
+  while (start <= text.size()) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    std::string_view line(text.data() + start, end - start);
+    if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    if (!first) result += '\n';
+    result += line;
+    first = false;
+    start = end + 1;
+  }
+  return result;
+}
+
+const FieldRule* rule_of(const FieldRules& rules, const std::string& key) {
+  for (const auto& [name, rule] : rules)
+    if (name == key) return &rule;
+  return nullptr;
+}
+
+}  // namespace
+
+std::string PanelTask::_get_field_value(const std::string& key) const {
+  wxWindow* field = widget(key);
+  if (field == nullptr) return {};
+  if (auto* file = wxDynamicCast(field, wxFilePickerCtrl)) return from_wx(file->GetPath());
+  if (auto* folder = wxDynamicCast(field, wxDirPickerCtrl)) return from_wx(folder->GetPath());
+  if (auto* text = wxDynamicCast(field, wxTextCtrl)) return without_comments(from_wx(text->GetValue()));
+  if (auto* combo = wxDynamicCast(field, wxComboBox)) return without_comments(from_wx(combo->GetValue()));
+  if (auto* choice = wxDynamicCast(field, wxChoice)) return from_wx(choice->GetStringSelection());
+  if (auto* paths = dynamic_cast<PathListPanel*>(field)) return from_wx(paths->GetValue());
+  return {};
+}
+
+bool PanelTask::_validate_field(const std::string& key) {
+  const FieldRules rules = get_field_rules();
+  const FieldRule* rule = rule_of(rules, key);
+  if (rule == nullptr) return true;
+  const std::optional<std::string> error = rule->validate(_get_field_value(key));
+  wxWindow* field = widget(key);
+  const auto border = rule_borders_.find(key);
+  wxPanel* frame = border != rule_borders_.end() ? border->second : nullptr;
+  if (frame != nullptr) {
+    frame->SetBackgroundColour(UIHelper::get_color(error ? "OFF" : "BORDER_LIGHT"));
+    frame->Refresh();
+  }
+  if (field != nullptr) {
+    const wxString tip = to_wx(error ? *error : own_tooltip(field));
+    field->SetToolTip(tip);
+    if (frame != nullptr) frame->SetToolTip(tip);
+  }
+  return !error;
+}
+
+bool PanelTask::validate_all_fields() {
+  bool valid = true;
+  for (const auto& [key, rule] : get_field_rules()) valid = _validate_field(key) && valid;
+  return valid;
+}
+
+void PanelTask::run_initial_validation() {
+  for (const auto& [key, rule] : get_field_rules())
+    if (rule.required() || !text::strip(_get_field_value(key)).empty()) _validate_field(key);
+}
+
+void PanelTask::register_live_validation() {
+  for (const auto& [key, rule] : get_field_rules()) {
+    wxWindow* field = widget(key);
+    if (field == nullptr) continue;
+    rule_borders_[key] = validation_border(field);
+    const std::string rule_key = key;
+    const auto validate_then_skip = [this, rule_key](wxEvent& event) {
+      if (!self_destroy) _validate_field(rule_key);
+      event.Skip();
+    };
+    if (auto* picker = wxDynamicCast(field, wxFilePickerCtrl)) {
+      picker->Bind(wxEVT_FILEPICKER_CHANGED, validate_then_skip);
+      if (wxTextCtrl* text = picker->GetTextCtrl()) text->Bind(wxEVT_KILL_FOCUS, validate_then_skip);
+    } else if (auto* folder = wxDynamicCast(field, wxDirPickerCtrl)) {
+      folder->Bind(wxEVT_DIRPICKER_CHANGED, validate_then_skip);
+      if (wxTextCtrl* text = folder->GetTextCtrl()) text->Bind(wxEVT_KILL_FOCUS, validate_then_skip);
+    } else if (auto* text = wxDynamicCast(field, wxTextCtrl)) {
+      text->Bind(wxEVT_KILL_FOCUS, validate_then_skip);
+    } else if (auto* combo = wxDynamicCast(field, wxComboBox)) {
+      combo->Bind(wxEVT_COMBOBOX, validate_then_skip);
+      combo->Bind(wxEVT_KILL_FOCUS, validate_then_skip);
+    } else if (auto* choice = wxDynamicCast(field, wxChoice)) {
+      choice->Bind(wxEVT_CHOICE, validate_then_skip);
+    } else if (auto* paths = dynamic_cast<PathListPanel*>(field)) {
+      paths->wrap_on_paths_changed([this, rule_key] {
+        if (!self_destroy) _validate_field(rule_key);
+      });
+    }
+  }
+}
+
+}  // namespace velto::gui

@@ -1,0 +1,34 @@
+#pragma once
+// What the workspace needs of the module window that hosts it: the mark, the model-source block's
+// frame, the window to lay out, the panel manager, and the undo, change-mark and keyboard-hint calls
+// where the window offers them (the defaults do nothing).
+
+#include <string>
+
+class wxWindow;
+
+namespace velto::gui {
+
+class ManagerPanels;
+
+class WorkspaceHost {
+ public:
+  virtual ~WorkspaceHost() = default;
+
+  virtual std::string mark() const = 0;
+  // The top-level window that holds the workspace.
+  virtual wxWindow* host_window() = 0;
+  // The outer frame of the model-source block, first in the workspace layout; null without one.
+  virtual wxWindow* source_border_panel() { return nullptr; }
+  // The window's panel manager; null in a window without one.
+  virtual ManagerPanels* manager_tasks() { return nullptr; }
+
+  virtual void push_undo() {}
+  virtual void mark_dirty() {}
+  virtual void refresh_shortcuts_help_hint() {}
+
+  // Lays the whole window out while it is frozen.
+  void layout_window();
+};
+
+}  // namespace velto::gui

@@ -1,0 +1,55 @@
+#pragma once
+// Card types for the workspace tests, registered under the display names of real panels so that the
+// panel-task registry joins them, and a plain frame hosting a workspace whose undo snapshots and
+// change marks are counted.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "presentation/gui_fixture.h"
+#include "presentation/wx/wx_mixin/mixin_panel_tasks.h"
+#include "presentation/wx/wx_mixin/panel_task/manager_panels.h"
+#include "presentation/wx/wx_mixin/panel_task/panel_task.h"
+
+class wxFrame;
+
+namespace velto::test {
+
+// Display names of the test types.
+inline constexpr const char* REQUIRED_TEXT = "Изменение РМ (в текстовом формате)";
+inline constexpr const char* SELECTION = "Контролируемые элементы";
+inline constexpr const char* PATH_LIST = "Создать PDF";
+inline constexpr const char* RESULT = "Расчёты в табличном виде";
+inline constexpr const char* FOLDER_TASKS = "Выполнить задания из папки";
+
+// The registered type of that display name.
+const gui::PanelType& test_type(const std::string& name);
+
+class WorkspaceTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  gui::ManagerPanels& manager() { return *workspace->manager_tasks(); }
+  gui::PanelTask& card(std::size_t index) { return *manager().tasks.at(index); }
+  gui::PanelTask& insert(const std::string& name, int position = -1) {
+    return manager().insert_task_by_class(test_type(name), position);
+  }
+  // The cards' display names, or their notes when `notes`.
+  std::vector<std::string> names() const;
+  std::vector<std::string> notes();
+  void set_note(gui::PanelTask& card, const std::string& note);
+  // Layout index of the card's window in the task area.
+  int layout_index(const gui::PanelTask& card) const;
+  void reset_counts() { undo_count = dirty_count = 0; }
+
+  wxFrame* frame = nullptr;
+  std::unique_ptr<gui::MixinAddTask> workspace;
+  int undo_count = 0;
+  int dirty_count = 0;
+};
+
+}  // namespace velto::test
