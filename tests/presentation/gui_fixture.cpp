@@ -87,6 +87,11 @@ int ScriptedModalHook::Enter(wxDialog* dialog) {
 
 void ScriptedModalHook::Exit(wxDialog*) {}
 
+bool pointer_of_its_own() {
+  const char* own = std::getenv("VELTO_OWN_POINTER");
+  return own != nullptr && *own != '\0';
+}
+
 std::string screenshot_folder() {
   if (const char* folder = std::getenv("VELTO_GUI_SCREENSHOT_DIR")) return folder;
 #ifdef VELTO_TEST_ARTIFACTS_DIR

@@ -66,4 +66,9 @@ std::string screenshot(const std::string& name);
 // The folder of the screenshots, or empty.
 std::string screenshot_folder();
 
+// Whether this process has the X server's pointer to itself (VELTO_OWN_POINTER, set by the CTest that runs
+// the pointer-driven tests on a display of their own): in the shared suite another test's window may be
+// under the simulated pointer, so such tests skip there.
+bool pointer_of_its_own();
+
 }  // namespace velto::test

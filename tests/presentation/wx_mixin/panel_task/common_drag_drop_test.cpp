@@ -17,6 +17,7 @@ using std::chrono::milliseconds;
 class CardDragTest : public WorkspaceTest {
  protected:
   void SetUp() override {
+    if (!test::pointer_of_its_own()) GTEST_SKIP() << "drives the pointer: runs in gui_pointer_on_own_display";
     WorkspaceTest::SetUp();
     for (const char* note : {"A", "B", "C"}) set_note(insert(REQUIRED_TEXT), note);
     frame->Raise();

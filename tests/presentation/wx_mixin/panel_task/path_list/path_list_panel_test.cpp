@@ -92,6 +92,7 @@ TEST_F(PathListPanelTest, MovesFollowTheDropIndexAndADropOnItsOwnPlaceStaysPut) 
 }
 
 TEST_F(PathListPanelTest, DraggingARowByItsHandleNeedsMoreThanFivePixels) {
+  if (!test::pointer_of_its_own()) GTEST_SKIP() << "drives the pointer: runs in gui_pointer_on_own_display";
   list->set_paths({"a", "b", "c"});
   frame->Layout();
   frame->Raise();
