@@ -146,12 +146,12 @@ bool KeptFactorisationPath::prepare_correction(RegimeModel& model) {
   c.w.resize(m);
   Eigen::MatrixXd g(m, m);
   for (int q = 0; q < m; ++q) {
-    auto& column = c.w[q];
-    column.assign(full_n, 0.0);
-    column[c.unknowns[q]] = 1.0;
-    if (jacobian_.solve(column) != LuStatus::Ok) return false;
-    for (int r = 0; r < m; ++r) g(r, q) = column[c.unknowns[r]];
+    c.w[q].assign(full_n, 0.0);
+    c.w[q][c.unknowns[q]] = 1.0;
   }
+  if (jacobian_.solve(std::span(c.w)) != LuStatus::Ok) return false;
+  for (int q = 0; q < m; ++q)
+    for (int r = 0; r < m; ++r) g(r, q) = c.w[q][c.unknowns[r]];
   const Eigen::MatrixXd k = Eigen::MatrixXd::Identity(m, m) + c.d * g;
   if (!k.allFinite()) return false;
   c.k.compute(k);

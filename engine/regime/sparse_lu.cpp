@@ -116,9 +116,9 @@ bool SparseLu::refactor_sound(double* values) {
          std::isfinite(common->rgrowth) && common->rgrowth >= kMinRefactorGrowth;
 }
 
-LuStatus SparseLu::solve(double* rhs) {
+LuStatus SparseLu::solve(double* rhs, int count) {
   if (!klu_->numeric) return LuStatus::NotAnalysed;
-  return klu_solve(klu_->symbolic, klu_->numeric, n_, 1, rhs, &klu_->common) ? LuStatus::Ok : LuStatus::Failed;
+  return klu_solve(klu_->symbolic, klu_->numeric, n_, count, rhs, &klu_->common) ? LuStatus::Ok : LuStatus::Failed;
 }
 
 LuStatus SparseLu::solve_transposed(double* rhs) {

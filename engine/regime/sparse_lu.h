@@ -35,8 +35,9 @@ class SparseLu {
   // pivot growth too small).
   LuStatus factor(const double* values);
 
-  // Solves A·x = b (or Aᵀ·x = b) in place with the current factorisation.
-  LuStatus solve(double* rhs);
+  // Solves A·x = b (or Aᵀ·x = b) in place with the current factorisation; `count` right-hand sides
+  // stored one after another are solved together (faster than one by one).
+  LuStatus solve(double* rhs, int count = 1);
   LuStatus solve_transposed(double* rhs);
 
   bool analysed() const;
