@@ -20,7 +20,10 @@ std::string factorisation_failure(std::string_view matrix, LuStatus status, std:
 
 class SparseLu {
  public:
-  SparseLu();
+  // Real values, or complex ones given as (re, im) pairs of doubles (values and right-hand sides alike).
+  enum class Scalar { Real, Complex };
+
+  explicit SparseLu(Scalar scalar = Scalar::Real);
   ~SparseLu();
   SparseLu(const SparseLu&) = delete;
   SparseLu& operator=(const SparseLu&) = delete;
@@ -46,12 +49,16 @@ class SparseLu {
   // when not known.
   int singular_column() const { return singular_column_; }
   int size() const { return n_; }
+  Scalar scalar() const { return scalar_; }
 
  private:
+  bool is_complex() const { return scalar_ == Scalar::Complex; }
   bool refactor_sound(double* values);
+  bool rcond_of();
 
   struct Klu;
   std::unique_ptr<Klu> klu_;
+  Scalar scalar_;
   int n_ = 0;
   int singular_column_ = -1;
   std::vector<int> column_starts_;
