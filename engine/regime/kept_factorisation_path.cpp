@@ -49,9 +49,11 @@ KeptFactorisationPath::Relation KeptFactorisationPath::relate(const RegimeModel&
   const auto& supplied = model.supplied();
   if (!kept_ || model.structure_version() != structure_version_ || buses.size() != buses_.size()) return relation;
   const std::size_t n = buses.size();
+  std::size_t cut = 0;
   for (std::size_t i = 0; i < n; ++i) {
     if (supplied[i] != supplied_[i]) {
-      relation.islanding = true;
+      if (supplied[i]) return relation;  // newly supplied: unknowns the reference lacks
+      ++cut;
       continue;
     }
     if (supplied[i] && !same_equations(buses[i], buses_[i])) return relation;
@@ -77,6 +79,13 @@ KeptFactorisationPath::Relation KeptFactorisationPath::relate(const RegimeModel&
     }
   }
   relation.related = true;
+  if (changed_nodes_.size() + cut > kMaxChangedNodes) return relation;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (supplied[i] || !supplied_[i]) continue;
+    changed_[i] = 2;
+    changed_nodes_.push_back(static_cast<int>(i));
+  }
+  relation.small = true;
   return relation;
 }
 
@@ -94,6 +103,7 @@ void KeptFactorisationPath::keep(const RegimeModel& model) {
 bool KeptFactorisationPath::factorise_reference(RegimeModel& model) {
   const auto& blocks = model.newton().jacobian_at(model.structure(), y_, buses_, state_);
   voltages_ = model.newton().voltages();
+  blocks_ = blocks;
   if (jacobian_.select(model.structure(), buses_) != LuStatus::Ok || jacobian_.factor(blocks) != LuStatus::Ok) {
     forget();
     return false;
@@ -126,6 +136,19 @@ bool KeptFactorisationPath::prepare_correction(RegimeModel& model) {
   const auto& starts = model.structure().y_row_starts();
   const auto& columns = model.structure().y_columns();
   for (const int i : changed_nodes_) {
+    if (changed_[i] == 2) {
+      // A cut node's row of the identity.
+      for (int k = starts[i]; k < starts[i + 1]; ++k) {
+        const int j = columns[k];
+        if (!changed_[j]) continue;
+        const double one = j == i ? 1.0 : 0.0;
+        add(2 * i, 2 * j, one - blocks_.dp_dtheta(k));
+        add(2 * i, 2 * j + 1, -blocks_.dp_dlnv(k));
+        add(2 * i + 1, 2 * j, -blocks_.dq_dtheta(k));
+        add(2 * i + 1, 2 * j + 1, one - blocks_.dq_dlnv(k));
+      }
+      continue;
+    }
     Complex current(0, 0);
     for (int k = starts[i]; k < starts[i + 1]; ++k)
       if (changed_[columns[k]]) current += (y[k] - y_[k]) * voltages_[columns[k]];

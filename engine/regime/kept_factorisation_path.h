@@ -22,11 +22,20 @@
 // correction or a non-finite value, and when a generator node would change role at its reactive
 // limits (that changes the unknowns).
 //
+// Nodes the change cuts off (supplied in the reference, not now) become held unknowns. Their island no
+// longer couples to the supplied network, so the system with their rows and columns replaced by the
+// identity solves the supplied network's step exactly, with zero steps at the cut nodes; the change
+// from J₀ to that system lies in the rows and columns of C and the cut nodes alone (a cut node's
+// neighbours are cut too, or in C because their diagonal lost the branch), and enters D as
+// (identity − J₀) in the cut nodes' rows and the ΔY blocks above in the others.
+//
 // Whether a calculation can take the path is decided on the built model: the same structure, every
-// node that is supplied in both with the same equations (role, powers, set point, limits), and the
-// admittances changed among few nodes. A change that also cuts nodes off is related to the reference
-// but goes the full way; any other calculation that converges on the full path becomes the reference.
+// node supplied in both with the same equations (role, powers, set point, limits), no node supplied
+// that was not, and the admittances changed among few nodes (related); few nodes cut off besides
+// (small). A related calculation leaves the reference in place; any other that converges on the full
+// path becomes the reference.
 
+#include "engine/regime/jacobian_blocks.h"
 #include "engine/regime/newton_raphson.h"
 #include "engine/regime/reduced_jacobian.h"
 #include "engine/regime/solver_bus.h"
@@ -48,9 +57,9 @@ class KeptFactorisationPath {
 
   // How a built model relates to the reference.
   struct Relation {
-    bool related = false;    // same structure and node equations, admittances changed among few nodes
-    bool islanding = false;  // the change also leaves nodes with or without supply
-    bool applies() const { return related && !islanding; }
+    bool related = false;  // same structure and node equations, admittances changed among few nodes
+    bool small = false;    // and few nodes cut off besides
+    bool applies() const { return related && small; }
   };
   Relation relate(const RegimeModel& model);
 
@@ -76,11 +85,12 @@ class KeptFactorisationPath {
   std::vector<char> supplied_;
   VoltageState state_;
   std::vector<Complex> voltages_;  // at the reference solution
+  JacobianBlocks blocks_;          // J₀
   ReducedJacobian jacobian_;
 
   // The nodes whose admittances changed in the present calculation, and its low-rank correction.
   std::vector<int> changed_nodes_;
-  std::vector<char> changed_;
+  std::vector<char> changed_;  // 1: supplied with changed admittances, 2: cut off
   struct Correction;
   std::unique_ptr<Correction> correction_;
   std::vector<double> step_;

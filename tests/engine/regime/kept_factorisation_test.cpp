@@ -144,5 +144,26 @@ TEST(KeptFactorisation, OutageThatCannotBeCarriedGoesTheFullWay) {
   EXPECT_EQ(paths.kept.kept_factorisation_solves(), before + 1);
 }
 
+TEST(KeptFactorisation, OutageThatCutsNodesOffSolvesOnTheKeptFactors) {
+  // A ring of three nodes with a radial pair hanging off node 3: opening the feeder 3-4 cuts off 4 and 5.
+  using namespace testnet;
+  Network net;
+  net.nodes = {base_node(1, 110, 115), load_node(2, 110, 30, 10), load_node(3, 110, 25, 8),
+               load_node(4, 110, 10, 3), load_node(5, 110, 5, 2)};
+  net.branches = {line(1, 2, 4, 15), line(2, 3, 4, 15), line(1, 3, 4, 15), line(3, 4, 5, 18), line(4, 5, 5, 18)};
+  TwoPaths paths(net, kTightToleranceMva);
+  const auto solved = paths.full_net;
+  auto changed = solved;
+  changed.branches[3].state = 1;
+  paths.expect_same(changed);
+  EXPECT_EQ(paths.kept.kept_factorisation_solves(), 1);
+  EXPECT_FALSE(paths.kept_net.nodes[3].in_service);
+  EXPECT_FALSE(paths.kept_net.nodes[4].in_service);
+  // Line 1-2 out as well: node 2 is then fed through node 3.
+  changed.branches[0].state = 1;
+  paths.expect_same(changed);
+  EXPECT_EQ(paths.kept.kept_factorisation_solves(), 2);
+}
+
 }  // namespace
 }  // namespace velto::engine
