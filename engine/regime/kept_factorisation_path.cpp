@@ -12,7 +12,8 @@ namespace velto::engine {
 
 namespace {
 
-// Nodes whose admittances may differ from the reference's (N-2 of lines touches four).
+// Nodes whose admittances may differ from the reference's, cut-off nodes included (an N-2 of lines
+// touches four).
 constexpr std::size_t kMaxChangedNodes = 8;
 // Each step must reduce the largest mismatch at least this much, within this many steps.
 constexpr double kSlowestRate = 0.5;

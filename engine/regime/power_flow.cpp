@@ -40,7 +40,7 @@ RegimeReport PowerFlow::solve(Network& network, const RegimeSettings& settings) 
   NrOptions options;
   options.tolerance_pu = settings.tolerance_mva / kBaseMva;
   options.max_iterations = settings.max_iterations;
-  const auto outcome = iterate(options);
+  const auto outcome = iterate(options, !settings.flat_start);
   report.code = outcome.code;
   report.iterations = outcome.iterations;
   report.max_mismatch_mva = outcome.max_mismatch_pu * kBaseMva;
@@ -58,9 +58,10 @@ void PowerFlow::use_kept_factorisation(bool on) {
   if (!on) kept_.forget();
 }
 
-NrOutcome PowerFlow::iterate(const NrOptions& options) {
+NrOutcome PowerFlow::iterate(const NrOptions& options, bool stored_start) {
   const auto relation = use_kept_ ? kept_.relate(model_) : KeptFactorisationPath::Relation{};
-  if (relation.applies()) {
+  // A flat start lies far from the reference's solution, where the kept factors converge slowly.
+  if (relation.applies() && stored_start) {
     if (auto outcome = kept_.solve(model_, options)) {
       ++kept_solves_;
       return *outcome;

@@ -36,7 +36,7 @@ class PowerFlow {
   long kept_factorisation_solves() const { return kept_solves_; }
 
  private:
-  NrOutcome iterate(const NrOptions& options);
+  NrOutcome iterate(const NrOptions& options, bool stored_start);
   void write_back(Network& network);
   void distribute_to_generators(Network& network);
   void compute_node_flows(const Network& network);
