@@ -15,9 +15,12 @@ namespace {
 
 using namespace velto;
 
-void solve_case(benchmark::State& state, const char* name) {
+// With the kept factorisation on, the repeated solve of the same network from its stored voltages runs
+// on the factors kept at the first solution.
+void solve_case(benchmark::State& state, const char* name, bool kept) {
   const auto base = test::load_matpower_network(test::grids_dir() / (std::string(name) + ".m"));
   engine::PowerFlow pf;
+  pf.use_kept_factorisation(kept);
   engine::RegimeSettings settings;
   settings.tolerance_mva = test::kReferenceToleranceMva;
   auto net = base;
@@ -124,9 +127,10 @@ void outage_differences(benchmark::State& state) {
 }
 BENCHMARK(outage_differences)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-BENCHMARK_CAPTURE(solve_case, case118, "case118")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(solve_case, case2869pegase, "case2869pegase")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(solve_case, case9241pegase, "case9241pegase")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(solve_case, case118, "case118", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(solve_case, case2869pegase, "case2869pegase", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(solve_case, case9241pegase, "case9241pegase", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(solve_case, case9241pegase_kept, "case9241pegase", true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -45,6 +45,7 @@ struct SparseLu::Klu {
   klu_numeric* numeric = nullptr;
 
   double fresh_rcond = 0;
+  bool complex = false;
 
   // Row scaling is left off: the per-unit Jacobian is well scaled and scaling costs a pass over A
   // at every refactorisation.
@@ -56,7 +57,6 @@ struct SparseLu::Klu {
     free_numeric();
     if (symbolic) klu_free_symbolic(&symbolic, &common);
   }
-  bool complex = false;
   void free_numeric() {
     if (!numeric) return;
     if (complex)
