@@ -7,13 +7,20 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
 namespace {
 
 using namespace velto;
 
-void solve_case(benchmark::State& state, const char* name) {
+// With the kept factorisation on, the repeated solve of the same network from its stored voltages runs
+// on the factors kept at the first solution.
+void solve_case(benchmark::State& state, const char* name, bool kept) {
   const auto base = test::load_matpower_network(test::grids_dir() / (std::string(name) + ".m"));
   engine::PowerFlow pf;
+  pf.use_kept_factorisation(kept);
   engine::RegimeSettings settings;
   settings.tolerance_mva = test::kReferenceToleranceMva;
   auto net = base;
@@ -28,37 +35,102 @@ void solve_case(benchmark::State& state, const char* name) {
   state.counters["iterations"] = iterations;
 }
 
-// N-1 over the first 400 branch outages from the converged base: open, solve, restore.
-void outages(benchmark::State& state) {
+constexpr std::size_t kOutages = 400;
+
+engine::Network converged_pegase(double tolerance_mva) {
   auto net = test::load_matpower_network(test::grids_dir() / "case9241pegase.m");
   engine::PowerFlow pf;
   engine::RegimeSettings settings;
+  settings.tolerance_mva = tolerance_mva;
   pf.solve(net, settings);
-  const auto base = net;
+  return net;
+}
+
+// N-1 over the first 400 branch outages from the converged base (open, solve, restore), on the full
+// Newton path or on the kept factorisation.
+void outages(benchmark::State& state, bool kept, double tolerance_mva) {
+  const auto base = converged_pegase(tolerance_mva);
+  auto net = base;
+  engine::PowerFlow pf;
+  pf.use_kept_factorisation(kept);
+  engine::RegimeSettings settings;
+  settings.tolerance_mva = tolerance_mva;
+  pf.solve(net, settings);
   int diverged = 0, islanded = 0, total = 0, iterations = 0;
+  double islanded_s = 0;
   for (auto _ : state) {
     diverged = islanded = total = iterations = 0;
-    for (std::size_t b = 0; b < 400 && b < net.branches.size(); ++b) {
+    islanded_s = 0;
+    for (std::size_t b = 0; b < kOutages && b < net.branches.size(); ++b) {
+      const auto started = std::chrono::steady_clock::now();
       net.branches[b].state = 1;
       const auto report = pf.solve(net, settings);
       ++total;
       if (report.code != engine::RegimeCode::Converged) ++diverged;
-      if (report.unsupplied_nodes > 0) ++islanded;
       iterations += report.iterations;
       net = base;
+      if (report.unsupplied_nodes > 0) {
+        ++islanded;
+        islanded_s += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+      }
     }
   }
   state.counters["per_outage_ms"] = benchmark::Counter(total, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["islanded_ms_each"] = islanded > 0 ? islanded_s * 1e3 / islanded : 0.0;
   state.counters["diverged"] = diverged;
   state.counters["islanded"] = islanded;
   state.counters["iterations"] = double(iterations) / total;
   state.counters["analyses"] = pf.model().newton().analyses();
+  state.counters["kept"] = pf.kept_factorisation_solves();
 }
-BENCHMARK(outages)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(outages, full_1e-4MW, false, test::kReferenceToleranceMva)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(outages, kept_1e-4MW, true, test::kReferenceToleranceMva)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(outages, full_1MW, false, 1.0)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(outages, kept_1MW, true, 1.0)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-BENCHMARK_CAPTURE(solve_case, case118, "case118")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(solve_case, case2869pegase, "case2869pegase")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(solve_case, case9241pegase, "case9241pegase")->Unit(benchmark::kMillisecond);
+// The same outages on both paths (untimed): the largest differences of their results.
+void outage_differences(benchmark::State& state) {
+  const auto base = converged_pegase(test::kReferenceToleranceMva);
+  engine::PowerFlow full, kept;
+  full.use_kept_factorisation(false);
+  engine::RegimeSettings settings;
+  settings.tolerance_mva = test::kReferenceToleranceMva;
+  auto a = base, b = base;
+  full.solve(a, settings);
+  kept.solve(b, settings);
+  double dv = 0, da = 0, dp = 0;
+  int unequal_codes = 0;
+  for (auto _ : state) {
+    for (std::size_t k = 0; k < kOutages && k < base.branches.size(); ++k) {
+      a = base;
+      b = base;
+      a.branches[k].state = b.branches[k].state = 1;
+      const auto ra = full.solve(a, settings);
+      const auto rb = kept.solve(b, settings);
+      if (ra.code != rb.code) ++unequal_codes;
+      if (ra.code == engine::RegimeCode::Failed || rb.code == engine::RegimeCode::Failed) continue;
+      for (std::size_t i = 0; i < a.nodes.size(); ++i) {
+        dv = std::max(dv, std::abs(a.nodes[i].voltage_kv - b.nodes[i].voltage_kv) / a.nodes[i].nominal_kv);
+        da = std::max(da, std::abs(a.nodes[i].angle_deg - b.nodes[i].angle_deg));
+      }
+      for (std::size_t f = 0; f < full.branch_flows().size(); ++f) {
+        dp = std::max(dp, std::abs(full.branch_flows()[f].p_start - kept.branch_flows()[f].p_start));
+        dp = std::max(dp, std::abs(full.branch_flows()[f].p_end - kept.branch_flows()[f].p_end));
+      }
+    }
+  }
+  state.counters["max_dv_pu"] = dv;
+  state.counters["max_dangle_deg"] = da;
+  state.counters["max_dp_mw"] = dp;
+  state.counters["unequal_codes"] = unequal_codes;
+  state.counters["kept"] = kept.kept_factorisation_solves();
+}
+BENCHMARK(outage_differences)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+BENCHMARK_CAPTURE(solve_case, case118, "case118", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(solve_case, case2869pegase, "case2869pegase", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(solve_case, case9241pegase, "case9241pegase", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(solve_case, case9241pegase_kept, "case9241pegase", true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

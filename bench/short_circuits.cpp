@@ -3,6 +3,8 @@
 // three-phase), each as the model layer asks for it (size nonsym, write the task row, calculate),
 // tables read and written, from the initialisation on.
 
+#include "engine/regime/network_structure.h"
+#include "engine/short_circuit/sequence_network.h"
 #include "engine/short_circuit/short_circuit_calculation.h"
 #include "support/matpower/matpower_case.h"
 #include "support/matpower/matpower_short_circuit.h"
@@ -11,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -55,6 +58,29 @@ BENCHMARK_CAPTURE(faults_at_every_node, three_and_one_phase, std::vector<std::in
 BENCHMARK_CAPTURE(faults_at_every_node, shunt_one_three_phase, std::vector<std::int64_t>{0, 2, 4})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// Every column of Z1 of case2383wp on the native complex factorisation and on the real one of twice
+// the size that it replaced (factorisation included).
+void impedance_columns(benchmark::State& state, engine::ComplexSparseLu::Form form) {
+  const auto inputs = test::to_short_circuit_inputs(test::read_matpower_case(test::grids_dir() / "case2383wp.m"));
+  engine::NetworkStructure structure;
+  if (!structure.build(inputs.network)) state.SkipWithError("no structure");
+  std::vector<engine::Complex> z;
+  double checksum = 0;
+  for (auto _ : state) {
+    engine::SequenceNetwork network(engine::Sequence::Positive, form);
+    network.assemble(inputs, structure);
+    if (network.factorise(structure, true) != engine::LuStatus::Ok) state.SkipWithError("not factorised");
+    checksum = 0;
+    for (int f = 0; f < structure.node_count(); ++f)
+      if (network.impedance_column(f, z)) checksum += std::abs(z[static_cast<std::size_t>(f)]);
+  }
+  state.counters["sum_zff"] = checksum;
+}
+BENCHMARK_CAPTURE(impedance_columns, native_complex, engine::ComplexSparseLu::Form::Native)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(impedance_columns, real_2x2_blocks, engine::ComplexSparseLu::Form::RealBlocks)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

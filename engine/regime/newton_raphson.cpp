@@ -11,8 +11,6 @@ namespace velto::engine {
 
 namespace {
 
-// Reactive limits are checked once the mismatch is below this (p.u.) or below the tolerance.
-constexpr double kLimitCheckBelow = 0.05;
 // A mismatch above this (p.u.) is taken as divergence.
 constexpr double kDivergedAbove = 1e5;
 // Steps with a kept factorisation reduce the mismatch at a rate of about twice the reduction of the
@@ -112,6 +110,13 @@ LuStatus NewtonRaphson::factorise_at(const NetworkStructure& structure, const st
   return factorise(structure, y, buses, state);
 }
 
+const JacobianBlocks& NewtonRaphson::jacobian_at(const NetworkStructure& structure, const std::vector<Complex>& y,
+                                                 const std::vector<SolverBus>& buses, const VoltageState& state) {
+  evaluate(structure, y, buses, state);
+  fill_jacobian(structure, y, buses, state);
+  return jacobian_;
+}
+
 std::string NewtonRaphson::jacobian_failure(const NetworkStructure& structure, LuStatus status) const {
   return factorisation_failure("матрица Якоби", status, structure.node_number(reduced_.singular_node()));
 }
@@ -151,7 +156,7 @@ NrOutcome NewtonRaphson::solve(const NetworkStructure& structure, const std::vec
 }
 
 bool NewtonRaphson::apply_reactive_limits(Problem& p, double& largest) {
-  const bool small = largest < std::max(p.options.tolerance_pu, kLimitCheckBelow);
+  const bool small = largest < std::max(p.options.tolerance_pu, kReactiveLimitCheckBelow);
   if (!small || enforce_reactive_limits(p.buses, injection_, p.state, p.options.tolerance_pu) == 0) return false;
   largest = evaluate(p.structure, p.y, p.buses, p.state);
   return true;

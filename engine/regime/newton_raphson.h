@@ -78,6 +78,15 @@ class NewtonRaphson {
   // Solves Jᵀ·x = b in place with the last factorisation (2 entries per node, held ones 0).
   LuStatus solve_transposed(std::vector<double>& rhs) { return reduced_.solve_transposed(rhs); }
 
+  // Evaluates voltages, injections and mismatches at `state` (mismatch 0 in held rows); returns max |F|
+  // over free rows, NaN when a value is not finite.
+  double evaluate(const NetworkStructure& structure, const std::vector<Complex>& y,
+                  const std::vector<SolverBus>& buses, const VoltageState& state);
+  const std::vector<double>& mismatch() const { return mismatch_; }
+  // The Jacobian's blocks at `state`, evaluated anew.
+  const JacobianBlocks& jacobian_at(const NetworkStructure& structure, const std::vector<Complex>& y,
+                                    const std::vector<SolverBus>& buses, const VoltageState& state);
+
   // Complex voltages and injections S_i of the last evaluation.
   const std::vector<Complex>& voltages() const { return voltage_; }
   const std::vector<Complex>& injections() const { return injection_; }
@@ -113,9 +122,6 @@ class NewtonRaphson {
   // Makes the system of the present roles current and factorises the Jacobian at `state`.
   LuStatus factorise(const NetworkStructure& structure, const std::vector<Complex>& y,
                      const std::vector<SolverBus>& buses, const VoltageState& state);
-  // Fills injection_ and mismatch_ (0 in held rows); returns max |F| over free rows (NaN if non-finite).
-  double evaluate(const NetworkStructure& structure, const std::vector<Complex>& y,
-                  const std::vector<SolverBus>& buses, const VoltageState& state);
   void fill_jacobian(const NetworkStructure& structure, const std::vector<Complex>& y,
                      const std::vector<SolverBus>& buses, const VoltageState& state);
 

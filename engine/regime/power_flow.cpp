@@ -40,7 +40,7 @@ RegimeReport PowerFlow::solve(Network& network, const RegimeSettings& settings) 
   NrOptions options;
   options.tolerance_pu = settings.tolerance_mva / kBaseMva;
   options.max_iterations = settings.max_iterations;
-  const auto outcome = model_.newton().solve(model_.structure(), model_.y(), model_.buses(), model_.state(), options);
+  const auto outcome = iterate(options, !settings.flat_start);
   report.code = outcome.code;
   report.iterations = outcome.iterations;
   report.max_mismatch_mva = outcome.max_mismatch_pu * kBaseMva;
@@ -51,6 +51,26 @@ RegimeReport PowerFlow::solve(Network& network, const RegimeSettings& settings) 
   compute_node_flows(network);
   compute_branch_flows(network, model_, branch_flows_);
   return report;
+}
+
+void PowerFlow::use_kept_factorisation(bool on) {
+  use_kept_ = on;
+  if (!on) kept_.forget();
+}
+
+NrOutcome PowerFlow::iterate(const NrOptions& options, bool stored_start) {
+  const auto relation = use_kept_ ? kept_.relate(model_) : KeptFactorisationPath::Relation{};
+  // A flat start lies far from the reference's solution, where the kept factors converge slowly.
+  if (relation.applies() && stored_start) {
+    if (auto outcome = kept_.solve(model_, options)) {
+      ++kept_solves_;
+      return *outcome;
+    }
+  }
+  auto outcome = model_.newton().solve(model_.structure(), model_.y(), model_.buses(), model_.state(), options);
+  // A regime a few branches away from the reference leaves it in place for the next outage.
+  if (use_kept_ && !relation.related && outcome.code == RegimeCode::Converged) kept_.keep(model_);
+  return outcome;
 }
 
 void PowerFlow::write_back(Network& network) {

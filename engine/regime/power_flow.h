@@ -8,7 +8,12 @@
 // qmax summed from in-service generators, sta = 1 (in_service false) with zero voltage for nodes
 // left without supply, and the generators' shares of their node's generation. A calculation refused
 // or failed (code 2) changes nothing.
+//
+// A calculation that only opens or closes a few branches of the last converged regime goes on that
+// regime's kept factorisation (kept_factorisation_path.h) and otherwise by the full Newton path; both
+// give the same results within the tolerance.
 
+#include "engine/regime/kept_factorisation_path.h"
 #include "engine/regime/network.h"
 #include "engine/regime/regime_model.h"
 #include "engine/regime/regime_result.h"
@@ -25,8 +30,13 @@ class PowerFlow {
   const std::vector<BranchFlows>& branch_flows() const { return branch_flows_; }
   // The model of the last calculation (its Jacobian factorisation is kept for sensitivities).
   RegimeModel& model() { return model_; }
+  // Off: every calculation takes the full Newton path (to compare the two).
+  void use_kept_factorisation(bool on);
+  // Calculations that converged on the kept factorisation so far.
+  long kept_factorisation_solves() const { return kept_solves_; }
 
  private:
+  NrOutcome iterate(const NrOptions& options, bool stored_start);
   void write_back(Network& network);
   void distribute_to_generators(Network& network);
   void compute_node_flows(const Network& network);
@@ -38,6 +48,9 @@ class PowerFlow {
   };
 
   RegimeModel model_;
+  KeptFactorisationPath kept_;
+  bool use_kept_ = true;
+  long kept_solves_ = 0;
   std::vector<GeneratorSum> generator_sums_;
   std::vector<NodeFlows> node_flows_;
   std::vector<BranchFlows> branch_flows_;

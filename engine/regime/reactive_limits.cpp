@@ -9,6 +9,25 @@ namespace {
 constexpr int kMaxSwitches = 6;
 constexpr double kVoltageMargin = 1e-6;
 
+enum class Switch { None, ToMax, ToMin, Back };
+
+// The role change the rules call for at node i, if any.
+Switch switch_due(const SolverBus& bus, const Complex& injection, double vm, double tolerance_pu) {
+  if (!bus.generator || bus.switches >= kMaxSwitches) return Switch::None;
+  if (bus.role == BusRole::Voltage) {
+    const double q = required_reactive_generation(bus, injection, vm);
+    if (q > bus.q_max + tolerance_pu) return Switch::ToMax;
+    if (q < bus.q_min - tolerance_pu) return Switch::ToMin;
+    return Switch::None;
+  }
+  if (bus.role == BusRole::Load && bus.limit != ReactiveLimit::None) {
+    const bool back = bus.limit == ReactiveLimit::AtMax ? vm > bus.v_set + kVoltageMargin
+                                                         : vm < bus.v_set - kVoltageMargin;
+    return back ? Switch::Back : Switch::None;
+  }
+  return Switch::None;
+}
+
 }  // namespace
 
 double required_reactive_generation(const SolverBus& bus, const Complex& injection, double vm) {
@@ -20,33 +39,36 @@ int enforce_reactive_limits(std::vector<SolverBus>& buses, const std::vector<Com
   int changed = 0;
   for (std::size_t i = 0; i < buses.size(); ++i) {
     auto& bus = buses[i];
-    if (!bus.generator || bus.switches >= kMaxSwitches) continue;
-    if (bus.role == BusRole::Voltage) {
-      const double q = required_reactive_generation(bus, injections[i], state.vm[i]);
-      if (q > bus.q_max + tolerance_pu) {
+    switch (switch_due(bus, injections[i], state.vm[i], tolerance_pu)) {
+      case Switch::None:
+        continue;
+      case Switch::ToMax:
+        bus.role = BusRole::Load;
         bus.limit = ReactiveLimit::AtMax;
         bus.q_gen = bus.q_max;
-      } else if (q < bus.q_min - tolerance_pu) {
+        break;
+      case Switch::ToMin:
+        bus.role = BusRole::Load;
         bus.limit = ReactiveLimit::AtMin;
         bus.q_gen = bus.q_min;
-      } else {
-        continue;
-      }
-      bus.role = BusRole::Load;
-    } else if (bus.role == BusRole::Load && bus.limit != ReactiveLimit::None) {
-      const bool back = bus.limit == ReactiveLimit::AtMax ? state.vm[i] > bus.v_set + kVoltageMargin
-                                                           : state.vm[i] < bus.v_set - kVoltageMargin;
-      if (!back) continue;
-      bus.role = BusRole::Voltage;
-      bus.limit = ReactiveLimit::None;
-      state.vm[i] = bus.v_set;
-    } else {
-      continue;
+        break;
+      case Switch::Back:
+        bus.role = BusRole::Voltage;
+        bus.limit = ReactiveLimit::None;
+        state.vm[i] = bus.v_set;
+        break;
     }
     ++bus.switches;
     ++changed;
   }
   return changed;
+}
+
+bool reactive_limits_hold(const std::vector<SolverBus>& buses, const std::vector<Complex>& injections,
+                          const VoltageState& state, double tolerance_pu) {
+  for (std::size_t i = 0; i < buses.size(); ++i)
+    if (switch_due(buses[i], injections[i], state.vm[i], tolerance_pu) != Switch::None) return false;
+  return true;
 }
 
 }  // namespace velto::engine

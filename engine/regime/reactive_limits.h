@@ -15,6 +15,9 @@
 
 namespace velto::engine {
 
+// The limits are checked once the largest mismatch is below this (p.u.) or below the tolerance.
+inline constexpr double kReactiveLimitCheckBelow = 0.05;
+
 // Reactive generation a generator node needs at the state, per unit.
 double required_reactive_generation(const SolverBus& bus, const Complex& injection, double vm);
 
@@ -22,5 +25,9 @@ double required_reactive_generation(const SolverBus& bus, const Complex& injecti
 // that returns to its set point is reset to it.
 int enforce_reactive_limits(std::vector<SolverBus>& buses, const std::vector<Complex>& injections,
                             VoltageState& state, double tolerance_pu);
+
+// True when no node would change role at the state.
+bool reactive_limits_hold(const std::vector<SolverBus>& buses, const std::vector<Complex>& injections,
+                          const VoltageState& state, double tolerance_pu);
 
 }  // namespace velto::engine

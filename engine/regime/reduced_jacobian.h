@@ -21,6 +21,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace velto::engine {
@@ -39,6 +40,8 @@ class ReducedJacobian {
   // Solves J·x = b (or Jᵀ·x = b) in place on full-length vectors; held entries come back as 0.
   LuStatus solve(std::vector<double>& full_rhs);
   LuStatus solve_transposed(std::vector<double>& full_rhs);
+  // Solves J·x = b for several full-length right-hand sides at once.
+  LuStatus solve(std::span<std::vector<double>> full_rhs);
 
   // After a factorisation found singular: the node whose unknown has no pivot, or -1 when not known.
   int singular_node() const;
@@ -54,6 +57,7 @@ class ReducedJacobian {
     std::vector<int> gather;         // reduced value → block value position
     std::vector<double> values;
     std::vector<double> rhs;
+    std::vector<double> block;  // several right-hand sides, one after another
     SparseLu lu;
     long last_use = 0;
   };

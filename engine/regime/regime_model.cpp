@@ -47,6 +47,7 @@ Outcome RegimeModel::build(const Network& network, StartMode start) {
     closed_.clear();
     if (auto built = structure_.build(network); !built) return built;
     newton_.prepare(structure_);
+    ++structure_version_;
   }
   if (auto checked = check_values(network); !checked) return checked;
   sum_generators(network);

@@ -44,6 +44,8 @@ class RegimeModel {
   Outcome build(const Network& network, StartMode start);
 
   const NetworkStructure& structure() const { return structure_; }
+  // Changes whenever the structure is built anew.
+  long structure_version() const { return structure_version_; }
   const std::vector<Complex>& y() const { return y_; }
   std::vector<SolverBus>& buses() { return buses_; }
   const std::vector<SolverBus>& buses() const { return buses_; }
@@ -72,6 +74,7 @@ class RegimeModel {
   void set_start(const Network& network, StartMode start);
 
   NetworkStructure structure_;
+  long structure_version_ = 0;
   NewtonRaphson newton_;
   IslandFinder islands_;
   std::vector<char> supplied_;

@@ -45,6 +45,7 @@ struct SparseLu::Klu {
   klu_numeric* numeric = nullptr;
 
   double fresh_rcond = 0;
+  bool complex = false;
 
   // Row scaling is left off: the per-unit Jacobian is well scaled and scaling costs a pass over A
   // at every refactorisation.
@@ -57,11 +58,17 @@ struct SparseLu::Klu {
     if (symbolic) klu_free_symbolic(&symbolic, &common);
   }
   void free_numeric() {
-    if (numeric) klu_free_numeric(&numeric, &common);
+    if (!numeric) return;
+    if (complex)
+      klu_z_free_numeric(&numeric, &common);
+    else
+      klu_free_numeric(&numeric, &common);
   }
 };
 
-SparseLu::SparseLu() : klu_(std::make_unique<Klu>()) {}
+SparseLu::SparseLu(Scalar scalar) : klu_(std::make_unique<Klu>()), scalar_(scalar) {
+  klu_->complex = is_complex();
+}
 SparseLu::~SparseLu() = default;
 
 bool SparseLu::analysed() const { return klu_->symbolic != nullptr; }
@@ -86,14 +93,15 @@ LuStatus SparseLu::factor(const double* values) {
     if (refactor_sound(x)) return LuStatus::Ok;
     klu_->free_numeric();
   }
-  klu_->numeric = klu_factor(column_starts_.data(), row_indices_.data(), x, klu_->symbolic, common);
+  klu_->numeric = is_complex() ? klu_z_factor(column_starts_.data(), row_indices_.data(), x, klu_->symbolic, common)
+                               : klu_factor(column_starts_.data(), row_indices_.data(), x, klu_->symbolic, common);
   if (!klu_->numeric || common->status == KLU_SINGULAR) {
     if (common->status == KLU_SINGULAR && common->singular_col >= 0 && common->singular_col < n_)
       singular_column_ = common->singular_col;
     klu_->free_numeric();
     return common->status == KLU_SINGULAR ? LuStatus::Singular : LuStatus::Failed;
   }
-  if (!klu_rcond(klu_->symbolic, klu_->numeric, common) || !std::isfinite(common->rcond)) {
+  if (!rcond_of() || !std::isfinite(common->rcond)) {
     klu_->free_numeric();
     return LuStatus::Failed;
   }
@@ -105,25 +113,40 @@ LuStatus SparseLu::factor(const double* values) {
   return LuStatus::Ok;
 }
 
-bool SparseLu::refactor_sound(double* values) {
+bool SparseLu::rcond_of() {
   auto* common = &klu_->common;
-  if (!klu_refactor(column_starts_.data(), row_indices_.data(), values, klu_->symbolic, klu_->numeric, common) ||
-      common->status != KLU_OK || !klu_rcond(klu_->symbolic, klu_->numeric, common) ||
-      !std::isfinite(common->rcond) || common->rcond < kMinRcond)
-    return false;
-  if (common->rcond >= klu_->fresh_rcond * kGrowthCheckBelowFreshRcond) return true;
-  return klu_rgrowth(column_starts_.data(), row_indices_.data(), values, klu_->symbolic, klu_->numeric, common) &&
-         std::isfinite(common->rgrowth) && common->rgrowth >= kMinRefactorGrowth;
+  return is_complex() ? klu_z_rcond(klu_->symbolic, klu_->numeric, common)
+                      : klu_rcond(klu_->symbolic, klu_->numeric, common);
 }
 
-LuStatus SparseLu::solve(double* rhs) {
+bool SparseLu::refactor_sound(double* values) {
+  auto* common = &klu_->common;
+  int* ap = column_starts_.data();
+  int* ai = row_indices_.data();
+  const bool refactored = is_complex() ? klu_z_refactor(ap, ai, values, klu_->symbolic, klu_->numeric, common)
+                                       : klu_refactor(ap, ai, values, klu_->symbolic, klu_->numeric, common);
+  if (!refactored || common->status != KLU_OK || !rcond_of() || !std::isfinite(common->rcond) ||
+      common->rcond < kMinRcond)
+    return false;
+  if (common->rcond >= klu_->fresh_rcond * kGrowthCheckBelowFreshRcond) return true;
+  const bool grown = is_complex() ? klu_z_rgrowth(ap, ai, values, klu_->symbolic, klu_->numeric, common)
+                                  : klu_rgrowth(ap, ai, values, klu_->symbolic, klu_->numeric, common);
+  return grown && std::isfinite(common->rgrowth) && common->rgrowth >= kMinRefactorGrowth;
+}
+
+LuStatus SparseLu::solve(double* rhs, int count) {
   if (!klu_->numeric) return LuStatus::NotAnalysed;
-  return klu_solve(klu_->symbolic, klu_->numeric, n_, 1, rhs, &klu_->common) ? LuStatus::Ok : LuStatus::Failed;
+  const bool solved = is_complex() ? klu_z_solve(klu_->symbolic, klu_->numeric, n_, count, rhs, &klu_->common)
+                                   : klu_solve(klu_->symbolic, klu_->numeric, n_, count, rhs, &klu_->common);
+  return solved ? LuStatus::Ok : LuStatus::Failed;
 }
 
 LuStatus SparseLu::solve_transposed(double* rhs) {
   if (!klu_->numeric) return LuStatus::NotAnalysed;
-  return klu_tsolve(klu_->symbolic, klu_->numeric, n_, 1, rhs, &klu_->common) ? LuStatus::Ok : LuStatus::Failed;
+  // A complex system is solved with Aᵀ, not its conjugate.
+  const bool solved = is_complex() ? klu_z_tsolve(klu_->symbolic, klu_->numeric, n_, 1, rhs, 0, &klu_->common)
+                                   : klu_tsolve(klu_->symbolic, klu_->numeric, n_, 1, rhs, &klu_->common);
+  return solved ? LuStatus::Ok : LuStatus::Failed;
 }
 
 }  // namespace velto::engine

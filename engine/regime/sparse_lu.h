@@ -20,7 +20,10 @@ std::string factorisation_failure(std::string_view matrix, LuStatus status, std:
 
 class SparseLu {
  public:
-  SparseLu();
+  // Real values, or complex ones given as (re, im) pairs of doubles (values and right-hand sides alike).
+  enum class Scalar { Real, Complex };
+
+  explicit SparseLu(Scalar scalar = Scalar::Real);
   ~SparseLu();
   SparseLu(const SparseLu&) = delete;
   SparseLu& operator=(const SparseLu&) = delete;
@@ -35,8 +38,9 @@ class SparseLu {
   // pivot growth too small).
   LuStatus factor(const double* values);
 
-  // Solves A·x = b (or Aᵀ·x = b) in place with the current factorisation.
-  LuStatus solve(double* rhs);
+  // Solves A·x = b (or Aᵀ·x = b) in place with the current factorisation; `count` right-hand sides
+  // stored one after another are solved together (faster than one by one).
+  LuStatus solve(double* rhs, int count = 1);
   LuStatus solve_transposed(double* rhs);
 
   bool analysed() const;
@@ -45,12 +49,16 @@ class SparseLu {
   // when not known.
   int singular_column() const { return singular_column_; }
   int size() const { return n_; }
+  Scalar scalar() const { return scalar_; }
 
  private:
+  bool is_complex() const { return scalar_ == Scalar::Complex; }
   bool refactor_sound(double* values);
+  bool rcond_of();
 
   struct Klu;
   std::unique_ptr<Klu> klu_;
+  Scalar scalar_;
   int n_ = 0;
   int singular_column_ = -1;
   std::vector<int> column_starts_;

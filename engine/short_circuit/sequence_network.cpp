@@ -139,7 +139,7 @@ void SequenceNetwork::isolate_unearthed(const NetworkStructure& structure) {
 }
 
 LuStatus SequenceNetwork::factorise(const NetworkStructure& structure, bool new_structure) {
-  if (new_structure || lu_.size() != structure.node_count() || !lu_.real_lu().analysed()) {
+  if (new_structure || lu_.size() != structure.node_count() || !lu_.analysed()) {
     const LuStatus analysed = lu_.analyse(structure.node_count(), structure.y_row_starts(), structure.y_columns());
     if (analysed != LuStatus::Ok) return analysed;
     factorised_y_.clear();

@@ -29,7 +29,8 @@ enum class Sequence { Positive, Zero };
 
 class SequenceNetwork {
  public:
-  explicit SequenceNetwork(Sequence sequence) : sequence_(sequence) {}
+  explicit SequenceNetwork(Sequence sequence, ComplexSparseLu::Form form = ComplexSparseLu::Form::Native)
+      : sequence_(sequence), lu_(form) {}
 
   // Assembles Y over `structure` (built from inputs.network).
   void assemble(const ShortCircuitInputs& inputs, const NetworkStructure& structure);

@@ -1,0 +1,242 @@
+#include "engine/regime/kept_factorisation_path.h"
+
+#include "engine/regime/reactive_limits.h"
+#include "engine/regime/regime_model.h"
+
+#include <Eigen/Dense>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velto::engine {
+
+namespace {
+
+// Nodes whose admittances may differ from the reference's, cut-off nodes included (an N-2 of lines
+// touches four).
+constexpr std::size_t kMaxChangedNodes = 8;
+// Each step must reduce the largest mismatch at least this much, within this many steps.
+constexpr double kSlowestRate = 0.5;
+constexpr int kMaxSteps = 15;
+// The correction's m×m system counts as singular below this reciprocal condition.
+constexpr double kMinCorrectionRcond = 1e-12;
+
+// Whether two supplied nodes have the same unknowns and mismatch equations, reactive limits included.
+// A base node has none (its generation is a result).
+bool same_equations(const SolverBus& a, const SolverBus& b) {
+  if (a.role != b.role || a.v_set != b.v_set) return false;
+  if (a.role == BusRole::Slack) return true;
+  return a.generator == b.generator && a.limit == b.limit && a.p_gen == b.p_gen && a.p_load == b.p_load &&
+         a.q_load == b.q_load && a.characteristic == b.characteristic && a.q_min == b.q_min &&
+         a.q_max == b.q_max && (a.role != BusRole::Load || a.q_gen == b.q_gen);
+}
+
+}  // namespace
+
+struct KeptFactorisationPath::Correction {
+  std::vector<int> unknowns;             // E: the free unknowns of the changed nodes
+  Eigen::MatrixXd d;                     // D
+  std::vector<std::vector<double>> w;    // W = J₀⁻¹·E, by columns
+  Eigen::PartialPivLU<Eigen::MatrixXd> k;  // I + D·EᵀW
+  Eigen::VectorXd small;
+};
+
+KeptFactorisationPath::KeptFactorisationPath() : correction_(std::make_unique<Correction>()) {}
+KeptFactorisationPath::~KeptFactorisationPath() = default;
+
+KeptFactorisationPath::Relation KeptFactorisationPath::relate(const RegimeModel& model) {
+  Relation relation;
+  const auto& buses = model.buses();
+  const auto& supplied = model.supplied();
+  if (!kept_ || model.structure_version() != structure_version_ || buses.size() != buses_.size()) return relation;
+  const std::size_t n = buses.size();
+  std::size_t cut = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (supplied[i] != supplied_[i]) {
+      if (supplied[i]) return relation;  // newly supplied: unknowns the reference lacks
+      ++cut;
+      continue;
+    }
+    if (supplied[i] && !same_equations(buses[i], buses_[i])) return relation;
+  }
+  const auto& y = model.y();
+  const auto& starts = model.structure().y_row_starts();
+  const auto& columns = model.structure().y_columns();
+  changed_.assign(n, 0);
+  changed_nodes_.clear();
+  const auto mark = [&](int node) {
+    if (changed_[node]) return;
+    changed_[node] = 1;
+    changed_nodes_.push_back(node);
+  };
+  const auto in_both = [&](int node) { return supplied[node] && supplied_[node]; };
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!in_both(static_cast<int>(i))) continue;
+    for (int k = starts[i]; k < starts[i + 1]; ++k) {
+      if (y[k] == y_[k] || !in_both(columns[k])) continue;
+      mark(static_cast<int>(i));
+      mark(columns[k]);
+      if (changed_nodes_.size() > kMaxChangedNodes) return relation;
+    }
+  }
+  relation.related = true;
+  if (changed_nodes_.size() + cut > kMaxChangedNodes) return relation;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (supplied[i] || !supplied_[i]) continue;
+    changed_[i] = 2;
+    changed_nodes_.push_back(static_cast<int>(i));
+  }
+  relation.small = true;
+  return relation;
+}
+
+void KeptFactorisationPath::keep(const RegimeModel& model) {
+  if (model.structure_version() != structure_version_) jacobian_.reset();
+  kept_ = true;
+  factorised_ = false;
+  structure_version_ = model.structure_version();
+  y_ = model.y();
+  buses_ = model.buses();
+  supplied_ = model.supplied();
+  state_ = model.state();
+}
+
+bool KeptFactorisationPath::factorise_reference(RegimeModel& model) {
+  const auto& blocks = model.newton().jacobian_at(model.structure(), y_, buses_, state_);
+  voltages_ = model.newton().voltages();
+  blocks_ = blocks;
+  if (jacobian_.select(model.structure(), buses_) != LuStatus::Ok || jacobian_.factor(blocks) != LuStatus::Ok) {
+    forget();
+    return false;
+  }
+  factorised_ = true;
+  return true;
+}
+
+bool KeptFactorisationPath::prepare_correction(RegimeModel& model) {
+  auto& c = *correction_;
+  c.unknowns.clear();
+  for (const int i : changed_nodes_) {
+    if (buses_[i].theta_free()) c.unknowns.push_back(2 * i);
+    if (buses_[i].v_free()) c.unknowns.push_back(2 * i + 1);
+  }
+  const int m = static_cast<int>(c.unknowns.size());
+  if (m == 0) return true;
+  const auto at = [&](int unknown) {
+    const auto it = std::find(c.unknowns.begin(), c.unknowns.end(), unknown);
+    return it == c.unknowns.end() ? -1 : static_cast<int>(it - c.unknowns.begin());
+  };
+  // D: the blocks of ΔJ among the changed nodes at the reference solution.
+  c.d.setZero(m, m);
+  const auto add = [&](int row, int column, double value) {
+    const int r = at(row);
+    const int q = at(column);
+    if (r >= 0 && q >= 0) c.d(r, q) += value;
+  };
+  const auto& y = model.y();
+  const auto& starts = model.structure().y_row_starts();
+  const auto& columns = model.structure().y_columns();
+  for (const int i : changed_nodes_) {
+    if (changed_[i] == 2) {
+      // A cut node's row of the identity.
+      for (int k = starts[i]; k < starts[i + 1]; ++k) {
+        const int j = columns[k];
+        if (!changed_[j]) continue;
+        const double one = j == i ? 1.0 : 0.0;
+        add(2 * i, 2 * j, one - blocks_.dp_dtheta(k));
+        add(2 * i, 2 * j + 1, -blocks_.dp_dlnv(k));
+        add(2 * i + 1, 2 * j, -blocks_.dq_dtheta(k));
+        add(2 * i + 1, 2 * j + 1, one - blocks_.dq_dlnv(k));
+      }
+      continue;
+    }
+    Complex current(0, 0);
+    for (int k = starts[i]; k < starts[i + 1]; ++k)
+      if (changed_[columns[k]]) current += (y[k] - y_[k]) * voltages_[columns[k]];
+    const Complex ds = voltages_[i] * std::conj(current);
+    for (int k = starts[i]; k < starts[i + 1]; ++k) {
+      const int j = columns[k];
+      if (!changed_[j]) continue;
+      const Complex t = voltages_[i] * std::conj((y[k] - y_[k]) * voltages_[j]);
+      const bool diagonal = j == i;
+      add(2 * i, 2 * j, (diagonal ? -ds.imag() : 0.0) + t.imag());
+      add(2 * i, 2 * j + 1, (diagonal ? ds.real() : 0.0) + t.real());
+      add(2 * i + 1, 2 * j, (diagonal ? ds.real() : 0.0) - t.real());
+      add(2 * i + 1, 2 * j + 1, (diagonal ? ds.imag() : 0.0) + t.imag());
+    }
+  }
+  // W and I + D·EᵀW.
+  const std::size_t full_n = 2 * buses_.size();
+  c.w.resize(m);
+  Eigen::MatrixXd g(m, m);
+  for (int q = 0; q < m; ++q) {
+    c.w[q].assign(full_n, 0.0);
+    c.w[q][c.unknowns[q]] = 1.0;
+  }
+  if (jacobian_.solve(std::span(c.w)) != LuStatus::Ok) return false;
+  for (int q = 0; q < m; ++q)
+    for (int r = 0; r < m; ++r) g(r, q) = c.w[q][c.unknowns[r]];
+  const Eigen::MatrixXd k = Eigen::MatrixXd::Identity(m, m) + c.d * g;
+  if (!k.allFinite()) return false;
+  c.k.compute(k);
+  const double rcond = c.k.rcond();
+  return std::isfinite(rcond) && rcond > kMinCorrectionRcond;
+}
+
+bool KeptFactorisationPath::corrected_solve(std::vector<double>& b) {
+  if (jacobian_.solve(b) != LuStatus::Ok) return false;
+  auto& c = *correction_;
+  const int m = static_cast<int>(c.unknowns.size());
+  if (m == 0) return true;
+  c.small.resize(m);
+  for (int r = 0; r < m; ++r) c.small[r] = b[c.unknowns[r]];
+  const Eigen::VectorXd t = c.k.solve(c.d * c.small);
+  for (int q = 0; q < m; ++q) {
+    const double share = t[q];
+    const auto& column = c.w[q];
+    for (std::size_t r = 0; r < b.size(); ++r) b[r] -= share * column[r];
+  }
+  return true;
+}
+
+std::optional<NrOutcome> KeptFactorisationPath::solve(RegimeModel& model, const NrOptions& options) {
+  if (!factorised_ && !factorise_reference(model)) return std::nullopt;
+  if (!prepare_correction(model)) return std::nullopt;
+  const auto& structure = model.structure();
+  const auto& y = model.y();
+  const auto& buses = model.buses();
+  auto& state = model.state();
+  auto& newton = model.newton();
+  start_ = state;
+  const int n = structure.node_count();
+  step_.resize(2 * static_cast<std::size_t>(n));
+  const int most_steps = std::min(kMaxSteps, options.max_iterations);
+  NrOutcome out;
+  double largest = newton.evaluate(structure, y, buses, state);
+  while (std::isfinite(largest)) {
+    const bool small = largest < std::max(options.tolerance_pu, kReactiveLimitCheckBelow);
+    if (small && !reactive_limits_hold(buses, newton.injections(), state, options.tolerance_pu)) break;
+    if (largest < options.tolerance_pu) {
+      out.code = RegimeCode::Converged;
+      out.max_mismatch_pu = largest;
+      return out;
+    }
+    if (out.iterations >= most_steps) break;
+    const auto& mismatch = newton.mismatch();
+    for (std::size_t r = 0; r < step_.size(); ++r) step_[r] = -mismatch[r];
+    if (!corrected_solve(step_)) break;
+    for (int i = 0; i < n; ++i) {
+      const auto& bus = buses[i];
+      if (bus.theta_free()) state.va[i] += step_[2 * i];
+      if (bus.v_free()) state.vm[i] *= std::exp(step_[2 * i + 1]);
+    }
+    const double before = largest;
+    largest = newton.evaluate(structure, y, buses, state);
+    ++out.iterations;
+    if (!(largest < kSlowestRate * before)) break;
+  }
+  state = start_;
+  return std::nullopt;
+}
+
+}  // namespace velto::engine

@@ -1,0 +1,100 @@
+#pragma once
+// A regime that differs from a converged reference regime only in the admittances among a few nodes
+// (branches opened or closed, the outage loops of a contingency study), solved on the reference's
+// factorised Jacobian plus a low-rank correction instead of refactorising at every step.
+//
+// Let J₀ = J_ref(x₀) be the reference network's Jacobian at its solution x₀, and ΔY = Y − Y_ref the
+// change of the nodal admittances, nonzero only in the rows and columns of a node set C. The changed
+// network's Jacobian at x₀ is A = J(x₀) = J₀ + ΔJ, where ΔJ holds the same formulas as the Jacobian
+// (newton_raphson.h) applied to ΔY at x₀: for an entry (i, j) of C×C with Δt_ij = V_i·conj(ΔY_ij·V_j)
+//   j ≠ i:  [ Im Δt_ij   Re Δt_ij ; −Re Δt_ij   Im Δt_ij ]
+//   j = i:  [ −ΔQ_i + Im Δt_ii   ΔP_i + Re Δt_ii ; ΔP_i − Re Δt_ii   ΔQ_i + Im Δt_ii ]
+// with ΔS_i = ΔP_i + jΔQ_i = V_i·conj(Σ_j ΔY_ij·V_j) (the load characteristics do not change).
+// So ΔJ = E·D·Eᵀ, where E (n×m) picks the m free unknowns of C and D is their m×m block. By
+// Sherman–Morrison–Woodbury, with W = J₀⁻¹·E (m solves with the kept factors),
+//   A⁻¹·b = J₀⁻¹·b − W·(I + D·EᵀW)⁻¹·D·Eᵀ·(J₀⁻¹·b),
+// one solve with the kept factors and an m×m system per step. The iteration
+//   x_{k+1} = x_k − A⁻¹·F(x_k)
+// takes the true mismatches F of the changed network, so where it stops (max |F| below the
+// tolerance) is a solution as good as the full Newton path's; A only sets the rate, which is linear
+// and fast while x stays near x₀. The path gives up, and the caller takes the full Newton path from
+// the same start, when a step reduces the mismatch too little, after a few steps, on a singular
+// correction or a non-finite value, and when a generator node would change role at its reactive
+// limits (that changes the unknowns).
+//
+// Nodes the change cuts off (supplied in the reference, not now) become held unknowns. Their island no
+// longer couples to the supplied network, so the system with their rows and columns replaced by the
+// identity solves the supplied network's step exactly, with zero steps at the cut nodes; the change
+// from J₀ to that system lies in the rows and columns of C and the cut nodes alone (a cut node's
+// neighbours are cut too, or in C because their diagonal lost the branch), and enters D as
+// (identity − J₀) in the cut nodes' rows and the ΔY blocks above in the others.
+//
+// Whether a calculation can take the path is decided on the built model: the same structure, every
+// node supplied in both with the same equations (role, powers, set point, limits), no node supplied
+// that was not, and the admittances changed among few nodes (related); few nodes cut off besides
+// (small). A related calculation leaves the reference in place; any other that converges on the full
+// path becomes the reference.
+
+#include "engine/regime/jacobian_blocks.h"
+#include "engine/regime/newton_raphson.h"
+#include "engine/regime/reduced_jacobian.h"
+#include "engine/regime/solver_bus.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace velto::engine {
+
+class RegimeModel;
+
+class KeptFactorisationPath {
+ public:
+  KeptFactorisationPath();
+  ~KeptFactorisationPath();
+  KeptFactorisationPath(const KeptFactorisationPath&) = delete;
+  KeptFactorisationPath& operator=(const KeptFactorisationPath&) = delete;
+
+  // How a built model relates to the reference.
+  struct Relation {
+    bool related = false;  // same structure and node equations, admittances changed among few nodes
+    bool small = false;    // and few nodes cut off besides
+    bool applies() const { return related && small; }
+  };
+  Relation relate(const RegimeModel& model);
+
+  // Keeps the model's converged regime as the reference; its Jacobian is factorised when first needed.
+  void keep(const RegimeModel& model);
+  void forget() { kept_ = false; }
+
+  // Iterates the model from its start state. On giving up the start state is put back and none is
+  // returned; the buses are never changed.
+  std::optional<NrOutcome> solve(RegimeModel& model, const NrOptions& options);
+
+ private:
+  bool factorise_reference(RegimeModel& model);
+  bool prepare_correction(RegimeModel& model);
+  // The corrected step: b ← A⁻¹·b on full-length vectors.
+  bool corrected_solve(std::vector<double>& b);
+
+  bool kept_ = false;
+  bool factorised_ = false;
+  long structure_version_ = -1;
+  std::vector<Complex> y_;
+  std::vector<SolverBus> buses_;
+  std::vector<char> supplied_;
+  VoltageState state_;
+  std::vector<Complex> voltages_;  // at the reference solution
+  JacobianBlocks blocks_;          // J₀
+  ReducedJacobian jacobian_;
+
+  // The nodes whose admittances changed in the present calculation, and its low-rank correction.
+  std::vector<int> changed_nodes_;
+  std::vector<char> changed_;  // 1: supplied with changed admittances, 2: cut off
+  struct Correction;
+  std::unique_ptr<Correction> correction_;
+  std::vector<double> step_;
+  VoltageState start_;
+};
+
+}  // namespace velto::engine

@@ -1,0 +1,169 @@
+// Branch outages from a converged regime, solved on the kept factorisation and by the full Newton
+// path: every outage must give the same return code, voltages, angles and branch flows.
+
+#include "engine/regime/power_flow.h"
+#include "support/matpower/matpower_network.h"
+#include "support/temp_dir.h"
+#include "test_networks.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace velto::engine {
+namespace {
+
+constexpr double kTightToleranceMva = 1e-6;
+
+// The two paths side by side, each solving its own copy of the network.
+struct TwoPaths {
+  PowerFlow kept;
+  PowerFlow full;
+  Network kept_net;
+  Network full_net;
+  RegimeSettings settings;
+  RegimeCode last_code = RegimeCode::Failed;
+
+  TwoPaths(const Network& base, double tolerance_mva) {
+    full.use_kept_factorisation(false);
+    settings.tolerance_mva = tolerance_mva;
+    kept_net = base;
+    full_net = base;
+    EXPECT_EQ(kept.solve(kept_net, settings).code, RegimeCode::Converged);
+    EXPECT_EQ(full.solve(full_net, settings).code, RegimeCode::Converged);
+  }
+
+  // Solves `changed` on both paths and compares everything the regime writes.
+  void expect_same(const Network& changed) {
+    kept_net = changed;
+    full_net = changed;
+    const auto a = kept.solve(kept_net, settings);
+    const auto b = full.solve(full_net, settings);
+    last_code = a.code;
+    ASSERT_EQ(a.code, b.code) << a.cause << " / " << b.cause;
+    EXPECT_EQ(a.unsupplied_nodes, b.unsupplied_nodes);
+    if (a.code == RegimeCode::Failed) {
+      EXPECT_EQ(kept_net, changed);
+      return;
+    }
+    for (std::size_t i = 0; i < kept_net.nodes.size(); ++i) {
+      const auto& p = kept_net.nodes[i];
+      const auto& q = full_net.nodes[i];
+      ASSERT_TRUE(std::isfinite(p.voltage_kv) && std::isfinite(p.angle_deg)) << "node " << p.number;
+      EXPECT_EQ(p.in_service, q.in_service) << "node " << p.number;
+      EXPECT_NEAR(p.voltage_kv / p.nominal_kv, q.voltage_kv / q.nominal_kv, 1e-6) << "node " << p.number;
+      EXPECT_NEAR(p.angle_deg, q.angle_deg, 1e-4) << "node " << p.number;
+      EXPECT_NEAR(p.gen_mvar, q.gen_mvar, 1e-3) << "node " << p.number;
+    }
+    const auto& fa = kept.branch_flows();
+    const auto& fb = full.branch_flows();
+    ASSERT_EQ(fa.size(), fb.size());
+    for (std::size_t k = 0; k < fa.size(); ++k) {
+      EXPECT_NEAR(fa[k].p_start, fb[k].p_start, 1e-3) << "branch " << k;
+      EXPECT_NEAR(fa[k].q_start, fb[k].q_start, 1e-3) << "branch " << k;
+      EXPECT_NEAR(fa[k].p_end, fb[k].p_end, 1e-3) << "branch " << k;
+      EXPECT_NEAR(fa[k].q_end, fb[k].q_end, 1e-3) << "branch " << k;
+    }
+  }
+};
+
+Network converged(const char* name) {
+  auto net = test::load_matpower_network(test::grids_dir() / (std::string(name) + ".m"));
+  PowerFlow pf;
+  RegimeSettings settings;
+  settings.tolerance_mva = kTightToleranceMva;
+  EXPECT_EQ(pf.solve(net, settings).code, RegimeCode::Converged);
+  return net;
+}
+
+struct OutageCase {
+  const char* grid;
+  std::size_t outages;  // the first this many branches, each opened alone
+};
+
+class OutagesOnKeptFactorisation : public ::testing::TestWithParam<OutageCase> {};
+
+TEST_P(OutagesOnKeptFactorisation, EqualFullNewtonPath) {
+  const auto [grid, outages] = GetParam();
+  const auto base = converged(grid);
+  TwoPaths paths(base, kTightToleranceMva);
+  const std::size_t count = std::min(outages, base.branches.size());
+  for (std::size_t b = 0; b < count; ++b) {
+    SCOPED_TRACE(testing::Message() << "outage of branch " << b);
+    auto changed = base;
+    changed.branches[b].state = 1;
+    paths.expect_same(changed);
+    if (testing::Test::HasFatalFailure()) return;
+  }
+  // Most outages neither cut nodes off nor move a generator to its limit: they must take the fast path.
+  EXPECT_GT(paths.kept.kept_factorisation_solves(), static_cast<long>(count / 2));
+  EXPECT_EQ(paths.full.kept_factorisation_solves(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Grids, OutagesOnKeptFactorisation,
+                         ::testing::Values(OutageCase{"case118", 100000}, OutageCase{"case2383wp", 100}));
+
+TEST(KeptFactorisation, TwoBranchesAtOnceAndReturnToBase) {
+  const auto base = converged("case118");
+  TwoPaths paths(base, kTightToleranceMva);
+  for (std::size_t b = 0; b + 7 < base.branches.size(); b += 13) {
+    SCOPED_TRACE(testing::Message() << "outage of branches " << b << " and " << b + 7);
+    auto changed = base;
+    changed.branches[b].state = 1;
+    changed.branches[b + 7].state = 1;
+    paths.expect_same(changed);
+    // One end open (the charging folds into the other end) is a change of the same kind.
+    changed = base;
+    changed.branches[b].state = 3;
+    paths.expect_same(changed);
+    // Back to the base itself: no admittance differs and the start is already the solution.
+    paths.expect_same(base);
+  }
+  EXPECT_GT(paths.kept.kept_factorisation_solves(), 0);
+}
+
+TEST(KeptFactorisation, OutageThatCannotBeCarriedGoesTheFullWay) {
+  // A heavy load fed over two parallel lines: one line alone cannot carry it, so the outage diverges
+  // or stops unconverged, and the fast path must report exactly what the full path does.
+  using namespace testnet;
+  Network net;
+  net.nodes = {base_node(1, 110, 115), load_node(2, 110, 150, 60)};
+  net.branches = {line(1, 2, 8, 30, 0, 0), line(1, 2, 8, 30, 0, 1)};
+  TwoPaths paths(net, kTightToleranceMva);
+  const auto solved = paths.full_net;
+  auto changed = solved;
+  changed.branches[0].state = 1;
+  paths.expect_same(changed);
+  EXPECT_NE(paths.last_code, RegimeCode::Converged);
+  for (const auto& node : paths.kept_net.nodes) EXPECT_TRUE(std::isfinite(node.voltage_kv));
+  // The reference is unharmed: closing the line again solves on it.
+  const long before = paths.kept.kept_factorisation_solves();
+  paths.expect_same(solved);
+  EXPECT_EQ(paths.last_code, RegimeCode::Converged);
+  EXPECT_EQ(paths.kept.kept_factorisation_solves(), before + 1);
+}
+
+TEST(KeptFactorisation, OutageThatCutsNodesOffSolvesOnTheKeptFactors) {
+  // A ring of three nodes with a radial pair hanging off node 3: opening the feeder 3-4 cuts off 4 and 5.
+  using namespace testnet;
+  Network net;
+  net.nodes = {base_node(1, 110, 115), load_node(2, 110, 30, 10), load_node(3, 110, 25, 8),
+               load_node(4, 110, 10, 3), load_node(5, 110, 5, 2)};
+  net.branches = {line(1, 2, 4, 15), line(2, 3, 4, 15), line(1, 3, 4, 15), line(3, 4, 5, 18), line(4, 5, 5, 18)};
+  TwoPaths paths(net, kTightToleranceMva);
+  const auto solved = paths.full_net;
+  auto changed = solved;
+  changed.branches[3].state = 1;
+  paths.expect_same(changed);
+  EXPECT_EQ(paths.kept.kept_factorisation_solves(), 1);
+  EXPECT_FALSE(paths.kept_net.nodes[3].in_service);
+  EXPECT_FALSE(paths.kept_net.nodes[4].in_service);
+  // Line 1-2 out as well: node 2 is then fed through node 3.
+  changed.branches[0].state = 1;
+  paths.expect_same(changed);
+  EXPECT_EQ(paths.kept.kept_factorisation_solves(), 2);
+}
+
+}  // namespace
+}  // namespace velto::engine
