@@ -48,7 +48,7 @@ TEST(WindowsEncoding, Cp1251ThroughTheSystemCodePageKeepsItsUndefinedByte) {
   EXPECT_THROW(decode_cp1251("\xcf\x98"), DecodingError);
   EXPECT_EQ(decode_cp1251("\xcf\x98", ErrorMode::replace), "П\uFFFD");
   EXPECT_THROW(encode_cp1251("Ω"), EncodingError);
-  EXPECT_EQ(encode_cp1251("aΩ\xF0\x9F\x94\x8Cb", ErrorMode::replace), "a??b");
+  EXPECT_EQ(encode_cp1251("aΩ\xF0\x9F\x94\x8C" "b", ErrorMode::replace), "a??b");
   EXPECT_THROW(decode("x", "no-such-encoding"), ValueError);
 }
 

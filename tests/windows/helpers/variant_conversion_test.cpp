@@ -50,6 +50,13 @@ TEST(WindowsVariant, RowsGoOutAsOneTwoDimensionalArrayRowsFirst) {
   EXPECT_EQ(data[2].vt, VT_BSTR);
   EXPECT_EQ(data[5].vt, VT_BOOL);
   SafeArrayUnaccessData(out.v.parray);
+  // The library's own indexing agrees: (row 1, column 2) is the second row's last value.
+  LONG at[2] = {1, 2};
+  VARIANT cell;
+  VariantInit(&cell);
+  ASSERT_TRUE(SUCCEEDED(SafeArrayGetElement(out.v.parray, at, &cell)));
+  EXPECT_EQ(cell.vt, VT_BOOL);
+  VariantClear(&cell);
 
   EXPECT_TRUE(same(from_variant(out.v), rows));
 }

@@ -157,10 +157,12 @@ VARIANT to_variant(const AutomationValue& value) {
 
 AutomationValue from_variant(const VARIANT& v) {
   if (v.vt & VT_ARRAY) return array_from_variant(v);
+  // The copy and change calls read their source but are declared with a non-const one.
+  auto* source = const_cast<VARIANT*>(&v);
   if (v.vt & VT_BYREF) {
     VARIANT plain;
     VariantInit(&plain);
-    if (FAILED(VariantCopyInd(&plain, &v))) return {};
+    if (FAILED(VariantCopyInd(&plain, source))) return {};
     AutomationValue out = from_variant(plain);
     VariantClear(&plain);
     return out;
@@ -173,13 +175,13 @@ AutomationValue from_variant(const VARIANT& v) {
     case VT_I8: case VT_UI8: {
       VARIANT converted;
       VariantInit(&converted);
-      if (FAILED(VariantChangeType(&converted, &v, 0, VT_I8))) return {};
+      if (FAILED(VariantChangeType(&converted, source, 0, VT_I8))) return {};
       return static_cast<std::int64_t>(converted.llVal);
     }
     case VT_R4: case VT_R8: case VT_CY: case VT_DATE: case VT_DECIMAL: {
       VARIANT converted;
       VariantInit(&converted);
-      if (FAILED(VariantChangeType(&converted, &v, 0, VT_R8))) return {};
+      if (FAILED(VariantChangeType(&converted, source, 0, VT_R8))) return {};
       return converted.dblVal;
     }
     case VT_BSTR: return text::from_wide(std::wstring_view(v.bstrVal, v.bstrVal ? SysStringLen(v.bstrVal) : 0));
