@@ -1,7 +1,8 @@
 #pragma once
-// The inter-process lock of a run: an exclusive `flock` on a lock file in the run folder. Each
-// process opens the file itself (flock belongs to the open file, so two opens exclude each other);
-// the kernel drops the lock when its holder dies, so a killed child never leaves it taken.
+// The inter-process lock of a run: an exclusive lock on a lock file in the run folder (`flock`;
+// `LockFileEx` over the whole file on Windows). Each process opens the file itself (the lock belongs
+// to the open file or handle, so two opens exclude each other); the system drops the lock when its
+// holder dies, so a killed child never leaves it taken.
 // Threads of one process are serialised too. Taking it again on the thread that holds it is a
 // programming error and raises instead of deadlocking.
 
@@ -28,7 +29,11 @@ class FileLock final : public InterProcessLock {
 
  private:
   std::filesystem::path path_;
+#ifdef _WIN32
+  void* handle_ = nullptr;  // HANDLE, kept out of this header
+#else
   int fd_ = -1;
+#endif
   std::mutex threads_;
   std::thread::id owner_;
   std::mutex owner_guard_;

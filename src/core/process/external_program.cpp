@@ -1,6 +1,7 @@
 #include "core/process/external_program.h"
 
 #include "core/error/error.h"
+#include "core/process/environment.h"
 #include "core/text/path_text.h"
 
 #include <atomic>
@@ -206,9 +207,9 @@ bool is_executable(const std::filesystem::path& candidate) {
 }
 
 std::optional<std::filesystem::path> find_on_search_path(std::string_view name) {
-  const char* path = std::getenv("PATH");
+  const auto path = environment_variable("PATH");
   if (!path || name.empty()) return std::nullopt;
-  std::string_view rest(path);
+  std::string_view rest(*path);
   while (!rest.empty()) {
     const auto separator = rest.find(kPathSeparator);
     const std::string_view folder = rest.substr(0, separator);

@@ -1,10 +1,16 @@
 #include "core/text/encoding.h"
 
 #include <fmt/format.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <iconv.h>
+#endif
 
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <string>
 
 #include "core/error/error.h"
@@ -24,6 +30,84 @@ std::string normalize(std::string_view encoding) {
   if (name == "WINDOWS-1251" || name == "CP-1251") return "CP1251";
   return name;
 }
+
+#ifdef _WIN32
+
+// Windows has no iconv: single-byte code pages through the system's code page tables. A byte the code
+// page leaves undefined comes back from them as the C1 control of the same number; it counts as
+// undefined here, as iconv has it, and so does that control when it is to be encoded.
+UINT code_page_of(const std::string& name) {
+  unsigned number = 0;
+  const auto digits = [&](std::string_view text) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return error == std::errc() && end == text.data() + text.size();
+  };
+  if (name == "KOI8-R") return 20866;
+  if (name == "KOI8-U") return 21866;
+  if (name == "ASCII" || name == "US-ASCII") return 20127;
+  if (name == "LATIN1") return 28591;
+  if (name.rfind("ISO-8859-", 0) == 0 && digits(std::string_view(name).substr(9))) return 28590 + number;
+  if (name.rfind("WINDOWS-", 0) == 0 && digits(std::string_view(name).substr(8))) return number;
+  if (name.rfind("CP", 0) == 0 && digits(std::string_view(name).substr(2))) return number;
+  return 0;
+}
+
+bool is_c1_control(char32_t cp) { return cp >= 0x80 && cp <= 0x9F; }
+
+class Converter {
+ public:
+  Converter(const std::string& to, const std::string& from, std::string_view shown_name)
+      : decoding_(to == "UTF-8"), code_page_(code_page_of(decoding_ ? from : to)) {
+    CPINFO info{};
+    if (code_page_ == 0 || !GetCPInfo(code_page_, &info) || info.MaxCharSize != 1)
+      throw ValueError(fmt::format("Неизвестная кодировка: {}", shown_name));
+  }
+
+  // Converts as much as it can; returns false at an invalid input byte or an unencodable character,
+  // with `in` pointing at it.
+  bool convert(const char*& in, std::size_t& in_left, std::string& out) {
+    while (in_left > 0) {
+      if (decoding_) {
+        wchar_t unit = 0;
+        if (MultiByteToWideChar(code_page_, MB_ERR_INVALID_CHARS, in, 1, &unit, 1) != 1) return false;
+        if (static_cast<unsigned char>(*in) >= 0x80 && is_c1_control(unit)) return false;
+        append_utf8(out, unit);
+        ++in;
+        --in_left;
+        continue;
+      }
+      const std::string_view rest(in, in_left);
+      std::size_t length = 0;
+      const char32_t cp = next_code_point(rest, length);
+      if (cp == 0xFFFD && rest.substr(0, length) != "\xEF\xBF\xBD") return false;
+      if (is_c1_control(cp)) return false;
+      wchar_t units[2];
+      int count = 1;
+      if (cp > 0xFFFF) {
+        units[0] = static_cast<wchar_t>(0xD800 + ((cp - 0x10000) >> 10));
+        units[1] = static_cast<wchar_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        count = 2;
+      } else {
+        units[0] = static_cast<wchar_t>(cp);
+      }
+      char bytes[4];
+      BOOL substituted = FALSE;
+      const int written =
+          WideCharToMultiByte(code_page_, WC_NO_BEST_FIT_CHARS, units, count, bytes, sizeof bytes, nullptr, &substituted);
+      if (written <= 0 || substituted) return false;
+      out.append(bytes, static_cast<std::size_t>(written));
+      in += length;
+      in_left -= length;
+    }
+    return true;
+  }
+
+ private:
+  bool decoding_;
+  UINT code_page_;
+};
+
+#else
 
 class Converter {
  public:
@@ -58,6 +142,8 @@ class Converter {
  private:
   iconv_t handle_;
 };
+
+#endif
 
 // UTF-8 to UTF-8: only malformed bytes need handling (each one counts as one bad character).
 template <class Failure>

@@ -1,5 +1,6 @@
 #pragma once
-// Text encodings of files (through iconv): decoding bytes to UTF-8 and encoding UTF-8 to bytes.
+// Text encodings of files (through iconv; single-byte code pages through the system's tables on
+// Windows): decoding bytes to UTF-8 and encoding UTF-8 to bytes.
 // Encoding names are those of the files the program meets ("utf-8", "cp1251", "windows-1251", ...;
 // case, "_" and "-" do not matter). An unknown name fails with a ValueError (not a Decoding/EncodingError).
 

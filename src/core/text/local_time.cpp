@@ -12,6 +12,16 @@ std::tm local_time(std::time_t moment) {
   return out;
 }
 
+std::tm utc_time(std::time_t moment) {
+  std::tm out{};
+#ifdef _WIN32
+  gmtime_s(&out, &moment);
+#else
+  gmtime_r(&moment, &out);
+#endif
+  return out;
+}
+
 std::string format_local_time(std::chrono::system_clock::time_point moment, const char* format) {
   const std::tm tm = local_time(std::chrono::system_clock::to_time_t(moment));
   char buffer[256];

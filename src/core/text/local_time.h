@@ -8,6 +8,8 @@
 namespace velto::text {
 
 std::tm local_time(std::time_t moment);
+// The same moment in UTC.
+std::tm utc_time(std::time_t moment);
 // Whole seconds of the moment in the format; at most 255 bytes.
 std::string format_local_time(std::chrono::system_clock::time_point moment, const char* format);
 

@@ -14,8 +14,8 @@ std::u32string code_points(std::string_view text) {
   return out;
 }
 
-// Characters in matching blocks of a[alo, ahi) and b[blo, bhi).
-std::size_t matched(std::u32string_view a, std::u32string_view b,
+// Characters in matching blocks of a[alo, ahi) and b[blo, bhi); b is seen through b2j.
+std::size_t matched(std::u32string_view a,
                     const std::unordered_map<char32_t, std::vector<std::size_t>>& b2j, std::size_t alo,
                     std::size_t ahi, std::size_t blo, std::size_t bhi) {
   std::size_t total = 0;
@@ -58,7 +58,7 @@ double sequence_ratio(std::u32string_view a, std::u32string_view b) {
   if (a.empty() && b.empty()) return 1.0;
   std::unordered_map<char32_t, std::vector<std::size_t>> b2j;
   for (std::size_t j = 0; j < b.size(); ++j) b2j[b[j]].push_back(j);
-  const std::size_t m = matched(a, b, b2j, 0, a.size(), 0, b.size());
+  const std::size_t m = matched(a, b2j, 0, a.size(), 0, b.size());
   return 2.0 * static_cast<double>(m) / static_cast<double>(a.size() + b.size());
 }
 

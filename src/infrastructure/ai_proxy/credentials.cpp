@@ -4,6 +4,7 @@
 
 #include "core/fs/use_yaml.h"
 #include "core/log/log.h"
+#include "core/process/environment.h"
 #include "core/text/path_text.h"
 #include "core/text/strings.h"
 
@@ -19,11 +20,7 @@ const std::shared_ptr<spdlog::logger>& logger() {
   return instance;
 }
 
-std::optional<std::string> environment(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr || *value == '\0') return std::nullopt;
-  return std::string(value);
-}
+std::optional<std::string> environment(const char* name) { return process::environment_variable(name); }
 
 std::string trimmed_text(const yaml::Node& mapping, std::string_view key) {
   const yaml::Node* value = mapping.find(key);

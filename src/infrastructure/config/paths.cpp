@@ -4,6 +4,7 @@
 
 #include "core/error/error.h"
 #include "core/fs/resolved_path.h"
+#include "core/process/environment.h"
 #include "core/text/path_text.h"
 #include "infrastructure/config/process_config.h"
 
@@ -119,9 +120,8 @@ stdfs::path PathManager::rastrwin3_folder(std::string_view userprofile, std::str
 
 stdfs::path PathManager::get_path_rastrwin3() {
   static const stdfs::path folder = [] {
-    const char* userprofile = std::getenv("USERPROFILE");
-    const char* home = std::getenv("HOME");
-    return rastrwin3_folder(userprofile ? userprofile : "", home ? home : "");
+    return rastrwin3_folder(process::environment_variable("USERPROFILE").value_or(""),
+                            process::environment_variable("HOME").value_or(""));
   }();
   return folder;
 }

@@ -3,16 +3,12 @@
 #include <optional>
 
 #include "core/fs/file_io.h"
+#include "core/process/environment.h"
 #include "core/text/case.h"
 #include "core/text/path_text.h"
 #include "core/text/strings.h"
 #include "infrastructure/config/source_tree.h"
 
-#ifdef _WIN32
-#include <cstdlib>
-#else
-extern char** environ;
-#endif
 
 namespace velto {
 namespace {
@@ -49,20 +45,7 @@ EnvironmentVariables parse_dotenv(std::string_view content) {
   return out;
 }
 
-EnvironmentVariables process_environment() {
-  EnvironmentVariables out;
-#ifdef _WIN32
-  char** entries = _environ;
-#else
-  char** entries = environ;
-#endif
-  for (char** entry = entries; entry != nullptr && *entry != nullptr; ++entry) {
-    const std::string_view item(*entry);
-    const auto eq = item.find('=', 1);
-    if (eq != std::string_view::npos) out.emplace_back(std::string(item.substr(0, eq)), std::string(item.substr(eq + 1)));
-  }
-  return out;
-}
+EnvironmentVariables process_environment() { return process::environment_entries(); }
 
 VeltoSettings load_velto_settings(const EnvironmentVariables& environment, const std::filesystem::path& working_dir,
                                   const std::function<std::filesystem::path()>& default_base_dir) {

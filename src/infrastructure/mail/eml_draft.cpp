@@ -9,6 +9,7 @@
 #include "core/error/error.h"
 #include "core/fs/file.h"
 #include "core/fs/file_io.h"
+#include "core/process/environment.h"
 #include "core/text/local_time.h"
 #include "core/text/path_text.h"
 #include "core/text/strings.h"
@@ -130,8 +131,7 @@ std::string compose_eml(const MailMessage& message, std::chrono::system_clock::t
 
 std::filesystem::path documents_folder() {
   for (const char* variable : {"USERPROFILE", "HOME"}) {
-    const char* value = std::getenv(variable);
-    if (value != nullptr && *value != '\0') return text::to_path(value) / "Documents";
+    if (const auto value = process::environment_variable(variable)) return text::to_path(*value) / "Documents";
   }
   throw FileNotFoundError("Не найдена папка «Документы»: не заданы переменные USERPROFILE и HOME");
 }

@@ -5,11 +5,39 @@
 #include "engine/graphics/graph_rastr.h"
 #include "engine/workspace/workspace.h"
 
+#ifdef _WIN32
+#include "core/office/com/com_application_factory.h"
+#include "core/office/com/com_bridge.h"
+#include "infrastructure/rastr/com/com_graph_rastr.h"
+#include "infrastructure/rastr/com/com_rastr.h"
+#endif
+
 namespace velto::rastr {
 
+#ifdef _WIN32
+namespace {
+
+// COM initialised for the creating thread as long as the object lives (objects are thread-affine).
+std::shared_ptr<void> com_on_this_thread() {
+  class ComThread {
+   public:
+    explicit ComThread(ComBridge& bridge) : bridge_(bridge) { bridge_.initialize_thread(); }
+    ~ComThread() { bridge_.release_thread(); }
+    ComThread(const ComThread&) = delete;
+    ComThread& operator=(const ComThread&) = delete;
+
+   private:
+    ComBridge& bridge_;
+  };
+  return std::make_shared<ComThread>(*platform_com_bridge());
+}
+
+}  // namespace
+#endif
+
+// On Windows the program drives the installed package over COM; elsewhere the embedded engine is it.
 RastrEngine::Kind RastrEngine::kind() {
-  // A Windows build that includes the COM adapter defines VELTO_RASTR_COM and creates COM objects.
-#if defined(_WIN32) && defined(VELTO_RASTR_COM)
+#ifdef _WIN32
   return Kind::Com;
 #else
   return Kind::Embedded;
@@ -17,16 +45,22 @@ RastrEngine::Kind RastrEngine::kind() {
 }
 
 std::unique_ptr<engine::IRastr> RastrEngine::create_workspace() {
-  if (kind() == Kind::Com)
-    throw engine::RastrEngineError("Адаптер COM для Astra.Rastr не входит в эту сборку");
+#ifdef _WIN32
+  auto com_thread = com_on_this_thread();
+  return std::make_unique<com::ComRastr>(ComApplicationFactory::dispatch("Astra.Rastr"), std::move(com_thread));
+#else
   VLOG_DEBUG(velto::log::get("velto.infrastructure.rastr"), "Создана рабочая область встроенного расчётного ядра");
   return std::make_unique<engine::Workspace>(engine::engine_calculations());
+#endif
 }
 
 std::unique_ptr<engine::IGraphRastr> RastrEngine::create_graph() {
-  if (kind() == Kind::Com)
-    throw engine::RastrEngineError("Адаптер COM для Graph.GraphRastr не входит в эту сборку");
+#ifdef _WIN32
+  auto com_thread = com_on_this_thread();
+  return std::make_unique<com::ComGraphRastr>(ComApplicationFactory::dispatch("Graph.GraphRastr"), std::move(com_thread));
+#else
   return std::make_unique<engine::GraphRastr>();
+#endif
 }
 
 }  // namespace velto::rastr

@@ -1,7 +1,7 @@
 #pragma once
 // The one factory of the calculation package's objects: a workspace for "Astra.Rastr" and a
-// graphics object for "Graph.GraphRastr". Off Windows (and on Windows builds without the COM
-// adapter) they are the embedded engine's; nothing above the model wrappers knows which runs.
+// graphics object for "Graph.GraphRastr". On Windows they are the installed package's, over COM;
+// elsewhere the embedded engine's. Nothing above the model wrappers knows which runs.
 
 #include <memory>
 

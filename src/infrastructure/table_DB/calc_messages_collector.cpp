@@ -1,12 +1,12 @@
 #include "infrastructure/table_DB/calc_messages_collector.h"
 
 #include <fmt/format.h>
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
 #include <exception>
 
+#include "core/text/local_time.h"
 #include "infrastructure/table_DB/calc_messages_db.h"
 #include "infrastructure/table_DB/collector_buffer.h"
 
@@ -53,8 +53,7 @@ std::string utc_iso_time_now() {
   const auto seconds = floor<std::chrono::seconds>(now);
   const auto micro = duration_cast<microseconds>(now - seconds).count();
   const std::time_t time = system_clock::to_time_t(seconds);
-  std::tm utc{};
-  ::gmtime_r(&time, &utc);
+  const std::tm utc = text::utc_time(time);
   std::string text = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", utc.tm_year + 1900, utc.tm_mon + 1,
                                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
   if (micro != 0) text += fmt::format(".{:06}", micro);

@@ -1,6 +1,8 @@
 #pragma once
 // A COM automation object as the Office code uses it: properties read and set by name, methods called
 // with positional arguments, other objects (collections, items) handed back as automation objects.
+// Arrays (SAFEARRAY) travel as nested arrays: a two-dimensional array is an array of its rows, the
+// first dimension outermost.
 
 #include <cstdint>
 #include <memory>
@@ -12,9 +14,18 @@
 namespace velto {
 
 class AutomationObject;
+struct AutomationArray;
 
-using AutomationValue =
-    std::variant<std::monostate, bool, std::int64_t, double, std::string, std::shared_ptr<AutomationObject>>;
+using AutomationValue = std::variant<std::monostate, bool, std::int64_t, double, std::string,
+                                     std::shared_ptr<AutomationObject>, std::shared_ptr<const AutomationArray>>;
+
+struct AutomationArray {
+  std::vector<AutomationValue> items;
+};
+
+inline AutomationValue make_automation_array(std::vector<AutomationValue> items) {
+  return std::make_shared<const AutomationArray>(AutomationArray{std::move(items)});
+}
 
 class AutomationObject {
  public:

@@ -19,6 +19,12 @@ std::int64_t as_integer(const AutomationValue& value, std::string_view what) {
   throw RuntimeError("Значение COM не является числом: " + std::string(what));
 }
 
+const std::vector<AutomationValue>& as_array(const AutomationValue& value, std::string_view what) {
+  if (const auto* array = std::get_if<std::shared_ptr<const AutomationArray>>(&value); array && *array)
+    return (*array)->items;
+  throw RuntimeError("Значение COM не является массивом: " + std::string(what));
+}
+
 std::string as_text(const AutomationValue& value) {
   if (const auto* s = std::get_if<std::string>(&value)) return *s;
   if (const auto* i = std::get_if<std::int64_t>(&value)) return std::to_string(*i);

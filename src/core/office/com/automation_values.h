@@ -16,6 +16,8 @@ namespace velto {
 std::shared_ptr<AutomationObject> as_object(const AutomationValue& value, std::string_view what);
 // The number the value holds as an integer; RuntimeError naming `what` otherwise.
 std::int64_t as_integer(const AutomationValue& value, std::string_view what);
+// The items of the array the value holds; RuntimeError naming `what` when it holds none.
+const std::vector<AutomationValue>& as_array(const AutomationValue& value, std::string_view what);
 // The text the value holds (numbers in their plain form, nothing as "").
 std::string as_text(const AutomationValue& value);
 

@@ -17,16 +17,17 @@
 namespace velto {
 namespace {
 
+constexpr const char* kProgram = "soffice";
+
+#ifndef _WIN32
+
 auto logger() {
   static auto log = log::get("velto.core.office.export.libreoffice");
   return log;
 }
 
-constexpr const char* kProgram = "soffice";
 // The export script's exit code when its Python cannot import the uno module.
 constexpr int kNoUnoModule = 3;
-
-#ifndef _WIN32
 
 // A file URL of an absolute path, every byte outside the unreserved set and "/" percent-encoded.
 std::string file_url(const std::filesystem::path& path) {

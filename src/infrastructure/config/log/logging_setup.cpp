@@ -17,6 +17,11 @@
 #include "infrastructure/config/log/log_settings.h"
 #include "infrastructure/config/work/path_manager_work.h"
 
+// spdlog's console sink brings in windows.h, whose ERROR macro would eat the log level of that name.
+#ifdef _WIN32
+#undef ERROR
+#endif
+
 namespace velto {
 namespace {
 

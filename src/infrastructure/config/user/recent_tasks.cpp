@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "core/error/error.h"
+#include "core/process/environment.h"
 #include "core/text/case.h"
 #include "core/text/path_text.h"
 #include "core/text/strings.h"
@@ -22,12 +23,12 @@ std::string normalized_mark(std::string_view mark) { return text::to_lower(text:
 
 std::string expand_home(std::string_view path) {
   if (!path.starts_with('~')) return std::string(path);
-  const char* home = std::getenv("HOME");
+  auto home = process::environment_variable("HOME");
 #ifdef _WIN32
-  if (home == nullptr || *home == '\0') home = std::getenv("USERPROFILE");
+  if (!home) home = process::environment_variable("USERPROFILE");
 #endif
-  if (home == nullptr || *home == '\0') return std::string(path);
-  return std::string(home) + std::string(path.substr(1));
+  if (!home) return std::string(path);
+  return *home + std::string(path.substr(1));
 }
 
 bool file_exists(const std::string& path) {

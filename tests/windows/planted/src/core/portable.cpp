@@ -1,0 +1,4 @@
+// Compiles on every platform.
+#include <string>
+
+std::string greeting() { return "Привет"; }
