@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <iconv.h>
 
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <string>
@@ -82,6 +83,49 @@ std::string clean_utf8_as(std::string_view bytes, ErrorMode errors, std::string_
   return out;
 }
 
+// UTF-8 of the CP1251 bytes 0x80–0xFF, made once from iconv's own conversion of each byte; empty
+// where the byte is no character. Decoding by the table skips iconv's per-byte cost on long texts.
+using HighByteTable = std::array<std::string, 128>;
+
+const HighByteTable& cp1251_high_bytes() {
+  static const HighByteTable table = [] {
+    HighByteTable high;
+    Converter converter("UTF-8", "CP1251", "cp1251");
+    for (std::size_t b = 0; b < high.size(); ++b) {
+      const char byte = static_cast<char>(0x80 + b);
+      const char* in = &byte;
+      std::size_t left = 1;
+      std::string utf8;
+      if (converter.convert(in, left, utf8)) high[b] = std::move(utf8);
+    }
+    return high;
+  }();
+  return table;
+}
+
+std::string decode_by_table(std::string_view bytes, const HighByteTable& high, ErrorMode errors,
+                            std::string_view encoding) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 4);
+  std::size_t ascii_from = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte < 0x80) continue;
+    out.append(bytes.substr(ascii_from, i - ascii_from));
+    ascii_from = i + 1;
+    if (const std::string& utf8 = high[byte - 0x80]; !utf8.empty()) {
+      out.append(utf8);
+    } else if (errors == ErrorMode::strict) {
+      throw DecodingError(
+          fmt::format("Байт 0x{:02x} в позиции {} не декодируется в кодировке {}", byte, i, encoding));
+    } else if (errors == ErrorMode::replace) {
+      append_utf8(out, 0xFFFD);
+    }
+  }
+  out.append(bytes.substr(ascii_from));
+  return out;
+}
+
 }  // namespace
 
 ErrorMode parse_error_mode(std::string_view name) {
@@ -98,6 +142,7 @@ bool same_encoding(std::string_view a, std::string_view b) { return normalize(a)
 std::string decode(std::string_view bytes, std::string_view encoding, ErrorMode errors) {
   const std::string from = normalize(encoding);
   if (from == "UTF-8") return clean_utf8_as<DecodingError>(bytes, errors, encoding, "\uFFFD");
+  if (from == "CP1251") return decode_by_table(bytes, cp1251_high_bytes(), errors, encoding);
   Converter converter("UTF-8", from, encoding);
   std::string out;
   out.reserve(bytes.size() * 2);
