@@ -72,7 +72,13 @@ std::string_view rstrip(std::string_view text) {
   while (!text.empty() && is_ascii_space(text.back())) text.remove_suffix(1);
   return !text.empty() && !is_ascii(text.back()) ? rstrip_if(text, is_space) : text;
 }
-std::string_view strip(std::string_view text) { return rstrip(lstrip(text)); }
+std::string_view strip(std::string_view text) {
+  std::size_t begin = 0, end = text.size();
+  while (begin < end && is_ascii_space(text[begin])) ++begin;
+  while (end > begin && is_ascii_space(text[end - 1])) --end;
+  text = text.substr(begin, end - begin);
+  return !text.empty() && (!is_ascii(text.front()) || !is_ascii(text.back())) ? rstrip(lstrip(text)) : text;
+}
 
 std::string_view strip(std::string_view text, std::string_view chars) {
   auto pred = [chars](char32_t cp) { return in_set(cp, chars); };

@@ -1,5 +1,6 @@
 #include "infrastructure/dxf/dxf_structure_check.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <string>
@@ -40,8 +41,7 @@ std::string at_line(std::size_t number) { return "строка " + std::to_strin
 }  // namespace
 
 std::optional<std::string> find_structure_fault(std::string_view text) {
-  std::size_t total_lines = 0;
-  for (const char c : text) total_lines += c == '\n';
+  const auto total_lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
   LineReader reader(text);
   std::string_view code_line, value_line;
   bool section_starts = false;

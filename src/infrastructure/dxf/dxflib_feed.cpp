@@ -1,8 +1,8 @@
 #include "infrastructure/dxf/dxflib_feed.h"
 
 #include <charconv>
+#include <string_view>
 
-#include "core/text/strings.h"
 
 namespace velto::dxf {
 namespace {
@@ -33,6 +33,14 @@ bool unread(Kind kind, int code) {
     default:
       return false;
   }
+}
+
+// A line as the library sees it: without the spaces, tabs and line ends it strips.
+std::string_view library_stripped(std::string_view line) {
+  const auto begin = line.find_first_not_of(" \t");
+  const auto last = line.find_last_not_of(" \t\r\n");
+  if (begin == std::string_view::npos || last == std::string_view::npos) return {};
+  return line.substr(begin, last + 1 - begin);
 }
 
 class Lines {
@@ -69,7 +77,7 @@ DxflibFeed make_dxflib_feed(std::string_view text) {
       feed.text.append(code_line);
       break;
     }
-    const std::string_view code_text = text::strip(code_line), value = text::strip(value_line);
+    const std::string_view code_text = library_stripped(code_line), value = library_stripped(value_line);
     int code = -1;
     std::from_chars(code_text.data(), code_text.data() + code_text.size(), code);
     if (code == 0) {

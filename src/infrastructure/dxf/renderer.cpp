@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -79,17 +80,28 @@ void SVGRenderer::render_entities(const EntityList& entities) {
   const DxfDocument& drawing = *entities.document;
   const pugi::xml_node group = document_->group();
   const double scale = transformer_->scale();
+  // Counted by type, with one renderer per type; the statistics keys are made once at the end.
+  struct TypeRun {
+    int processed = 0, rendered = 0;
+    std::unique_ptr<EntityRenderer> renderer;
+  };
+  std::map<std::string_view, TypeRun> runs;
   for (const DxfEntity* entity : entities.entities) {
-    ++statistics_["processed_" + entity->type];
+    TypeRun& run = runs[entity->type];
+    ++run.processed;
     const std::string color = ColorService::get_entity_color(*entity, drawing);
     const auto dash = LinetypeService::get_dasharray(*entity, drawing, scale);
-    const auto renderer = RendererFactory::create_renderer(entity->type, *transformer_, bounds_);
-    if (!renderer) {
+    if (!run.renderer) run.renderer = RendererFactory::create_renderer(entity->type, *transformer_, bounds_);
+    if (!run.renderer) {
       ++statistics_["unsupported"];
       continue;
     }
-    renderer->render(*entity, group, color, dash, text_scale_);
-    ++statistics_["rendered_" + entity->type];
+    run.renderer->render(*entity, group, color, dash, text_scale_);
+    ++run.rendered;
+  }
+  for (const auto& [type, run] : runs) {
+    statistics_["processed_" + std::string(type)] = run.processed;
+    if (run.rendered > 0) statistics_["rendered_" + std::string(type)] = run.rendered;
   }
   log_statistics();
 }
