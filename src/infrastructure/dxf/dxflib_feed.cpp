@@ -3,9 +3,19 @@
 #include <charconv>
 #include <string_view>
 
-
 namespace velto::dxf {
 namespace {
+
+// A line as the library sees it: without the spaces, tabs and line ends it strips.
+std::string_view library_stripped(std::string_view line) {
+  std::size_t begin = 0, end = line.size();
+  while (end > 0 && (line[end - 1] == ' ' || line[end - 1] == '\t' || line[end - 1] == '\r' || line[end - 1] == '\n'))
+    --end;
+  while (begin < end && (line[begin] == ' ' || line[begin] == '\t')) ++begin;
+  return line.substr(begin, end - begin);
+}
+
+bool is_zero(std::string_view value) { return value == "0" || value == "0.0"; }
 
 enum class Kind { other, line, circle_or_arc, text, polyline_part };
 
@@ -17,8 +27,9 @@ Kind kind_of(std::string_view type) {
   return Kind::other;
 }
 
-// Groups of an entity of this kind that no callback of the reader uses.
-bool unread(Kind kind, int code) {
+// Groups of an entity of this kind that no callback of the reader uses, or that only repeat the
+// library's default (a single-line text's rotation of 0).
+bool unread(Kind kind, int code, std::string_view value_line) {
   if (kind == Kind::other) return false;
   // handle, subclass marker, line-type scale, line weight
   if (code == 5 || code == 100 || code == 48 || code == 370) return true;
@@ -29,18 +40,10 @@ bool unread(Kind kind, int code) {
       return code == 30;
     case Kind::text:  // Z, alignment point, width factor, oblique angle, style, mirroring, justification
       return code == 30 || code == 11 || code == 21 || code == 31 || code == 41 || code == 51 || code == 7 ||
-             (code >= 71 && code <= 73);
+             (code >= 71 && code <= 73) || (code == 50 && is_zero(library_stripped(value_line)));
     default:
       return false;
   }
-}
-
-// A line as the library sees it: without the spaces, tabs and line ends it strips.
-std::string_view library_stripped(std::string_view line) {
-  const auto begin = line.find_first_not_of(" \t");
-  const auto last = line.find_last_not_of(" \t\r\n");
-  if (begin == std::string_view::npos || last == std::string_view::npos) return {};
-  return line.substr(begin, last + 1 - begin);
 }
 
 class Lines {
@@ -56,7 +59,6 @@ class Lines {
     pos_ = stop;
     return true;
   }
-  std::string_view rest() const { return text_.substr(pos_); }
 
  private:
   std::string_view text_;
@@ -72,14 +74,13 @@ DxflibFeed make_dxflib_feed(std::string_view text) {
   std::string_view code_line, value_line;
   bool section_starts = false, in_entities = false;
   Kind kind = Kind::other;
-  while (lines.next(code_line)) {
-    if (!lines.next(value_line)) {
-      feed.text.append(code_line);
-      break;
-    }
-    const std::string_view code_text = library_stripped(code_line), value = library_stripped(value_line);
+  std::size_t kept_from = 0;  // start of the text not yet copied
+  while (lines.next(code_line) && lines.next(value_line)) {
+    const std::string_view code_text = library_stripped(code_line);
     int code = -1;
     std::from_chars(code_text.data(), code_text.data() + code_text.size(), code);
+    // Only record starts and section names need the value.
+    const std::string_view value = code == 0 || code == 2 || code == 9 ? library_stripped(value_line) : std::string_view();
     if (code == 0) {
       ++feed.objects;
       if (value == "LWPOLYLINE") feed.light_polylines.push_back(true);
@@ -92,11 +93,13 @@ DxflibFeed make_dxflib_feed(std::string_view text) {
     }
     // The library starts a new record at group 9 as well as at group 0.
     if (code == 0 || code == 9) kind = in_entities ? kind_of(value) : Kind::other;
-    if (in_entities && unread(kind, code)) continue;
-    feed.text.append(code_line);
-    feed.text.append(value_line);
+    if (in_entities && unread(kind, code, value_line)) {
+      const auto group_start = static_cast<std::size_t>(code_line.data() - text.data());
+      feed.text.append(text.substr(kept_from, group_start - kept_from));
+      kept_from = group_start + code_line.size() + value_line.size();
+    }
   }
-  feed.text.append(lines.rest());
+  feed.text.append(text.substr(kept_from));
   return feed;
 }
 

@@ -2,8 +2,9 @@
 // The text the DXF library reads, made in one pass over a checked drawing. The library turns every
 // real it keeps through a fresh string stream and files every group in a map, so groups that no
 // callback reads are left out of the entity section before it sees them: handles, subclass markers,
-// line-type scales, line weights, Z coordinates and the alignment of single-line texts, in the entity
-// types the drawing is built from. The same pass notes what the callbacks cannot tell apart.
+// line-type scales, line weights, Z coordinates, the alignment of single-line texts and their rotation
+// when it is the library's default of 0, in the entity types the drawing is built from. The same pass
+// notes what the callbacks cannot tell apart.
 
 #include <cstddef>
 #include <deque>
