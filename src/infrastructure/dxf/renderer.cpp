@@ -51,6 +51,11 @@ int fitting_margin(int width_px, int height_px) {
   return room;
 }
 
+// Whether two entities take the same colour and dashes: those depend on these fields alone.
+bool same_style(const DxfEntity& a, const DxfEntity& b) {
+  return a.true_color == b.true_color && a.color == b.color && a.layer == b.layer && a.linetype == b.linetype;
+}
+
 }  // namespace
 
 SVGRenderer::SVGRenderer(std::filesystem::path output_path, const Bounds& bounds, double width_mm,
@@ -86,11 +91,18 @@ void SVGRenderer::render_entities(const EntityList& entities) {
     std::unique_ptr<EntityRenderer> renderer;
   };
   std::map<std::string_view, TypeRun> runs;
+  // Neighbouring entities mostly share their display attributes: their colour and dashes are reused.
+  const DxfEntity* styled = nullptr;
+  std::string color;
+  std::optional<std::string> dash;
   for (const DxfEntity* entity : entities.entities) {
     TypeRun& run = runs[entity->type];
     ++run.processed;
-    const std::string color = ColorService::get_entity_color(*entity, drawing);
-    const auto dash = LinetypeService::get_dasharray(*entity, drawing, scale);
+    if (!styled || !same_style(*styled, *entity)) {
+      color = ColorService::get_entity_color(*entity, drawing);
+      dash = LinetypeService::get_dasharray(*entity, drawing, scale);
+      styled = entity;
+    }
     if (!run.renderer) run.renderer = RendererFactory::create_renderer(entity->type, *transformer_, bounds_);
     if (!run.renderer) {
       ++statistics_["unsupported"];
