@@ -4,11 +4,10 @@
 #include "core/text/encoding.h"
 #include "core/text/path_text.h"
 #include "engine/api/rastr_engine_error.h"
+#include "engine/graphics/dxf_text_writer.h"
 
 #include <dxflib/dl_dxf.h>
 
-#include <memory>
-#include <system_error>
 
 namespace velto::engine {
 
@@ -78,28 +77,21 @@ void write_entities(DL_Dxf& dxf, DL_WriterA& dw, const GraphicsDrawing& drawing)
 }  // namespace
 
 void write_dxf_file(const GraphicsDrawing& drawing, const std::filesystem::path& path) {
-  const auto temporary = fs::temporary_path_beside(path);
-  const std::string temporary_text = text::path_text(temporary);
-  {
-    DL_Dxf dxf;
-    std::unique_ptr<DL_WriterA> dw(dxf.out(temporary_text.c_str(), DL_Codes::AC1015));
-    if (!dw) throw RastrEngineError("Не удалось создать файл DXF " + text::path_text(path));
-    dxf.writeHeader(*dw);
-    dw->dxfString(9, "$DWGCODEPAGE");
-    dw->dxfString(3, "ANSI_1251");
-    dw->sectionEnd();
-    write_tables(dxf, *dw);
-    write_blocks(dxf, *dw);
-    write_entities(dxf, *dw, drawing);
-    dxf.writeObjects(*dw);
-    dxf.writeObjectsEnd(*dw);
-    dw->dxfEOF();
-    dw->close();
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) {
-    std::filesystem::remove(temporary, ec);
+  DL_Dxf dxf;
+  DxfTextWriter dw(DL_Codes::AC1015);
+  dxf.writeHeader(dw);
+  dw.dxfString(9, "$DWGCODEPAGE");
+  dw.dxfString(3, "ANSI_1251");
+  dw.sectionEnd();
+  write_tables(dxf, dw);
+  write_blocks(dxf, dw);
+  write_entities(dxf, dw, drawing);
+  dxf.writeObjects(dw);
+  dxf.writeObjectsEnd(dw);
+  dw.dxfEOF();
+  try {
+    fs::write_file_atomically(path, dw.text());
+  } catch (...) {
     throw RastrEngineError("Не удалось записать файл DXF " + text::path_text(path));
   }
 }

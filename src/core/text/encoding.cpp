@@ -8,10 +8,14 @@
 #include <iconv.h>
 #endif
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/error/error.h"
 #include "core/text/utf8.h"
@@ -168,6 +172,95 @@ std::string clean_utf8_as(std::string_view bytes, ErrorMode errors, std::string_
   return out;
 }
 
+// UTF-8 of the CP1251 bytes 0x80–0xFF, made once from iconv's own conversion of each byte; empty
+// where the byte is no character. Both directions go by the table: iconv's per-call and per-byte
+// costs told on long texts and on many short ones.
+using HighByteTable = std::array<std::string, 128>;
+
+const HighByteTable& cp1251_high_bytes() {
+  static const HighByteTable table = [] {
+    HighByteTable high;
+    Converter converter("UTF-8", "CP1251", "cp1251");
+    for (std::size_t b = 0; b < high.size(); ++b) {
+      const char byte = static_cast<char>(0x80 + b);
+      const char* in = &byte;
+      std::size_t left = 1;
+      std::string utf8;
+      if (converter.convert(in, left, utf8)) high[b] = std::move(utf8);
+    }
+    return high;
+  }();
+  return table;
+}
+
+std::string decode_by_table(std::string_view bytes, const HighByteTable& high, ErrorMode errors,
+                            std::string_view encoding) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 4);
+  std::size_t ascii_from = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte < 0x80) continue;
+    out.append(bytes.substr(ascii_from, i - ascii_from));
+    ascii_from = i + 1;
+    if (const std::string& utf8 = high[byte - 0x80]; !utf8.empty()) {
+      out.append(utf8);
+    } else if (errors == ErrorMode::strict) {
+      throw DecodingError(
+          fmt::format("Байт 0x{:02x} в позиции {} не декодируется в кодировке {}", byte, i, encoding));
+    } else if (errors == ErrorMode::replace) {
+      append_utf8(out, 0xFFFD);
+    }
+  }
+  out.append(bytes.substr(ascii_from));
+  return out;
+}
+
+// The CP1251 byte of each character of the table, sorted by code point.
+using CharacterBytes = std::vector<std::pair<char32_t, char>>;
+
+const CharacterBytes& cp1251_character_bytes() {
+  static const CharacterBytes bytes = [] {
+    CharacterBytes out;
+    const HighByteTable& high = cp1251_high_bytes();
+    for (std::size_t b = 0; b < high.size(); ++b) {
+      if (high[b].empty()) continue;
+      std::size_t pos = 0;
+      out.emplace_back(next_code_point(high[b], pos), static_cast<char>(0x80 + b));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }();
+  return bytes;
+}
+
+std::string encode_by_table(std::string_view text, const CharacterBytes& bytes, ErrorMode errors,
+                            std::string_view encoding) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    if (static_cast<unsigned char>(text[pos]) < 0x80) {
+      out += text[pos++];
+      continue;
+    }
+    const std::size_t begin = pos;
+    const char32_t cp = next_code_point(text, pos);
+    const bool malformed = cp == 0xFFFD && text.substr(begin, pos - begin) != "\xEF\xBF\xBD";
+    const auto found = std::lower_bound(bytes.begin(), bytes.end(), cp,
+                                        [](const std::pair<char32_t, char>& entry, char32_t c) { return entry.first < c; });
+    if (!malformed && found != bytes.end() && found->first == cp) {
+      out += found->second;
+    } else if (errors == ErrorMode::strict) {
+      const std::string character(text.substr(begin, pos - begin));
+      throw EncodingError(fmt::format("Символ «{}» (U+{:04X}) в позиции {} не кодируется в кодировке {}", character,
+                                      static_cast<unsigned>(cp), begin, encoding));
+    } else if (errors == ErrorMode::replace) {
+      out += '?';
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 ErrorMode parse_error_mode(std::string_view name) {
@@ -184,6 +277,7 @@ bool same_encoding(std::string_view a, std::string_view b) { return normalize(a)
 std::string decode(std::string_view bytes, std::string_view encoding, ErrorMode errors) {
   const std::string from = normalize(encoding);
   if (from == "UTF-8") return clean_utf8_as<DecodingError>(bytes, errors, encoding, "\uFFFD");
+  if (from == "CP1251") return decode_by_table(bytes, cp1251_high_bytes(), errors, encoding);
   Converter converter("UTF-8", from, encoding);
   std::string out;
   out.reserve(bytes.size() * 2);
@@ -203,6 +297,7 @@ std::string decode(std::string_view bytes, std::string_view encoding, ErrorMode 
 std::string encode(std::string_view text, std::string_view encoding, ErrorMode errors) {
   const std::string to = normalize(encoding);
   if (to == "UTF-8") return clean_utf8_as<EncodingError>(text, errors, encoding, "?");
+  if (to == "CP1251") return encode_by_table(text, cp1251_character_bytes(), errors, encoding);
   Converter converter(to, "UTF-8", encoding);
   std::string out;
   out.reserve(text.size());

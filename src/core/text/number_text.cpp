@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "core/error/error.h"
@@ -87,6 +86,11 @@ std::string format_fixed(double value, int decimals) {
   if (decimals < 0) throw ValueError(fmt::format("Отрицательное число знаков после запятой: {}", decimals));
   if (std::isnan(value)) return "nan";
   if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+  // to_chars rounds the exact binary value half to even, as below; the long way is for very many decimals.
+  if (char buffer[400]; decimals <= 40) {
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    if (error == std::errc()) return std::string(buffer, end);
+  }
   std::string digits = rounded_scaled_digits(std::fabs(value), decimals);
   const auto places = static_cast<std::size_t>(decimals);
   if (digits.size() <= places) digits.insert(0, places + 1 - digits.size(), '0');
@@ -101,33 +105,48 @@ std::string float_repr(double value) {
   if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
 
   // Shortest round-trip digits in scientific form, then laid out by the decimal exponent.
-  char buffer[64];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-  std::string sci(buffer, end);
-  const bool negative = sci.front() == '-';
-  if (negative) sci.erase(0, 1);
-  const auto e_pos = sci.find('e');
-  std::string digits = sci.substr(0, e_pos);
-  const int exponent = std::atoi(sci.c_str() + e_pos + 1);
-  digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
+  char sci[32];
+  const char* const sci_end = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr;
+  const char* p = sci;
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  char digits[24];
+  int count = 0;
+  for (; p != sci_end && *p != 'e'; ++p)
+    if (*p != '.') digits[count++] = *p;
+  int exponent = 0;
+  std::from_chars(p + 1 + (p[1] == '+'), sci_end, exponent);
 
-  std::string out = negative ? "-" : "";
+  char out[48];
+  int size = 0;
+  auto put = [&](char c) { out[size++] = c; };
+  auto put_digits = [&](int from, int to) {
+    for (int i = from; i < to; ++i) put(digits[i]);
+  };
+  if (negative) put('-');
   if (exponent >= -4 && exponent < 16) {
     if (exponent < 0) {
-      out += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-    } else if (static_cast<int>(digits.size()) <= exponent + 1) {
-      out += digits + std::string(static_cast<std::size_t>(exponent + 1) - digits.size(), '0') + ".0";
+      put('0'), put('.');
+      for (int i = 0; i < -exponent - 1; ++i) put('0');
+      put_digits(0, count);
+    } else if (count <= exponent + 1) {
+      put_digits(0, count);
+      for (int i = count; i < exponent + 1; ++i) put('0');
+      put('.'), put('0');
     } else {
-      out += digits.substr(0, static_cast<std::size_t>(exponent) + 1) + "." +
-             digits.substr(static_cast<std::size_t>(exponent) + 1);
+      put_digits(0, exponent + 1);
+      put('.');
+      put_digits(exponent + 1, count);
     }
-    return out;
+    return std::string(out, static_cast<std::size_t>(size));
   }
-  out += digits.substr(0, 1);
-  if (digits.size() > 1) out += "." + digits.substr(1);
-  char exp_text[16];
-  std::snprintf(exp_text, sizeof exp_text, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-  return out + exp_text;
+  put(digits[0]);
+  if (count > 1) put('.'), put_digits(1, count);
+  put('e'), put(exponent < 0 ? '-' : '+');
+  const int magnitude = std::abs(exponent);
+  if (magnitude < 10) put('0');
+  size = static_cast<int>(std::to_chars(out + size, out + sizeof out, magnitude).ptr - out);
+  return std::string(out, static_cast<std::size_t>(size));
 }
 
 }  // namespace velto::text

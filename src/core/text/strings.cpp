@@ -42,6 +42,11 @@ std::string_view rstrip_if(std::string_view text, Pred pred) {
   return text.substr(0, end);
 }
 
+bool is_ascii(char c) { return static_cast<unsigned char>(c) < 0x80; }
+
+// The ASCII members of is_space.
+bool is_ascii_space(char c) { return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20); }
+
 }  // namespace
 
 bool is_space(char32_t cp) {
@@ -55,9 +60,25 @@ bool is_space(char32_t cp) {
   }
 }
 
-std::string_view lstrip(std::string_view text) { return lstrip_if(text, is_space); }
-std::string_view rstrip(std::string_view text) { return rstrip_if(text, is_space); }
-std::string_view strip(std::string_view text) { return rstrip(lstrip(text)); }
+// Most text is ASCII at its ends: those bytes are tested without decoding, the rest by code point.
+std::string_view lstrip(std::string_view text) {
+  std::size_t pos = 0;
+  while (pos < text.size() && is_ascii_space(text[pos])) ++pos;
+  text.remove_prefix(pos);
+  return !text.empty() && !is_ascii(text.front()) ? lstrip_if(text, is_space) : text;
+}
+
+std::string_view rstrip(std::string_view text) {
+  while (!text.empty() && is_ascii_space(text.back())) text.remove_suffix(1);
+  return !text.empty() && !is_ascii(text.back()) ? rstrip_if(text, is_space) : text;
+}
+std::string_view strip(std::string_view text) {
+  std::size_t begin = 0, end = text.size();
+  while (begin < end && is_ascii_space(text[begin])) ++begin;
+  while (end > begin && is_ascii_space(text[end - 1])) --end;
+  text = text.substr(begin, end - begin);
+  return !text.empty() && (!is_ascii(text.front()) || !is_ascii(text.back())) ? rstrip(lstrip(text)) : text;
+}
 
 std::string_view strip(std::string_view text, std::string_view chars) {
   auto pred = [chars](char32_t cp) { return in_set(cp, chars); };

@@ -22,22 +22,17 @@ void load_xml(pugi::xml_document& doc, std::string_view xml, std::string_view wh
   if (!doc.document_element()) throw FormatError("Пустая часть книги (" + std::string(what) + ")");
 }
 
-namespace {
-struct StringWriter : pugi::xml_writer {
-  std::string out;
-  void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
-};
-}  // namespace
+void StringXmlWriter::write(const void* data, size_t size) { out.append(static_cast<const char*>(data), size); }
 
 std::string to_xml(const pugi::xml_document& doc) {
-  StringWriter writer;
+  StringXmlWriter writer;
   writer.out = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
   doc.document_element().print(writer, "", pugi::format_raw, pugi::encoding_utf8);
   return std::move(writer.out);
 }
 
 std::string node_to_xml(const pugi::xml_node& node) {
-  StringWriter writer;
+  StringXmlWriter writer;
   node.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
   return std::move(writer.out);
 }

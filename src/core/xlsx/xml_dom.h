@@ -10,6 +10,12 @@
 
 namespace velto::xlsx {
 
+// pugixml output collected in a string.
+struct StringXmlWriter : pugi::xml_writer {
+  std::string out;
+  void write(const void* data, size_t size) override;
+};
+
 // Parses a part; throws FormatError naming `what` when the XML is broken. No document type is
 // processed and no entity beyond the predefined ones is expanded.
 pugi::xml_document parse_xml(std::string_view xml, std::string_view what);

@@ -20,6 +20,7 @@
 #include "core/text/strings.h"
 #include "core/text/utf8.h"
 #include "infrastructure/dxf/dxf_structure_check.h"
+#include "infrastructure/dxf/dxflib_feed.h"
 #include "infrastructure/dxf/mtext_plain_text.h"
 
 namespace velto::dxf {
@@ -42,37 +43,12 @@ std::optional<std::uint32_t> true_color_of(const DL_Attributes& attributes) {
   return static_cast<std::uint32_t>(attributes.getColor24()) & 0xFFFFFFu;
 }
 
-struct TextScan {
-  std::deque<bool> light_polylines;  // dxflib reports both kinds of polyline alike: their kinds in file order
-  std::size_t objects = 0;           // group-0 records, an upper bound of the entities
-};
-
-TextScan scan_text(std::string_view text) {
-  TextScan scan;
-  auto& kinds = scan.light_polylines;
-  bool code_zero = false, is_code = true;
-  for (std::size_t pos = 0; pos < text.size();) {
-    const auto end = std::min(text.find('\n', pos), text.size());
-    const std::string_view line = text::strip(text.substr(pos, end - pos));
-    if (is_code) {
-      code_zero = line == "0";
-      scan.objects += code_zero;
-    } else if (code_zero) {
-      if (line == "LWPOLYLINE") kinds.push_back(true);
-      if (line == "POLYLINE") kinds.push_back(false);
-    }
-    is_code = !is_code;
-    pos = end + 1;
-  }
-  return scan;
-}
-
 // Collects the drawing from dxflib's callbacks: entities of block definitions and of paper space are
 // left out; entity types that are not drawn are kept by name.
 class DocumentBuilder : public DL_CreationAdapter {
  public:
-  explicit DocumentBuilder(TextScan scan) : light_polylines_(std::move(scan.light_polylines)) {
-    document.entities.reserve(scan.objects);
+  explicit DocumentBuilder(DxflibFeed& feed) : light_polylines_(std::move(feed.light_polylines)) {
+    document.entities.reserve(feed.objects);
   }
 
   DxfDocument document;
@@ -81,7 +57,7 @@ class DocumentBuilder : public DL_CreationAdapter {
   void endBlock() override { in_block_ = false; }
 
   void addLayer(const DL_LayerData& data) override {
-    const DL_Attributes& a = getAttributes();
+    const DL_Attributes& a = attributes;
     document.layers[table_key(data.name)] = DxfLayer{a.getColor(), true_color_of(a), a.getLinetype()};
   }
 
@@ -172,7 +148,7 @@ class DocumentBuilder : public DL_CreationAdapter {
   // A new entity of the reported type, or null when it lies outside model space.
   DxfEntity* add(const char* type) {
     open_polyline_.reset();
-    const DL_Attributes& a = getAttributes();
+    const DL_Attributes& a = attributes;  // the base's copy; getAttributes() would copy it per entity
     if (in_block_ || a.isInPaperSpace()) return nullptr;
     DxfEntity& e = document.entities.emplace_back();
     e.type = type;
@@ -258,9 +234,10 @@ std::shared_ptr<const DxfDocument> DXFReader::read_bytes(std::string_view bytes,
   }
   if (const auto fault = find_structure_fault(decoded)) throw DataSourceError(damaged(name, *fault));
 
-  auto builder = std::make_unique<DocumentBuilder>(scan_text(decoded));
+  DxflibFeed feed = make_dxflib_feed(decoded);
+  auto builder = std::make_unique<DocumentBuilder>(feed);
   try {
-    std::istringstream stream(decoded);
+    std::istringstream stream(std::move(feed.text));
     DL_Dxf dxf;
     dxf.in(stream, builder.get());
   } catch (const std::exception& e) {

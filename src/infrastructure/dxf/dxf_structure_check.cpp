@@ -1,5 +1,6 @@
 #include "infrastructure/dxf/dxf_structure_check.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <string>
@@ -40,8 +41,7 @@ std::string at_line(std::size_t number) { return "строка " + std::to_strin
 }  // namespace
 
 std::optional<std::string> find_structure_fault(std::string_view text) {
-  std::size_t total_lines = 0;
-  for (const char c : text) total_lines += c == '\n';
+  std::optional<long long> total_lines;  // counted at the first count group
   LineReader reader(text);
   std::string_view code_line, value_line;
   bool section_starts = false;
@@ -57,6 +57,8 @@ std::optional<std::string> find_structure_fault(std::string_view text) {
              std::to_string(kMaxGroupCode);
     if (!reader.next(value_line)) return "файл обрывается после кода группы в строке " + std::to_string(reader.number());
     if (value_line.size() > kMaxDxfLineBytes) return at_line(reader.number()) + "слишком длинная строка";
+    const bool counts = geometry_section && is_count_code(code);
+    if (code != 0 && code != 2 && !counts) continue;
     const std::string_view value = text::strip(value_line);
     if (code == 0 && value == "EOF") return std::nullopt;
     if (code == 0) {
@@ -66,10 +68,11 @@ std::optional<std::string> find_structure_fault(std::string_view text) {
       geometry_section = value == "ENTITIES" || value == "BLOCKS";
       section_starts = false;
     }
-    if (geometry_section && is_count_code(code)) {
+    if (counts) {
+      if (!total_lines) total_lines = std::count(text.begin(), text.end(), '\n');
       long long count = 0;
       const auto [count_end, count_error] = std::from_chars(value.data(), value.data() + value.size(), count);
-      if (count_error == std::errc() && count > static_cast<long long>(total_lines))
+      if (count_error == std::errc() && count > *total_lines)
         return at_line(reader.number()) + "число элементов " + std::string(value) + " больше, чем может быть в файле";
     }
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -50,6 +51,11 @@ int fitting_margin(int width_px, int height_px) {
   return room;
 }
 
+// Whether two entities take the same colour and dashes: those depend on these fields alone.
+bool same_style(const DxfEntity& a, const DxfEntity& b) {
+  return a.true_color == b.true_color && a.color == b.color && a.layer == b.layer && a.linetype == b.linetype;
+}
+
 }  // namespace
 
 SVGRenderer::SVGRenderer(std::filesystem::path output_path, const Bounds& bounds, double width_mm,
@@ -79,17 +85,35 @@ void SVGRenderer::render_entities(const EntityList& entities) {
   const DxfDocument& drawing = *entities.document;
   const pugi::xml_node group = document_->group();
   const double scale = transformer_->scale();
+  // Counted by type, with one renderer per type; the statistics keys are made once at the end.
+  struct TypeRun {
+    int processed = 0, rendered = 0;
+    std::unique_ptr<EntityRenderer> renderer;
+  };
+  std::map<std::string_view, TypeRun> runs;
+  // Neighbouring entities mostly share their display attributes: their colour and dashes are reused.
+  const DxfEntity* styled = nullptr;
+  std::string color;
+  std::optional<std::string> dash;
   for (const DxfEntity* entity : entities.entities) {
-    ++statistics_["processed_" + entity->type];
-    const std::string color = ColorService::get_entity_color(*entity, drawing);
-    const auto dash = LinetypeService::get_dasharray(*entity, drawing, scale);
-    const auto renderer = RendererFactory::create_renderer(entity->type, *transformer_, bounds_);
-    if (!renderer) {
+    TypeRun& run = runs[entity->type];
+    ++run.processed;
+    if (!styled || !same_style(*styled, *entity)) {
+      color = ColorService::get_entity_color(*entity, drawing);
+      dash = LinetypeService::get_dasharray(*entity, drawing, scale);
+      styled = entity;
+    }
+    if (!run.renderer) run.renderer = RendererFactory::create_renderer(entity->type, *transformer_, bounds_);
+    if (!run.renderer) {
       ++statistics_["unsupported"];
       continue;
     }
-    renderer->render(*entity, group, color, dash, text_scale_);
-    ++statistics_["rendered_" + entity->type];
+    run.renderer->render(*entity, group, color, dash, text_scale_);
+    ++run.rendered;
+  }
+  for (const auto& [type, run] : runs) {
+    statistics_["processed_" + std::string(type)] = run.processed;
+    if (run.rendered > 0) statistics_["rendered_" + std::string(type)] = run.rendered;
   }
   log_statistics();
 }

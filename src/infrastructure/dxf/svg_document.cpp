@@ -1,8 +1,9 @@
 #include "infrastructure/dxf/svg_document.h"
 
-#include <sstream>
+#include <utility>
 
 #include "core/fs/file_io.h"
+#include "core/xlsx/xml_dom.h"
 
 namespace velto::dxf {
 
@@ -24,9 +25,9 @@ SVGDocument::SVGDocument(int width_px, int height_px) {
 }
 
 std::string SVGDocument::to_string() const {
-  std::ostringstream out;
-  document_.save(out, "  ", pugi::format_indent, pugi::encoding_utf8);
-  return out.str();
+  xlsx::StringXmlWriter writer;
+  document_.save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
+  return std::move(writer.out);
 }
 
 void SVGDocument::save(const std::filesystem::path& path) const { fs::write_file_atomically(path, to_string()); }

@@ -25,6 +25,21 @@ TEST(Cp1251, DecodingIsStrictOrLenient) {
   EXPECT_EQ(decode_cp1251(bytes, ErrorMode::ignore), "ab");
 }
 
+TEST(Cp1251, EveryDefinedByteRoundTripsAndTheErrorNamesItsPosition) {
+  std::string all;
+  for (int byte = 0; byte < 256; ++byte)
+    if (byte != 0x98) all += static_cast<char>(byte);
+  const std::string decoded = decode_cp1251(all);
+  EXPECT_EQ(encode_cp1251(decoded), all);
+  EXPECT_EQ(decode_cp1251("\x80\x88\xA0\xB9\xC0\xFF"), "Ђ€\u00A0№Ая");
+  try {
+    decode_cp1251("abc\xE0\x98");
+    FAIL();
+  } catch (const DecodingError& e) {
+    EXPECT_NE(e.message().find("0x98 в позиции 4"), std::string::npos) << e.message();
+  }
+}
+
 TEST(Cp1251, EncodingModesForUnencodableCharacters) {
   const std::string text = "Ом Ω и €";  // Ω has no CP1251 code, € has (0x88)
   EXPECT_THROW(encode_cp1251(text), EncodingError);

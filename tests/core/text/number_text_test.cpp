@@ -48,6 +48,22 @@ TEST(FormatFixed, MatchesPrintfStyleForms) {
   EXPECT_THROW(format_fixed(1.0, -1), ValueError);
 }
 
+TEST(FloatRepr, ShortestDigitsLaidOutByExponent) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {0.0, "0.0"},          {-0.0, "-0.0"},         {1.0, "1.0"},           {0.1, "0.1"},
+      {-2.5, "-2.5"},        {123.456, "123.456"},   {0.0001, "0.0001"},     {0.00012, "0.00012"},
+      {0.00001, "1e-05"},    {-1.5e-7, "-1.5e-07"},  {1e15, "1000000000000000.0"}, {1e16, "1e+16"},
+      {1.234e16, "1.234e+16"}, {1e100, "1e+100"},    {5e-324, "5e-324"},     {0.1 + 0.2, "0.30000000000000004"},
+      {1.7976931348623157e308, "1.7976931348623157e+308"}, {259.904, "259.904"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(float_repr(c.value), c.text) << c.text;
+  EXPECT_EQ(float_repr(std::numeric_limits<double>::quiet_NaN()), "nan");
+  EXPECT_EQ(float_repr(-std::numeric_limits<double>::infinity()), "-inf");
+}
+
 TEST(NumberParse, IsLocaleIndependentAndStrict) {
   EXPECT_EQ(parse_int(" 42 "), 42);
   EXPECT_EQ(parse_int("+7"), 7);

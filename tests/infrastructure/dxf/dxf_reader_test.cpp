@@ -63,6 +63,34 @@ TEST(DxfReader, ReadsModelSpaceEntitiesInFileOrderWithTheirGeometry) {
   EXPECT_DOUBLE_EQ(e[7].points[1].x, 3);
 }
 
+TEST(DxfReader, GroupsTheExportWritesBesideTheGeometryChangeNothingRead) {
+  const test::Pairs common = {{5, "1A"}, {100, "AcDbEntity"}, {370, "0"}, {48, "1.0"}, {6, "DASHED"}, {62, "3"}};
+  auto with = [&](test::Pairs pairs) {
+    pairs.insert(pairs.begin(), common.begin(), common.end());
+    return pairs;
+  };
+  DxfText dxf;
+  dxf.text(7, 8, 2.5, "Узел 1",
+           with({{50, "30"}, {41, "2"}, {51, "15"}, {7, "Standard"}, {71, "2"}, {72, "1"}, {11, "9"}, {21, "9"},
+                 {31, "0"}, {73, "2"}}))
+      .entity("MTEXT", with({{8, "A"}, {10, "1"}, {20, "2"}, {30, "0"}, {40, "3"}, {11, "0"}, {21, "1"}, {1, "Т"}}))
+      .line(1, 2, 3, 4, with({{420, "65280"}}));
+  const auto doc = read_text(dxf);
+  ASSERT_EQ(types(*doc), (std::vector<std::string>{"TEXT", "MTEXT", "LINE"}));
+  const auto& t = doc->entities[0];
+  EXPECT_DOUBLE_EQ(t.insert.x, 7);
+  EXPECT_DOUBLE_EQ(t.insert.y, 8);
+  EXPECT_DOUBLE_EQ(t.height, 2.5);
+  EXPECT_NEAR(t.rotation, 30, 1e-9);
+  EXPECT_EQ(t.text, "Узел 1");
+  EXPECT_EQ(t.linetype, "DASHED");
+  EXPECT_EQ(t.color, 3);
+  EXPECT_NEAR(doc->entities[1].rotation, 90, 1e-9);  // from the direction (11, 21)
+  EXPECT_EQ(doc->entities[1].layer, "A");
+  EXPECT_DOUBLE_EQ(doc->entities[2].end.x, 3);
+  EXPECT_EQ(doc->entities[2].true_color, 0x00FF00u);
+}
+
 TEST(DxfReader, ReadsTheLayerAndLineTypeTables) {
   DxfText dxf;
   dxf.layer("Красный", 1, "DASHED").layer("Синий", 5, "CONTINUOUS", 0x0080FF).layer("Выкл", -3);
