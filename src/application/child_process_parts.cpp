@@ -3,6 +3,8 @@
 #include "application/modules/common_module_source_rm.h"
 #include "infrastructure/config/child_run_settings.h"
 #include "infrastructure/config/log/logging_in_app.h"
+#include "infrastructure/rastr/rastr_model_formulas/commands/model_functions.h"
+#include "infrastructure/rastr/rastr_model_fun/install_check_parameters.h"
 #include "infrastructure/table_DB/work_database_writer.h"
 
 namespace velto {
@@ -13,6 +15,7 @@ void register_child_process_parts() {
   register_child_settings_hook();
   register_work_database();
   register_model_process_target();
+  rastr::install_check_parameters(rastr::model_functions());
 }
 
 }  // namespace velto

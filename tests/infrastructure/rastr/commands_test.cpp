@@ -107,6 +107,9 @@ TEST_F(Commands, NetworkAndUtilityCommands) {
 }
 
 TEST_F(Commands, OperationsProvidedElsewhereFailByNameUntilInstalled) {
+  ModelFunctions& f = model_functions();
+  const ModelFunctions installed = f;
+  f = ModelFunctions{};
   const std::pair<std::string, std::string> missing[] = {
       {"сечение [ns= 1; p_new= 1500.5; method= pn]", "loading_section"},
       {"анализ [-]", "NetworkAnalysis.network_analysis"},
@@ -130,7 +133,6 @@ TEST_F(Commands, OperationsProvidedElsewhereFailByNameUntilInstalled) {
   }
   EXPECT_EQ(run("проверка схемы"), "");  // no letters: nothing to check, nothing needed
 
-  ModelFunctions& f = model_functions();
   ParameterDict seen;
   f.loading_section = [&](RastrModel&, const ParameterDict& p) {
     seen = p;
@@ -152,7 +154,7 @@ TEST_F(Commands, OperationsProvidedElsewhereFailByNameUntilInstalled) {
     *search = [](RastrModel&, bool) { return std::string(); };
   EXPECT_EQ(run("исправление схемы [gN]"), "найдено");
   EXPECT_EQ(calls, (std::vector<std::string>{"node+", "Generator+"}));
-  f = ModelFunctions{};
+  f = installed;
 }
 
 TEST(NodeToBusParameters, BranchOrder) {

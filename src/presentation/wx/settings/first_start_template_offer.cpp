@@ -1,6 +1,9 @@
 #include "presentation/wx/settings/first_start_template_offer.h"
 
-#include "core/log/log.h"
+#include <string>
+#include <vector>
+
+#include "application/rastr_template_service.h"
 #include "infrastructure/ui/dialogs.h"
 
 namespace velto::gui {
@@ -12,10 +15,10 @@ void offer_first_start_template_config() {
       "Добавить в шаблоны RastrWin3 (режим.rg2, сечения.sch, динамика.rst) необходимые для работы программы "
       "поля?\n\nБудет запущен RastrWin3 (Astra.Rastr).");
   if (!yes) return;
-  // The field set-up of the templates belongs to the settings window; until it is there the
-  // templates stay as they are.
-  VLOG_WARN(log::get("velto.presentation.wx.settings.first_start_template_offer"),
-            "Настройка полей шаблонов RastrWin3 в этой сборке не выполняется");
+  std::vector<std::string> keys;
+  for (const TemplateTarget& target : TEMPLATE_TARGETS()) keys.push_back(target.key);
+  Dialogs::dialog_ok("Настройка шаблонов RastrWin3",
+                     RastrTemplateService::build_report(RastrTemplateService::configure(keys)));
 #endif
 }
 

@@ -1,4 +1,4 @@
-#include "domain/network/string_matching.h"
+#include "core/table/string_matching.h"
 
 #include <algorithm>
 

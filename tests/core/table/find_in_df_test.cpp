@@ -2,7 +2,7 @@
 
 #include "core/error/error.h"
 #include "core/table/data_table.h"
-#include "domain/network/string_matching.h"
+#include "core/table/string_matching.h"
 
 namespace velto {
 namespace {

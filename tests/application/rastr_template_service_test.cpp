@@ -1,0 +1,84 @@
+// The template set-up per target: the shipped workbooks on copies of the shipped templates, and the
+// failures each target reports on its own.
+
+#include "application/rastr_template_service.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/text/path_text.h"
+#include "infrastructure/config/process_config.h"
+#include "infrastructure/config/user/user_settings.h"
+#include "support/regime/network_workspace.h"
+#include "support/temp_base_folder.h"
+#include "support/temp_dir.h"
+
+namespace velto {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string bytes_of(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+class TemplateService : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const fs::path shipped = test::source_root() / "help" / text::to_path("шаблоны");
+    fs::create_directories(workbooks_);
+    for (const char* mark : {"rg2", "rst"}) {
+      const fs::path name = text::to_path(std::string("add fields ") + mark + ".xlsx");
+      fs::copy_file(shipped / name, workbooks_ / name);
+    }
+    for (const char* kind : {"rg2", "sch", "rst"}) {
+      const fs::path source = text::to_path(test::rastr_template(kind));
+      fs::copy_file(source, templates_ / source.filename());
+      USER.common.pattern_path(kind) = text::path_text(templates_ / source.filename());
+    }
+  }
+
+  test::TempBaseFolder base_;
+  test::TempDir templates_;
+  fs::path workbooks_ = base_ / "help" / text::to_path("шаблоны");
+};
+
+TEST_F(TemplateService, ShippedTemplatesAlreadyHoldTheProgramsFields) {
+  const auto results = RastrTemplateService::configure({"rst", "нет", "rg2"});
+  ASSERT_EQ(results.size(), 2u);
+  EXPECT_TRUE(results[0].ok && results[1].ok);
+  EXPECT_FALSE(results[1].tables.empty());
+  EXPECT_EQ(RastrTemplateService::build_report(results),
+            "✔ динамика.rst: добавлено полей — 0.\n✔ режим.rg2 + сечения.sch: добавлено полей — 0.");
+  EXPECT_TRUE(RastrTemplateService::configure({"нет"}).empty());
+  EXPECT_EQ(RastrTemplateService::build_report({}), "Не выбрано ни одного шаблона.");
+}
+
+TEST_F(TemplateService, EachTargetFailsOnItsOwn) {
+  const fs::path rg2 = templates_ / "режим.rg2";
+  const std::string before = bytes_of(rg2);
+  USER.common.path_pattern_sch.clear();
+  EXPECT_EQ(RastrTemplateService::build_report(RastrTemplateService::configure({"rg2", "rst"})),
+            "✖ режим.rg2 + сечения.sch: ошибка — Не задан путь к шаблону в настройках (path_pattern_sch)\n"
+            "✔ динамика.rst: добавлено полей — 0.");
+  EXPECT_EQ(bytes_of(rg2), before);
+
+  fs::remove(workbooks_ / "add fields rst.xlsx");
+  const auto missing = RastrTemplateService::configure({"rst"});
+  ASSERT_EQ(missing.size(), 1u);
+  EXPECT_EQ(missing[0].error, "Excel не найден: " + text::path_text(workbooks_ / "add fields rst.xlsx"));
+
+  USER.common.path_pattern_rst = text::path_text(templates_ / "нет.rst");
+  fs::remove_all(workbooks_);
+  EXPECT_EQ(RastrTemplateService::build_report(RastrTemplateService::configure({"rst"})),
+            "✖ динамика.rst: ошибка — Папка help/шаблоны не найдена");
+}
+
+}  // namespace
+}  // namespace velto
