@@ -5,6 +5,7 @@
 #include "infrastructure/config/log/logging_in_app.h"
 #include "infrastructure/rastr/rastr_model_formulas/commands/model_functions.h"
 #include "infrastructure/rastr/rastr_model_fun/install_check_parameters.h"
+#include "infrastructure/rastr/rastr_model_fun/network_functions.h"
 #include "infrastructure/table_DB/work_database_writer.h"
 
 namespace velto {
@@ -16,6 +17,7 @@ void register_child_process_parts() {
   register_work_database();
   register_model_process_target();
   rastr::install_check_parameters(rastr::model_functions());
+  rastr::install_network_functions();
 }
 
 }  // namespace velto

@@ -1,5 +1,6 @@
 #include "infrastructure/rastr/rastr_model_gost.h"
 
+#include "infrastructure/rastr/rastr_model_fun/rm_graph_analysis.h"
 #include "infrastructure/table_DB/keys_table_db.h"
 
 namespace velto::rastr {
@@ -13,6 +14,7 @@ RastrModelGOST::RastrModelGOST(const std::filesystem::path& path, bool new_file)
     : RastrModel(path, new_file, [](const std::filesystem::path& p) { return std::make_unique<NameGostRM>(p); }) {
   if (new_file) return;
   temperature = nm().parts.tags().get_temperature();
+  an = std::make_shared<NetworkAnalysis>(*this);
 }
 
 RowMapping gost_model_row(const NameGostRM& name, int id, const std::optional<TemperatureValue>& temperature) {

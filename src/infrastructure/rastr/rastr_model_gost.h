@@ -12,7 +12,6 @@
 
 namespace velto::rastr {
 
-// Filled by the piece that analyses the network graph.
 class NetworkAnalysis;
 
 class RastrModelGOST : public RastrModel {
@@ -23,7 +22,7 @@ class RastrModelGOST : public RastrModel {
 
   // The design temperature: the number of a tag with "°C", else a temperature keyword, else 0.0.
   TemperatureValue temperature = 0.0;
-  std::shared_ptr<NetworkAnalysis> an;
+  std::shared_ptr<NetworkAnalysis> an;  // the network analysis of a model opened from its file
 
   const NameGostRM& nm() const { return static_cast<const NameGostRM&>(RastrModel::nm()); }
   NameGostRM& nm() { return static_cast<NameGostRM&>(RastrModel::nm()); }
