@@ -1,5 +1,6 @@
 #include "application/child_process_parts.h"
 
+#include "application/modules/calc_disables_steps.h"
 #include "application/modules/common_module_source_rm.h"
 #include "infrastructure/config/child_run_settings.h"
 #include "infrastructure/config/log/logging_in_app.h"
@@ -18,6 +19,7 @@ void register_child_process_parts() {
   register_model_process_target();
   rastr::install_check_parameters(rastr::model_functions());
   rastr::install_network_functions();
+  install_calc_disables_steps();
 }
 
 }  // namespace velto

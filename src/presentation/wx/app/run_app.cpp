@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "application/child_process_parts.h"
+#include "application/modules/calc_disables_steps.h"
 #include "application/services/module_registry.h"
 #include "core/log/log.h"
 #include "infrastructure/concurrency/new_threading.h"
@@ -53,6 +54,7 @@ int run_app(int argc, char** argv) {
   VLOG_INFO(logger(), "{} {}", APP.name, APP.version_full());
   // 4. Runners by mark, and every panel joined with its task (a mismatch ends the start).
   ModuleRegistry::register_defaults();
+  install_calc_disables_steps();
   panel_task_pairs();
   // 5-6.
   WXApp::cls_init();
