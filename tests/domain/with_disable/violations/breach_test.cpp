@@ -4,6 +4,7 @@
 
 #include "domain/with_disable/manager_combination.h"
 #include "domain/with_disable/violations/violation_fixture.h"
+#include "infrastructure/config/user/user_settings.h"
 
 namespace velto::contingency::test {
 namespace {
@@ -63,6 +64,16 @@ TEST_F(BreachSearch, SwitchesAndTheNotModelledRegime) {
   EXPECT_FALSE(none.exist());
   EXPECT_FALSE(static_cast<bool>(none));
   EXPECT_EQ(none.in_str(), "");
+}
+
+TEST_F(BreachSearch, SwitchesComeFromTheUserSettings) {
+  USER.calc.fix_high_s = false;
+  Breach::set_settings_from_user();
+  USER.calc.fix_high_s = true;
+  ManagerCombination normal("НР");
+  Breach breach;
+  breach.search_violation(*model_, normal);
+  EXPECT_EQ(kinds(breach), (std::vector<std::string>{"HIGH_I", "LOW_U", "HIGH_U", "HIGH_SECTION"}));
 }
 
 }  // namespace
