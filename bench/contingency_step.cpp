@@ -39,6 +39,8 @@ struct Grid {
 Grid& grid() {
   static Grid g;
   static const bool ready = [] {
+    CounterID::init({"rm_id", "comb_id", "action_id"});
+    CounterID::set_id("rm_id", 1);
     rastr::TemplateMap map;
     for (const auto& [extension, name] : rastr::RASTR_PATTERN_NAME)
       map[std::string(name)] = text::to_path(test::rastr_template(std::string(extension)));
@@ -94,11 +96,11 @@ class CollectingOptions final : public IChildOptions {
   void all_for_control(bool, const Breach& breach, const InfoRow&) override {
     for (const auto& [name, violation] : breach.violations()) {
       const DataTable& frame = *violation->violation;
-      for (const auto& source : frame) {
-        RowInfo row;
-        for (std::size_t c = 0; c < frame.column_count(); ++c) row.emplace_back(frame.key(c).name(), source[c]);
-        rows_->add(name, row);
-      }
+      std::vector<std::string> columns;
+      for (const auto& key : frame.keys()) columns.push_back(key.name());
+      Rows rows;
+      for (std::size_t r = 0; r < frame.row_count(); ++r) rows.push_back(frame.row_values(r));
+      rows_->add_rows(name, columns, rows);
     }
   }
   void for_action(const Breach&) override {}
@@ -114,7 +116,7 @@ void BM_StepPerCombination(benchmark::State& state) {
   const ContingencyModel model(*g.rm);
   std::size_t not_modelled = 0;
   for (auto _ : state) {
-    CounterID::init({"rm_id", "comb_id", "action_id"});
+    CounterID::set_id("comb_id", 1);
     SaveInfo rows(g.dir / "Данные.db");
     CollectingOptions options(rows);
     MakeActionForDisable step(model, rows, options, control_class().at("calc")(model, rows, options));

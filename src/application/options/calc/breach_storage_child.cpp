@@ -24,18 +24,22 @@ BreachStorageChildProcess::BreachStorageChildProcess(ChildProcessOptionKwargs kw
     : NamedOption(std::move(kwargs)), collection_(PATHS_WORK.path_db) {}
 
 void BreachStorageChildProcess::save_data_active(const Breach& breach) {
-  const RowInfo ids{{"rm_id", Value{CounterID::get_id("rm_id")}},
-                    {"comb_id", Value{CounterID::get_id("comb_id")}},
-                    {"action_id", Value{CounterID::get_id("action_id")}}};
+  const Row ids{Value{CounterID::get_id("rm_id")}, Value{CounterID::get_id("comb_id")},
+                Value{CounterID::get_id("action_id")}};
   for (const auto& [name, violation] : breach.violations()) {
     if (!violation->exist || !violation->violation) continue;
     const DataTable& frame = *violation->violation;
-    for (const auto& source : frame) {
-      RowInfo row;
-      for (std::size_t c = 0; c < frame.column_count(); ++c) row.emplace_back(frame.key(c).name(), source[c]);
+    std::vector<std::string> columns;
+    for (const auto& key : frame.keys()) columns.push_back(key.name());
+    columns.insert(columns.end(), {"rm_id", "comb_id", "action_id"});
+    Rows rows;
+    rows.reserve(frame.row_count());
+    for (std::size_t r = 0; r < frame.row_count(); ++r) {
+      Row row = frame.row_values(r);
       row.insert(row.end(), ids.begin(), ids.end());
-      collection_.add(name, row);
+      rows.push_back(std::move(row));
     }
+    collection_.add_rows(name, columns, rows);
   }
 }
 
