@@ -58,7 +58,6 @@ void SaveInfo::add_rows(const std::string& name_table, const std::vector<std::st
       for (auto& earlier : target.rows) earlier.emplace_back();
     }
   }
-  target.rows.reserve(target.rows.size() + rows.size());
   for (const auto& source : rows) {
     Row row(target.columns.size());
     for (std::size_t c = 0; c < positions.size() && c < source.size(); ++c) row[positions[c]] = source[c];

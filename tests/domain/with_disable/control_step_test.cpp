@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "domain/with_disable/contingency_parts.h"
 #include "domain/with_disable/hand_network.h"
 #include "domain/with_disable/make_disable.h"
@@ -124,6 +126,31 @@ TEST_F(ControlStep, NormalSchemeAndSingleOutagesEndToEnd) {
   // The normal scheme runs no transfer of supply: its "АРВ" is empty.
   EXPECT_TRUE(is_empty(actions.rows[0][column(actions, "АРВ")]));
   EXPECT_EQ(table("Combinations").rows.size(), 4u);
+}
+
+TEST_F(ControlStep, LowVoltageAfterARepairWithAnOutage) {
+  // A strong tie instead of the weak one, and only the parallel lines as candidates.
+  auto& tb = *rm_->tb;
+  tb("vetv").set_array("ip,iq,np,r,x,disable", {{Value{I{1}}, Value{I{3}}, Value{I{0}}, Value{4.0}, Value{30.0}, Value{I{0}}},
+                                                {Value{I{2}}, Value{I{3}}, Value{I{0}}, Value{4.0}, Value{40.0}, Value{I{0}}}});
+  tb("node").set_array("ny,umin_av", {{Value{I{2}}, Value{105.0}}});
+  ASSERT_TRUE(rm_->rgm("test"));
+  rm_->dt.save_date_tables();
+  rm_->dt_recovery.save_date_tables();
+  yaml::Node panel = yaml::Node::mapping();
+  panel.set("FIELD_DISABLE", true);
+  panel.set("REPAIR_DISABLE_ABV", true);
+  panel.set("REPAIR_DISABLE_GD", true);
+  run(panel);
+
+  ASSERT_EQ(options_.situations.size(), 1u);  // one assignment for the pair of parallel lines
+  for (const Seen& seen : options_.situations) {
+    ASSERT_TRUE(seen.regime_ok);
+    EXPECT_NE(std::find(seen.kinds.begin(), seen.kinds.end(), "LOW_U"), seen.kinds.end());
+    // An emergency type hides the long-term limit.
+    EXPECT_NE(seen.text.find("Напряжение ПС Речная составляет "), std::string::npos) << seen.text;
+    EXPECT_NE(seen.text.find(" кВ при АДН 105 кВ"), std::string::npos) << seen.text;
+  }
 }
 
 }  // namespace

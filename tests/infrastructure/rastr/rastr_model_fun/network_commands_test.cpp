@@ -47,11 +47,12 @@ TEST_F(NetworkCommands, SectionLoadedByTheCentreLoads) {
 }
 
 TEST_F(NetworkCommands, AnalysisWritesTransitsAndMarks) {
+  const auto marked = rows("node", "disable");  // the sample's own marks
   EXPECT_EQ(run("анализ"), "Выполнен анализ сети");
-  EXPECT_EQ(rows("node", "disable"), 0);
+  EXPECT_EQ(rows("node", "disable"), marked);
   EXPECT_EQ(as_int(value("node", "transit", "ny=14")), -7);
   EXPECT_EQ(run("анализ [na=2]"), "Выполнен анализ сети и выборка отключаемых элементов [na=2].");
-  EXPECT_GT(rows("node", "disable"), 0);
+  EXPECT_GT(rows("node", "disable"), marked);
   EXPECT_GT(rows("vetv", "disable"), 0);
   EXPECT_TRUE(*rm().an);
 }
