@@ -1,5 +1,6 @@
 #include "application/child_process_parts.h"
 
+#include "application/modules/calc_disables_steps.h"
 #include "application/modules/common_module_source_rm.h"
 #include "domain/import_rm/import_from_model.h"
 #include "infrastructure/config/child_run_settings.h"
@@ -20,6 +21,7 @@ void register_child_process_parts() {
   rastr::install_check_parameters(rastr::model_functions());
   rastr::install_network_functions();
   rastr::model_functions().txt_import_rm = txt_import_rm;
+  install_calc_disables_steps();
 }
 
 }  // namespace velto

@@ -1,5 +1,7 @@
 // grid_import CASE.m OUT.rg2: a MATPOWER case as an engine model in physical units, with the
-// regime settings' tolerance tightened so that results compare to the reference solutions.
+// regime settings' tolerance tightened so that results compare to the reference solutions, and the
+// branch ratings as permissible currents with every branch controlled and switchable
+// (support/matpower/matpower_ratings.h).
 // grid_import CASE.m OUT.rst: the same network as a short-circuit model, its sequence data made by
 // the rules of support/matpower/matpower_short_circuit.h (generators x"d = 0.2 p.u. on their own
 // rating, none without one, line zero sequence 3 × positive, transformers earthed on their
@@ -7,6 +9,7 @@
 
 #include "core/error/error.h"
 #include "support/matpower/matpower_network.h"
+#include "support/matpower/matpower_ratings.h"
 #include "support/matpower/matpower_short_circuit.h"
 #include "support/regime/network_workspace.h"
 #include "support/regime/short_circuit_workspace.h"
@@ -40,6 +43,7 @@ int main(int argc, char** argv) {
     }
     const auto network = velto::test::to_network(c);
     auto ws = velto::test::workspace_of(network, velto::test::kReferenceToleranceMva);
+    velto::test::apply_matpower_ratings(ws->tables(), c, network);
     ws->save(argv[2], velto::test::rastr_template("rg2"));
     std::printf("%s: nodes %zu, branches %zu, generators %zu\n", argv[2], network.nodes.size(),
                 network.branches.size(), network.generators.size());

@@ -6,6 +6,7 @@
 #include "application/go_tasks/panel_task_pairs.h"
 #include "application/go_tasks/tasks/office_tasks.h"
 #include "application/go_tasks/tasks/edit_module_tasks.h"
+#include "application/go_tasks/tasks/control_task.h"
 #include "application/go_tasks/tasks/outage_tasks.h"
 #include "application/go_tasks/tasks/packet_tasks.h"
 #include "application/go_tasks/tasks/pending_go_task.h"
@@ -19,6 +20,7 @@ void register_go_tasks(std::vector<GoTaskClass>& table) {
   for (const PanelTaskBinding& binding : PANEL_TASK_BINDINGS)
     put_go_task(table, pending_go_task_class(binding.name, binding.task_class, binding.kind));
   for (GoTaskClass built : {
+           go_task_class<GoControl>(),
            go_task_class<GoDisableComb>(),
            go_task_class<GoDisableExcel>(),
            go_task_class<ResultPivotOverload>(),

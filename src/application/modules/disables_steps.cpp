@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "core/error/error.h"
+#include "core/error/missing_module.h"
 
 namespace velto {
 namespace {
@@ -25,9 +25,7 @@ class MissingDisablesSteps final : public IDisablesSteps {
   std::string filter_info() override { return {}; }
 
  private:
-  [[noreturn]] static void refuse(const std::string& what) {
-    throw NotImplementedError("Расчет не выполнен: в этой сборке программы недоступен модуль «" + what + "».");
-  }
+  [[noreturn]] static void refuse(const std::string& what) { throw_missing_module(what); }
 };
 
 std::shared_ptr<IDisablesSteps>& slot() {

@@ -75,6 +75,8 @@ StaticModule::StaticModule(TaskAll task, InModelProcess tag)
 
 void DisablesModule::loc_end_process(rastr::RastrModel& model, ManagerGoTask& manager) {
   auto& rm = dynamic_cast<rastr::RastrModelGOST&>(model);
+  // A task without a panel that loads the model still calculates on it.
+  rm.fl.load_if_not(USER.common.load_same_name_files);
   const auto steps = disables_steps::installed();
   steps->set_breach_settings();
   CounterID::init({"rm_id", "comb_id", "action_id"});

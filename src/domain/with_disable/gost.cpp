@@ -6,6 +6,7 @@
 #include "core/error/error.h"
 #include "core/text/strings.h"
 #include "domain/with_disable/manager_combination.h"
+#include "domain/with_disable/panel_values.h"
 #include "infrastructure/config/data_energy/type_srs.h"
 #include "infrastructure/rastr/rastr_model_gost.h"
 #include "vocabulary/constants/type_srs_checkbox.h"
@@ -24,18 +25,6 @@ LevelControl LevelControlByTypeSRS::get_level(std::string_view type_srs) {
   if (type_srs.find("О") != std::string_view::npos) level.get_level_disable();
   return level;
 }
-
-namespace {
-
-bool panel_flag(const yaml::Node& panel, std::string_view key) {
-  const yaml::Node* value = panel.is_mapping() ? panel.find(key) : nullptr;
-  if (!value) return false;
-  if (value->is_bool()) return value->as_bool();
-  if (value->is_int()) return value->as_int() != 0;
-  return false;
-}
-
-}  // namespace
 
 std::vector<std::string> Gost::gen_type_srs(const rastr::RastrModelGOST& rm, const yaml::Node& panel) {
   using K = KeyTypeSRSCheckbox;

@@ -46,6 +46,25 @@ void SaveInfo::add(const std::string& name_table, const RowInfo& info) {
   target.rows.push_back(std::move(row));
 }
 
+void SaveInfo::add_rows(const std::string& name_table, const std::vector<std::string>& columns, const Rows& rows) {
+  auto& target = table(name_table);
+  std::vector<std::size_t> positions;
+  positions.reserve(columns.size());
+  for (const auto& column : columns) {
+    const auto found = std::find(target.columns.begin(), target.columns.end(), column);
+    positions.push_back(static_cast<std::size_t>(found - target.columns.begin()));
+    if (found == target.columns.end()) {
+      target.columns.push_back(column);
+      for (auto& earlier : target.rows) earlier.emplace_back();
+    }
+  }
+  for (const auto& source : rows) {
+    Row row(target.columns.size());
+    for (std::size_t c = 0; c < positions.size() && c < source.size(); ++c) row[positions[c]] = source[c];
+    target.rows.push_back(std::move(row));
+  }
+}
+
 void SaveInfo::save_to_sql() {
   if (tables_.empty()) return;
   const auto writer = writer_ ? writer_ : work_database_writer::installed();

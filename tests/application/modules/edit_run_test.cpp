@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "application/modules/calc_disables_steps.h"
 #include "application/modules/end_text.h"
 #include "application/run_fixture.h"
 #include "application/services/calculation_service.h"
@@ -207,13 +208,17 @@ TEST_F(ModelModuleRun, NoModelFileLeftEndsWithTheNoFilesText) {
   EXPECT_TRUE(sql::check_availability_in_db(*empty.results_dir / "Данные" / "Данные.db", "Calc_Messages"));
 }
 
-TEST_F(ModelModuleRun, CalcWithoutTheContingencyEngineFailsClearly) {
+TEST_F(ModelModuleRun, CalcWithoutPanelsLoadsTheModelItselfAndCalculatesNoSituation) {
   stdfs::copy_file(test::source_root() / "help" / "test_rm" / text::to_path(kSamples[0]),
                    models_dir() / text::to_path(kSamples[0]));
+  install_calc_disables_steps();
   const CalculationResult result = CalculationService::execute("calc", task("calc", yaml::Node()));
-  EXPECT_FALSE(result.success);
-  EXPECT_NE(result.message.find("Расчет не выполнен: в этой сборке программы недоступен модуль"), std::string::npos)
-      << result.message;
+  disables_steps::install(nullptr);
+  ASSERT_TRUE(result.success) << result.message << result.traceback_text;
+  ASSERT_TRUE(result.results_dir);
+  const auto db = *result.results_dir / "Данные" / "Данные.db";
+  EXPECT_TRUE(sql::check_availability_in_db(db, "Models"));
+  EXPECT_FALSE(sql::check_availability_in_db(db, "Actions"));
 }
 
 }  // namespace

@@ -31,6 +31,18 @@ TEST(SaveInfo, RowsWithDifferentKeysShareOneTableWithTheUnionOfColumns) {
   EXPECT_EQ(info.tables()[1].first, "Models");
 }
 
+TEST(SaveInfo, RowsOfOneColumnListJoinTheTableLikeSingleRows) {
+  SaveInfo info("Данные.db", std::make_shared<RecordingWriter>());
+  info.add("HIGH_I", {{"s_key", std::string("1,2")}, {"i_max", 10.0}});
+  info.add_rows("HIGH_I", {"i_max", "rm_id", "s_key"},
+                {{20.0, std::int64_t{1}, std::string("2,3")}, {30.0, std::int64_t{1}, std::string("3,4")}});
+  const auto& table = info.tables().at(0).second;
+  EXPECT_EQ(table.columns, (std::vector<std::string>{"s_key", "i_max", "rm_id"}));
+  ASSERT_EQ(table.rows.size(), 3u);
+  EXPECT_EQ(table.rows[0], (Row{std::string("1,2"), 10.0, Value{}}));
+  EXPECT_EQ(table.rows[2], (Row{std::string("3,4"), 30.0, std::int64_t{1}}));
+}
+
 TEST(SaveInfo, SaveWritesEveryTableOnceAndNothingWhenEmpty) {
   auto writer = std::make_shared<RecordingWriter>();
   SaveInfo info("run/Данные.db", writer);

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "application/child_process_parts.h"
+#include "application/modules/calc_disables_steps.h"
 #include "application/services/module_registry.h"
 #include "core/log/log.h"
 #include "infrastructure/concurrency/new_threading.h"
@@ -62,6 +63,7 @@ int run_app(int argc, char** argv) {
   VLOG_INFO(logger(), "{} {}", APP.name, APP.version_full());
   // 4. Runners by mark, and every panel joined with its task (a mismatch ends the start).
   ModuleRegistry::register_defaults();
+  install_calc_disables_steps();
   ALL_PANELS();
   install_results_category_provider();
   // 5-6.

@@ -1,0 +1,160 @@
+// The step of a combination against the bare regime calculation on pglib_opf_case2383wp_k imported
+// as grid_import does (ratings as permissible currents, every branch controlled): the single outages
+// of the 247 branches of 220 kV and above, then the first 2,000 repair-with-outage pairs of them.
+// Full step: restore, apply, step (name, rows, regime, violation search, violation rows) and, once at
+// the end, the model's write of its rows; bare: restore and apply untimed, the regime alone timed.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <map>
+
+#include "core/text/path_text.h"
+#include "domain/with_disable/control_step.h"
+#include "domain/with_disable/filter_combination.h"
+#include "domain/with_disable/manager_combination.h"
+#include "domain/with_disable/switching.h"
+#include "infrastructure/rastr/rastr_file.h"
+#include "infrastructure/rastr/rastr_model_gost_calc.h"
+#include "infrastructure/rastr/rastr_vocabulary.h"
+#include "infrastructure/table_DB/work_database_writer.h"
+#include "support/matpower/matpower_network.h"
+#include "support/matpower/matpower_ratings.h"
+#include "support/regime/network_workspace.h"
+#include "support/temp_dir.h"
+#include "vocabulary/counter_id/counter_id.h"
+#include "vocabulary/counter_id/save_info.h"
+
+namespace {
+
+using namespace velto;
+using namespace velto::contingency;
+
+struct Grid {
+  test::TempDir dir{"velto-bench"};
+  std::unique_ptr<rastr::RastrModelGostCalc> rm;
+  std::vector<ElementPtr> candidates;
+};
+
+Grid& grid() {
+  static Grid g;
+  static const bool ready = [] {
+    CounterID::init({"rm_id", "comb_id", "action_id"});
+    CounterID::set_id("rm_id", 1);
+    rastr::TemplateMap map;
+    for (const auto& [extension, name] : rastr::RASTR_PATTERN_NAME)
+      map[std::string(name)] = text::to_path(test::rastr_template(std::string(extension)));
+    rastr::RastrFile::patterns = map;
+    const auto path = g.dir / text::to_path("Зимний максимум 2026.rg2");
+    const auto c = test::read_matpower_case(test::grids_dir() / "pglib_opf_case2383wp_k.m");
+    const auto network = test::to_network(c);
+    auto ws = test::workspace_of(network, 1.0);
+    test::apply_matpower_ratings(ws->tables(), c, network);
+    ws->save(text::path_text(path), test::rastr_template("rg2"));
+    g.rm = std::make_unique<rastr::RastrModelGostCalc>(path);
+    g.rm->fl.load();
+    for (const char* table : {"node", "vetv"}) (*g.rm->tb)(table).calc_sel("", "all_control", Value{std::int64_t{1}});
+    g.rm->calc_dtn(Value{0.0});
+    g.rm->rgm("bench");
+    g.rm->dt.save_date_tables();
+    g.rm->dt_recovery.save_date_tables();
+    std::map<std::int64_t, double> kv;
+    for (const auto& n : network.nodes) kv[n.number] = n.nominal_kv;
+    for (const auto& br : network.branches) {
+      if (br.state != 0 || std::min(kv.at(br.from), kv.at(br.to)) < 220.0) continue;
+      std::string key = std::to_string(br.from) + "," + std::to_string(br.to);
+      if (br.parallel) key += "," + std::to_string(br.parallel);
+      const long index = g.rm->dt.vetv().skey_i.at(key);
+      g.candidates.push_back(std::make_shared<ElementCombinations>(ElementCombinations::Fields{"vetv", key, key, index}));
+    }
+    return true;
+  }();
+  (void)ready;
+  return g;
+}
+
+// The single outages, then the first 2,000 repair-with-outage pairs.
+std::vector<std::unique_ptr<ManagerCombination>> combinations(const Grid& g) {
+  std::vector<std::unique_ptr<ManagerCombination>> out;
+  for (const auto& element : g.candidates)
+    out.push_back(std::make_unique<ManagerCombination>("О", RoleElements{{KeyNameElementComb::DISABLE, element}}));
+  std::size_t pairs = 0;
+  for (std::size_t r = 0; r < g.candidates.size() && pairs < 2000; ++r)
+    for (std::size_t o = 0; o < g.candidates.size() && pairs < 2000; ++o) {
+      if (o == r) continue;
+      out.push_back(std::make_unique<ManagerCombination>(
+          "РО", RoleElements{{KeyNameElementComb::REPAIR, g.candidates[r]}, {KeyNameElementComb::DISABLE, g.candidates[o]}}));
+      ++pairs;
+    }
+  return out;
+}
+
+// The violation store's work: every found table into the model's rows.
+class CollectingOptions final : public IChildOptions {
+ public:
+  explicit CollectingOptions(SaveInfo& rows) : rows_(&rows) {}
+  void all_for_control(bool, const Breach& breach, const InfoRow&) override {
+    for (const auto& [name, violation] : breach.violations()) {
+      const DataTable& frame = *violation->violation;
+      std::vector<std::string> columns;
+      for (const auto& key : frame.keys()) columns.push_back(key.name());
+      Rows rows;
+      for (std::size_t r = 0; r < frame.row_count(); ++r) rows.push_back(frame.row_values(r));
+      rows_->add_rows(name, columns, rows);
+    }
+  }
+  void for_action(const Breach&) override {}
+
+ private:
+  SaveInfo* rows_;
+};
+
+void BM_StepPerCombination(benchmark::State& state) {
+  Grid& g = grid();
+  register_work_database();
+  const auto list = combinations(g);
+  const ContingencyModel model(*g.rm);
+  std::size_t not_modelled = 0;
+  for (auto _ : state) {
+    CounterID::set_id("comb_id", 1);
+    SaveInfo rows(g.dir / "Данные.db");
+    CollectingOptions options(rows);
+    MakeActionForDisable step(model, rows, options, control_class().at("calc")(model, rows, options));
+    FilterCombination filter;
+    for (const auto& mg_comb : list) {
+      g.rm->dt_recovery.recover_date_tables();
+      disable_elements_in_rm(model, *mg_comb);
+      step.go_action(*mg_comb, filter);
+    }
+    for (const auto& [name, table] : rows.tables())
+      if (name == "NOT_MODELED") not_modelled = table.rows.size();
+    rows.save_to_sql();
+  }
+  state.counters["combinations"] = static_cast<double>(list.size());
+  state.counters["not_modelled"] = static_cast<double>(not_modelled);
+  state.counters["ms_per_combination"] = benchmark::Counter(
+      static_cast<double>(list.size()) / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_StepPerCombination)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+void BM_BareRegimePerCombination(benchmark::State& state) {
+  Grid& g = grid();
+  const auto list = combinations(g);
+  const ContingencyModel model(*g.rm);
+  for (auto _ : state) {
+    for (const auto& mg_comb : list) {
+      state.PauseTiming();
+      g.rm->dt_recovery.recover_date_tables();
+      disable_elements_in_rm(model, *mg_comb);
+      state.ResumeTiming();
+      benchmark::DoNotOptimize(g.rm->rgm("bench"));
+    }
+  }
+  state.counters["ms_per_combination"] = benchmark::Counter(
+      static_cast<double>(list.size()) / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BareRegimePerCombination)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

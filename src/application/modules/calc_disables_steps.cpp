@@ -1,0 +1,113 @@
+#include "application/modules/calc_disables_steps.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "application/go_tasks/manager_go_task.h"
+#include "application/go_tasks/tasks/control_task.h"
+#include "application/options/calc/manager_option_child_calc.h"
+#include "application/task/task_all.h"
+#include "core/enum/enum.h"
+#include "core/error/missing_module.h"
+#include "domain/with_disable/automation.h"
+#include "domain/with_disable/contingency_parts.h"
+#include "domain/with_disable/filter_combination.h"
+#include "domain/with_disable/make_disable.h"
+#include "infrastructure/rastr/rastr_model_gost_calc.h"
+#include "infrastructure/rastr/rastr_model_mixin/check_parameters.h"
+#include "vocabulary/constants/panels/keys_calc_options.h"
+#include "vocabulary/constants/panels/panel_names.h"
+
+namespace velto {
+namespace {
+
+// The step's calls of the model's result options.
+class ChildOptionsOfModel final : public contingency::IChildOptions {
+ public:
+  ChildOptionsOfModel(ManagerOptionChildProcessCalc& manager, rastr::RastrModelGostCalc& rm)
+      : manager_(&manager), rm_(&rm) {}
+
+  void all_for_control(bool regime_ok, const Breach& breach, const contingency::InfoRow& combination) override {
+    ChildProcessControlContext ctx;
+    ctx.KEY_RM_RGM = regime_ok;
+    ctx.KEY_BREACH = &breach;
+    for (const auto& [column, value] : combination) ctx.combinations_info[column] = value;
+    manager_->all_for_control(*rm_, ctx);
+  }
+  void for_action(const Breach& breach) override {
+    ChildProcessActionContext ctx;
+    ctx.KEY_BREACH = &breach;
+    manager_->for_action(ctx);
+  }
+
+ private:
+  ManagerOptionChildProcessCalc* manager_;
+  rastr::RastrModelGostCalc* rm_;
+};
+
+// The names of the outage panels of the manager in the order they first appear.
+std::vector<std::string> outage_types(const ManagerGoTask& manager) {
+  std::vector<std::string> types;
+  for (const auto& task : manager.tasks()) {
+    const std::string name(task->name());
+    if (contingency::disable_class().count(name) && std::find(types.begin(), types.end(), name) == types.end())
+      types.push_back(name);
+  }
+  return types;
+}
+
+bool end_panel_enabled(const ManagerGoTask& manager) {
+  for (const auto name : enum_values<NamePanelOptionsCalc>())
+    for (const BaseGoTask* task : manager.get_all_go_obj_by_name(name))
+      if (!task->data_panel().disable()) return true;
+  return false;
+}
+
+}  // namespace
+
+void CalcDisablesSteps::set_breach_settings() { Breach::set_settings_from_user(); }
+
+void CalcDisablesSteps::voltage_fix_frame(rastr::RastrModelGOST& rm) { rastr::CheckParameters::voltage_fix_frame(rm); }
+
+void CalcDisablesSteps::collect_allowed_values(rastr::RastrModelGOST& rm, ManagerGoTask& manager) {
+  if (auto* control = dynamic_cast<GoControl*>(manager.get_go_obj(GoControl::NAME))) control->collect_allowed_values(rm);
+}
+
+void CalcDisablesSteps::collect_balance_power(rastr::RastrModelGOST&, ManagerGoTask& manager) {
+  for (const BaseGoTask* task : manager.get_all_go_obj_by_name(enum_value(NamePanelOptionsCalc::BM)))
+    if (!task->data_panel().disable() && task->data_panel().flag(enum_name(KeyPanelBM::FROM_RM)))
+      throw_missing_module("баланс мощности из РМ");
+}
+
+void CalcDisablesSteps::run_outages(rastr::RastrModelGOST& rm, ManagerGoTask& manager, const TaskAll& task,
+                                    SaveInfo& info_save) {
+  auto* calc = dynamic_cast<rastr::RastrModelGostCalc*>(&rm);
+  if (!calc) throw_missing_module("загрузка контролируемого сечения (статическая устойчивость)");
+  ChildProcessOptionKwargs kwargs;
+  kwargs.KEY_MANAGER = &manager;
+  kwargs.KEY_RM = calc;
+  ManagerOptionChildProcessCalc options(kwargs);
+  contingency::Automation automation(rm);
+  ChildOptionsOfModel child_options(options, *calc);
+  contingency::ContingencyParts parts(child_options);
+  const contingency::ContingencyModel model(*calc);
+  for (const std::string& type : outage_types(manager)) {
+    for (BaseGoTask* panel : manager.get_all_go_obj_by_name(type)) {
+      if (panel->data_panel().disable()) continue;
+      auto strategy = contingency::disable_class().at(type)(model, task.name_module, info_save,
+                                                            automation.exist() ? &automation : nullptr, parts);
+      strategy->execute(panel->data_panel().values());
+    }
+  }
+  options.save_all_result_process(*calc);
+}
+
+void CalcDisablesSteps::end_main_process(ManagerGoTask& manager) {
+  if (end_panel_enabled(manager)) throw_missing_module("обработка результатов расчета СРС");
+}
+
+std::string CalcDisablesSteps::filter_info() { return contingency::FilterCombination::get_info_from_db(); }
+
+void install_calc_disables_steps() { disables_steps::install(std::make_shared<CalcDisablesSteps>()); }
+
+}  // namespace velto

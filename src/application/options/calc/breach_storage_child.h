@@ -1,0 +1,33 @@
+#pragma once
+// The violation store of a model process: the violation tables of every calculated regime with the
+// ids of its situation, appended to the run's work database at the end of the model in one write.
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "application/options/option_common.h"
+#include "core/enum/enum.h"
+#include "vocabulary/constants/panels/panel_names.h"
+#include "vocabulary/counter_id/save_info.h"
+
+namespace velto {
+
+class BreachStorageChildProcess final : public NamedOption<BreachStorageChildProcess, OptionCommonChildProcess> {
+ public:
+  static constexpr std::string_view NAME = enum_value(NamePanelOptionsCalc::PIVOT_VIOLATION);
+  static constexpr std::string_view CLASS_NAME = "BreachStorageChildProcess";
+  explicit BreachStorageChildProcess(ChildProcessOptionKwargs kwargs);
+
+  void for_control(rastr::RastrModelGostCalc& rm, const ChildProcessControlContext& ctx) override;
+  void save_result_process(rastr::RastrModelGostCalc& rm) override;
+  void save_data_active(const Breach& breach);
+
+  const CollectedTables& collection_rm() const { return collection_.tables(); }
+
+ private:
+  SaveInfo collection_;
+};
+
+}  // namespace velto

@@ -1,0 +1,86 @@
+#include "domain/with_disable/control_step.h"
+
+#include "core/error/error.h"
+#include "core/error/missing_module.h"
+#include "core/log/log.h"
+#include "domain/with_disable/manager_combination.h"
+#include "infrastructure/config/user/user_settings.h"
+#include "vocabulary/counter_id/code_srs.h"
+#include "vocabulary/counter_id/counter_id.h"
+#include "vocabulary/counter_id/save_info.h"
+
+namespace velto::contingency {
+namespace {
+
+const auto& logger() {
+  static const auto log = velto::log::get("velto.domain.with_disable.control_step");
+  return log;
+}
+
+}  // namespace
+
+Breach MakeControl::do_control(const ManagerCombination& mg_comb, ActionRecord& info_action,
+                               IFilterCombination& filter_comb) {
+  mg_comb_ = &mg_comb;
+  bool regime_ok = model_.rm().rgm("do_control");
+  if (USER.calc.avr && mg_comb.size() > 0) {
+    const std::string restored = model_.stores().node_include();
+    info_action.emplace_back("АРВ", restored);
+    if (restored.find("Восстановлено") != std::string::npos)
+      regime_ok = model_.rm().rgm("Перерасчет после действия АВР.");
+  }
+  Breach breach;
+  if (regime_ok) {
+    filter_comb.add_n1(model_, mg_comb);
+    breach.search_violation(model_, mg_comb);
+  } else {
+    breach.add_not_modeled();
+    VLOG_INFO(logger(), "Режим развалился.");
+  }
+  options_->all_for_control(regime_ok, breach, mg_comb.get_all_info_srs());
+  add_logic(info_action, breach, regime_ok);
+  return breach;
+}
+
+void MakeControlStatic::add_logic(ActionRecord&, const Breach&, bool) {
+  throw_missing_module("загрузка контролируемого сечения (статическая устойчивость)");
+}
+
+const std::map<std::string, ControlFactory, std::less<>>& control_class() {
+  static const std::map<std::string, ControlFactory, std::less<>> registry{
+      {"calc",
+       [](const ContingencyModel& model, SaveInfo& info, IChildOptions& options) -> std::unique_ptr<MakeControl> {
+         return std::make_unique<MakeControlCalc>(model, info, options);
+       }},
+      {"static",
+       [](const ContingencyModel& model, SaveInfo& info, IChildOptions& options) -> std::unique_ptr<MakeControl> {
+         return std::make_unique<MakeControlStatic>(model, info, options);
+       }},
+  };
+  return registry;
+}
+
+void MakeActionForDisable::go_action(ManagerCombination& mg_comb, IFilterCombination& filter_comb) {
+  mg_comb.init_for_start_go_action(model_);
+  mg_comb.save_to_db();
+  info_save_->add("Combinations", mg_comb.get_all_info_srs());
+
+  const std::int64_t rm_id = CounterID::get_id("rm_id");
+  const std::int64_t comb_id = CounterID::get_id("comb_id");
+  const std::int64_t action_id = CounterID::get_id("action_id");
+  ActionRecord info_action{
+      {"Номер СРС", CodeSRS::get_code(model_.nm().code_model, comb_id, action_id, rm_id)},
+      {"last_action", false},
+      {"comb_id", comb_id},
+      {"rm_id", rm_id},
+  };
+  const Breach breach = make_control_->do_control(mg_comb, info_action, filter_comb);
+
+  RowInfo action_row{{"action_id", action_id}};
+  action_row.insert(action_row.end(), info_action.begin(), info_action.end());
+  info_save_->add("Actions", action_row);
+  options_->for_action(breach);
+  CounterID::up_id("comb_id");
+}
+
+}  // namespace velto::contingency

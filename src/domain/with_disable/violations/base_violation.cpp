@@ -1,0 +1,117 @@
+#include "domain/with_disable/violations/base_violation.h"
+
+#include "core/log/log.h"
+#include "core/text/number_text.h"
+#include "domain/with_disable/contingency_model.h"
+#include "infrastructure/rastr/short_key.h"
+
+namespace velto::contingency {
+namespace {
+
+const auto& logger() {
+  static const auto log = velto::log::get("velto.domain.with_disable.violations");
+  return log;
+}
+
+std::string join(const std::vector<std::string>& parts, const char* separator) {
+  std::string text;
+  for (std::size_t i = 0; i < parts.size(); ++i) text += (i ? separator : "") + parts[i];
+  return text;
+}
+
+std::string plain_text(const Value& value) { return is_double(value) ? text::float_repr(std::get<double>(value)) : as_text(value); }
+
+}  // namespace
+
+std::string BaseViolation::in_str() {
+  if (str_violation_.empty()) str_violation_ = in_str_current();
+  return str_violation_;
+}
+
+std::string BaseViolation::get_column_violation_to_str(const std::string& name_column) const {
+  if (!violation || violation->row_count() == 0 || !violation->contains(name_column)) return {};
+  std::vector<std::string> parts;
+  for (const auto& row : *violation) parts.push_back(plain_text(row[name_column]));
+  return join(parts, "; ");
+}
+
+NotModeled::NotModeled() : BaseViolation("NOT_MODELED") {}
+
+void NotModeled::add() {
+  violation = DataTable::from_rows({"NOT_MODELED", kNameControl}, {{Value{std::int64_t{1}}, Value{std::string("-")}}});
+  exist = true;
+}
+
+TypeViolation::TypeViolation(Definition definition) : BaseViolation(definition.name), def_(std::move(definition)) {}
+
+const std::string& TypeViolation::current_permissible_name() const {
+  return permissible_load_ == CalcNameDTN::ADTN ? def_.short_time_permissible_name : def_.long_time_permissible_name;
+}
+
+void TypeViolation::add(const ContingencyModel& model, CalcNameDTN permissible_load) {
+  auto& tb = *model.rm().tb;
+  if (!exist_table_) exist_table_ = tb.find(def_.table_name) >= 0;
+  if (!*exist_table_) {
+    VLOG_WARN(logger(), "Таблица {} для проверки нарушений режима не найдена", def_.table_name);
+    exist = false;
+    return;
+  }
+  permissible_load_ = permissible_load;
+  const std::string& selection =
+      permissible_load == CalcNameDTN::ADTN ? def_.selection_adtn : def_.selection_ddtn;
+  auto table = tb(def_.table_name);
+  auto found = table.get_df(join(def_.fields, ","), selection);
+  if (!found || found->row_count() == 0) {
+    exist = false;
+    return;
+  }
+  violation = std::move(*found);
+  if (table.check_field("sel", false)) table.set_value_by_sel(selection, "sel", Value{std::int64_t{1}});
+  add_current_class(model);
+}
+
+void TypeViolation::add_dname(const ContingencyModel& model) {
+  const auto& names = model.stores().dt.store(def_.table_name).name_by_key;
+  std::vector<Value> column;
+  column.reserve(table().row_count());
+  for (const auto& row : table()) {
+    const auto it = names.find(rastr::to_digits(row["s_key"]));
+    column.emplace_back(it == names.end() ? std::string() : it->second);
+  }
+  table().insert_column(0, kNameControl, Column(ColumnType::Text, column));
+}
+
+void TypeViolation::round_columns(const std::vector<std::string>& columns, int decimals) {
+  for (const auto& name : columns) {
+    if (!table().contains(name)) continue;
+    table().transform_column(name, [decimals](const Value& value) -> Value {
+      if (is_empty(value)) return value;
+      return text::round_half_even(as_double(value), decimals);
+    });
+  }
+}
+
+void TypeViolation::rename_key_column(const std::string& from) { table().rename_column(from, "s_key"); }
+
+void FormattedViolation::add_current_class(const ContingencyModel& model) {
+  round_columns(def_.fields_values);
+  add_dname(model);
+  VLOG_INFO(logger(), "Выявлено {} нарушений: {}", table().row_count(), name);
+}
+
+std::string FormattedViolation::in_str_current() {
+  if (!violation) return {};
+  std::vector<std::string> pieces;
+  for (const auto& row : *violation)
+    pieces.push_back(as_text(row[kNameControl]) + (pieces.empty() ? " составляет " : " - ") + format_row(row));
+  return get_violation_title() + " " + join(pieces, ", ") + ".";
+}
+
+std::optional<double> number_cell(const RowView& row, const char* column) {
+  if (!row.table().contains(column)) return std::nullopt;
+  const Value value = row[column];
+  if (is_empty(value)) return std::nullopt;
+  return as_double(value);
+}
+
+}  // namespace velto::contingency

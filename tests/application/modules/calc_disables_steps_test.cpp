@@ -1,0 +1,49 @@
+#include "application/modules/calc_disables_steps.h"
+
+#include <gtest/gtest.h>
+
+#include "application/go_tasks/manager_go_task.h"
+#include "application/task/task_all.h"
+#include "core/error/error.h"
+#include "support/error_of.h"
+
+namespace velto {
+namespace {
+
+class PanelTask final : public CommonGoTask {
+ public:
+  PanelTask(std::string key, yaml::Node values)
+      : CommonGoTask(BasePanelKwargs(DataPanel(key, std::move(values)), std::make_shared<const TaskAll>())),
+        name_(data_panel().get_type_panel()) {}
+  std::string_view name() const override { return name_; }
+
+ private:
+  std::string name_;
+};
+
+std::string refusal(const std::function<void()>& step) { return test::error_of<NotImplementedError>(step); }
+
+TEST(CalcSteps, EndOfRunAndBalanceRefuseOnlyWhatTheTaskAsksFor) {
+  CalcDisablesSteps steps;
+  rastr::RastrModelGOST* no_model = nullptr;
+  ManagerGoTask plain;
+  plain.add(std::make_shared<PanelTask>("0 Контролируемые элементы", yaml::Node::mapping()));
+  EXPECT_NO_THROW(steps.end_main_process(plain));
+  ManagerGoTask from_sipr;
+  from_sipr.add(std::make_shared<PanelTask>("0 БМ", yaml::Node::mapping({{"FROM_RM", false}})));
+  EXPECT_NO_THROW(steps.collect_balance_power(*no_model, from_sipr));
+
+  ManagerGoTask from_model;
+  from_model.add(std::make_shared<PanelTask>("0 БМ", yaml::Node::mapping({{"FROM_RM", true}})));
+  EXPECT_EQ(refusal([&] { steps.collect_balance_power(*no_model, from_model); }),
+            "Расчет не выполнен: в этой сборке программы недоступен модуль «баланс мощности из РМ».");
+  EXPECT_EQ(refusal([&] { steps.end_main_process(from_model); }),
+            "Расчет не выполнен: в этой сборке программы недоступен модуль «обработка результатов расчета СРС».");
+  ManagerGoTask switched_off;
+  switched_off.add(std::make_shared<PanelTask>("0 Сводные таблицы с нарушениями",
+                                               yaml::Node::mapping({{"DISABLE_PANEL", true}})));
+  EXPECT_NO_THROW(steps.end_main_process(switched_off));
+}
+
+}  // namespace
+}  // namespace velto

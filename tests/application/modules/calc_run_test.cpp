@@ -1,0 +1,120 @@
+// The shipped calc test task run through the pool over the four sample models: the work database
+// holds the combinations, their actions, the disconnected elements and the violations of every model.
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "application/modules/calc_disables_steps.h"
+#include "application/run_fixture.h"
+#include "application/services/calculation_service.h"
+#include "application/services/module_registry.h"
+#include "core/sqlite/sql.h"
+#include "infrastructure/rastr/model_fixture.h"
+#include "infrastructure/rastr/rastr_model.h"
+#include "infrastructure/config/user/user_settings.h"
+#include "support/test_rm_tasks.h"
+
+namespace velto {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+class CalcRun : public test::RunTest {
+ protected:
+  void SetUp() override {
+    ModuleRegistry::register_defaults();
+    install_calc_disables_steps();
+    stdfs::create_directories(models_dir());
+    for (const auto& entry : stdfs::directory_iterator(test::test_rm_source_folder())) {
+      const auto ext = entry.path().extension();
+      if (ext == ".rg2" || ext == ".sch") stdfs::copy_file(entry.path(), models_dir() / entry.path().filename());
+    }
+  }
+  void TearDown() override {
+    disables_steps::install(nullptr);
+    RunTest::TearDown();
+  }
+
+  // The shipped task with its result panel switched off, its source folder the copy of the models
+  // and two model processes.
+  TaskAll shipped_task() const {
+    TaskAll task;
+    for (const auto& shipped : test::test_rm_tasks())
+      if (shipped.file_name == "Тестовое задание.calc") task = shipped.task;
+    TaskPanels panels;
+    for (const auto& entry : task.panels.entries()) {
+      yaml::Node values = *entry.values;
+      if (entry.key.find("Сводные таблицы с нарушениями") != std::string::npos) values.set("DISABLE_PANEL", true);
+      panels.add(entry.key, values);
+    }
+    task.panels = panels;
+    task.source.set("FOLDER", text::path_text(models_dir()));
+    yaml::Node settings = USER.to_dict();
+    const auto templates = test::source_root() / "resources" / "rastr_templates";
+    settings["common"].set("path_pattern_rg2", text::path_text(templates / text::to_path("режим.rg2")));
+    settings["common"].set("path_pattern_sch", text::path_text(templates / text::to_path("сечения.sch")));
+    settings["common"].set("load_same_name_files", true);
+    settings["general"].set("max_processors", 2);
+    task.settings = settings;
+    return task;
+  }
+
+  // The sample's out-of-service record 3, named by a scheme of its models, put in service in the copies.
+  void put_record_3_in_service() const {
+    rastr::RastrFile::patterns = rastr::test::shipped_templates();
+    for (const auto& entry : stdfs::directory_iterator(models_dir())) {
+      if (entry.path().extension() != ".rg2") continue;
+      rastr::RastrModel rm(entry.path());
+      rm.fl.load();
+      (*rm.tb)("automation").calc_sel("n=3", "sta", Value{std::int64_t{0}});
+      rm.fl.save(entry.path());
+    }
+    rastr::RastrFile::patterns.reset();
+  }
+
+  static DataTable rows(const stdfs::path& db, const std::string& query) { return sql::get_df_from_sql_query(query, db); }
+  static std::int64_t count(const stdfs::path& db, const std::string& query) { return as_int(rows(db, query).at(0, 0)); }
+};
+
+TEST_F(CalcRun, SchemeNamingAnOutOfServiceRecordStopsTheRun) {
+  const CalculationResult result = CalculationService::execute("calc", shipped_task());
+  ASSERT_FALSE(result.success);
+  EXPECT_NE(result.message.find("В таблице automation отсутствует запись с номером '3'"), std::string::npos)
+      << result.message;
+}
+
+TEST_F(CalcRun, ShippedTaskFillsTheWorkDatabase) {
+  put_record_3_in_service();
+  const CalculationResult result = CalculationService::execute("calc", shipped_task());
+  ASSERT_TRUE(result.success) << result.message << result.traceback_text;
+  ASSERT_TRUE(result.results_dir);
+  const stdfs::path db = *result.results_dir / "Данные" / "Данные.db";
+
+  EXPECT_EQ(count(db, "SELECT COUNT(DISTINCT rm_id) FROM Actions"), 4);
+  EXPECT_EQ(count(db, "SELECT COUNT(*) FROM Actions"), count(db, "SELECT COUNT(*) FROM Combinations"));
+  EXPECT_EQ(count(db, "SELECT COUNT(*) FROM Actions WHERE action_id <> 1 OR last_action <> 0"), 0);
+  EXPECT_GT(count(db, "SELECT COUNT(*) FROM Disabled_Elements"), 0);
+
+  // Each model's situation codes run in sequence from the first combination number.
+  const DataTable actions = rows(db, "SELECT m.rm_id, m.comb_id, a.\"Номер СРС\" FROM Actions a JOIN Actions m "
+                                     "ON a.rowid = m.rowid ORDER BY m.rm_id, m.comb_id");
+  std::map<std::int64_t, std::int64_t> next;
+  for (const auto& row : actions) {
+    const std::int64_t rm_id = as_int(row[0]), comb_id = as_int(row[1]);
+    auto [it, fresh] = next.emplace(rm_id, USER.calc.number_combination_start);
+    EXPECT_EQ(comb_id, it->second);
+    const std::string code = as_text(row[2]);
+    EXPECT_EQ(code.substr(code.size() - (std::to_string(comb_id).size() + 3)), "." + std::to_string(comb_id) + ".1")
+        << code;
+    it->second = comb_id + 1;
+  }
+  // The loaded branches of every situation are stored, each with the ids of an existing action.
+  EXPECT_GT(count(db, "SELECT COUNT(*) FROM HIGH_I"), 0);
+  EXPECT_EQ(count(db, "SELECT COUNT(*) FROM HIGH_I h WHERE NOT EXISTS (SELECT 1 FROM Actions a WHERE a.rm_id = "
+                      "h.rm_id AND a.comb_id = h.comb_id AND a.action_id = h.action_id)"),
+            0);
+}
+
+}  // namespace
+}  // namespace velto
