@@ -52,7 +52,7 @@ TEST_F(NetworkCommands, AnalysisWritesTransitsAndMarks) {
   EXPECT_EQ(rows("node", "disable"), marked_as_loaded);  // without "na" nothing is marked
   EXPECT_EQ(as_int(value("node", "transit", "ny=14")), -7);
   EXPECT_EQ(run("анализ [na=2]"), "Выполнен анализ сети и выборка отключаемых элементов [na=2].");
-  EXPECT_GT(rows("node", "disable"), marked);
+  EXPECT_GT(rows("node", "disable"), marked_as_loaded);
   EXPECT_GT(rows("vetv", "disable"), 0);
   EXPECT_TRUE(*rm().an);
 }
