@@ -6,6 +6,7 @@
 #include "core/text/case.h"
 #include "core/text/path_text.h"
 #include "core/text/strings.h"
+#include "domain/tkz/equipment/equipment_sheet_layout.h"
 #include "domain/tkz/tkz_columns.h"
 #include "domain/tkz/tkz_names.h"
 #include "domain/tkz/tkz_tables.h"
@@ -144,7 +145,8 @@ void EquipmentPlus::merge_and_create_pivot(const TKZEquipment& equipment, const 
                                 location_suffix());
     }
     VLOG_INFO(logger(), "Создание сводной таблицы для оборудования ТКЗ {}: {}", text::path_text(path), group);
-    create_pivot(table, path, this, pivot_method, save_source_data, title_table);
+    if (create_pivot(table, path, this, pivot_method, save_source_data, title_table) == PivotMethod::FRAME)
+      lay_out_equipment_sheet(path, get_name_sheet_pivot());
   }
   kind_.reset();
 }

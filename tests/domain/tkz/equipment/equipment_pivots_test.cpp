@@ -81,6 +81,20 @@ TEST_F(EquipmentPivots, BusAndConnectionWorkbooksNumberedOnWithTheBridge) {
   EXPECT_TRUE(holds(disconnector_cells, "-"));  // one-phase values of the 35 kV node
   EXPECT_TRUE(holds(disconnector_cells, "Та(0), c"));
 
+  // Three header rows: the name block over rows 2 and 3, years over their data, the data columns numbered.
+  const xlsx::Worksheet& breaker_sheet = nodes.sheet("Выключатели");
+  EXPECT_EQ(xlsx::to_display_text(breaker_sheet.value(2, 2)), "Наименование");
+  EXPECT_FALSE(holds(breaker_cells, "Данные"));
+  EXPECT_EQ(xlsx::to_display_text(breaker_sheet.value(4, 2)), "Наименование объекта");
+  std::uint32_t first_data = 0;
+  for (std::uint32_t c = 1; c <= breaker_sheet.max_col() && !first_data; ++c)
+    if (xlsx::to_display_text(breaker_sheet.value(3, c)) == "I(3ф), кА") first_data = c;
+  ASSERT_GT(first_data, 2u);
+  EXPECT_EQ(xlsx::to_display_text(breaker_sheet.value(2, first_data)), "2026");
+  EXPECT_EQ(breaker_sheet.value(4, first_data), xlsx::CellValue{std::int64_t{1}});
+  EXPECT_EQ(breaker_sheet.value(4, breaker_sheet.max_col()),
+            xlsx::CellValue{static_cast<std::int64_t>(breaker_sheet.max_col() - first_data + 1)});
+
   auto branches = xlsx::Workbook::open(vetv_book);
   ASSERT_EQ(branches.sheet_names(), (std::vector<std::string>{"Выключатели", "Выключатели (узлы)"}));
   const auto vetv_cells = texts(branches.sheet("Выключатели"));
