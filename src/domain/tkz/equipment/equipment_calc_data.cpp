@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <unordered_map>
 
 #include "core/text/number_parse.h"
 #include "core/text/strings.h"
@@ -60,6 +62,22 @@ double largest_non_zero(double a, double b, double kept) {
 
 }  // namespace
 
+void overlay(RowMapping& target, RowMapping values) {
+  // Reserved first, so the titles the index points at never move.
+  target.reserve(target.size() + values.size());
+  std::unordered_map<std::string_view, std::size_t> positions;
+  positions.reserve(target.capacity());
+  for (std::size_t i = 0; i < target.size(); ++i) positions.emplace(target[i].first, i);
+  for (auto& [column, value] : values) {
+    if (const auto found = positions.find(column); found != positions.end()) {
+      target[found->second].second = std::move(value);
+    } else {
+      target.emplace_back(std::move(column), std::move(value));
+      positions.emplace(target.back().first, target.size() - 1);
+    }
+  }
+}
+
 Value CalcDataBase::rm_id() const { return MappingView(raw_).get(title(TableNode::RM_ID)); }
 
 std::string CalcDataBase::year() const {
@@ -68,13 +86,7 @@ std::string CalcDataBase::year() const {
 
 RowMapping CalcDataBase::to_output_dict() const {
   RowMapping out = raw_;
-  for (auto& [column, value] : to_dict()) {
-    auto same = std::find_if(out.begin(), out.end(), [&](const auto& item) { return item.first == column; });
-    if (same != out.end())
-      same->second = value;
-    else
-      out.emplace_back(column, value);
-  }
+  overlay(out, to_dict());
   return out;
 }
 

@@ -15,6 +15,11 @@ namespace velto::tkz {
 
 class CalcDataBase {
  public:
+  CalcDataBase() = default;
+  CalcDataBase(const CalcDataBase&) = default;
+  CalcDataBase(CalcDataBase&&) noexcept = default;
+  CalcDataBase& operator=(const CalcDataBase&) = default;
+  CalcDataBase& operator=(CalcDataBase&&) noexcept = default;
   virtual ~CalcDataBase() = default;
 
   // The typed fields under their column titles.
@@ -87,6 +92,9 @@ using BranchMap = std::map<BranchKey, std::vector<BranchCalcData>>;
 // Every row of the merged node (connection) table in order, grouped by node number (branch key).
 NodeMap build_node_map(const DataTable& nodes);
 BranchMap build_branch_map(const DataTable& branches);
+
+// Each value put over the column of the same title, new titles appended in order.
+void overlay(RowMapping& target, RowMapping values);
 
 // One row of a table as a mapping from column title to value.
 RowMapping row_mapping(const RowView& row);

@@ -237,6 +237,7 @@ void EquipmentChecker::log_place_check_skipped(const EquipmentRow& row, const st
 
 void EquipmentChecker::log_place_node_check(const EquipmentRow& row, const NodeCalcData& record,
                                             const CheckResult& result) {
+  if (!logger()->should_log(spdlog::level::info)) return;
   VLOG_INFO(logger(), "Проверка по присоединению (узел): {}\n  {}, узел place={} ({}): I(3ф)={} кА, I(1ф)={} кА\n"
                       "  результат: {}",
             row_label(row), model_label(record), record.ny, record.name, three_decimals(record.tkz_3ph), three_decimals(record.tkz_1ph),
@@ -246,6 +247,7 @@ void EquipmentChecker::log_place_node_check(const EquipmentRow& row, const NodeC
 void EquipmentChecker::log_place_branch_check(const EquipmentRow& row, const BranchCalcData& found,
                                               const NodeCalcData* node_ip, const BranchCalcData& /*corrected*/,
                                               const CheckResult& result) {
+  if (!logger()->should_log(spdlog::level::info)) return;
   const std::int64_t ip = std::get<0>(row.place.branch_key());
   std::vector<std::string> lines{
       "Проверка по присоединению (ветвь): " + row_label(row),

@@ -49,12 +49,14 @@ void lay_out_equipment_sheet(const std::filesystem::path& path, const std::strin
   merge_over(ws, {{kFirstHeaderRow, kNameColumn}, {header_end, label_end}});
 
   const std::uint32_t titles_row = header_end + 1;
-  for (std::uint32_t c = label_end + 1, n = 1; c <= ws.max_col(); ++c, ++n) {
+  const std::uint32_t last_col = ws.max_col();
+  const std::uint32_t last_row = ws.max_row();
+  for (std::uint32_t c = label_end + 1, n = 1; c <= last_col; ++c, ++n) {
     ws.set_value(titles_row, c, static_cast<std::int64_t>(n));
     centre(ws, titles_row, c);
   }
-  for (std::uint32_t r = titles_row + 1; r <= ws.max_row(); ++r)
-    for (std::uint32_t c = label_end + 1; c <= ws.max_col(); ++c)
+  for (std::uint32_t r = titles_row + 1; r <= last_row; ++r)
+    for (std::uint32_t c = label_end + 1; c <= last_col; ++c)
       if (blank(ws.value(r, c))) ws.set_value(r, c, std::string(VALUE_DEFAULT));
   workbook.save(path);
 }

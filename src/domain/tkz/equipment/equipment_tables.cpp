@@ -1,6 +1,7 @@
 #include "domain/tkz/equipment/equipment_tables.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "core/log/log.h"
 #include "core/text/case.h"
@@ -80,15 +81,15 @@ void set_value(RowMapping& mapping, const std::string& column, Value value) {
 // Columns in the order first met; a row lacking a column leaves it empty.
 DataTable table_of(const std::vector<RowMapping>& rows) {
   std::vector<std::string> columns;
+  std::unordered_map<std::string, std::size_t> positions;
   for (const RowMapping& row : rows)
     for (const auto& [column, value] : row)
-      if (std::find(columns.begin(), columns.end(), column) == columns.end()) columns.push_back(column);
+      if (positions.emplace(column, columns.size()).second) columns.push_back(column);
   Rows values;
   values.reserve(rows.size());
   for (const RowMapping& row : rows) {
     Row line(columns.size());
-    for (const auto& [column, value] : row)
-      line[std::find(columns.begin(), columns.end(), column) - columns.begin()] = value;
+    for (const auto& [column, value] : row) line[positions.at(column)] = value;
     values.push_back(std::move(line));
   }
   std::vector<ColumnKey> keys(columns.begin(), columns.end());
@@ -205,9 +206,10 @@ std::string EquipmentPlus::get_title(int num) const {
 
 RowMapping EquipmentPlus::joined_row(const EquipmentRow& row, const RowMapping& record, const std::string& check_text) {
   RowMapping out = row.to_dict();
-  for (const auto& [column, value] : record) set_value(out, column, value);
-  if (row.unom) set_value(out, title(TableNode::UHOM), Value{*row.unom});
-  set_value(out, check_column(), Value{check_text});
+  RowMapping over = record;
+  if (row.unom) over.emplace_back(title(TableNode::UHOM), Value{*row.unom});
+  over.emplace_back(check_column(), Value{check_text});
+  overlay(out, std::move(over));
   return out;
 }
 
