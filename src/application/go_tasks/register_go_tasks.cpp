@@ -33,6 +33,7 @@ void register_go_tasks(std::vector<GoTaskClass>& table) {
            go_task_class<GoCalcTKZ>(),
            go_task_class<GoCalcTKZTT>(),
            go_task_class<GoCalcTKZGraphics>(),
+           go_task_class<GoEquipmentTKZ>(),
            go_task_class<GoSaveExcelToWord>(),
            go_task_class<GoSaveExcelToPDF>(),
            go_task_class<GoPacketFile>(),

@@ -9,7 +9,7 @@
 namespace velto {
 namespace {
 
-constexpr char kFieldSeparator = '\x1F';
+constexpr char kFieldSeparator = '|';  // allowed in Excel cells
 
 // Raises the error held by `located`, marked as located.
 [[noreturn]] void throw_located(const std::exception_ptr& located) {
@@ -40,9 +40,10 @@ std::string EquipmentRowId::to_text() const {
 std::optional<EquipmentRowId> EquipmentRowId::parse(const Value& value) {
   const auto* text = std::get_if<std::string>(&value);
   if (!text) return std::nullopt;
-  const auto first = text->find(kFieldSeparator);
-  const auto second = first == std::string::npos ? first : text->find(kFieldSeparator, first + 1);
-  if (second == std::string::npos) return std::nullopt;
+  const auto second = text->rfind(kFieldSeparator);
+  if (second == std::string::npos || second == 0) return std::nullopt;
+  const auto first = text->rfind(kFieldSeparator, second - 1);
+  if (first == std::string::npos || first == 0 || second == first + 1) return std::nullopt;
   const auto index = text::try_parse_int(std::string_view(*text).substr(second + 1));
   if (!index) return std::nullopt;
   return EquipmentRowId{text->substr(0, first), text->substr(first + 1, second - first - 1), *index};

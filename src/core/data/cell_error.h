@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -27,9 +28,12 @@ struct EquipmentRowId {
   std::string sheet_name;
   std::int64_t row_index = 0;  // 0-based position among the sheet's data rows
 
-  // The text form a table cell holds; parse gives nullopt for any other text.
+  // The text form a table cell holds, "{file_path}|{sheet_name}|{row_index}"; parse splits at the last
+  // two separators (a path may hold "|") and gives nullopt for any other text or an empty path or sheet.
   std::string to_text() const;
   static std::optional<EquipmentRowId> parse(const Value& value);
+  // The short form of log lines, "{sheet_name}:{row_index}".
+  std::string short_text() const { return sheet_name + ":" + std::to_string(row_index); }
   friend bool operator==(const EquipmentRowId&, const EquipmentRowId&) = default;
 };
 
@@ -60,3 +64,11 @@ decltype(auto) catch_cell_error(const CellErrorContext& context, F&& work) {
 }
 
 }  // namespace velto
+
+template <>
+struct std::hash<velto::EquipmentRowId> {
+  std::size_t operator()(const velto::EquipmentRowId& id) const noexcept {
+    const std::size_t h = std::hash<std::string>{}(id.file_path) * 31 + std::hash<std::string>{}(id.sheet_name);
+    return h * 31 + std::hash<std::int64_t>{}(id.row_index);
+  }
+};

@@ -15,6 +15,8 @@ std::string title(TableVetv member) { return std::string(enum_value(member)); }
 
 constexpr std::string_view kNodeTitle = "Таблица {num} – Результаты расчетов токов КЗ на объектах рассматриваемой сети";
 
+}  // namespace
+
 // The column rounded to its decimals, "-" in the rows of `dashes`.
 void dash_rows(DataTable& data, const BaseTableTKZ& kind, const std::string& column, const std::vector<bool>& dashes) {
   const auto position = data.find(column);
@@ -30,8 +32,6 @@ void dash_rows(DataTable& data, const BaseTableTKZ& kind, const std::string& col
   }
   data.replace_column(column, Column(ColumnType::Text, values));
 }
-
-}  // namespace
 
 std::set<std::string> TKZTable::manual_order_row_fields() const { return {title(TableNode::NY)}; }
 

@@ -7,6 +7,9 @@
 
 namespace velto::tkz {
 
+// The column rounded to the kind's decimals, "-" in the rows marked in `dashes`.
+void dash_rows(DataTable& data, const BaseTableTKZ& kind, const std::string& column, const std::vector<bool>& dashes);
+
 class TKZTable : public BaseTableTKZ {
  public:
   bool data_in_rows() const override { return true; }

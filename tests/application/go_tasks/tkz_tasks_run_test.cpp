@@ -10,7 +10,12 @@
 #include "application/services/calculation_service.h"
 #include "application/services/module_registry.h"
 #include "application/services/task_service.h"
+#include "core/data/excel_write.h"
+#include "core/fs/file_io.h"
 #include "core/sqlite/sql.h"
+#include "core/text/strings.h"
+#include "domain/tkz/node_kz.h"
+#include "application/go_tasks/tasks/tkz_tasks.h"
 #include "core/xlsx/workbook.h"
 #include "core/xlsx/worksheet.h"
 #include "infrastructure/config/user/user_settings.h"
@@ -72,12 +77,13 @@ class TkzRun : public test::RunTest {
     RunTest::TearDown();
   }
 
-  TaskAll task(yaml::Node panels) const {
+  // One process keeps the models' results in model order, so texts built from that order are fixed.
+  TaskAll task(yaml::Node panels, std::int64_t processors = 2) const {
     yaml::Node settings = USER.to_dict();
     settings["common"].set("path_pattern_rst",
                            text::path_text(test::source_root() / "resources" / "rastr_templates" / "динамика.rst"));
     settings["common"].set("load_same_name_files", false);
-    settings["general"].set("max_processors", 2);
+    settings["general"].set("max_processors", processors);
     return TaskService::create("tkz", source().to_yaml(), panels, settings);
   }
 
@@ -220,6 +226,132 @@ TEST_F(TkzRun, BadInputIsReportedWithThePanel) {
       << result.message;
   for (const auto& entry : stdfs::recursive_directory_iterator(models_dir() / "tkz"))
     EXPECT_NE(entry.path().filename(), stdfs::path("Расчетные значения ТКЗ.xlsx")) << entry.path();
+}
+
+TEST(GoEquipmentTKZNames, AppendixPrefixFromTheDocumentTitle) {
+  const std::string base = "Проверка оборудования ТКЗ узлы.xlsx";
+  EXPECT_EQ(GoEquipmentTKZ::_build_xl_name("Приложение Д.2 Любой текст", base), "Приложение Д.2 " + base);
+  EXPECT_EQ(GoEquipmentTKZ::_build_xl_name("приложение г.1", base), "приложение г.1 " + base);
+  EXPECT_EQ(GoEquipmentTKZ::_build_xl_name("Приложение", base), base);
+  EXPECT_EQ(GoEquipmentTKZ::_build_xl_name("Таблицы Г.1", base), base);
+}
+
+// Node 14 calculated on the sample, as the run will calculate it.
+std::unique_ptr<rastr::RastrModelTKZ> calculated_sample(const stdfs::path& path) {
+  rastr::TemplateMap map;
+  for (const auto& [extension, name] : rastr::RASTR_PATTERN_NAME)
+    map[std::string(name)] = text::to_path(test::rastr_template(std::string(extension)));
+  rastr::RastrFile::patterns = map;
+  auto model = std::make_unique<rastr::RastrModelTKZ>(path);
+  model->fl.load();
+  model->ensure_tkz_calculated("ny=14");
+  return model;
+}
+
+TEST_F(TkzRun, EquipmentCheckWritesBothWorkbooksTheMissingNodesAndTheBridge) {
+  // The connection of node 14 that carries the smallest share of its fault: a breaker rated between
+  // that connection's effective current and the bus current fails at the buses and passes there.
+  auto sample = calculated_sample(models_dir() / text::to_path(kSample));
+  ASSERT_TRUE(sample->all_node && sample->all_node->find(14));
+  tkz::NodeKZ& node = *sample->all_node->find(14);
+  node.calc_parameters_tkz();  // as the results store does before saving
+  const DataTable own = node.get_data_node_for_db();
+  const double i3 = as_double(own.at(0, "I(3), кА")), i1 = as_double(own.at(0, "I(1), кА"));
+  const double bus = std::max(i3, i1);
+  const DataTable feeds = node.get_data_vetv_for_db();
+  double best = bus;
+  std::int64_t end = 0, np = 0;
+  for (std::size_t r = 0; r < feeds.row_count(); ++r) {
+    const std::int64_t other = as_int(feeds.at(r, "Узел конца ветви"));
+    if (other == 0) continue;
+    const double a3 = as_double(feeds.at(r, "I(3) в прис. макс.")), a1 = as_double(feeds.at(r, "I(1) в прис. макс."));
+    const double effective = std::max({a3, i3 - a3, a1, i1 - a1});
+    if (effective < best) best = effective, end = other, np = as_int(feeds.at(r, "Номер параллельности"));
+  }
+  ASSERT_NE(end, 0) << "no connection of node 14 carries less than its whole fault";
+  rastr::RastrFile::patterns.reset();
+  const double between_a = (best + bus) / 2 * 1000;
+  const std::string branch = "14," + std::to_string(end) + (np ? "," + std::to_string(np) : "");
+  const std::string reversed = std::to_string(end) + ",14" + (np ? "," + std::to_string(np) : "");
+
+  const auto v = [](auto x) { return Value{x}; };
+  const auto t = [](const char* x) { return Value{std::string(x)}; };
+  const DataTable breakers = DataTable::from_rows(
+      {"ny", "place", "name", "Наименование присоединения", "Тип оборудования", "Iоткл., кА", "Iтер. норм, кА"},
+      {{v(std::int64_t{14}), Value{branch}, t("В-1"), t("ВЛ 1"), t("ВГТ-110"), v(between_a), v(1e6)},
+       {v(std::int64_t{14}), t("14"), t("В-2"), t(""), t("-"), v(1000.0), v(1e6)},
+       {v(std::int64_t{14}), t(""), t("В-3"), t("ВЛ 3"), t("ВМТ"), v(1000.0), v(1e6)}});
+  const DataTable disconnectors = DataTable::from_rows(
+      {"ny", "place", "name", "Вид оборудования", "Iдин., кА"},
+      {{v(std::int64_t{21}), t(""), t("Р-1"), t("Разъединитель"), v(1e6)},
+       {v(std::int64_t{14}), Value{reversed}, t("Р-2"), t("Разъединитель"), v(1e6)},
+       {v(std::int64_t{105}), t(""), t("Р-3"), t("Разъединитель"), v(1e6)}});
+  const stdfs::path workbook = models_dir().parent_path() / "оборудование.xlsx";
+  df_in_excel({{"Выключатели", &breakers}, {"Разъединители", &disconnectors}}, workbook, {.index = false});
+
+  yaml::Node panels = yaml::Node::mapping();
+  panels.set("0 Проверка оборудования",
+             values({{"PATH_XL", text::path_text(workbook)}, {"SHEETS", "*"},
+                     {"PATTERN_NAME", "Таблица Г.1.[1] – Проверка {оборудование}"}}));
+  const CalculationResult result = CalculationService::execute("tkz", task(panels, 1));
+  ASSERT_TRUE(result.success) << result.message << result.traceback_text;
+  const stdfs::path run = *result.results_dir;
+  const stdfs::path db = run / "Данные" / "Данные.db";
+
+  const stdfs::path node_book = run / "Приложение Г.1 Проверка оборудования ТКЗ узлы.xlsx";
+  const stdfs::path vetv_book = run / "Приложение Г.1 Проверка оборудования ТКЗ ветви.xlsx";
+  EXPECT_EQ(GoEquipmentTKZ::path_xl_exam_node, node_book.filename().string());
+  ASSERT_TRUE(stdfs::exists(node_book));
+  ASSERT_TRUE(stdfs::exists(vetv_book));
+  {
+    auto wb = xlsx::Workbook::open(node_book);
+    ASSERT_EQ(wb.sheet_names(), (std::vector<std::string>{"Выключатели", "Разъединители"}));
+    const auto cells = texts(wb.sheet("Выключатели"));
+    EXPECT_TRUE(holds(cells, "Таблица Г.1.1 – Проверка выключателей на шинах энергообъектов"));
+    EXPECT_EQ(xlsx::to_display_text(wb.sheet("Выключатели").value(2, 2)), "Наименование");
+    const xlsx::Worksheet& low = wb.sheet("Разъединители");
+    EXPECT_TRUE(holds(texts(low), "Таблица Г.1.2 – Проверка разъединителей на шинах энергообъектов"));
+    // Node 21 is below 100 kV: its one-phase current and Та(0) are dashes in both years.
+    std::vector<std::string> dashed;
+    for (std::uint32_t c = 1; c <= low.max_col(); ++c) {
+      const std::string caption = xlsx::to_display_text(low.value(3, c));
+      if (caption != "I(1ф), кА" && caption != "Та(0), c") continue;
+      for (std::uint32_t r = 5; r <= low.max_row(); ++r)
+        if (xlsx::to_display_text(low.value(r, 1)) == "21") dashed.push_back(xlsx::to_display_text(low.value(r, c)));
+    }
+    EXPECT_EQ(dashed, (std::vector<std::string>(4, "-")));
+  }
+  {
+    auto wb = xlsx::Workbook::open(vetv_book);
+    ASSERT_EQ(wb.sheet_names(), (std::vector<std::string>{"Выключатели", "Выключатели (узлы)"}));
+    EXPECT_TRUE(holds(texts(wb.sheet("Выключатели")), "Таблица Г.1.3 – Проверка выключателей по присоединениям"));
+    EXPECT_TRUE(holds(texts(wb.sheet("Выключатели (узлы)")), "Таблица Г.1.4 – Проверка выключателей по присоединениям"));
+  }
+
+  const DataTable missing = rows(db, "SELECT \"Данные отсутствующие в РМ\", \"Лист\" FROM EQUIPMENT_NOT_IN_RM");
+  ASSERT_EQ(missing.row_count(), 2u) << missing;
+  for (std::size_t r = 0; r < 2; ++r) {
+    EXPECT_EQ(missing.at(r, 0), Value{std::string("Узел 105 отсутствует в РМ")});
+    EXPECT_EQ(missing.at(r, 1), Value{std::string("Разъединители")});
+  }
+  const DataTable messages =
+      rows(db, "SELECT \"Сообщение\" FROM Calc_Messages WHERE \"Сообщение\" LIKE '%Узел 105%'");
+  ASSERT_EQ(messages.row_count(), 1u);
+  EXPECT_EQ(as_text(messages.at(0, 0)),
+            "Лист: Разъединители | Узел 105 отсутствует в РМ | РМ: " + kSample + ", " + k2030);
+
+  std::string golden =
+      test::read_file(test::source_root() / "tests" / "application" / "go_tasks" / "data" / "equipment_narrative_bridge.json");
+  golden = text::replace(golden, "{WORKBOOK}", text::path_text(workbook));
+  EXPECT_EQ(fs::read_file_bytes(run / "Данные" / "equipment_narrative_bridge.json") + "\n", golden);
+
+  const stdfs::path out = artifacts_dir();
+  stdfs::create_directories(out);
+  const auto node_pdf = test::convert_with_libreoffice(node_book, out);
+  const auto vetv_pdf = test::convert_with_libreoffice(vetv_book, out);
+  if (!test::find_program("soffice")) GTEST_SKIP() << "LibreOffice is not installed";
+  EXPECT_TRUE(node_pdf && stdfs::file_size(*node_pdf) > 0);
+  EXPECT_TRUE(vetv_pdf && stdfs::file_size(*vetv_pdf) > 0);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "core/sqlite/sql.h"
 #include "core/text/path_text.h"
+#include "domain/tkz/tkz_data_repository.h"
 #include "infrastructure/rastr/rastr_file.h"
 #include "domain/tkz/rastr_model_tkz.h"
 #include "infrastructure/rastr/rastr_vocabulary.h"
@@ -72,6 +74,27 @@ inline std::unique_ptr<rastr::RastrModelTKZ> two_source_model(const std::filesys
                                        {Value{std::int64_t{3}}, Value{std::string("ПС Гамма")}},
                                        {Value{std::int64_t{4}}, Value{std::string("ПС Гамма")}}});
   return rm;
+}
+
+// The results of "Модель 2026" (rm_id 1) and "Модель 2030" (rm_id 2), every node calculated, stored in
+// the work database `db` with their Models rows.
+inline void store_two_source_results(const std::filesystem::path& folder, const std::filesystem::path& db) {
+  const char* stems[] = {"Модель 2026", "Модель 2030"};
+  for (std::int64_t id = 1; id <= 2; ++id) {
+    auto model = two_source_model(folder, stems[id - 1]);
+    model->id = id;
+    model->ensure_tkz_calculated("ny>0");
+    TKZSaveToDB::save_to_db(db, *model);
+  }
+  rastr::RastrFile::patterns.reset();
+  const auto v = [](auto x) { return Value{x}; };
+  sql::SaveOptions options;
+  options.if_exists = sql::IfExists::Append;
+  sql::save_to_sqlite(db, "Models",
+                      DataTable::from_rows({"rm_id", "Имя файла", "Год"},
+                                           {{v(std::int64_t{1}), v(std::string("Модель 2026")), v(std::string("2026"))},
+                                            {v(std::int64_t{2}), v(std::string("Модель 2030")), v(std::string("2030"))}}),
+                      options);
 }
 
 }  // namespace velto::tkz::test

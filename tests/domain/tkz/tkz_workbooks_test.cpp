@@ -95,21 +95,7 @@ TEST(TkzTableKinds, RoundingRowOrderAndRevisions) {
 
 class TkzWorkbooks : public velto::test::WorkDbTest {
  protected:
-  void SetUp() override {
-    auto first = test::two_source_model(dir.path(), "Модель 2026");
-    first->id = 1;
-    first->ensure_tkz_calculated("ny>0");
-    TKZSaveToDB::save_to_db(db, *first);
-    auto second = test::two_source_model(dir.path(), "Модель 2030");
-    second->id = 2;
-    second->ensure_tkz_calculated("ny>0");
-    TKZSaveToDB::save_to_db(db, *second);
-    rastr::RastrFile::patterns.reset();
-    const auto v = [](auto x) { return Value{x}; };
-    append("Models", DataTable::from_rows({"rm_id", "Имя файла", "Год"},
-                                          {{v(std::int64_t{1}), v(std::string("Модель 2026")), v(std::string("2026"))},
-                                           {v(std::int64_t{2}), v(std::string("Модель 2030")), v(std::string("2030"))}}));
-  }
+  void SetUp() override { test::store_two_source_results(dir.path(), db); }
 
   // Every cell text of a sheet.
   static std::vector<std::string> texts(const xlsx::Worksheet& ws) {

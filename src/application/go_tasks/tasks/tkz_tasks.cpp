@@ -6,12 +6,18 @@
 #include "core/error/error.h"
 #include "core/log/log.h"
 #include "core/text/path_text.h"
+#include "core/text/case.h"
+#include "core/text/strings.h"
+#include "domain/tkz/equipment/equipment_not_in_rm.h"
+#include "domain/tkz/equipment/tkz_equipment.h"
 #include "domain/tkz/pivot_options.h"
 #include "domain/tkz/pivot_table_service.h"
 #include "domain/tkz/tkz_data_repository.h"
 #include "domain/tkz/tkz_names.h"
+#include "infrastructure/config/user/user_settings.h"
 #include "infrastructure/config/work/path_manager_work.h"
 #include "domain/tkz/rastr_model_tkz.h"
+#include "vocabulary/constants/panels/keys_model_edit.h"
 #include "vocabulary/constants/panels/keys_tkz.h"
 
 namespace velto {
@@ -39,6 +45,18 @@ std::string text_of(const DataPanel& panel, Key key) {
 template <class Key>
 bool switch_of(const DataPanel& panel, Key key) {
   return tkz::read_panel_switch(panel.values(), enum_name(key), enum_value(key));
+}
+
+// A text panel value without surrounding blanks ("" when missing).
+std::string stored_text(const DataPanel& panel, std::string_view key) {
+  const yaml::Node* value = panel.values().find(key);
+  return value && value->is_text() ? std::string(text::strip(value->as_text())) : std::string();
+}
+
+std::string joined_numbers(const std::set<std::int64_t>& numbers) {
+  std::vector<std::string> texts;
+  for (const std::int64_t n : numbers) texts.push_back(std::to_string(n));
+  return text::join(texts, ", ");
 }
 
 std::string vetv_selection_name() { return std::string(GoCalcTKZ::NAME) + ":vetv"; }
@@ -119,6 +137,62 @@ bool GoCalcTKZGraphics::_loc_run(rastr::RastrModel& rm, IExchange& /*exchange*/)
 void GoCalcTKZGraphics::_loc_end_all_process(const DataPanel& panel) {
   if (switch_of(panel, KeyPanelTKZGraphics::ONLY_RM_FOR_GRAPHICS)) return;
   throw_task_not_built(enum_value(NamePanelCommon::SAVE_DRAWINGS_RM), "GoDrawingsRM");
+}
+
+void GoEquipmentTKZ::prepare_before_processes() {
+  path_xl_sheets.clear();
+  path_xl_exam_node = std::string(ADD_NAME_FILE_XL_EXAMINATION_EQUIPMENT_NODE);
+  path_xl_exam_vetv = std::string(ADD_NAME_FILE_XL_EXAMINATION_EQUIPMENT_VETV);
+}
+
+std::string GoEquipmentTKZ::_build_xl_name(const std::string& title, std::string_view base_name) {
+  const std::vector<std::string> words = text::split_whitespace(title);
+  if (words.size() >= 2 && text::to_lower(words[0]) == "приложение")
+    return words[0] + " " + words[1] + " " + std::string(base_name);
+  return std::string(base_name);
+}
+
+bool GoEquipmentTKZ::_loc_run(rastr::RastrModel& rm, IExchange& /*exchange*/) {
+  auto& model = tkz_model(rm);
+  const auto& panel = data_panel();
+  const std::string path_xl = stored_text(panel, enum_name(KeyPanelXL::PATH_XL));
+  const std::string sheets = stored_text(panel, enum_name(KeyPanelXL::SHEETS));
+  VLOG_INFO(logger(), "\n{}:\n Файл: {}\n Листы: {}", NAME, path_xl, sheets);
+  tkz::CheckNYEquipmentToDB::rec_ny_in_db(model, path_xl, sheets, PATHS_WORK.path_db);
+
+  const std::set<std::int64_t> wanted = tkz::TKZEquipment::get_all_node_numbers(path_xl, sheets);
+  if (wanted.empty()) return true;
+  std::vector<std::string> conditions;
+  for (const std::int64_t ny : wanted) conditions.push_back("ny=" + std::to_string(ny));
+  VLOG_INFO(logger(), "Досчёт ТКЗ для узлов оборудования ({}): {}", wanted.size(), joined_numbers(wanted));
+  const std::set<std::int64_t> found = model.ensure_tkz_calculated(text::join(conditions, "|"));
+  std::set<std::int64_t> missing;
+  std::set_difference(wanted.begin(), wanted.end(), found.begin(), found.end(), std::inserter(missing, missing.end()));
+  if (!missing.empty())
+    VLOG_WARN(logger(), "Узлы оборудования не найдены в РМ [{}] (нет в модели или sta!=0): {}", model.to_string(),
+              joined_numbers(missing));
+  if (!found.empty()) tkz::TKZSaveToDB::save_to_db(PATHS_WORK.path_db, model);
+  return true;
+}
+
+void GoEquipmentTKZ::_loc_end_all_process(const DataPanel& panel) {
+  VLOG_INFO(logger(), "{}", NAME);
+  path_xl_sheets.emplace_back(stored_text(panel, enum_name(KeyPanelXL::PATH_XL)),
+                              stored_text(panel, enum_name(KeyPanelXL::SHEETS)));
+  tkz::CheckNYEquipmentToXL::rec_ny_as_messages(PATHS_WORK.path_db);
+  const std::string title = text_of(panel, KeyPanelEquipmentCheck::DOCX_TITLE);
+  path_xl_exam_node = _build_xl_name(title, ADD_NAME_FILE_XL_EXAMINATION_EQUIPMENT_NODE);
+  path_xl_exam_vetv = _build_xl_name(title, ADD_NAME_FILE_XL_EXAMINATION_EQUIPMENT_VETV);
+  const auto path_node = PATHS_WORK.get_path_save_resalt(path_xl_exam_node);
+  const auto path_vetv = PATHS_WORK.get_path_save_resalt(path_xl_exam_vetv);
+  if (std::filesystem::exists(path_node) && std::filesystem::exists(path_vetv)) return;
+  const tkz::TKZEquipment equipment(path_xl_sheets, USER.tkz.split_equipment_by_kind);
+  const auto options = tkz::read_pivot_options<KeyPanelEquipmentCheck>(panel.values());
+  const std::string pattern = text_of(panel, KeyPanelEquipmentCheck::PATTERN_NAME);
+  tkz::PivotTableService::create_equipment_pivots(equipment, path_node, path_vetv,
+                                                  pattern.empty() ? std::nullopt : std::optional<std::string>(pattern),
+                                                  options.pivot_method, options.save_source_data,
+                                                  switch_of(panel, KeyPanelEquipmentCheck::BREAKERS_ONLY));
 }
 
 }  // namespace velto

@@ -3,7 +3,10 @@
 // process (nodes already calculated by an earlier panel are reused), stores the results and the
 // selections in the work database, and at the end of the run writes its workbook from them.
 
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "application/go_tasks/base_go_task.h"
 #include "core/enum/enum.h"
@@ -50,6 +53,28 @@ class GoCalcTKZGraphics final : public NamedGoTask<GoCalcTKZGraphics, CommonGoTa
 
  private:
   bool only_rm_for_graphics() const;
+};
+
+// "Проверка оборудования": per model the equipment missing in the model is recorded and the nodes the
+// equipment needs are calculated; at the end the two check workbooks are built from every equipment
+// source of the run. The class attributes are main-process state read by the short-circuit note.
+class GoEquipmentTKZ final : public NamedGoTask<GoEquipmentTKZ, CommonGoTask> {
+ public:
+  static constexpr std::string_view NAME = enum_value(NamePanelTKZ::EQUIPMENT_TKZ);
+  static constexpr std::string_view CLASS_NAME = "GoEquipmentTKZ";
+  using NamedGoTask::NamedGoTask;
+
+  static inline std::vector<std::pair<std::string, std::string>> path_xl_sheets;
+  static inline std::string path_xl_exam_node;
+  static inline std::string path_xl_exam_vetv;
+
+  void prepare_before_processes() override;
+  // "{first word} {second word} {base}" when the title starts with "Приложение" and a second word.
+  static std::string _build_xl_name(const std::string& title, std::string_view base_name);
+
+ protected:
+  bool _loc_run(rastr::RastrModel& rm, IExchange& exchange) override;
+  void _loc_end_all_process(const DataPanel& data_panel) override;
 };
 
 }  // namespace velto

@@ -150,8 +150,9 @@ void name_block(xlsx::Worksheet& ws) {
 // The first cell of rows 1 to 19 whose text, blanks around it removed, is "Данные".
 std::optional<std::pair<std::uint32_t, std::uint32_t>> find_data_cell_trimmed(const xlsx::Worksheet& ws) {
   const std::uint32_t rows = std::min<std::uint32_t>(19, ws.max_row());
+  const std::uint32_t cols = ws.max_col();
   for (std::uint32_t r = 1; r <= rows; ++r)
-    for (std::uint32_t c = 1; c <= ws.max_col(); ++c) {
+    for (std::uint32_t c = 1; c <= cols; ++c) {
       const auto value = ws.value(r, c);
       if (const auto* text = std::get_if<std::string>(&value); text && text::strip(*text) == kPivotDataLevel)
         return std::make_pair(r, c);
@@ -205,8 +206,11 @@ void number_format(xlsx::Worksheet& ws, const PivotTaskConfig& config) {
   }
   const std::uint32_t first_col = data_cell->second + (config.data_in_rows == true ? 1 : 0);
   std::map<xlsx::StyleId, xlsx::StyleId> restyled;
-  for (std::uint32_t r = data_cell->first + 1; r <= ws.max_row(); ++r)
-    for (std::uint32_t c = first_col; c <= ws.max_col(); ++c) {
+  // The bounds are computed once: each call walks the whole sheet.
+  const std::uint32_t last_row = ws.max_row();
+  const std::uint32_t last_col = ws.max_col();
+  for (std::uint32_t r = data_cell->first + 1; r <= last_row; ++r)
+    for (std::uint32_t c = first_col; c <= last_col; ++c) {
       const xlsx::CellRef cell{r, c};
       const auto value = ws.value(cell);
       const bool number = std::holds_alternative<std::int64_t>(value) || std::holds_alternative<double>(value);
