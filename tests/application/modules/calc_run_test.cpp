@@ -60,14 +60,14 @@ class CalcRun : public test::RunTest {
     return task;
   }
 
-  // The sample's out-of-service record 3, named by a scheme of its models, put in service in the copies.
-  void put_record_3_in_service() const {
+  // In the copies, the scheme of АТ-1 ПС Центральная names the sample's out-of-service record 3.
+  void name_the_out_of_service_record_in_a_scheme() const {
     rastr::RastrFile::patterns = rastr::test::shipped_templates();
     for (const auto& entry : stdfs::directory_iterator(models_dir())) {
       if (entry.path().extension() != ".rg2") continue;
       rastr::RastrModel rm(entry.path());
       rm.fl.load();
-      (*rm.tb)("automation").calc_sel("n=3", "sta", Value{std::int64_t{0}});
+      (*rm.tb)("vetv").calc_sel("ip=3&iq=6&np=1", "disable_scheme", Value{std::string("3")});
       rm.fl.save(entry.path());
     }
     rastr::RastrFile::patterns.reset();
@@ -78,6 +78,7 @@ class CalcRun : public test::RunTest {
 };
 
 TEST_F(CalcRun, SchemeNamingAnOutOfServiceRecordStopsTheRun) {
+  name_the_out_of_service_record_in_a_scheme();
   const CalculationResult result = CalculationService::execute("calc", shipped_task());
   ASSERT_FALSE(result.success);
   EXPECT_NE(result.message.find("В таблице automation отсутствует запись с номером '3'"), std::string::npos)
@@ -85,7 +86,6 @@ TEST_F(CalcRun, SchemeNamingAnOutOfServiceRecordStopsTheRun) {
 }
 
 TEST_F(CalcRun, ShippedTaskFillsTheWorkDatabase) {
-  put_record_3_in_service();
   const CalculationResult result = CalculationService::execute("calc", shipped_task());
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
   ASSERT_TRUE(result.results_dir);
