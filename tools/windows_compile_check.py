@@ -52,6 +52,8 @@ LIBRARIES = {
     "Boost": (["boost/"], {"boost": "/usr/include/boost"}),
     "ICU": (["unicode/"], {"unicode": "/usr/include/unicode"}),
     "PCRE2": (["pcre2.h"], {"pcre2.h": "/usr/include/pcre2.h"}),
+    "zlib": (["zlib.h", "zconf.h"], {"zlib.h": "/usr/include/zlib.h", "zconf.h": "/usr/include/zconf.h"}),
+    "PROJ": (["proj.h"], {name: "/usr/include/" + name for name in ("proj.h", "proj_symbol_rename.h")}),
     "qpdf": (["qpdf/"], {"qpdf": "/usr/include/qpdf"}),
     "dxflib": (["dxflib/"], {"dxflib": "/usr/include/dxflib"}),
     "libcurl": (["curl/"], {"curl": "/usr/include/x86_64-linux-gnu/curl"}),

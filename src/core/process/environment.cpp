@@ -30,6 +30,10 @@ std::optional<std::string> environment_variable(const char* name) {
   return text::from_wide(value);
 }
 
+void set_environment_variable(const char* name, const std::optional<std::string>& value) {
+  _wputenv_s(text::to_wide(name).c_str(), value ? text::to_wide(*value).c_str() : L"");
+}
+
 std::vector<std::pair<std::string, std::string>> environment_entries() {
   std::vector<std::pair<std::string, std::string>> out;
   wchar_t* block = GetEnvironmentStringsW();
@@ -49,6 +53,13 @@ std::optional<std::string> environment_variable(const char* name) {
   const char* value = std::getenv(name);
   if (value == nullptr || *value == '\0') return std::nullopt;
   return std::string(value);
+}
+
+void set_environment_variable(const char* name, const std::optional<std::string>& value) {
+  if (value && !value->empty())
+    ::setenv(name, value->c_str(), 1);
+  else
+    ::unsetenv(name);
 }
 
 std::vector<std::pair<std::string, std::string>> environment_entries() {

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "core/text/local_time.h"
 #include "core/error/error.h"
 #include "core/text/number_parse.h"
 #include "core/text/number_text.h"
@@ -21,8 +22,7 @@ std::string utc_now_iso() {
   const auto now = std::chrono::system_clock::now();
   const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count() % 1000000;
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  std::tm utc{};
-  gmtime_r(&seconds, &utc);
+  const std::tm utc = text::utc_time(seconds);
   std::string text = fmt::format("{:%Y-%m-%dT%H:%M:%S}", utc);
   if (micros != 0) text += fmt::format(".{:06d}", micros);
   return text + "+00:00";

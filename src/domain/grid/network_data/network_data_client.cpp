@@ -6,6 +6,7 @@
 #include <fstream>
 #include <mutex>
 
+#include "core/text/local_time.h"
 #include "core/error/error.h"
 #include "core/error/error_text.h"
 #include "core/fs/file.h"
@@ -33,8 +34,7 @@ std::string without_trailing_slash(std::string text) {
 
 std::string utc_date_text() {
   const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
+  const std::tm utc = text::utc_time(now);
   return fmt::format("{:%d.%m.%Y}", utc);
 }
 

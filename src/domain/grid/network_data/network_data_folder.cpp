@@ -4,6 +4,7 @@
 #include <mutex>
 #include <optional>
 
+#include "core/process/environment.h"
 #include "core/text/path_text.h"
 #include "infrastructure/config/process_config.h"
 
@@ -20,9 +21,7 @@ std::filesystem::path network_data_folder() {
     const std::lock_guard lock(folder_mutex);
     if (chosen_folder) return *chosen_folder;
   }
-  if (const char* from_parent = std::getenv(NETWORK_DATA_DIR_ENV); from_parent != nullptr && *from_parent != '\0') {
-    return text::to_path(from_parent);
-  }
+  if (const auto from_parent = process::environment_variable(NETWORK_DATA_DIR_ENV)) return text::to_path(*from_parent);
   return PATHS.network_data_dir();
 }
 
@@ -30,11 +29,11 @@ void set_network_data_folder(const std::filesystem::path& folder) {
   const std::lock_guard lock(folder_mutex);
   if (folder.empty()) {
     chosen_folder.reset();
-    ::unsetenv(NETWORK_DATA_DIR_ENV);
+    process::set_environment_variable(NETWORK_DATA_DIR_ENV, std::nullopt);
     return;
   }
   chosen_folder = std::filesystem::absolute(folder);
-  ::setenv(NETWORK_DATA_DIR_ENV, text::path_text(*chosen_folder).c_str(), 1);
+  process::set_environment_variable(NETWORK_DATA_DIR_ENV, text::path_text(*chosen_folder));
 }
 
 }  // namespace velto::grid

@@ -162,7 +162,7 @@ DataTable EquipmentPlus::data_revision(DataTable data) const {
     any = any || low[r];
   }
   if (!any) return data;
-  for (const std::string column :
+  for (const std::string& column :
        {title(TableNode::TKZ_1PH), title(TableVetv::TKZ_1PH_MAX), title(TableNode::TKZ_TIME_CONSTANT_1F)})
     dash_rows(data, *this, column, low);
   return data;
