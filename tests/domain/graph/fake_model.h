@@ -19,13 +19,16 @@ class FakeTable : public grid::TableAccessor {
   std::map<std::string, std::function<bool(const RowView&)>> selections;
   std::vector<std::pair<DataTable, grid::ImportMode>> writes;
 
-  Value max_key() const override { return Value(); }
+  Value max_key_value;
+  Value calc_value;
+
+  Value max_key() const override { return max_key_value; }
   std::optional<DataTable> get_df(const std::string& fields, const std::string& selection) override;
   long set_df(const DataTable& table, grid::ImportMode type_) override {
     writes.emplace_back(table, type_);
     return 0;
   }
-  Value get_calc_by_fun(const std::string&, const std::string&, const std::string&) override { return Value(); }
+  Value get_calc_by_fun(const std::string&, const std::string&, const std::string&) override { return calc_value; }
 };
 
 class FakeModel : public grid::PowerSystemModel, public grid::TableSet {
