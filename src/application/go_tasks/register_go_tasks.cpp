@@ -4,6 +4,7 @@
 
 #include "application/go_tasks/go_tasks.h"
 #include "application/go_tasks/panel_task_pairs.h"
+#include "application/go_tasks/tasks/network_structure_task.h"
 #include "application/go_tasks/tasks/office_tasks.h"
 #include "application/go_tasks/tasks/outage_tasks.h"
 #include "application/go_tasks/tasks/packet_tasks.h"
@@ -33,6 +34,7 @@ void register_go_tasks(std::vector<GoTaskClass>& table) {
            go_task_class<GoSaveExcelToPDF>(),
            go_task_class<GoPacketFile>(),
            go_task_class<GoPacketFolder>(),
+           go_task_class<GoNetworkStructure>(),
        })
     put_go_task(table, std::move(built));
 }
