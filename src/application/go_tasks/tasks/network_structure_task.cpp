@@ -8,7 +8,7 @@
 #include "core/log/log.h"
 #include "core/text/path_text.h"
 #include "domain/grid/network_data/network_data_client.h"
-#include "infrastructure/config/process_config.h"
+#include "domain/grid/network_data/network_data_folder.h"
 #include "infrastructure/rastr/rastr_model.h"
 #include "infrastructure/table_DB/calc_messages_collector.h"
 
@@ -51,7 +51,7 @@ void GoNetworkStructure::prepare_before_processes() {
     client.ensure_category(category);
   }
   for (const std::string& region : read_regions(data_panel())) client.ensure_file("osm", "osm_" + region + ".xlsx");
-  const std::filesystem::path cim_dir = PATHS.network_data_dir() / "cim_co";
+  const std::filesystem::path cim_dir = grid::network_data_folder() / "cim_co";
   if (!fs::get_latest_file(cim_dir, ".csv")) {
     throw ValueError("Не удалось подготовить CIM CO: файл отсутствует и скачивание не удалось.\nПуть: " +
                      text::path_text(std::filesystem::absolute(cim_dir)));
