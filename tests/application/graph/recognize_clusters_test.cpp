@@ -26,10 +26,15 @@ std::string file_bytes(const std::filesystem::path& path) {
 
 class RecognizeClusters : public ::testing::Test {
  protected:
+  // The network-data client of the process keeps the folder it was first made with.
+  static test::TempDir& data() {
+    static test::TempDir folder{"velto-graph-nd"};
+    return folder;
+  }
   void SetUp() override {
     rastr::RastrFile::patterns = rastr::test::shipped_templates();
-    grid::set_network_data_folder(data.path());
-    test::write_cim_csv(data / "cim_co" / "export.csv",
+    grid::set_network_data_folder(data().path());
+    test::write_cim_csv(data() / "cim_co" / "export.csv",
                         {{kTomsk, "Подстанция", "ПС 500 кВ Северная", "S1", "500", "500, 220, 110", "", "", ""},
                          {kTomsk, "Подстанция", "ПС 500 кВ Центральная", "S2", "500", "500, 220, 110", "", "", ""},
                          {kTomsk, "Подстанция", "ПС 500 кВ Южная", "S3", "500", "500, 220, 110", "", "", ""},
@@ -49,7 +54,6 @@ class RecognizeClusters : public ::testing::Test {
     return DataPanel("Распознать граф РМ", values);
   }
 
-  test::TempDir data{"velto-graph-nd"};
   test::TempDir models{"velto-graph-rm"};
 };
 
@@ -73,6 +77,35 @@ TEST_F(RecognizeClusters, SampleSteadyStateModelIsMatchedAndWrittenButNotSaved) 
   for (const auto& row : *groups) named = named || as_text(row["name"]) == "ПС 500 кВ Северная";
   EXPECT_TRUE(named);
   EXPECT_EQ(file_bytes(source), before);
+}
+
+TEST_F(RecognizeClusters, SampleShortCircuitModelGetsAreasOfMainNodes) {
+  rastr::test::copy_sample(models.path(), {".rst"});
+  rastr::RastrModel rm(models / (rastr::test::SAMPLE_STEM + ".rst"));
+  rm.fl.load_if_not();
+  const auto recognized = recognize_clusters(rm, panel());
+  auto& recognizer = *recognized->recognizer;
+  const auto n = recognizer.start_number_na;
+  recognizer.set_cluster_rm();
+  const auto display = rm.tb->npa().get_df("npa,name", "npa=1");
+  ASSERT_TRUE(display);
+  // The display territory is joined: a territory 1 the model already has keeps its name.
+  EXPECT_EQ(as_text(display->at(0, "name")), "Северная территория");
+  const auto areas = rm.tb->na().get_df("na,name", "na>=" + std::to_string(n));
+  ASSERT_TRUE(areas);
+  ASSERT_EQ(areas->row_count(), 2u);
+  EXPECT_EQ(as_text(areas->at(0, "name")),
+            "Томская область: Узлы с максимальным ТКЗ на каждом напряжении объекта (для проверки по ТКЗ на шинах)");
+  EXPECT_EQ(as_text(areas->at(1, "name")), "Томская область: Прочие узлы объектов");
+  const auto main_nodes = rm.tb->node().get_df("ny,npa,dname,sel", "na=" + std::to_string(n));
+  ASSERT_TRUE(main_nodes);
+  bool north = false;
+  for (const auto& row : *main_nodes) {
+    EXPECT_EQ(as_int(row["npa"]), 1);
+    EXPECT_EQ(as_int(row["sel"]), 1);
+    north = north || as_text(row["dname"]) == "ПС 500 кВ Северная";
+  }
+  EXPECT_TRUE(north);
 }
 
 TEST_F(RecognizeClusters, ThresholdsFallBackToTheSettingsAndBadExtensionsFail) {
