@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "application/go_tasks/tasks/network_structure_task.h"
 #include "core/error/error.h"
+#include "infrastructure/concurrency/exchange.h"
 #include "domain/grid/network_data/network_data_folder.h"
 #include "infrastructure/rastr/model_fixture.h"
 #include "infrastructure/rastr/rastr_model.h"
@@ -51,7 +53,7 @@ class RecognizeClusters : public ::testing::Test {
                                             {"CHOOSE_IN_RM_NODE", yaml::Node(" ")},
                                             {"AI_HELPER", yaml::Node(false)}});
     for (const auto& [key, value] : extension.entries()) values[key] = value;
-    return DataPanel("Распознать граф РМ", values);
+    return DataPanel("0 Распознать граф РМ", values);
   }
 
   test::TempDir models{"velto-graph-rm"};
@@ -106,6 +108,28 @@ TEST_F(RecognizeClusters, SampleShortCircuitModelGetsAreasOfMainNodes) {
     north = north || as_text(row["dname"]) == "ПС 500 кВ Северная";
   }
   EXPECT_TRUE(north);
+}
+
+TEST_F(RecognizeClusters, PanelTaskWritesTheModelAndCountsItsClusters) {
+  const auto source = rastr::test::copy_sample(models.path(), {".rg2"});
+  const std::string before = file_bytes(source);
+  rastr::RastrModel rm(source);
+  rm.fl.load_if_not();
+  GoNetworkStructure go(BasePanelKwargs(panel(), std::make_shared<const TaskAll>()));
+  LocalExchange exchange;
+  EXPECT_TRUE(go.run(rm, exchange));
+  // Marks only on the branches given group numbers or winding names; load groups go unmarked.
+  EXPECT_TRUE(rm.tb->node().get_df("ny", "sel=1") == std::nullopt);
+  const auto marked = rm.tb->vetv().get_df("ip,iq,groupid,dname", "sel=1");
+  for (const auto& row : marked.value_or(DataTable())) {
+    EXPECT_TRUE(as_double(row["groupid"]) > 0 || !as_text(row["dname"]).empty()) << as_text(row["ip"]);
+  }
+  // One count of the clusters, and a warning per cluster left without a name.
+  const auto clusters = recognize_clusters(rm, panel())->recognizer->manager_cluster->clusters;
+  std::size_t unnamed = 0;
+  for (const auto& cluster : clusters) unnamed += cluster->name_structure.empty() && cluster->name_common.empty();
+  EXPECT_EQ(CalcMessagesCollector::count(), 1 + unnamed);
+  EXPECT_EQ(file_bytes(source), before);
 }
 
 TEST_F(RecognizeClusters, ThresholdsFallBackToTheSettingsAndBadExtensionsFail) {
