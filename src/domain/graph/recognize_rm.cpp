@@ -57,7 +57,9 @@ void RecognizeRM::recognize(const grid::Structure& structure_, double min_scope,
 void RecognizeRM::write_load_groups() {
   if (!manager_cluster) throw ValueError("Распознавание не выполнено");
   const NgaTables tables = manager_cluster->get_data_nga_for_rm(start_number_nga);
-  rm.tb().nga().set_df(tables.ngroup, grid::ImportMode::DOWNLOAD);
+  // Joined, not loaded: a load would replace the model's own groups, which its nodes still refer to;
+  // the new groups are numbered above them.
+  rm.tb().nga().set_df(tables.ngroup, grid::ImportMode::JOIN);
   graph_logger()->info("Записано групп нагрузки (ngroup): {}", tables.ngroup.row_count());
   rm.tb().node().set_df(tables.node, grid::ImportMode::UPDATE);
   graph_logger()->info("Узлам присвоены группы нагрузки: {}", tables.node.row_count());

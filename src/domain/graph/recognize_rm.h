@@ -42,7 +42,7 @@ class RecognizeRM {
   RecognizeRM(grid::PowerSystemModel& model, std::string node_setsel, std::vector<std::string> regions,
               const char* title);
   virtual std::unique_ptr<ManagerCluster> make_manager() = 0;
-  // Load groups: ngroup rows loaded, node and vetv rows updated.
+  // Load groups: ngroup rows joined, node and vetv rows updated.
   void write_load_groups();
 };
 

@@ -75,9 +75,13 @@ TEST_F(RecognizeClusters, SampleSteadyStateModelIsMatchedAndWrittenButNotSaved) 
   recognized->recognizer->set_cluster_rm();
   const auto groups = rm.tb->nga().get_df("nga,name", "");
   ASSERT_TRUE(groups);
-  bool named = false;
-  for (const auto& row : *groups) named = named || as_text(row["name"]) == "ПС 500 кВ Северная";
+  bool named = false, kept = false;
+  for (const auto& row : *groups) {
+    named = named || as_text(row["name"]) == "ПС 500 кВ Северная";
+    kept = kept || (as_int(row["nga"]) == 1 && as_text(row["name"]) == "Промышленный узел");
+  }
   EXPECT_TRUE(named);
+  EXPECT_TRUE(kept);  // the model's own groups stay
   EXPECT_EQ(file_bytes(source), before);
 }
 

@@ -95,7 +95,7 @@ TEST_F(Recognition, SteadyStateModelGetsGroupsGroupNumbersAndWindingNames) {
 
   // Load groups: a group per cluster from 4, loaded; nodes and branches updated without sel.
   const auto& ngroup = model.ngroup.writes.at(0);
-  EXPECT_EQ(ngroup.second, grid::ImportMode::DOWNLOAD);
+  EXPECT_EQ(ngroup.second, grid::ImportMode::JOIN);
   EXPECT_EQ(as_int(ngroup.first.at(0, "nga")), 4);
   EXPECT_EQ(as_text(ngroup.first.at(1, "name")), "ПС 500 кВ Южная");
   const DataTable* nodes = written(model.node_table, "nga");
