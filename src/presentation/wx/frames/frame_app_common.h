@@ -14,6 +14,10 @@
 
 class wxBoxSizer;
 class wxPanel;
+class wxTimer;
+class wxTimerEvent;
+
+#include "core/fs/yaml_node.h"
 
 namespace velto {
 class TaskAll;
@@ -22,12 +26,16 @@ class TaskAll;
 namespace velto::gui {
 
 class MixinAddTask;
+class MixinUndoRedo;
 
 class CommonAppFrame : public FrameCommon, public MixinMenuBar, public MixinToolbar {
  public:
   static constexpr int DEFAULT_WIDTH = 1100;
   static constexpr int DEFAULT_HEIGHT = 900;
   static constexpr const char* STATUS_NOT_SAVED = "Файл задания не сохранен.";
+  static constexpr const char* STATUS_RESTORED = "Восстановлено из автосохранения";
+  static constexpr int AUTOSAVE_INTERVAL_MS = 60'000;
+  static constexpr const char* DIRTY_PREFIX = "* ";
 
   // The window of the module with that mark, titled with the module's display name, hidden.
   explicit CommonAppFrame(const std::string& module_mark);
@@ -55,7 +63,15 @@ class CommonAppFrame : public FrameCommon, public MixinMenuBar, public MixinTool
   const std::string& module_mark() const override { return mark; }
   bool run_active() const override { return work_run_module; }
   void do_main_menu() override;
+  void do_task_new() override;
   void do_task_load(const std::filesystem::path& path_file_task = {}) override;
+  void do_task_save() override;
+  void do_task_save_as() override;
+  bool can_undo() const override;
+  bool can_redo() const override;
+  void undo() override;
+  void redo() override;
+  void do_load_autosave() override;
   void do_open_set() override;
   void do_manual() override;
   void do_open_help_folder() override;
@@ -68,7 +84,25 @@ class CommonAppFrame : public FrameCommon, public MixinMenuBar, public MixinTool
 
   // FrameCommon
   void stop_run() override { do_kill(); }
+  bool is_dirty() const override { return dirty_; }
+  bool confirm_discard_changes() override;
+  void stop_autosave_timer() override;
   void remove_autosave() override;
+
+  // The unsaved-changes flag; the title carries "* " while it is set.
+  void mark_dirty();
+  void mark_clean();
+  // The repeating autosave timer; a second start does nothing.
+  void start_autosave_timer();
+  // One autosave step: writes a changed task while no run of the window is active.
+  void autosave_tick();
+  MixinUndoRedo& history() { return *history_; }
+
+  // The task the window shows, made now from the source block and the cards.
+  TaskAll _get_all_task();
+  void _set_all_task_in_frame(const TaskAll& task);
+  // Writes the window's task to `path_file_task`.
+  void _to_yaml();
 
   // "autosave.<mark>" in the folder ".autosave" of the base folder, whether it exists or not.
   std::filesystem::path autosave_path() const;
@@ -78,9 +112,16 @@ class CommonAppFrame : public FrameCommon, public MixinMenuBar, public MixinTool
  private:
   void build_root_panel();
   void fit_into_display();
+  void on_autosave_timer(wxTimerEvent& event);
+  void write_autosave();
 
   std::unique_ptr<TaskAll> task_;
   std::unique_ptr<MixinAddTask> workspace_;
+  std::unique_ptr<MixinUndoRedo> history_;
+  // The model-source block's mapping as last shown or read.
+  yaml::Node source_ = yaml::Node::mapping();
+  bool dirty_ = false;
+  std::unique_ptr<wxTimer> autosave_timer_;
 };
 
 }  // namespace velto::gui
