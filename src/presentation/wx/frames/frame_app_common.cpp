@@ -10,6 +10,7 @@
 #include "core/text/path_text.h"
 #include "infrastructure/config/module_config.h"
 #include "infrastructure/errors/crash_hooks.h"
+#include "infrastructure/concurrency/new_threading.h"
 #include "presentation/wx/commands/help_commands.h"
 #include "presentation/wx/frames/shortcuts_help.h"
 #include "presentation/wx/frames/task_file_drop_target.h"
@@ -60,14 +61,20 @@ void CommonAppFrame::fit_into_display() {
   Centre();
 }
 
-CommonAppFrame::~CommonAppFrame() { stop_autosave_timer(); }
+// A run still going would post to a window that is gone: it is stopped and awaited first.
+CommonAppFrame::~CommonAppFrame() {
+  stop_autosave_timer();
+  for (const auto& thread : {threading_root, threading_progress}) {
+    if (!thread) continue;
+    thread->stop();
+    thread->wait_for_completion();
+  }
+}
 
 void CommonAppFrame::build_root_panel() {
   root_panel = default_panel(this, "root_panel");
   sizer_panel = new wxBoxSizer(wxVERTICAL);
-  progress_panel = default_panel(root_panel, "progress_panel");
-  progress_panel->Hide();
-  sizer_panel->Add(progress_panel, 0, wxEXPAND);
+  add_progress_bar();
 
   // The one place the window's workspace is made.
   workspace_ = std::make_unique<MixinAddTask>(this, mark);

@@ -4,7 +4,9 @@
 // places kept here.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -13,14 +15,18 @@
 #include "presentation/wx/wx_mixin/mixin_tool_bar.h"
 
 class wxBoxSizer;
+class wxGauge;
 class wxPanel;
+class wxStaticText;
 class wxTimer;
 class wxTimerEvent;
 
 #include "core/fs/yaml_node.h"
 
 namespace velto {
+class StoppableThread;
 class TaskAll;
+enum class StatusProcess;
 }
 
 namespace velto::gui {
@@ -72,6 +78,11 @@ class CommonAppFrame : public FrameCommon, public MixinMenuBar, public MixinTool
   void undo() override;
   void redo() override;
   void do_load_autosave() override;
+  void do_run_calculate_in_threads() override;
+  // Stops the run without asking (the close handler's way).
+  void do_kill() override;
+  // The progress panel's "Отмена": asks first.
+  void do_kill_asking();
   void do_open_set() override;
   void do_manual() override;
   void do_open_help_folder() override;
@@ -84,6 +95,8 @@ class CommonAppFrame : public FrameCommon, public MixinMenuBar, public MixinTool
 
   // FrameCommon
   void stop_run() override { do_kill(); }
+  bool check_active_threads() const override;
+  bool wait_for_all_threads(double timeout_s) override;
   bool is_dirty() const override { return dirty_; }
   bool confirm_discard_changes() override;
   void stop_autosave_timer() override;
@@ -97,6 +110,15 @@ class CommonAppFrame : public FrameCommon, public MixinMenuBar, public MixinTool
   // One autosave step: writes a changed task while no run of the window is active.
   void autosave_tick();
   MixinUndoRedo& history() { return *history_; }
+
+  // Start-of-run and end-of-run updates of the window; GUI thread only.
+  void update_ui_for_run_calc();
+  void update_ui_for_end_run_calc();
+
+  std::shared_ptr<StoppableThread> threading_root;
+  std::shared_ptr<StoppableThread> threading_progress;
+  wxGauge* gauge = nullptr;
+  wxStaticText* progress_label = nullptr;
 
   // The task the window shows, made now from the source block and the cards.
   TaskAll _get_all_task();
@@ -114,6 +136,15 @@ class CommonAppFrame : public FrameCommon, public MixinMenuBar, public MixinTool
   void fit_into_display();
   void on_autosave_timer(wxTimerEvent& event);
   void write_autosave();
+  void add_progress_bar();
+  void progress_bar_run();
+  void prepare_progress_panel();
+  void hide_progress_panel();
+  void update_progress_ui(StatusProcess status, const std::string& info, int percent);
+  void relayout_frozen();
+  void set_run_controls_enabled(bool enabled);
+  void set_completion(std::function<void()> action);
+  std::function<void()> take_completion();
 
   std::unique_ptr<TaskAll> task_;
   std::unique_ptr<MixinAddTask> workspace_;
@@ -122,6 +153,12 @@ class CommonAppFrame : public FrameCommon, public MixinMenuBar, public MixinTool
   yaml::Node source_ = yaml::Node::mapping();
   bool dirty_ = false;
   std::unique_ptr<wxTimer> autosave_timer_;
+  // Written by the worker, taken by the GUI thread when the progress panel hides.
+  std::mutex completion_mutex_;
+  std::function<void()> on_hide_callback_;
+  std::string last_label_;
+  int last_value_ = -1;
+  std::optional<StatusProcess> last_status_;
 };
 
 }  // namespace velto::gui
