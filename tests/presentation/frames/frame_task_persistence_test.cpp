@@ -126,6 +126,23 @@ TEST_F(FrameTaskPersistenceTest, SaveReopenSaveGivesTheSameFileAndAFreshHistory)
   EXPECT_EQ(without_created_at(first), without_created_at(read_text(dir / "second.calc")));
 }
 
+TEST_F(FrameTaskPersistenceTest, AFieldEditAfterASaveMarksTheTaskAgainAndUndoKeepsTheMark) {
+  test::TempDir dir;
+  PanelTask& card = add(test::REQUIRED_TEXT);
+  frame->path_file_task = text::path_text(dir / "task.calc");
+  frame->do_task_save();
+  ASSERT_FALSE(frame->is_dirty());
+  set_text(card, "na=2");
+  EXPECT_TRUE(frame->is_dirty());
+  EXPECT_EQ(title().rfind("* ", 0), 0u);
+
+  frame->do_task_save();
+  ASSERT_FALSE(frame->is_dirty());
+  frame->undo();
+  EXPECT_TRUE(manager().tasks.empty());
+  EXPECT_TRUE(frame->is_dirty());
+}
+
 TEST_F(FrameTaskPersistenceTest, AnUnreadableFileLeavesTheWindowAsItWas) {
   test::TempDir dir;
   {
