@@ -2,6 +2,7 @@
 #include <wx/gauge.h>
 #include <wx/stattext.h>
 
+#include "application/services/run_guard.h"
 #include "application/task/keys_task_panel.h"
 #include "infrastructure/concurrency/new_threading.h"
 #include "infrastructure/ui/scripted_dialogs.h"
@@ -44,11 +45,17 @@ class FrameRunControlTest : public ::testing::Test {
   CommonAppFrame* frame = nullptr;
 };
 
-TEST_F(FrameRunControlTest, ASecondRunIsRefusedAndNothingStarts) {
+TEST_F(FrameRunControlTest, ASecondRunHereOrInAnotherWindowIsRefusedAndNothingStarts) {
   frame->work_run_module = true;
   frame->do_run_calculate_in_threads();
   frame->work_run_module = false;
-  EXPECT_EQ(dialogs->shown(), (std::vector<ScriptedDialogs::Shown>{{"Внимание!", "Выполнение уже запущено"}}));
+  {
+    const RunGuard other_window_run;
+    ASSERT_TRUE(other_window_run.acquired());
+    frame->do_run_calculate_in_threads();
+  }
+  const ScriptedDialogs::Shown refusal{"Внимание!", "Выполнение уже запущено"};
+  EXPECT_EQ(dialogs->shown(), (std::vector<ScriptedDialogs::Shown>{refusal, refusal}));
   EXPECT_FALSE(frame->threading_root);
 }
 

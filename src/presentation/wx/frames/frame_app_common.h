@@ -1,7 +1,7 @@
 #pragma once
 // The module window: menu bar, tool bar, status bar and the root panel that holds the progress panel
-// and the workspace. The workspace of cards, task persistence, undo and run control plug into the
-// places kept here.
+// and the workspace; its task's files, autosave and undo history (frame_task_persistence.cpp) and the
+// run of its task (frame_run_control.cpp).
 
 #include <filesystem>
 #include <functional>
@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "core/fs/yaml_node.h"
 #include "presentation/wx/frames/frame_common.h"
 #include "presentation/wx/wx_mixin/mixin_menu_bar.h"
 #include "presentation/wx/wx_mixin/mixin_tool_bar.h"
@@ -20,8 +21,6 @@ class wxPanel;
 class wxStaticText;
 class wxTimer;
 class wxTimerEvent;
-
-#include "core/fs/yaml_node.h"
 
 namespace velto {
 class StoppableThread;

@@ -103,7 +103,8 @@ std::function<void()> CommonAppFrame::take_completion() {
 }
 
 void CommonAppFrame::do_run_calculate_in_threads() {
-  if (work_run_module || alive(threading_root)) {
+  // One run per process: another window's run refuses this one too.
+  if (work_run_module || alive(threading_root) || CalculationService::is_running()) {
     Dialogs::dialog_ok("Внимание!", "Выполнение уже запущено");
     return;
   }
