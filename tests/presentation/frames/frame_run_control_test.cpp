@@ -5,6 +5,7 @@
 #include "application/services/run_guard.h"
 #include "application/task/keys_task_panel.h"
 #include "infrastructure/concurrency/new_threading.h"
+#include "infrastructure/concurrency/process_info.h"
 #include "infrastructure/ui/scripted_dialogs.h"
 #include "presentation/shell_fixture.h"
 #include "presentation/wx/frames/frame_app_common.h"
@@ -97,6 +98,37 @@ TEST_F(FrameRunControlTest, AFailedRunReturnsToIdleAndOffersTheDetails) {
   dialogs->push_answers({false, false, false, false, false});
   frame->do_run_calculate_in_threads();
   EXPECT_TRUE(log.contains("Обнаружены старые потоки при новом запуске"));
+}
+
+TEST_F(FrameRunControlTest, TheProgressPanelFollowsTheStatusAndSkipsWhatDidNotChange) {
+  frame->prepare_progress_panel();
+  test::run_gui_for(30ms);
+  EXPECT_TRUE(frame->progress_panel->IsShown());
+  EXPECT_EQ(frame->gauge->GetValue(), 0);
+
+  frame->update_progress_ui(StatusProcess::START_MAIN, "", -1);
+  EXPECT_EQ(from_wx(frame->progress_label->GetLabel()), "Подготовка");
+  const std::string counted = "Выполнено 1 из 4 РМ [25%]";
+  frame->update_progress_ui(StatusProcess::START_MULTIPROCESS, counted, 25);
+  EXPECT_EQ(frame->gauge->GetValue(), 25);
+  EXPECT_EQ(from_wx(frame->progress_label->GetLabel()), counted);
+  // No count yet, or no text: the panel keeps what it shows.
+  frame->update_progress_ui(StatusProcess::START_MULTIPROCESS, "", 50);
+  frame->update_progress_ui(StatusProcess::START_MULTIPROCESS, "Выполнено 2 из 4 РМ [50%]", -1);
+  EXPECT_EQ(frame->gauge->GetValue(), 25);
+  EXPECT_EQ(from_wx(frame->progress_label->GetLabel()), counted);
+  frame->update_progress_ui(StatusProcess::START_MULTIPROCESS, "Выполнено 2 из 4 РМ [50%]", 50);
+  frame->Layout();
+  test::run_gui_for(50ms);
+  test::screenshot_of(frame, "module_window_progress");
+
+  frame->update_progress_ui(StatusProcess::END_MULTIPROCESS, "", -1);
+  EXPECT_EQ(from_wx(frame->progress_label->GetLabel()), "Обработка результатов");
+  frame->update_progress_ui(StatusProcess::END_MAIN, "", -1);
+  EXPECT_EQ(frame->gauge->GetValue(), 100);
+  EXPECT_EQ(from_wx(frame->progress_label->GetLabel()), "Завершение выполнения задания");
+  frame->hide_progress_panel();
+  EXPECT_FALSE(frame->progress_panel->IsShown());
 }
 
 TEST_F(FrameRunControlTest, StopWithoutARunOnlyLogs) {

@@ -113,6 +113,11 @@ class CommonAppFrame : public FrameCommon, public MixinMenuBar, public MixinTool
   // Start-of-run and end-of-run updates of the window; GUI thread only.
   void update_ui_for_run_calc();
   void update_ui_for_end_run_calc();
+  // Steps of the progress panel that the progress thread posts: shown at 0, followed (unchanged
+  // states skipped), hidden with the stored outcome run after it.
+  void prepare_progress_panel();
+  void update_progress_ui(StatusProcess status, const std::string& info, int percent);
+  void hide_progress_panel();
 
   std::shared_ptr<StoppableThread> threading_root;
   std::shared_ptr<StoppableThread> threading_progress;
@@ -137,9 +142,6 @@ class CommonAppFrame : public FrameCommon, public MixinMenuBar, public MixinTool
   void write_autosave();
   void add_progress_bar();
   void progress_bar_run();
-  void prepare_progress_panel();
-  void hide_progress_panel();
-  void update_progress_ui(StatusProcess status, const std::string& info, int percent);
   void relayout_frozen();
   void set_run_controls_enabled(bool enabled);
   void set_completion(std::function<void()> action);
