@@ -3,31 +3,26 @@
 #include <wx/display.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
-
-#include <system_error>
+#include <wx/timer.h>
 
 #include "application/services/task_service.h"
 #include "application/task/task_all.h"
-#include "core/log/log.h"
 #include "core/text/path_text.h"
 #include "infrastructure/config/module_config.h"
-#include "infrastructure/config/process_config.h"
 #include "infrastructure/errors/crash_hooks.h"
+#include "infrastructure/concurrency/new_threading.h"
 #include "presentation/wx/commands/help_commands.h"
 #include "presentation/wx/frames/shortcuts_help.h"
 #include "presentation/wx/frames/task_file_drop_target.h"
 #include "presentation/wx/settings/create_frame_settings.h"
 #include "presentation/wx/style/ui_helper.h"
 #include "presentation/wx/wx_mixin/mixin_panel_tasks.h"
+#include "presentation/wx/wx_mixin/mixin_undo_redo.h"
+#include "presentation/wx/wx_mixin/panel_task/manager_panels.h"
 #include "presentation/wx/wx_text.h"
 
 namespace velto::gui {
 namespace {
-
-const std::shared_ptr<spdlog::logger>& logger() {
-  static const auto instance = log::get("velto.presentation.wx.frame_app_common");
-  return instance;
-}
 
 wxPanel* default_panel(wxWindow* parent, const char* name) {
   auto* panel = new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, name);
@@ -52,6 +47,7 @@ CommonAppFrame::CommonAppFrame(const std::string& module_mark)
   SetDropTarget(new TaskFileDropTarget(this));
   fit_into_display();
   Layout();
+  start_autosave_timer();
 }
 
 // A window taller or wider than the screen would hide its menu bar or its status bar.
@@ -65,17 +61,33 @@ void CommonAppFrame::fit_into_display() {
   Centre();
 }
 
-CommonAppFrame::~CommonAppFrame() = default;
+// A run still going would post to a window that is gone: it is stopped and awaited first.
+CommonAppFrame::~CommonAppFrame() {
+  stop_autosave_timer();
+  for (const auto& thread : {threading_root, threading_progress}) {
+    if (!thread) continue;
+    thread->stop();
+    thread->wait_for_completion();
+  }
+}
 
 void CommonAppFrame::build_root_panel() {
   root_panel = default_panel(this, "root_panel");
   sizer_panel = new wxBoxSizer(wxVERTICAL);
-  progress_panel = default_panel(root_panel, "progress_panel");
-  progress_panel->Hide();
-  sizer_panel->Add(progress_panel, 0, wxEXPAND);
+  add_progress_bar();
 
   // The one place the window's workspace is made.
   workspace_ = std::make_unique<MixinAddTask>(this, mark);
+  history_ = std::make_unique<MixinUndoRedo>(
+      [this] { return Snapshot{source_, workspace_->manager_tasks()->get_dict_tasks()}; },
+      [this](const Snapshot& snapshot) {
+        const TaskAll restored = TaskService::create(mark, snapshot.source, snapshot.panels.to_node());
+        source_ = restored.source;
+        ManagerPanels& manager = *workspace_->manager_tasks();
+        manager.edits().restore([&] { manager.set_dict_tasks(restored); });
+      });
+  workspace_->on_push_undo = [this] { history_->push_undo(); };
+  workspace_->on_mark_dirty = [this] { mark_dirty(); };
   workspace_->add_task(sizer_panel, root_panel, build_shortcuts_help_panel);
   workspace_panel = workspace_->workspace;
   border_panel = workspace_->source_path.border_panel;
@@ -101,27 +113,6 @@ std::string CommonAppFrame::task_wildcard() const {
   return "Файлы " + mark + "|*." + mark + "|Все файлы |*.*";
 }
 
-void CommonAppFrame::do_task_load(const std::filesystem::path& path_file) {
-  if (!confirm_discard_changes()) return;
-  std::filesystem::path file = path_file;
-  if (file.empty()) {
-    const std::string chosen = file_dialog(task_wildcard(), {}, {}, "open");
-    if (chosen.empty()) return;
-    file = text::to_path(chosen);
-  }
-  try {
-    auto loaded = std::make_unique<TaskAll>(TaskService::load(file));
-    VLOG_DEBUG(logger(), "Загружено задание {}", text::path_text(file));
-    task_ = std::move(loaded);
-    path_file_task = text::path_text(file);
-    SetStatusText(to_wx(path_file_task));
-    TaskService::remember_recent(mark, path_file_task);
-  } catch (...) {
-    // The window keeps its task; the user sees why the file did not open.
-    bags_view(std::current_exception(), false);
-  }
-}
-
 void CommonAppFrame::do_open_set() {
   SettingsManager::run_settings(mark == "calc" || mark == "tkz" ? mark : "general");
 }
@@ -134,20 +125,5 @@ void CommonAppFrame::do_open_rastrwin3_macro() { open_rastrwin3_macro(); }
 
 void CommonAppFrame::do_send_task_to_developer() { send_task_to_developer(text::to_path(path_file_task)); }
 
-std::filesystem::path CommonAppFrame::autosave_path() const {
-  return PATHS.base_dir() / ".autosave" / text::to_path("autosave." + mark);
-}
-
-std::optional<std::filesystem::path> CommonAppFrame::autosave_file() const {
-  std::error_code error;
-  std::filesystem::path file = autosave_path();
-  if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
-  return file;
-}
-
-void CommonAppFrame::remove_autosave() {
-  std::error_code ignored;
-  std::filesystem::remove(autosave_path(), ignored);
-}
 
 }  // namespace velto::gui

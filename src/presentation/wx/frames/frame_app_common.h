@@ -1,33 +1,46 @@
 #pragma once
 // The module window: menu bar, tool bar, status bar and the root panel that holds the progress panel
-// and the workspace. The workspace of cards, task persistence, undo and run control plug into the
-// places kept here.
+// and the workspace; its task's files, autosave and undo history (frame_task_persistence.cpp) and the
+// run of its task (frame_run_control.cpp).
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
+#include "core/fs/yaml_node.h"
 #include "presentation/wx/frames/frame_common.h"
 #include "presentation/wx/wx_mixin/mixin_menu_bar.h"
 #include "presentation/wx/wx_mixin/mixin_tool_bar.h"
 
 class wxBoxSizer;
+class wxGauge;
 class wxPanel;
+class wxStaticText;
+class wxTimer;
+class wxTimerEvent;
 
 namespace velto {
+class StoppableThread;
 class TaskAll;
+enum class StatusProcess;
 }
 
 namespace velto::gui {
 
 class MixinAddTask;
+class MixinUndoRedo;
 
 class CommonAppFrame : public FrameCommon, public MixinMenuBar, public MixinToolbar {
  public:
   static constexpr int DEFAULT_WIDTH = 1100;
   static constexpr int DEFAULT_HEIGHT = 900;
   static constexpr const char* STATUS_NOT_SAVED = "Файл задания не сохранен.";
+  static constexpr const char* STATUS_RESTORED = "Восстановлено из автосохранения";
+  static constexpr int AUTOSAVE_INTERVAL_MS = 60'000;
+  static constexpr const char* DIRTY_PREFIX = "* ";
 
   // The window of the module with that mark, titled with the module's display name, hidden.
   explicit CommonAppFrame(const std::string& module_mark);
@@ -55,7 +68,20 @@ class CommonAppFrame : public FrameCommon, public MixinMenuBar, public MixinTool
   const std::string& module_mark() const override { return mark; }
   bool run_active() const override { return work_run_module; }
   void do_main_menu() override;
+  void do_task_new() override;
   void do_task_load(const std::filesystem::path& path_file_task = {}) override;
+  void do_task_save() override;
+  void do_task_save_as() override;
+  bool can_undo() const override;
+  bool can_redo() const override;
+  void undo() override;
+  void redo() override;
+  void do_load_autosave() override;
+  void do_run_calculate_in_threads() override;
+  // Stops the run without asking (the close handler's way).
+  void do_kill() override;
+  // The progress panel's "Отмена": asks first.
+  void do_kill_asking();
   void do_open_set() override;
   void do_manual() override;
   void do_open_help_folder() override;
@@ -68,7 +94,41 @@ class CommonAppFrame : public FrameCommon, public MixinMenuBar, public MixinTool
 
   // FrameCommon
   void stop_run() override { do_kill(); }
+  bool check_active_threads() const override;
+  bool wait_for_all_threads(double timeout_s) override;
+  bool is_dirty() const override { return dirty_; }
+  bool confirm_discard_changes() override;
+  void stop_autosave_timer() override;
   void remove_autosave() override;
+
+  // The unsaved-changes flag; the title carries "* " while it is set.
+  void mark_dirty();
+  void mark_clean();
+  // The repeating autosave timer; a second start does nothing.
+  void start_autosave_timer();
+  // One autosave step: writes a changed task while no run of the window is active.
+  void autosave_tick();
+  MixinUndoRedo& history() { return *history_; }
+
+  // Start-of-run and end-of-run updates of the window; GUI thread only.
+  void update_ui_for_run_calc();
+  void update_ui_for_end_run_calc();
+  // Steps of the progress panel that the progress thread posts: shown at 0, followed (unchanged
+  // states skipped), hidden with the stored outcome run after it.
+  void prepare_progress_panel();
+  void update_progress_ui(StatusProcess status, const std::string& info, int percent);
+  void hide_progress_panel();
+
+  std::shared_ptr<StoppableThread> threading_root;
+  std::shared_ptr<StoppableThread> threading_progress;
+  wxGauge* gauge = nullptr;
+  wxStaticText* progress_label = nullptr;
+
+  // The task the window shows, made now from the source block and the cards.
+  TaskAll _get_all_task();
+  void _set_all_task_in_frame(const TaskAll& task);
+  // Writes the window's task to `path_file_task`.
+  void _to_yaml();
 
   // "autosave.<mark>" in the folder ".autosave" of the base folder, whether it exists or not.
   std::filesystem::path autosave_path() const;
@@ -78,9 +138,28 @@ class CommonAppFrame : public FrameCommon, public MixinMenuBar, public MixinTool
  private:
   void build_root_panel();
   void fit_into_display();
+  void on_autosave_timer(wxTimerEvent& event);
+  void write_autosave();
+  void add_progress_bar();
+  void progress_bar_run();
+  void relayout_frozen();
+  void set_run_controls_enabled(bool enabled);
+  void set_completion(std::function<void()> action);
+  std::function<void()> take_completion();
 
   std::unique_ptr<TaskAll> task_;
   std::unique_ptr<MixinAddTask> workspace_;
+  std::unique_ptr<MixinUndoRedo> history_;
+  // The model-source block's mapping as last shown or read.
+  yaml::Node source_ = yaml::Node::mapping();
+  bool dirty_ = false;
+  std::unique_ptr<wxTimer> autosave_timer_;
+  // Written by the worker, taken by the GUI thread when the progress panel hides.
+  std::mutex completion_mutex_;
+  std::function<void()> on_hide_callback_;
+  std::string last_label_;
+  int last_value_ = -1;
+  std::optional<StatusProcess> last_status_;
 };
 
 }  // namespace velto::gui

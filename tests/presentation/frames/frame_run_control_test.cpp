@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+#include <wx/gauge.h>
+#include <wx/stattext.h>
+
+#include "application/services/run_guard.h"
+#include "application/task/keys_task_panel.h"
+#include "infrastructure/concurrency/new_threading.h"
+#include "infrastructure/concurrency/process_info.h"
+#include "infrastructure/ui/scripted_dialogs.h"
+#include "presentation/shell_fixture.h"
+#include "presentation/wx/frames/frame_app_common.h"
+#include "presentation/wx/wx_mixin/mixin_panel_tasks.h"
+#include "presentation/wx/wx_mixin/panel_task/manager_panels.h"
+#include "presentation/wx/wx_mixin/tool_bar_id.h"
+#include "presentation/wx/wx_text.h"
+#include "presentation/wx_mixin/panel_task/workspace_fixture.h"
+#include "support/log_capture.h"
+
+namespace velto::gui {
+namespace {
+
+using namespace std::chrono_literals;
+
+class FrameRunControlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    frame = new CommonAppFrame("calc");
+    frame->Show();
+    test::run_gui_for(30ms);
+  }
+  void TearDown() override {
+    test::run_gui_until([&] { return !frame->check_active_threads(); }, 20s);
+    test::run_gui_for(50ms);
+    frame->stop_autosave_timer();
+    frame->Destroy();
+    test::run_gui_for(30ms);
+  }
+  PanelTask& add(const char* name) {
+    return frame->workspace().manager_tasks()->insert_task_by_class(test::test_type(name));
+  }
+
+  test::ShellBaseFolder base;
+  test::GuiFirst gui;
+  std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
+  InstalledDialogs installed{dialogs};
+  CommonAppFrame* frame = nullptr;
+};
+
+TEST_F(FrameRunControlTest, ASecondRunHereOrInAnotherWindowIsRefusedAndNothingStarts) {
+  frame->work_run_module = true;
+  frame->do_run_calculate_in_threads();
+  frame->work_run_module = false;
+  {
+    const RunGuard other_window_run;
+    ASSERT_TRUE(other_window_run.acquired());
+    frame->do_run_calculate_in_threads();
+  }
+  const ScriptedDialogs::Shown refusal{"Внимание!", "Выполнение уже запущено"};
+  EXPECT_EQ(dialogs->shown(), (std::vector<ScriptedDialogs::Shown>{refusal, refusal}));
+  EXPECT_FALSE(frame->threading_root);
+}
+
+TEST_F(FrameRunControlTest, InvalidEnabledCardsAreListedOnceAndBlockTheRun) {
+  add(test::REQUIRED_TEXT);
+  add(test::REQUIRED_TEXT).clic_panel_disable();
+  add(test::REQUIRED_TEXT);
+  frame->do_run_calculate_in_threads();
+  const std::string name = test::REQUIRED_TEXT;
+  EXPECT_EQ(dialogs->shown(),
+            (std::vector<ScriptedDialogs::Shown>{
+                {"Не заполнены обязательные поля",
+                 "Заполните выделенные красным поля в панелях:\n— " + name + "\n— " + name}}));
+  EXPECT_FALSE(frame->threading_root);
+  EXPECT_FALSE(frame->check_active_threads());
+}
+
+// A task without a model source fails in the run itself.
+TEST_F(FrameRunControlTest, AFailedRunReturnsToIdleAndOffersTheDetails) {
+  test::LogCapture log;
+  test::RuleModalHook hook([](wxDialog*, const test::SeenDialog&) { return wxID_CANCEL; });
+  // Every question is answered Yes: the pre-run checks let the run go, the failure shows its details.
+  frame->do_run_calculate_in_threads();
+  ASSERT_TRUE(frame->threading_root);
+  EXPECT_EQ(frame->threading_root->name(), "MainWorkerThread");
+  ASSERT_TRUE(test::run_gui_until([&] { return !frame->check_active_threads() && !frame->work_run_module; }, 30s));
+  ASSERT_TRUE(test::run_gui_until([&] { return !hook.seen().empty(); }, 5s));
+  EXPECT_FALSE(frame->progress_panel->IsShown());
+  EXPECT_TRUE(frame->toolbar->IsToolEnabled(enum_value(ToolBarID::RUN).id));
+  EXPECT_TRUE(frame->toolbar->IsToolEnabled(enum_value(ToolBarID::MAIN_MENU).id));
+  ASSERT_FALSE(dialogs->asked().empty());
+  const ScriptedDialogs::Shown last = dialogs->asked().back();
+  EXPECT_EQ(last.caption, "Ошибка");
+  EXPECT_TRUE(last.text.ends_with("\n\n Открыть подробную информацию?")) << last.text;
+  EXPECT_EQ(hook.seen().at(0).kind, "ErrorDialog");
+  EXPECT_TRUE(dialogs->finished().empty());
+
+  // The ended threads of the last run are forgotten by the next one.
+  dialogs->push_answers({false, false, false, false, false});
+  frame->do_run_calculate_in_threads();
+  EXPECT_TRUE(log.contains("Обнаружены старые потоки при новом запуске"));
+}
+
+TEST_F(FrameRunControlTest, TheProgressPanelFollowsTheStatusAndSkipsWhatDidNotChange) {
+  frame->prepare_progress_panel();
+  test::run_gui_for(30ms);
+  EXPECT_TRUE(frame->progress_panel->IsShown());
+  EXPECT_EQ(frame->gauge->GetValue(), 0);
+
+  frame->update_progress_ui(StatusProcess::START_MAIN, "", -1);
+  EXPECT_EQ(from_wx(frame->progress_label->GetLabel()), "Подготовка");
+  const std::string counted = "Выполнено 1 из 4 РМ [25%]";
+  frame->update_progress_ui(StatusProcess::START_MULTIPROCESS, counted, 25);
+  EXPECT_EQ(frame->gauge->GetValue(), 25);
+  EXPECT_EQ(from_wx(frame->progress_label->GetLabel()), counted);
+  // No count yet, or no text: the panel keeps what it shows.
+  frame->update_progress_ui(StatusProcess::START_MULTIPROCESS, "", 50);
+  frame->update_progress_ui(StatusProcess::START_MULTIPROCESS, "Выполнено 2 из 4 РМ [50%]", -1);
+  EXPECT_EQ(frame->gauge->GetValue(), 25);
+  EXPECT_EQ(from_wx(frame->progress_label->GetLabel()), counted);
+  frame->update_progress_ui(StatusProcess::START_MULTIPROCESS, "Выполнено 2 из 4 РМ [50%]", 50);
+  frame->Layout();
+  test::run_gui_for(50ms);
+  test::screenshot_of(frame, "module_window_progress");
+
+  frame->update_progress_ui(StatusProcess::END_MULTIPROCESS, "", -1);
+  EXPECT_EQ(from_wx(frame->progress_label->GetLabel()), "Обработка результатов");
+  frame->update_progress_ui(StatusProcess::END_MAIN, "", -1);
+  EXPECT_EQ(frame->gauge->GetValue(), 100);
+  EXPECT_EQ(from_wx(frame->progress_label->GetLabel()), "Завершение выполнения задания");
+  frame->hide_progress_panel();
+  EXPECT_FALSE(frame->progress_panel->IsShown());
+}
+
+TEST_F(FrameRunControlTest, StopWithoutARunOnlyLogs) {
+  test::LogCapture log;
+  frame->do_kill();
+  EXPECT_TRUE(log.contains("Попытка остановить поток, но поток не запущен", "warning"));
+  EXPECT_TRUE(frame->wait_for_all_threads(0.1));
+}
+
+}  // namespace
+}  // namespace velto::gui
