@@ -5,12 +5,14 @@
 
 #include <sys/stat.h>
 
+#include "core/text/path_text.h"
 #include "core/xlsx/zip_archive.h"
 #include "infrastructure/update/file_sha256.h"
 #include "infrastructure/update/manifest_handler.h"
 #include "infrastructure/update/safe_zip_extract.h"
 #include "infrastructure/update/update_errors.h"
 #include "support/log_capture.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace velto::update {
@@ -121,7 +123,9 @@ TEST_F(UpdateInstallerTest, InPlaceRefusesOffWindowsAndLeavesNoTemporaryFolder) 
   GTEST_SKIP() << "the in-place path starts a batch file";
 #endif
   const auto archive = make_zip(parent / "r.zip", release(""));
-  const auto temp_before = tree(stdfs::temp_directory_path());
+  // A temporary folder of the test's own: other tests beside it make and remove theirs.
+  const test::TempDir own_temp("velto-update-tmp");
+  const test::ScopedEnv temp_env("TMPDIR", text::path_text(own_temp.path()));
   test::LogCapture log;
   std::vector<std::string> statuses;
   EXPECT_FALSE(UpdateInstaller::install_in_place(archive, std::nullopt,

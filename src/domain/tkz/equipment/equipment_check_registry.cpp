@@ -36,9 +36,12 @@ void EquipmentCheckRegistry::register_place_result(const EquipmentRowId& id, con
   }
   EquipmentCheckStatus& status = statuses_[found->second];
   status.place_result = status.place_result ? status.place_result->merge(result) : result;
+  // Kept in ascending order: results of parallel model runs arrive in any order, the note lists years
+  // in time order.
   auto& years = status.place_violation_years;
-  if (!result.is_ok() && !year.empty() && std::find(years.begin(), years.end(), year) == years.end())
-    years.push_back(year);
+  if (result.is_ok() || year.empty()) return;
+  const auto place = std::lower_bound(years.begin(), years.end(), year);
+  if (place == years.end() || *place != year) years.insert(place, year);
 }
 
 std::unordered_set<EquipmentRowId> EquipmentCheckRegistry::get_failed_eq_ids() const {

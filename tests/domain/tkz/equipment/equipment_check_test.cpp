@@ -63,9 +63,9 @@ TEST(EquipmentCheckRegistry, StagesAndYears) {
   EXPECT_EQ(status.node_name, "ПС А");
   EXPECT_EQ(registry.get_failed_eq_ids(), (std::unordered_set<EquipmentRowId>{first}));
 
-  for (const char* year : {"2030", "2030", "", "2035"}) registry.register_place_result(first, bad, year);
+  for (const char* year : {"2035", "2030", "2030", ""}) registry.register_place_result(first, bad, year);
   registry.register_place_result(first, CheckResult{}, "2040");
-  EXPECT_EQ(registry.find(first)->place_violation_years, (std::vector<std::string>{"2030", "2035"}));
+  EXPECT_EQ(registry.find(first)->place_violation_years, (std::vector<std::string>{"2030", "2035"}));  // in time order, once each
   EXPECT_FALSE(registry.find(first)->passed_after_place());
 
   test::LogCapture log;
