@@ -23,6 +23,7 @@
 #include "presentation/wx/frames/create_frame.h"
 #include "presentation/wx/wx_mixin/panel_task/panel_registry.h"
 #include "presentation/wx/wx_mixin/panel_task/panels_provider.h"
+#include "presentation/wx/wx_mixin/panel_task/task_panels.h"
 #include "presentation/wx/settings/first_start_template_offer.h"
 #include "presentation/wx/update/check_updates.h"
 
@@ -62,6 +63,7 @@ int run_app(int argc, char** argv) {
   VLOG_INFO(logger(), "{} {}", APP.name, APP.version_full());
   // 4. Runners by mark, and every panel joined with its task (a mismatch ends the start).
   ModuleRegistry::register_defaults();
+  register_task_panels();
   ALL_PANELS();
   install_results_category_provider();
   // 5-6.
