@@ -11,7 +11,7 @@
 #include "application/panel_data/panel_data.h"
 #include "core/log/log.h"
 #include "infrastructure/config/user/user_settings.h"
-#include "presentation/wx/frames/title_bar_theme.h"
+#include "presentation/wx/style/title_bar_theme.h"
 #include "presentation/wx/style/themed_button.h"
 #include "presentation/wx/style/ui_helper.h"
 #include "presentation/wx/wx_mixin/panel_task/panel_task.h"
