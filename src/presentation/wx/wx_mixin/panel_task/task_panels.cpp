@@ -1,10 +1,15 @@
 #include "presentation/wx/wx_mixin/panel_task/task_panels.h"
 
+#include "presentation/wx/wx_mixin/panel_task/calc/calc_input_panels.h"
 #include "presentation/wx/wx_mixin/panel_task/panel_registry.h"
 #include "presentation/wx/wx_mixin/panel_task/source_path/panel_save_path.h"
 
 namespace velto::gui {
 
-void register_task_panels() { register_panel_type(PanelSavePath::panel_type()); }
+void register_task_panels() {
+  register_panel_type(PanelSavePath::panel_type());
+  register_panel_type(PanelControlField::panel_type());
+  register_panel_type(PanelDisableComb::panel_type());
+}
 
 }  // namespace velto::gui
