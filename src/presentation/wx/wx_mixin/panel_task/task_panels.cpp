@@ -2,6 +2,7 @@
 
 #include "presentation/wx/wx_mixin/panel_task/calc/calc_input_panels.h"
 #include "presentation/wx/wx_mixin/panel_task/panel_registry.h"
+#include "presentation/wx/wx_mixin/panel_task/results/result_table_panels.h"
 #include "presentation/wx/wx_mixin/panel_task/source_path/panel_save_path.h"
 
 namespace velto::gui {
@@ -10,6 +11,9 @@ void register_task_panels() {
   register_panel_type(PanelSavePath::panel_type());
   register_panel_type(PanelControlField::panel_type());
   register_panel_type(PanelDisableComb::panel_type());
+  register_panel_type(PanelParametersStatic::panel_type());
+  register_panel_type(PanelStatic::panel_type());
+  register_panel_type(TableCD::panel_type());
 }
 
 }  // namespace velto::gui

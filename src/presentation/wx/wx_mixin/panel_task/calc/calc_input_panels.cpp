@@ -13,6 +13,7 @@
 #include "core/enum/enum.h"
 #include "core/text/case.h"
 #include "presentation/wx/style/ui_helper.h"
+#include "presentation/wx/wx_mixin/panel_task/fresh_values.h"
 #include "presentation/wx/wx_mixin/panel_task/workspace_host.h"
 #include "presentation/wx/wx_text.h"
 #include "vocabulary/constants/panels/keys_calc.h"
@@ -25,11 +26,6 @@ namespace {
 constexpr int BORDER = 2;
 constexpr int FIELD_HEIGHT = 18;
 constexpr const char* AUTO_CHOICE_LABEL = "Определить в соответствии с выборкой в таблице узлы ";
-
-template <class Table>
-void set_fresh_values(yaml::Node& value, const Table& table) {
-  for (const auto& entry : table) value.set(enum_name(entry.key), yaml::Node::from_value(entry.value.to_value()));
-}
 
 template <class Card>
 PanelType calc_type(const char* class_name, std::string_view name) {
