@@ -2,6 +2,7 @@
 
 #include "application/go_tasks/panel_task_pairs.h"
 #include "presentation/wx/wx_mixin/panel_task/calc/calc_input_panels.h"
+#include "presentation/wx/wx_mixin/panel_task/results/pivot_panels.h"
 #include "presentation/wx/wx_mixin/panel_task/results/result_table_panels.h"
 #include "presentation/wx/wx_mixin/panel_task/source_path/panel_save_path.h"
 
@@ -12,7 +13,8 @@ namespace {
 TEST(TaskPanels, EveryCardClassIsBoundToItsPanelTaskByDisplayName) {
   const std::vector<gui::PanelType> types{gui::PanelSavePath::panel_type(),      gui::PanelControlField::panel_type(),
                                           gui::PanelDisableComb::panel_type(),   gui::PanelParametersStatic::panel_type(),
-                                          gui::PanelStatic::panel_type(),        gui::TableCD::panel_type()};
+                                          gui::PanelStatic::panel_type(),        gui::TableCD::panel_type(),
+                                          gui::PanelPivotViolation::panel_type(), gui::PanelPivotControlI::panel_type()};
   for (const gui::PanelType& type : types) {
     EXPECT_TRUE(type.validate().empty()) << type.class_name;
     const PanelTaskBinding* binding = nullptr;

@@ -2,6 +2,7 @@
 
 #include "presentation/wx/wx_mixin/panel_task/calc/calc_input_panels.h"
 #include "presentation/wx/wx_mixin/panel_task/panel_registry.h"
+#include "presentation/wx/wx_mixin/panel_task/results/pivot_panels.h"
 #include "presentation/wx/wx_mixin/panel_task/results/result_table_panels.h"
 #include "presentation/wx/wx_mixin/panel_task/source_path/panel_save_path.h"
 
@@ -14,6 +15,8 @@ void register_task_panels() {
   register_panel_type(PanelParametersStatic::panel_type());
   register_panel_type(PanelStatic::panel_type());
   register_panel_type(TableCD::panel_type());
+  register_panel_type(PanelPivotViolation::panel_type());
+  register_panel_type(PanelPivotControlI::panel_type());
 }
 
 }  // namespace velto::gui

@@ -7,6 +7,7 @@
 
 #include "presentation/wx/style/ui_helper.h"
 #include "presentation/wx/wx_mixin/panel_task/fresh_values.h"
+#include "presentation/wx/wx_mixin/panel_task/results/text_fields.h"
 #include "presentation/wx/wx_text.h"
 #include "vocabulary/constants/calc_tables.h"
 #include "vocabulary/constants/panels/keys_static.h"
@@ -93,16 +94,8 @@ void TableCD::fill(wxSizer* sizer, wxWindow* panel) {
       {KeyPanelCD::PATTERN_NAME, 22,
        "В квадратных скобках указать номер первой таблицы. Текст по и после квадратных скобок можно редактировать"},
   }};
-  for (const Text& text : texts) {
-    StyledInputOptions options;
-    options.style = wxTE_MULTILINE | wxBORDER_NONE;
-    options.height = text.height;
-    options.tooltip = text.tooltip;
-    options.value = text_value(value, enum_name(text.key));
-    auto [field, frame] = create_styled_input(panel, wxCLASSINFO(wxTextCtrl), options);
-    sizer->Add(get_resize_widget(frame, panel), 0, wxEXPAND | wxALL, BORDER);
-    widgets.emplace_back(std::string(enum_name(text.key)), field);
-  }
+  for (const Text& text : texts)
+    add_resizable_text(*this, panel, sizer, std::string(enum_name(text.key)), text.height, text.tooltip);
   sizer->Add(UIHelper::create_styled_static_text(panel, to_wx("Выбор таблиц:")), 0, wxALL, BORDER);
   for (const KeyPanelCD member : enum_members<KeyPanelCD>()) {
     if (member == KeyPanelCD::APPENDIX_TITLE || member == KeyPanelCD::PATTERN_NAME) continue;
