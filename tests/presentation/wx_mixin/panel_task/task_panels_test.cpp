@@ -5,6 +5,7 @@
 #include "presentation/wx/wx_mixin/panel_task/results/pivot_panels.h"
 #include "presentation/wx/wx_mixin/panel_task/results/result_table_panels.h"
 #include "presentation/wx/wx_mixin/panel_task/source_path/panel_save_path.h"
+#include "presentation/wx/wx_mixin/panel_task/tkz/tkz_pivot_panels.h"
 
 namespace velto::test {
 namespace {
@@ -14,7 +15,8 @@ TEST(TaskPanels, EveryCardClassIsBoundToItsPanelTaskByDisplayName) {
   const std::vector<gui::PanelType> types{gui::PanelSavePath::panel_type(),      gui::PanelControlField::panel_type(),
                                           gui::PanelDisableComb::panel_type(),   gui::PanelParametersStatic::panel_type(),
                                           gui::PanelStatic::panel_type(),        gui::TableCD::panel_type(),
-                                          gui::PanelPivotViolation::panel_type(), gui::PanelPivotControlI::panel_type()};
+                                          gui::PanelPivotViolation::panel_type(), gui::PanelPivotControlI::panel_type(),
+                                          gui::PanelTKZ::panel_type(), gui::PanelTKZTT::panel_type()};
   for (const gui::PanelType& type : types) {
     EXPECT_TRUE(type.validate().empty()) << type.class_name;
     const PanelTaskBinding* binding = nullptr;

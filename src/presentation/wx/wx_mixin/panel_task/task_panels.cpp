@@ -5,6 +5,7 @@
 #include "presentation/wx/wx_mixin/panel_task/results/pivot_panels.h"
 #include "presentation/wx/wx_mixin/panel_task/results/result_table_panels.h"
 #include "presentation/wx/wx_mixin/panel_task/source_path/panel_save_path.h"
+#include "presentation/wx/wx_mixin/panel_task/tkz/tkz_pivot_panels.h"
 
 namespace velto::gui {
 
@@ -17,6 +18,8 @@ void register_task_panels() {
   register_panel_type(TableCD::panel_type());
   register_panel_type(PanelPivotViolation::panel_type());
   register_panel_type(PanelPivotControlI::panel_type());
+  register_panel_type(PanelTKZ::panel_type());
+  register_panel_type(PanelTKZTT::panel_type());
 }
 
 }  // namespace velto::gui
