@@ -24,6 +24,7 @@
 #include "presentation/wx/frames/create_frame.h"
 #include "presentation/wx/wx_mixin/panel_task/panel_registry.h"
 #include "presentation/wx/wx_mixin/panel_task/panels_provider.h"
+#include "presentation/wx/wx_mixin/panel_task/task_panels.h"
 #include "presentation/wx/settings/first_start_template_offer.h"
 #include "presentation/wx/update/check_updates.h"
 
@@ -64,6 +65,7 @@ int run_app(int argc, char** argv) {
   // 4. Runners by mark, and every panel joined with its task (a mismatch ends the start).
   ModuleRegistry::register_defaults();
   install_calc_disables_steps();
+  register_task_panels();
   ALL_PANELS();
   install_results_category_provider();
   // 5-6.

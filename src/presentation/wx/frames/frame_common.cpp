@@ -13,7 +13,7 @@
 #include "infrastructure/config/user/user_settings.h"
 #include "infrastructure/ui/dialogs.h"
 #include "presentation/wx/dialogs/frame_about_program.h"
-#include "presentation/wx/frames/title_bar_theme.h"
+#include "presentation/wx/style/title_bar_theme.h"
 #include "presentation/wx/settings/create_frame_settings.h"
 #include "presentation/wx/style/icon_loading.h"
 #include "presentation/wx/style/ui_helper.h"

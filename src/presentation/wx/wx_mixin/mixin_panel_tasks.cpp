@@ -30,7 +30,7 @@ wxPanel* default_panel(wxWindow* parent, const char* name) {
 }  // namespace
 
 MixinAddTask::MixinAddTask(wxWindow* window, std::string mark)
-    : window_(window), mark_(std::move(mark)), manager_(std::make_unique<ManagerPanels>(*this)) {}
+    : source_path(window), window_(window), mark_(std::move(mark)), manager_(std::make_unique<ManagerPanels>(*this)) {}
 
 // The window outlives its workspace object: the cards' windows go first, so that no late event of
 // theirs reaches a card that is gone.
@@ -58,13 +58,9 @@ void MixinAddTask::add_task(wxSizer* sizer, wxWindow* panel, const std::function
   workspace->SetSizer(row);
   sizer->Add(workspace, 1, wxEXPAND);
 
-  // The model-source block fills this frame.
-  source_path.border_panel = default_panel(task_area, "border_panel");
-  source_path.source_panel = default_panel(source_path.border_panel, "source_panel");
-  auto* border_sizer = new wxBoxSizer(wxVERTICAL);
-  border_sizer->Add(source_path.source_panel, 0, wxEXPAND);
-  source_path.border_panel->SetSizer(border_sizer);
-  task_sizer->Add(source_path.border_panel, 0, wxEXPAND | wxLEFT | wxRIGHT, 2);
+  source_path.add_path_source(task_sizer, task_area);
+  // The other window keeps the block for its default source map but never shows it.
+  if (mark_ == "other") source_path.source_panel->Hide();
 
   try {
     shortcuts_help_panel = build_hint ? build_hint(task_area) : nullptr;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "presentation/wx/wx_mixin/panel_task/source_path/panel_source_path.h"
 #include "presentation/wx/wx_mixin/panel_task/workspace_host.h"
 
 class wxPanel;
@@ -19,12 +20,6 @@ class wxWindow;
 namespace velto::gui {
 
 class ManagerPanels;
-
-// The model-source block's place in the task area: its outer frame and its content.
-struct SourcePathFrames {
-  wxPanel* border_panel = nullptr;
-  wxPanel* source_panel = nullptr;
-};
 
 class MixinAddTask final : public WorkspaceHost {
  public:
@@ -50,12 +45,13 @@ class MixinAddTask final : public WorkspaceHost {
   wxPanel* sidebar = nullptr;
   wxScrolledWindow* task_area = nullptr;
   wxPanel* shortcuts_help_panel = nullptr;
-  SourcePathFrames source_path;
+  PanelSourcePath source_path;
 
   // WorkspaceHost
   std::string mark() const override { return mark_; }
   wxWindow* host_window() override { return window_; }
   wxWindow* source_border_panel() override;
+  std::string source_type() const override { return source_path.source_type(); }
   ManagerPanels* manager_tasks() override { return manager_.get(); }
   void push_undo() override;
   void mark_dirty() override;

@@ -59,7 +59,8 @@ bool PanelTask::_validate_field(const std::string& key) {
   const std::optional<std::string> error = rule->validate(_get_field_value(key));
   wxWindow* field = widget(key);
   const auto border = rule_borders_.find(key);
-  wxPanel* frame = border != rule_borders_.end() ? border->second : nullptr;
+  // A field whose rule came after the card was built is marked through its factory frame.
+  wxPanel* frame = border != rule_borders_.end() ? border->second : (field ? validation_border(field) : nullptr);
   if (frame != nullptr) {
     frame->SetBackgroundColour(UIHelper::get_color(error ? "OFF" : "BORDER_LIGHT"));
     frame->Refresh();

@@ -20,6 +20,8 @@ class WorkspaceHost {
   virtual wxWindow* host_window() = 0;
   // The outer frame of the model-source block, first in the workspace layout; null without one.
   virtual wxWindow* source_border_panel() { return nullptr; }
+  // The source kind selected in the model-source block: "FOLDER_ALL", "FOLDER" or "FILE".
+  virtual std::string source_type() const { return "FOLDER_ALL"; }
   // The window's panel manager; null in a window without one.
   virtual ManagerPanels* manager_tasks() { return nullptr; }
 

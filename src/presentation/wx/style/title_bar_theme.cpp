@@ -1,4 +1,4 @@
-#include "presentation/wx/frames/title_bar_theme.h"
+#include "presentation/wx/style/title_bar_theme.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -1,0 +1,25 @@
+#include "presentation/wx/wx_mixin/panel_task/task_panels.h"
+
+#include "presentation/wx/wx_mixin/panel_task/calc/calc_input_panels.h"
+#include "presentation/wx/wx_mixin/panel_task/panel_registry.h"
+#include "presentation/wx/wx_mixin/panel_task/results/pivot_panels.h"
+#include "presentation/wx/wx_mixin/panel_task/results/result_table_panels.h"
+#include "presentation/wx/wx_mixin/panel_task/source_path/panel_save_path.h"
+#include "presentation/wx/wx_mixin/panel_task/tkz/tkz_pivot_panels.h"
+
+namespace velto::gui {
+
+void register_task_panels() {
+  register_panel_type(PanelSavePath::panel_type());
+  register_panel_type(PanelControlField::panel_type());
+  register_panel_type(PanelDisableComb::panel_type());
+  register_panel_type(PanelParametersStatic::panel_type());
+  register_panel_type(PanelStatic::panel_type());
+  register_panel_type(TableCD::panel_type());
+  register_panel_type(PanelPivotViolation::panel_type());
+  register_panel_type(PanelPivotControlI::panel_type());
+  register_panel_type(PanelTKZ::panel_type());
+  register_panel_type(PanelTKZTT::panel_type());
+}
+
+}  // namespace velto::gui
