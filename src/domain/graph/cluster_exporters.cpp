@@ -145,38 +145,38 @@ DataTable winding_table(const Rows& rows) {
                               {ColumnType::Int, ColumnType::Int, ColumnType::Int, ColumnType::Text}, rows);
 }
 
+// Each element of `kind` of the clusters that have a short name, with that name.
+template <class Names, class Visit>
+void for_each_named_element(const Clusters& clusters, const Names& names, NameElementCluster kind, Visit&& visit) {
+  for (const ClusterPtr& cluster : clusters) {
+    const auto name = names.find(cluster.get());
+    if (name == names.end() || !cluster->manager_element_cluster) continue;
+    for (const BaseElementCluster* element : cluster->manager_element_cluster->get_elements(kind))
+      visit(*element, name->second);
+  }
+}
+
 }  // namespace
 
 DataTable ClusterExporterRg2::get_data_dname_vetv_trans_tree_for_rm(const Clusters& clusters, const GraphNX& graph,
                                                                     RecognitionAiService* ai_service) {
-  const auto& names = short_names(clusters, graph, ai_service);
   Rows rows;
-  for (const ClusterPtr& cluster : clusters) {
-    const auto name = names.find(cluster.get());
-    if (name == names.end() || !cluster->manager_element_cluster) continue;
-    for (const BaseElementCluster* element :
-         cluster->manager_element_cluster->get_elements(NameElementCluster::TRANS_THREE)) {
-      const NodeKey& middle = static_cast<const TransThreeEdges*>(element)->node_middle_trans;
-      for (const auto* list : {&graph.in_edges(middle), &graph.out_edges(middle)}) {
-        for (const std::size_t e : *list) add_winding_name(rows, graph, graph.edge_key(e), name->second);
-      }
-    }
-  }
+  for_each_named_element(clusters, short_names(clusters, graph, ai_service), NameElementCluster::TRANS_THREE,
+                         [&](const BaseElementCluster& element, const std::string& name) {
+                           const NodeKey& middle = static_cast<const TransThreeEdges&>(element).node_middle_trans;
+                           for (const auto* list : {&graph.in_edges(middle), &graph.out_edges(middle)})
+                             for (const std::size_t e : *list) add_winding_name(rows, graph, graph.edge_key(e), name);
+                         });
   return winding_table(rows);
 }
 
 DataTable ClusterExporterRg2::get_data_dname_vetv_trans_two_for_rm(const Clusters& clusters, const GraphNX& graph,
                                                                    RecognitionAiService* ai_service) {
-  const auto& names = short_names(clusters, graph, ai_service);
   Rows rows;
-  for (const ClusterPtr& cluster : clusters) {
-    const auto name = names.find(cluster.get());
-    if (name == names.end() || !cluster->manager_element_cluster) continue;
-    for (const BaseElementCluster* element :
-         cluster->manager_element_cluster->get_elements(NameElementCluster::TRANS_TWO)) {
-      for (const EdgeKey& key : element->edges) add_winding_name(rows, graph, key, name->second);
-    }
-  }
+  for_each_named_element(clusters, short_names(clusters, graph, ai_service), NameElementCluster::TRANS_TWO,
+                         [&](const BaseElementCluster& element, const std::string& name) {
+                           for (const EdgeKey& key : element.edges) add_winding_name(rows, graph, key, name);
+                         });
   return winding_table(rows);
 }
 

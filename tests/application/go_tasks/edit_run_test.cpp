@@ -18,6 +18,7 @@
 #include "infrastructure/rastr/rastr_vocabulary.h"
 #include "support/external_program.h"
 #include "support/regime/network_workspace.h"
+#include "support/test_artifacts.h"
 
 namespace velto {
 namespace {
@@ -27,19 +28,6 @@ using xlsx::CellValue;
 
 const std::vector<std::string> kStems{"Зимний максимум 2026 (минус 25°C)", "Зимний минимум 2026 (минус 25°C)",
                                       "Летний максимум 2026 (25°C)", "Летний минимум 2026 (25°C)"};
-
-yaml::Node values(std::initializer_list<std::pair<const char*, yaml::Node>> entries) {
-  yaml::Node node = yaml::Node::mapping();
-  for (const auto& [key, value] : entries) node.set(key, value);
-  return node;
-}
-
-stdfs::path artifacts_dir() {
-  for (stdfs::path p = stdfs::canonical("/proc/self/exe").parent_path(); !p.empty() && p != p.root_path();
-       p = p.parent_path())
-    if (stdfs::exists(p / "CMakeCache.txt")) return p / "test-artifacts";
-  return stdfs::temp_directory_path() / "test-artifacts";
-}
 
 std::vector<std::string> texts(const xlsx::Worksheet& ws) {
   std::vector<std::string> out;
@@ -135,16 +123,16 @@ class EditRun : public test::RunTest {
 
   TaskAll task(const stdfs::path& target) const {
     yaml::Node panels = yaml::Node::mapping();
-    panels.set("0 Фильтр РМ", values({{"VALUE", "{season: зим}\n{season: лет}"}}));
-    panels.set("1 Изменение РМ (в формате excel)", values({{"PATH_XL", text::path_text(workbook_)}, {"SHEETS", "*"}}));
-    panels.set("2 Импорт из РМ", values({{"PATH", text::path_text(other_)}, {"TABLE", "node"}, {"CHOICE", "ny=6"},
+    panels.set("0 Фильтр РМ", yaml::Node::mapping({{"VALUE", "{season: зим}\n{season: лет}"}}));
+    panels.set("1 Изменение РМ (в формате excel)", yaml::Node::mapping({{"PATH_XL", text::path_text(workbook_)}, {"SHEETS", "*"}}));
+    panels.set("2 Импорт из РМ", yaml::Node::mapping({{"PATH", text::path_text(other_)}, {"TABLE", "node"}, {"CHOICE", "ny=6"},
                                           {"MERGER", "Обновить"}, {"PARAMETERS", "qn"},
                                           {"CONDITION", "{max_min: мин}"}}));
-    panels.set("3 Сравнение РМ", values({{"VALUE", "node = pn,qn; vetv = sta"}, {"SUMMARY_EXCEL", true}}));
+    panels.set("3 Сравнение РМ", yaml::Node::mapping({{"VALUE", "node = pn,qn; vetv = sta"}, {"SUMMARY_EXCEL", true}}));
     panels.set("4 Вывод данных из таблицы РМ",
-               values({{"NAME_TABLE", " node "}, {"PARAMETERS", "name, pn, qn"}, {"CHOICE", "ny<20"},
+               yaml::Node::mapping({{"NAME_TABLE", " node "}, {"PARAMETERS", "name, pn, qn"}, {"CHOICE", "ny<20"},
                        {"PIVOT_ROWS", "ny,name"}, {"PIVOT_COLUMNS", "Год"}, {"PIVOT_DATA", "pn"}}));
-    panels.set("5 Сохранить как", values({{"FOLDER_ALL", text::path_text(target)}}));
+    panels.set("5 Сохранить как", yaml::Node::mapping({{"FOLDER_ALL", text::path_text(target)}}));
     yaml::Node settings = USER.to_dict();
     settings["common"].set("path_pattern_rg2", text::path_text(test::rastr_template("rg2")));
     settings["common"].set("load_same_name_files", false);
@@ -210,7 +198,7 @@ TEST_F(EditRun, EveryEditPanelRunsOverTheSampleModels) {
     EXPECT_TRUE(wb.has_sheet("Print_4_node_сводная"));
   }
 
-  const stdfs::path out = artifacts_dir() / "edit_run";
+  const stdfs::path out = test::artifacts_dir() / "edit_run";
   stdfs::create_directories(out);
   if (!test::find_program("soffice")) GTEST_SKIP() << "LibreOffice is not installed";
   for (const auto& book : {info, compare, printout}) {

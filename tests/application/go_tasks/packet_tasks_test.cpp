@@ -38,12 +38,6 @@ class NoOutageSteps final : public IDisablesSteps {
   std::string filter_info() override { return {}; }
 };
 
-yaml::Node values(std::initializer_list<std::pair<const char*, yaml::Node>> entries) {
-  yaml::Node node = yaml::Node::mapping();
-  for (const auto& [key, value] : entries) node.set(key, value);
-  return node;
-}
-
 class PacketTasks : public test::RunTest {
  protected:
   void SetUp() override {
@@ -91,10 +85,10 @@ class PacketTasks : public test::RunTest {
 
   static std::pair<std::string, yaml::Node> run_file(const stdfs::path& path, bool from_task = true) {
     return {std::string(GoPacketFile::NAME),
-            values({{"PATH_FILE", text::path_text(path)}, {"SETT_FROM_TASK", from_task}})};
+            yaml::Node::mapping({{"PATH_FILE", text::path_text(path)}, {"SETT_FROM_TASK", from_task}})};
   }
   std::pair<std::string, yaml::Node> mark_panel() const {
-    return {test::TEST_PANEL_OTHER, values({{"MARK_FILE", text::path_text(marks())}})};
+    return {test::TEST_PANEL_OTHER, yaml::Node::mapping({{"MARK_FILE", text::path_text(marks())}})};
   }
 
   // The run folders a module made under the models' folder, oldest first.
@@ -121,9 +115,9 @@ class PacketTasks : public test::RunTest {
 // database, hold the final messages of both nested runs. The other-module task, a name that merely ends
 // in a mark and a text file are not run.
 TEST_F(PacketTasks, FolderRunsItsTaskFilesInTurnAndGathersTheirMessages) {
-  save("1 Правка.edit", task("edit", {{test::TEST_PANEL_MODEL, values({{"MESSAGE", "правка"}})}}));
+  save("1 Правка.edit", task("edit", {{test::TEST_PANEL_MODEL, yaml::Node::mapping({{"MESSAGE", "правка"}})}}));
   save("2 Расчёт.calc",
-       task("calc", {{test::TEST_PANEL_MODEL, values({{"MESSAGE", "расчёт"}, {"ANSWER", false}})}}));
+       task("calc", {{test::TEST_PANEL_MODEL, yaml::Node::mapping({{"MESSAGE", "расчёт"}, {"ANSWER", false}})}}));
   save("3 Прочее.other", task("other", {mark_panel()}));
   save("задание_calc", task("calc", {mark_panel()}));
   test::write_file(batch_dir() / "заметки.txt", "не задание");
@@ -132,7 +126,7 @@ TEST_F(PacketTasks, FolderRunsItsTaskFilesInTurnAndGathersTheirMessages) {
 
   const auto result = CalculationService::execute(
       "other", task("other", {{std::string(GoPacketFolder::NAME),
-                               values({{"PATH_FOlDER", text::path_text(batch_dir())}, {"SETT_FROM_TASK", true}})}}));
+                               yaml::Node::mapping({{"PATH_FOlDER", text::path_text(batch_dir())}, {"SETT_FROM_TASK", true}})}}));
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
   EXPECT_TRUE(dialogs->shown().empty());
   EXPECT_FALSE(stdfs::exists(marks()));
@@ -166,7 +160,7 @@ TEST_F(PacketTasks, FolderRunsItsTaskFilesInTurnAndGathersTheirMessages) {
 
 // Unticked, the nested run takes the current user settings: its task copy carries none.
 TEST_F(PacketTasks, SettingsOfTheTaskFileApplyOnlyWhenAskedFor) {
-  const TaskAll edit = task("edit", {{test::TEST_PANEL_MODEL, values({{"MESSAGE", "правка"}})}});
+  const TaskAll edit = task("edit", {{test::TEST_PANEL_MODEL, yaml::Node::mapping({{"MESSAGE", "правка"}})}});
   const auto file = save("Правка.edit", edit);
   for (const bool from_task : {false, true}) {
     SCOPED_TRACE(from_task);
@@ -235,11 +229,11 @@ TEST_F(PacketTasks, UnknownModuleIsShownAndAFailedNestedRunEndsTheBatch) {
   EXPECT_EQ(dialogs->shown(), (std::vector<ScriptedDialogs::Shown>{{"Ошибка", "Неизвестный тип модуля: txt"}}));
   EXPECT_EQ(marked_lines(), 1u);
 
-  save("1 Сбой.edit", task("edit", {{test::TEST_PANEL_MODEL, values({{"FAIL_ON", "Летний"}})}}));
-  save("2 Правка.edit", task("edit", {{test::TEST_PANEL_MODEL, values({{"MESSAGE", "правка"}})}}));
+  save("1 Сбой.edit", task("edit", {{test::TEST_PANEL_MODEL, yaml::Node::mapping({{"FAIL_ON", "Летний"}})}}));
+  save("2 Правка.edit", task("edit", {{test::TEST_PANEL_MODEL, yaml::Node::mapping({{"MESSAGE", "правка"}})}}));
   const auto failed = CalculationService::execute(
       "other", task("other", {{std::string(GoPacketFolder::NAME),
-                               values({{"PATH_FOlDER", text::path_text(batch_dir())}, {"SETT_FROM_TASK", true}})},
+                               yaml::Node::mapping({{"PATH_FOlDER", text::path_text(batch_dir())}, {"SETT_FROM_TASK", true}})},
                               mark_panel()}));
   EXPECT_FALSE(failed.success);
   EXPECT_NE(failed.message.find("нет данных в модели"), std::string::npos) << failed.message;

@@ -26,12 +26,6 @@ const char* const kWinterMin = "Зимний минимум 2026 (минус 25�
 const char* const kSummerMax = "Летний максимум 2026 (25°C)";
 const char* const kSummerMin = "Летний минимум 2026 (25°C)";
 
-yaml::Node values(std::initializer_list<std::pair<const char*, yaml::Node>> entries) {
-  yaml::Node node = yaml::Node::mapping();
-  for (const auto& [key, value] : entries) node.set(key, value);
-  return node;
-}
-
 class SharedTasksRun : public test::RunTest {
  protected:
   void SetUp() override {
@@ -61,11 +55,11 @@ class SharedTasksRun : public test::RunTest {
 
   yaml::Node panels(const stdfs::path& target) const {
     yaml::Node panels = yaml::Node::mapping();
-    panels.set("0 Фильтр РМ (в текстовом формате)", values({{"VALUE", "{season: лет}\n{max_min: макс}"}}));
-    panels.set("1 Изменение РМ (в текстовом формате)", values({{"VALUE", "изменить [5: pn=111]"}}));
+    panels.set("0 Фильтр РМ (в текстовом формате)", yaml::Node::mapping({{"VALUE", "{season: лет}\n{max_min: макс}"}}));
+    panels.set("1 Изменение РМ (в текстовом формате)", yaml::Node::mapping({{"VALUE", "изменить [5: pn=111]"}}));
     panels.set("2 Загрузка файла формата RastrWin3",
-               values({{"PATH_FILE", text::path_text(sch_)}, {"SAVE_WITH_NAME_RM", true}}));
-    panels.set("3 Сохранить как", values({{"FOLDER_ALL", text::path_text(target)}}));
+               yaml::Node::mapping({{"PATH_FILE", text::path_text(sch_)}, {"SAVE_WITH_NAME_RM", true}}));
+    panels.set("3 Сохранить как", yaml::Node::mapping({{"FOLDER_ALL", text::path_text(target)}}));
     return panels;
   }
 
@@ -123,11 +117,11 @@ TEST_F(SharedTasksRun, BadPanelInputFailsTheRunWithThePanelName) {
     std::string fragment;
   };
   const Case cases[] = {
-      {"0 Загрузка файла формата RastrWin3", values({{"PATH_FILE", "/x/model.RG2"}}),
+      {"0 Загрузка файла формата RastrWin3", yaml::Node::mapping({{"PATH_FILE", "/x/model.RG2"}}),
        "Панель [Загрузка файла формата RastrWin3]. [На панели «Загрузка файла формата RastrWin3» не допускаются .rg2 "
        "и .rst. Выбран .rg2. Укажите sch, grf, trn, anc, ut2 или kpr.]"},
-      {"0 Сохранить как", values({{"FOLDER_ALL", text::path_text(models_dir())}}), "Панель [Сохранить как]"},
-      {"0 Изменение РМ (в текстовом формате)", values({{"VALUE", "изменит [5: pn=1]"}}),
+      {"0 Сохранить как", yaml::Node::mapping({{"FOLDER_ALL", text::path_text(models_dir())}}), "Панель [Сохранить как]"},
+      {"0 Изменение РМ (в текстовом формате)", yaml::Node::mapping({{"VALUE", "изменит [5: pn=1]"}}),
        "Панель [Изменение РМ (в текстовом формате)]"},
   };
   for (const auto& c : cases) {
@@ -145,9 +139,9 @@ TEST_F(SharedTasksRun, BadPanelInputFailsTheRunWithThePanelName) {
 TEST_F(SharedTasksRun, AModelThatFailsIsNotSavedAndEndsTheRun) {
   const stdfs::path target = source_dir_ / "saved";
   yaml::Node panels = yaml::Node::mapping();
-  panels.set("0 Импорт из РМ", values({{"PATH", text::path_text(source_dir_ / "нет.rg2")}, {"TABLE", "node"},
+  panels.set("0 Импорт из РМ", yaml::Node::mapping({{"PATH", text::path_text(source_dir_ / "нет.rg2")}, {"TABLE", "node"},
                                         {"MERGER", "Обновить"}, {"CONDITION", "{season: лет}"}}));
-  panels.set("1 Сохранить как", values({{"FOLDER_ALL", text::path_text(target)}}));
+  panels.set("1 Сохранить как", yaml::Node::mapping({{"FOLDER_ALL", text::path_text(target)}}));
   const CalculationResult result = CalculationService::execute("edit", task(panels));
   EXPECT_FALSE(result.success);
   EXPECT_NE(result.message.find("Панель [Импорт из РМ]"), std::string::npos) << result.message;

@@ -24,6 +24,7 @@
 #include "infrastructure/rastr/rastr_vocabulary.h"
 #include "support/external_program.h"
 #include "support/regime/network_workspace.h"
+#include "support/test_artifacts.h"
 
 namespace velto {
 namespace {
@@ -32,20 +33,6 @@ namespace stdfs = std::filesystem;
 
 const std::string kSample = "Зимний максимум 2026 (минус 25°C).rst";
 const std::string k2030 = "Зимний максимум 2030 (минус 25°C).rst";
-
-yaml::Node values(std::initializer_list<std::pair<const char*, yaml::Node>> entries) {
-  yaml::Node node = yaml::Node::mapping();
-  for (const auto& [key, value] : entries) node.set(key, value);
-  return node;
-}
-
-// The build tree's folder of pictures made by tests.
-stdfs::path artifacts_dir() {
-  for (stdfs::path p = stdfs::canonical("/proc/self/exe").parent_path(); !p.empty() && p != p.root_path();
-       p = p.parent_path())
-    if (stdfs::exists(p / "CMakeCache.txt")) return p / "test-artifacts";
-  return stdfs::temp_directory_path() / "test-artifacts";
-}
 
 std::vector<std::string> texts(const xlsx::Worksheet& ws) {
   std::vector<std::string> out;
@@ -96,10 +83,10 @@ class TkzRun : public test::RunTest {
 TEST_F(TkzRun, CalculationPanelsStoreResultsAndWriteTheirWorkbooks) {
   yaml::Node panels = yaml::Node::mapping();
   panels.set("0 Расчёт ТКЗ (таблицы)",
-             values({{"PIVOT_NODE", true}, {"PIVOT_VETV", true}, {"CHOICE", "na=1"}, {"CHOICE_VETV", "na=1 | na=2"},
+             yaml::Node::mapping({{"PIVOT_NODE", true}, {"PIVOT_VETV", true}, {"CHOICE", "na=1"}, {"CHOICE_VETV", "na=1 | na=2"},
                      {"PATTERN_NAME", "Таблица [5] – Результаты расчетов токов КЗ на шинах объектов"}}));
-  panels.set("1 Расчёт ТКЗ (тех. требований)", values({{"PIVOT_NODE", true}, {"CHOICE", "ny=14 | ny=21 | ny=31"}}));
-  panels.set("2 Расчёт ТКЗ (рисунки)", values({{"CHOICE", "npa=2"}, {"ONLY_RM_FOR_GRAPHICS", true}}));
+  panels.set("1 Расчёт ТКЗ (тех. требований)", yaml::Node::mapping({{"PIVOT_NODE", true}, {"CHOICE", "ny=14 | ny=21 | ny=31"}}));
+  panels.set("2 Расчёт ТКЗ (рисунки)", yaml::Node::mapping({{"CHOICE", "npa=2"}, {"ONLY_RM_FOR_GRAPHICS", true}}));
   const TaskAll tkz = task(panels);
   const CalculationResult result = CalculationService::execute("tkz", tkz);
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
@@ -171,7 +158,7 @@ TEST_F(TkzRun, CalculationPanelsStoreResultsAndWriteTheirWorkbooks) {
   }
 
   // LibreOffice turns both into PDF; one page is kept as a picture.
-  const stdfs::path out = artifacts_dir();
+  const stdfs::path out = test::artifacts_dir();
   stdfs::create_directories(out);
   const auto calc_pdf = test::convert_with_libreoffice(calc_book, out);
   const auto tt_pdf = test::convert_with_libreoffice(tt_book, out);
@@ -204,8 +191,8 @@ TEST_F(TkzRun, BadInputIsReportedWithThePanel) {
     std::string fragment;
   };
   const Case cases[] = {
-      {"drawings", values({{"CHOICE", "ny=14"}, {"ONLY_RM_FOR_GRAPHICS", false}}), "Рисунки РМ"},
-      {"selection", values({{"CHOICE", "na=(1"}}), "Панель [Расчёт ТКЗ (рисунки)]. ["},
+      {"drawings", yaml::Node::mapping({{"CHOICE", "ny=14"}, {"ONLY_RM_FOR_GRAPHICS", false}}), "Рисунки РМ"},
+      {"selection", yaml::Node::mapping({{"CHOICE", "na=(1"}}), "Панель [Расчёт ТКЗ (рисунки)]. ["},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -218,7 +205,7 @@ TEST_F(TkzRun, BadInputIsReportedWithThePanel) {
 
   // A pattern without "[N]": the end step fails naming panel and field, and writes no workbook.
   yaml::Node panels = yaml::Node::mapping();
-  panels.set("0 Расчёт ТКЗ (таблицы)", values({{"CHOICE", "ny=14"}, {"PATTERN_NAME", "Таблица"}}));
+  panels.set("0 Расчёт ТКЗ (таблицы)", yaml::Node::mapping({{"CHOICE", "ny=14"}, {"PATTERN_NAME", "Таблица"}}));
   const CalculationResult result = CalculationService::execute("tkz", task(panels));
   EXPECT_FALSE(result.success);
   EXPECT_NE(result.message.find("Настройка: панель «Расчёт ТКЗ (таблицы)», поле «Шаблон названия таблицы»."),
@@ -291,7 +278,7 @@ TEST_F(TkzRun, EquipmentCheckWritesBothWorkbooksTheMissingNodesAndTheBridge) {
 
   yaml::Node panels = yaml::Node::mapping();
   panels.set("0 Проверка оборудования",
-             values({{"PATH_XL", text::path_text(workbook)}, {"SHEETS", "*"},
+             yaml::Node::mapping({{"PATH_XL", text::path_text(workbook)}, {"SHEETS", "*"},
                      {"PATTERN_NAME", "Таблица Г.1.[1] – Проверка {оборудование}"}}));
   const CalculationResult result = CalculationService::execute("tkz", task(panels, 1));
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
@@ -345,7 +332,7 @@ TEST_F(TkzRun, EquipmentCheckWritesBothWorkbooksTheMissingNodesAndTheBridge) {
   golden = text::replace(golden, "{WORKBOOK}", text::path_text(workbook));
   EXPECT_EQ(fs::read_file_bytes(run / "Данные" / "equipment_narrative_bridge.json") + "\n", golden);
 
-  const stdfs::path out = artifacts_dir();
+  const stdfs::path out = test::artifacts_dir();
   stdfs::create_directories(out);
   const auto node_pdf = test::convert_with_libreoffice(node_book, out);
   const auto vetv_pdf = test::convert_with_libreoffice(vetv_book, out);

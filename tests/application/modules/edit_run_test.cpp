@@ -66,15 +66,9 @@ class ModelModuleRun : public test::RunTest {
   std::int64_t saved_processors_ = 0;
 };
 
-yaml::Node values(std::initializer_list<std::pair<const char*, yaml::Node>> entries) {
-  yaml::Node node = yaml::Node::mapping();
-  for (const auto& [key, value] : entries) node.set(key, value);
-  return node;
-}
-
 TEST_F(ModelModuleRun, EditTaskOverFourModelsInTwoProcessesAtOnce) {
   copy_samples();
-  const TaskAll edit = task("edit", values({{"LOAD", true}, {"MESSAGE", "обработан"}}));
+  const TaskAll edit = task("edit", yaml::Node::mapping({{"LOAD", true}, {"MESSAGE", "обработан"}}));
   const CalculationResult result = CalculationService::execute("edit", edit);
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
 
@@ -127,7 +121,7 @@ TEST_F(ModelModuleRun, EditTaskOverFourModelsInTwoProcessesAtOnce) {
 
 TEST_F(ModelModuleRun, StopMidRunIsASuccessWithTheStopText) {
   copy_samples();
-  const TaskAll edit = task("edit", values({{"SECONDS", 30}}));
+  const TaskAll edit = task("edit", yaml::Node::mapping({{"SECONDS", 30}}));
   CalculationResult result;
   const auto worker = run_threading([&] { result = CalculationService::execute("edit", edit); },
                                     {.name = "MainWorkerThread", .daemon = false});
@@ -169,7 +163,7 @@ TEST_F(ModelModuleRun, FailingChildFailsTheRunWithItsTrace) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
     const CalculationResult result =
-        CalculationService::execute("edit", task("edit", values({{c.key, "Летний минимум"}})));
+        CalculationService::execute("edit", task("edit", yaml::Node::mapping({{c.key, "Летний минимум"}})));
     EXPECT_FALSE(result.success);
     for (const auto& fragment : c.fragments)
       EXPECT_NE(result.message.find(fragment), std::string::npos) << result.message;

@@ -24,12 +24,6 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-yaml::Node values(std::initializer_list<std::pair<const char*, yaml::Node>> entries) {
-  yaml::Node node = yaml::Node::mapping();
-  for (const auto& [key, value] : entries) node.set(key, value);
-  return node;
-}
-
 class N1Reference : public test::RunTest {
  protected:
   void SetUp() override {
@@ -53,9 +47,9 @@ class N1Reference : public test::RunTest {
 
 TEST_F(N1Reference, SingleOutagesOfTheIeee118Case) {
   yaml::Node panels = yaml::Node::mapping();
-  panels.set("0 Контролируемые элементы", values({{"FIELD_CONTROL", true}}));
+  panels.set("0 Контролируемые элементы", yaml::Node::mapping({{"FIELD_CONTROL", true}}));
   panels.set("1 Отключаемые элементы: комбинации",
-             values({{"NORMAL_SCHEME", true}, {"DISABLE", true}, {"FIELD_DISABLE", true}}));
+             yaml::Node::mapping({{"NORMAL_SCHEME", true}, {"DISABLE", true}, {"FIELD_DISABLE", true}}));
   yaml::Node settings = USER.to_dict();
   settings["common"].set("path_pattern_rg2", test::rastr_template("rg2"));
   settings["general"].set("max_processors", 2);
