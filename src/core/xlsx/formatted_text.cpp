@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/text/number_text.h"
+#include "core/text/utf8.h"
 
 namespace velto::xlsx {
 namespace {
@@ -40,12 +41,11 @@ bool starts_with_nocase(std::string_view text, std::size_t at, std::string_view 
   return true;
 }
 
-std::size_t utf8_length(char lead) {
-  const auto byte = static_cast<unsigned char>(lead);
-  if (byte >= 0xF0) return 4;
-  if (byte >= 0xE0) return 3;
-  if (byte >= 0xC0) return 2;
-  return 1;
+// Bytes of the character at `at`.
+std::size_t character_bytes(std::string_view text, std::size_t at) {
+  std::size_t next = at;
+  text::next_code_point(text, next);
+  return next - at;
 }
 
 std::vector<std::string_view> split_sections(std::string_view code) {
@@ -110,7 +110,7 @@ Section parse_section(std::string_view s) {
       literal(s.substr(i + 1, end - i - 1));
       i = end + 1;
     } else if (c == '\\' || c == '_' || c == '*') {
-      const std::size_t length = i + 1 < s.size() ? utf8_length(s[i + 1]) : 0;
+      const std::size_t length = i + 1 < s.size() ? character_bytes(s, i + 1) : 0;
       if (c == '\\') literal(s.substr(i + 1, length));
       if (c == '_') literal(" ");
       i += 1 + length;
@@ -155,7 +155,7 @@ Section parse_section(std::string_view s) {
       ++i;
     } else {
       if (c == '%') section.percent = true;
-      const std::size_t length = utf8_length(c);
+      const std::size_t length = character_bytes(s, i);
       literal(s.substr(i, length));
       i += length;
     }
@@ -350,7 +350,7 @@ int weekday(const DateTime& date) {
   return static_cast<int>(((days % 7) + 7 + 3) % 7);
 }
 
-std::string first_letter(std::string_view word) { return std::string(word.substr(0, utf8_length(word.front()))); }
+std::string first_letter(std::string_view word) { return std::string(word.substr(0, character_bytes(word, 0))); }
 
 std::string date_text(const Section& section, const DateTime& date, double serial) {
   bool twelve_hour = false;
@@ -457,8 +457,8 @@ std::string formatted_number(double value, std::string_view code) {
   if (!std::isfinite(value)) return text::float_repr(value);
   const std::vector<std::string_view> parts = split_sections(code);
   std::size_t index = 0;
-  bool own_sign = parts.size() >= 2 && value < 0;  // a section for negatives writes its own sign
-  if (parts.size() >= 2 && value < 0) index = 1;
+  const bool own_sign = parts.size() >= 2 && value < 0;  // a section for negatives writes its own sign
+  if (own_sign) index = 1;
   if (parts.size() >= 3 && value == 0) index = 2;
   const Section section = parse_section(parts[index]);
   if (section.has_date && !section.has_number) {
