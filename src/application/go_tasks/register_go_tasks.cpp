@@ -13,6 +13,7 @@
 #include "application/go_tasks/tasks/pending_go_task.h"
 #include "application/go_tasks/tasks/result_tasks.h"
 #include "application/go_tasks/tasks/shared_model_tasks.h"
+#include "application/go_tasks/tasks/tkz_node_tasks.h"
 #include "application/go_tasks/tasks/tkz_tasks.h"
 
 namespace velto {
@@ -35,6 +36,8 @@ void register_go_tasks(std::vector<GoTaskClass>& table) {
            go_task_class<GoCalcTKZTT>(),
            go_task_class<GoCalcTKZGraphics>(),
            go_task_class<GoEquipmentTKZ>(),
+           go_task_class<GoSetEquipmentBindRM>(),
+           go_task_class<GoGetNyForARM>(),
            go_task_class<GoSaveExcelToWord>(),
            go_task_class<GoSaveExcelToPDF>(),
            go_task_class<GoPacketFile>(),
