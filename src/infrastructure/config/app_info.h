@@ -27,6 +27,17 @@ struct AppInfo {
   std::string version_full() const { return version + " от " + release_date; }
 };
 
+// Environment variables that point the program at other service addresses (a local mirror, a test
+// server). Child processes inherit them, so a whole run talks to the same services. Every address must
+// still be https: the clients refuse anything else.
+inline constexpr const char* NETWORK_DATA_URL_ENV = "VELTO_NETWORK_DATA_URL";
+inline constexpr const char* CIM_SO_URL_ENV = "VELTO_CIM_SO_URL";
+inline constexpr const char* DESIGN_DATA_URL_ENV = "VELTO_DESIGN_DATA_URL";
+inline constexpr const char* AI_PROXY_URL_ENV = "VELTO_AI_PROXY_URL";
+
+// The built-in addresses with those variables applied (an empty variable changes nothing).
+AppInfo app_info_from_environment();
+
 // Date and time of run folders (the run timer appends "." and two digits of hundredths).
 inline constexpr const char* DATE_FORMAT = "%Y-%m-%d %H_%M_%S";
 // Time of day alone, underscores in place of colons.

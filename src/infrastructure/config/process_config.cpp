@@ -24,7 +24,7 @@ UserSettings& USER = user_storage;
 
 void build_process_config() {
   config_storage = load_velto_settings();
-  app_storage = AppInfo{};
+  app_storage = app_info_from_environment();
 
   // An installed program may keep its help folder next to the executable.
   std::optional<std::filesystem::path> executable_dir;

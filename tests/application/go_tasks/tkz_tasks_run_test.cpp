@@ -24,6 +24,7 @@
 #include "infrastructure/rastr/rastr_vocabulary.h"
 #include "support/external_program.h"
 #include "support/regime/network_workspace.h"
+#include "support/temp_dir.h"
 #include "support/test_artifacts.h"
 
 namespace velto {
@@ -87,6 +88,8 @@ TEST_F(TkzRun, CalculationPanelsStoreResultsAndWriteTheirWorkbooks) {
                      {"PATTERN_NAME", "Таблица [5] – Результаты расчетов токов КЗ на шинах объектов"}}));
   panels.set("1 Расчёт ТКЗ (тех. требований)", yaml::Node::mapping({{"PIVOT_NODE", true}, {"CHOICE", "ny=14 | ny=21 | ny=31"}}));
   panels.set("2 Расчёт ТКЗ (рисунки)", yaml::Node::mapping({{"CHOICE", "npa=2"}, {"ONLY_RM_FOR_GRAPHICS", true}}));
+  test::TempDir saved{"velto-tkz-saved"};
+  panels.set("3 Сохранить как", yaml::Node::mapping({{"FOLDER_ALL", text::path_text(saved.path())}}));
   const TaskAll tkz = task(panels);
   const CalculationResult result = CalculationService::execute("tkz", tkz);
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
@@ -126,6 +129,25 @@ TEST_F(TkzRun, CalculationPanelsStoreResultsAndWriteTheirWorkbooks) {
   const double i1 = as_double((*model.tb)("nonsym").get_array("i1", "")[0][0]);
   const double stored = as_double(rows(db, "SELECT \"I(3), кА\" FROM NODE WHERE \"Номер узла\" = 14 AND \"Номер РМ\" = 1").at(0, 0));
   EXPECT_NEAR(stored, i1, 1e-9);
+
+  // The saved models carry the graphics texts "I(3)/I(1)" of the nodes of every panel, "-" for no
+  // one-phase fault.
+  {
+    rastr::RastrModelTKZ saved_model(saved / text::to_path(kSample));
+    saved_model.fl.load();
+    const auto node_text = [&](int ny) { return as_text(saved_model.tb->node().get_array("tkz_3i1f", "ny=" + std::to_string(ny))[0][0]); };
+    const auto is_pair = [](const std::string& t, bool dash) {
+      const auto slash = t.find('/');
+      if (slash == std::string::npos || slash == 0) return false;
+      return dash ? t.substr(slash + 1) == "-" : t.substr(slash + 1) != "-" && !t.substr(slash + 1).empty();
+    };
+    EXPECT_TRUE(is_pair(node_text(14), false)) << node_text(14);
+    EXPECT_TRUE(is_pair(node_text(21), true)) << node_text(21) << " (a generator node, from the second panel)";
+    const auto branches = saved_model.tb->vetv().get_array("tkz_3i1f_ip,tkz_3i1f_iq", "");
+    EXPECT_TRUE(std::any_of(branches.begin(), branches.end(), [&](const auto& row) {
+      return is_pair(as_text(row[0]), false) || is_pair(as_text(row[1]), false);
+    }));
+  }
 
   const stdfs::path calc_book = run / "Расчетные значения ТКЗ.xlsx";
   const stdfs::path tt_book = run / "ТКЗ тех. требования.xlsx";
