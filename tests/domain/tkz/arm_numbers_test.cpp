@@ -5,6 +5,8 @@
 
 #include "core/error/error.h"
 #include "core/text/path_text.h"
+#include "core/data/excel_write.h"
+#include "domain/tkz/arm/arm_elements.h"
 #include "domain/tkz/arm/arm_numbers.h"
 #include "domain/tkz/rastr_model_tkz.h"
 #include "infrastructure/rastr/model_fixture.h"
@@ -12,6 +14,7 @@
 #include "infrastructure/rastr/rastr_table.h"
 #include "infrastructure/rastr/rastr_tables.h"
 #include "support/error_of.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 
 namespace velto::tkz {
@@ -125,6 +128,51 @@ TEST_F(ArmModel, NumbersOfAReferenceModelAreTakenOverUnlessTheyClash) {
   rm_ = load(path_);
   set_arm(*rm_, 31, "С4040");
   EXPECT_EQ(error_of<ValueError>([&] { change_ny_arm(*rm_, text::path_text(reference_path)); }), "14 уже имеется в РМ");
+}
+
+}  // namespace
+}  // namespace velto::tkz
+
+namespace velto::tkz {
+namespace {
+
+TEST_F(ArmModel, AWorkstationExportAddsMissingBranchesAndReportsTheRest) {
+  rm_ = std::make_unique<rastr::RastrModelTKZ>(path_);
+  rm_->fl.load();  // keeps the sample's designations "РЗА-n"
+  const auto designation = [&](std::int64_t ny) {
+    return as_text(rm_->tb->node().get_array("arm_num", "ny=" + std::to_string(ny))[0][0]);
+  };
+  const Row line = rm_->tb->vetv().get_array("ip,iq,np,r,x,b", "ip=11&iq=12")[0];
+  const std::size_t branches = rm_->tb->vetv().get_array("ip", std::string()).size();
+  const double r = as_double(line[3]), x = as_double(line[4]);
+
+  const auto v = [](auto value) { return Value{value}; };
+  const auto t = [](const std::string& value) { return Value{value}; };
+  const DataTable sheet = DataTable::from_rows(
+      {"Узел1", "Узел2", "R1", "X1", "R0", "X0", "Пар..", "Тип", "E;k1;b1(c)", "k0;B0(c)"},
+      {{t(designation(11)), t(designation(12)), v(r), v(x), v(0.0), v(0.0), v(std::int64_t{0}), v(std::int64_t{0}),
+        Value(), Value()},
+       {t(designation(13)), t(designation(15)), v(1.0), v(5.0), v(0.0), v(0.0), v(std::int64_t{0}), v(std::int64_t{0}),
+        Value(), Value()},
+       {t(designation(13)), t("РЗА-999"), v(1.0), v(5.0), v(0.0), v(0.0), v(std::int64_t{0}), v(std::int64_t{0}),
+        Value(), Value()},
+       {t(designation(11)), t(designation(12)), v(r), v(x + 3), v(0.0), v(0.0), v(std::int64_t{0}), v(std::int64_t{5}),
+        v(-as_double(line[5])), v(0.0)},
+       {t(designation(21)), t("0"), Value(), Value(), Value(), Value(), Value(), v(std::int64_t{4}), v(10.5), Value()}});
+  const auto workbook = dir_ / "АРМ.xlsx";
+  df_in_excel({{"Ветви", &sheet}}, workbook, {.index = false});
+
+  test::LogCapture log;
+  add_elements_from_arm(*rm_, workbook.string(), "*");
+  EXPECT_EQ(rm_->tb->vetv().get_array("ip", std::string()).size(), branches + 1) << "one new branch";
+  const auto added = rm_->tb->vetv().get_array("sel,sta0", "ip=13&iq=15");
+  ASSERT_EQ(added.size(), 1u);
+  EXPECT_EQ(as_int(added[0][0]), 1);
+  EXPECT_EQ(as_int(added[0][1]), 1) << "no zero-sequence data: off in zero sequence";
+  EXPECT_NE(log.text().find("узел РЗА-999 отсутствует в РМ"), std::string::npos) << log.text();
+  EXPECT_NE(log.text().find("Несоответствие параметров для ветви (ip=11, iq=12, np=0): x: АРМ="), std::string::npos);
+  EXPECT_TRUE(log.contains(" Внимание! Количество генераторов в АРМ-СРЗА 1, в РМ с ненулевым E", "warning"));
+  EXPECT_TRUE(rm_->tb->gen().get_array("Num", "E=0").empty());
 }
 
 }  // namespace

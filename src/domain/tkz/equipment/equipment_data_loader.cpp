@@ -18,18 +18,6 @@ namespace {
 
 std::string title(TableEquipment column) { return std::string(enum_value(column)); }
 
-// The active rows of every chosen sheet; an empty sheet is an error.
-EquipmentSheets read_active_sheets(const std::string& path_xl, const std::string& sheets) {
-  fs::check_path(path_xl);
-  EquipmentSheets out;
-  for (const std::string& sheet : ExcelDataProcessor::resolve_sheet_names(path_xl, sheets)) {
-    DataTable table = ExcelDataProcessor::drop_inactive_rows(read_excel_sheet(path_xl, sheet));
-    if (table.row_count() == 0) throw ValueError("Лист " + sheet + " книги " + path_xl + " пуст.");
-    out.emplace_back(sheet, std::move(table));
-  }
-  return out;
-}
-
 // The columns whose titles pass, in sheet order.
 DataTable keep_columns(const DataTable& table, const std::function<bool(const std::string&)>& wanted) {
   std::vector<ColumnKey> kept;
@@ -83,6 +71,17 @@ DataTable prepare_for_calc(const DataTable& table, const std::string& sheet) {
 }
 
 }  // namespace
+
+EquipmentSheets EquipmentDataLoader::read_active_sheets(const std::string& path_xl, const std::string& sheets) {
+  fs::check_path(path_xl);
+  EquipmentSheets out;
+  for (const std::string& sheet : ExcelDataProcessor::resolve_sheet_names(path_xl, sheets)) {
+    DataTable table = ExcelDataProcessor::drop_inactive_rows(read_excel_sheet(path_xl, sheet));
+    if (table.row_count() == 0) throw ValueError("Лист " + sheet + " книги " + path_xl + " пуст.");
+    out.emplace_back(sheet, std::move(table));
+  }
+  return out;
+}
 
 EquipmentSheets EquipmentDataLoader::load_for_bind_rm(const std::string& path_xl, const std::string& sheets) {
   EquipmentSheets out = read_active_sheets(path_xl, sheets);

@@ -16,6 +16,8 @@ class EquipmentDataLoader {
  public:
   EquipmentDataLoader() = delete;
 
+  // The active rows of every chosen sheet as read; "Лист {sheet} книги {path} пуст." for an empty one.
+  static EquipmentSheets read_active_sheets(const std::string& path_xl, const std::string& sheets);
   // Sheet by sheet in pattern order: ny, place and Uном. added where missing, only equipment and binding
   // columns kept. ValueError when a sheet has no "name" column.
   static EquipmentSheets load_for_bind_rm(const std::string& path_xl, const std::string& sheets);
