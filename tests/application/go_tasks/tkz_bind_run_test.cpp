@@ -18,11 +18,17 @@
 #include "core/fs/file_io.h"
 #include "core/text/path_text.h"
 #include "core/text/strings.h"
+#include "domain/tkz/arm/arm_numbers.h"
+#include "domain/tkz/rastr_model_tkz.h"
 #include "infrastructure/ai_proxy/credentials.h"
 #include "infrastructure/config/app_info.h"
 #include "infrastructure/config/process_config.h"
 #include "infrastructure/config/user/user_settings.h"
 #include "infrastructure/http/https_session.h"
+#include "infrastructure/rastr/rastr_file.h"
+#include "infrastructure/rastr/rastr_table.h"
+#include "infrastructure/rastr/rastr_tables.h"
+#include "infrastructure/rastr/model_fixture.h"
 #include "support/local_https_server.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
@@ -175,6 +181,41 @@ TEST_F(EquipmentBindRun, TheHelpersAcceptedAnswersAreTakenAndLogged) {
   EXPECT_NE(log.find("=== ЗАПРОС === task_id=equipment_bind_rm nodes="), std::string::npos) << log.substr(0, 500);
   EXPECT_NE(log.find("=== ОТВЕТ === success=True model=m1"), std::string::npos);
   EXPECT_EQ(log.find("secret-test-key"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace velto
+
+namespace velto {
+namespace {
+
+TEST_F(EquipmentBindRun, WorkstationNumbersInEveryModel) {
+  test::TempDir saved{"velto-arm-saved"};
+  yaml::Node settings = USER.to_dict();
+  settings["common"].set("path_pattern_rst",
+                         text::path_text(test::source_root() / "resources" / "rastr_templates" / "динамика.rst"));
+  settings["common"].set("load_same_name_files", false);
+  yaml::Node panels = yaml::Node::mapping();
+  panels.set("0 Исправить номера узлов в РМ", yaml::Node::mapping({{"PATH_FILE", ""}}));
+  panels.set("1 Сохранить как", yaml::Node::mapping({{"FOLDER_ALL", text::path_text(saved.path())}}));
+  const CalculationResult result =
+      CalculationService::execute("tkz", TaskService::create("tkz", source().to_yaml(), panels, settings));
+  ASSERT_TRUE(result.success) << result.message << result.traceback_text;
+
+  // The sample's nodes carry designations "РЗА-n": each gets the number of its designation, in every model.
+  const std::string node_14 = std::to_string(tkz::string_to_unique_number("РЗА-14"));
+  rastr::RastrFile::patterns = rastr::test::shipped_templates();
+  int models = 0;
+  for (const auto& entry : stdfs::directory_iterator(saved.path())) {
+    rastr::RastrModelTKZ model(entry.path());
+    model.fl.load();
+    EXPECT_EQ(model.tb->node().get_array("ny", "ny=" + node_14).size(), 1u) << entry.path();
+    EXPECT_TRUE(model.tb->node().get_array("ny", "ny<900000000").empty());
+    EXPECT_FALSE(model.tb->vetv().get_array("ip", "ip=" + node_14 + "|iq=" + node_14).empty());
+    ++models;
+  }
+  EXPECT_EQ(models, 3);
+  rastr::RastrFile::patterns.reset();
 }
 
 }  // namespace
