@@ -13,8 +13,6 @@ namespace {
 std::string title(TableNode member) { return std::string(enum_value(member)); }
 std::string title(TableVetv member) { return std::string(enum_value(member)); }
 
-constexpr std::string_view kNodeTitle = "Таблица {num} – Результаты расчетов токов КЗ на объектах рассматриваемой сети";
-
 }  // namespace
 
 // The column rounded to its decimals, "-" in the rows of `dashes`.
@@ -43,7 +41,7 @@ PivotDataFields TkzNode::pivot_fields_data() const {
   return {{title(TableNode::TKZ_3PH), "I(3ф), кА"}, {title(TableNode::TKZ_1PH), "I(1ф), кА"}};
 }
 
-std::string TkzNode::default_title() const { return std::string(kNodeTitle); }
+std::string TkzNode::default_title() const { return std::string(TKZ_NODE_TITLE); }
 
 int& TkzNode::sheet_counter() const {
   static int counter = 0;
@@ -62,7 +60,7 @@ PivotDataFields TkzNodeTT::pivot_fields_data() const {
 }
 
 std::string TkzNodeTT::default_title() const {
-  return text::replace(kNodeTitle, "{num}", "1") + " Технические требования к оборудованию.";
+  return text::replace(TKZ_NODE_TITLE, "{num}", "1") + " Технические требования к оборудованию.";
 }
 
 int& TkzNodeTT::sheet_counter() const {
@@ -100,7 +98,7 @@ PivotDataFields TkzVetv::pivot_fields_data() const {
 }
 
 std::string TkzVetv::default_title() const {
-  return std::string(kNodeTitle) + " (в присоединениях).";
+  return std::string(TKZ_NODE_TITLE) + std::string(TKZ_VETV_TITLE_SUFFIX);
 }
 
 int& TkzVetv::sheet_counter() const {

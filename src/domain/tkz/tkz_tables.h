@@ -7,6 +7,10 @@
 
 namespace velto::tkz {
 
+// The default title of the node table ({num}: its number); the connection table adds " (в присоединениях).".
+inline constexpr std::string_view TKZ_NODE_TITLE = "Таблица {num} – Результаты расчетов токов КЗ на объектах рассматриваемой сети";
+inline constexpr std::string_view TKZ_VETV_TITLE_SUFFIX = " (в присоединениях).";
+
 // The column rounded to the kind's decimals, "-" in the rows marked in `dashes`.
 void dash_rows(DataTable& data, const BaseTableTKZ& kind, const std::string& column, const std::vector<bool>& dashes);
 
