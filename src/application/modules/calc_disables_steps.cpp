@@ -6,6 +6,7 @@
 #include "application/go_tasks/manager_go_task.h"
 #include "application/go_tasks/tasks/control_task.h"
 #include "application/options/calc/manager_option_child_calc.h"
+#include "application/options/calc/manager_option_end_calc.h"
 #include "application/task/task_all.h"
 #include "core/enum/enum.h"
 #include "core/error/missing_module.h"
@@ -56,13 +57,6 @@ std::vector<std::string> outage_types(const ManagerGoTask& manager) {
   return types;
 }
 
-bool end_panel_enabled(const ManagerGoTask& manager) {
-  for (const auto name : enum_values<NamePanelOptionsCalc>())
-    for (const BaseGoTask* task : manager.get_all_go_obj_by_name(name))
-      if (!task->data_panel().disable()) return true;
-  return false;
-}
-
 }  // namespace
 
 void CalcDisablesSteps::set_breach_settings() { Breach::set_settings_from_user(); }
@@ -103,7 +97,9 @@ void CalcDisablesSteps::run_outages(rastr::RastrModelGOST& rm, ManagerGoTask& ma
 }
 
 void CalcDisablesSteps::end_main_process(ManagerGoTask& manager) {
-  if (end_panel_enabled(manager)) throw_missing_module("обработка результатов расчета СРС");
+  EndMainProcessOptionKwargs kwargs;
+  kwargs.KEY_MANAGER = &manager;
+  ManagerOptionEndMainProcessCalc(kwargs).all_save_result_processes();
 }
 
 std::string CalcDisablesSteps::filter_info() { return contingency::FilterCombination::get_info_from_db(); }
