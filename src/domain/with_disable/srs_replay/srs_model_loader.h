@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-#include "domain/services/srs_replay/apply_combination.h"
+#include "domain/with_disable/srs_replay/apply_combination.h"
 #include "domain/with_disable/contingency_model.h"
 #include "domain/with_disable/manager_combination.h"
 #include "infrastructure/rastr/rastr_model_gost_calc.h"

@@ -1,4 +1,4 @@
-#include "domain/services/srs_replay/srs_model_loader.h"
+#include "domain/with_disable/srs_replay/srs_model_loader.h"
 
 #include <string>
 
@@ -6,7 +6,7 @@
 #include "core/log/log.h"
 #include "core/text/case.h"
 #include "core/text/path_text.h"
-#include "domain/services/srs_replay/combination_builder.h"
+#include "domain/with_disable/srs_replay/combination_builder.h"
 #include "infrastructure/config/user/user_settings.h"
 #include "infrastructure/rastr/rastr_file.h"
 #include "infrastructure/rastr/rastr_patterns.h"
@@ -17,7 +17,7 @@ namespace velto::contingency {
 namespace {
 
 const auto& logger() {
-  static const auto log = velto::log::get("velto.domain.services.srs_replay");
+  static const auto log = velto::log::get("velto.domain.with_disable.srs_replay");
   return log;
 }
 

@@ -1,4 +1,4 @@
-#include "domain/services/srs_replay/combination_builder.h"
+#include "domain/with_disable/srs_replay/combination_builder.h"
 
 #include <algorithm>
 #include <array>
@@ -14,7 +14,7 @@ namespace velto::contingency {
 namespace {
 
 const auto& logger() {
-  static const auto log = velto::log::get("velto.domain.services.srs_replay");
+  static const auto log = velto::log::get("velto.domain.with_disable.srs_replay");
   return log;
 }
 

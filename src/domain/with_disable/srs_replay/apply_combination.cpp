@@ -1,4 +1,4 @@
-#include "domain/services/srs_replay/apply_combination.h"
+#include "domain/with_disable/srs_replay/apply_combination.h"
 
 #include "core/log/log.h"
 #include "domain/with_disable/contingency_model.h"
@@ -9,7 +9,7 @@ namespace velto::contingency {
 
 AppliedCombination apply_combination(const ContingencyModel& model, const ManagerCombination& combination,
                                      bool with_avr) {
-  static const auto logger = velto::log::get("velto.domain.services.srs_replay");
+  static const auto logger = velto::log::get("velto.domain.with_disable.srs_replay");
   AppliedCombination result;
   result.disabled = disable_elements_in_rm(model, combination);
   result.actions = execute_actions_in_rm(model, combination);
