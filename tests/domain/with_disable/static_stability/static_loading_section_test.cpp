@@ -102,6 +102,17 @@ TEST_F(Loading30, EmergencyLevelAndLimitations) {
   EXPECT_NE(info.find("Предельный переток:  " + text::float_repr(*current->p_ultimate()) + " МВт\n"), std::string::npos);
 }
 
+TEST_F(Loading30, InitialRegimeNotBalancedGivesNoLimit) {
+  (*rm_->tb)("node").set_value_by_sel("ny=8", "pn", Value{50000.0});
+  velto::test::LogCapture log;
+  const ManagerDataResultStatic result = StaticLoadingSection(*rm_, CalcNameDTN::DDTN).loading_section();
+  ASSERT_EQ(result.records().size(), 1u);
+  EXPECT_FALSE(result.records()[0].second->p_ultimate());
+  EXPECT_FALSE(result.records()[0].second->p_acceptable());
+  EXPECT_TRUE(log.contains("Инициализация утяжеления не удалась", "error"));
+  EXPECT_FALSE(log.contains("Формирование контролируемых значений"));
+}
+
 TEST_F(Loading30, SectionNumberNotInSechen) {
   rm_->section_number = 7;
   EXPECT_THROW(StaticLoadingSection(*rm_, CalcNameDTN::DDTN).loading_section(), Error);
