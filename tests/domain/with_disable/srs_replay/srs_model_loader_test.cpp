@@ -150,6 +150,12 @@ TEST_F(Replay, Refusals) {
   EXPECT_EQ(velto::test::error_of<ValueError>([] { SRSModelLoader(42).load_rm(); }), "РМ с rm_id=42 не найдена в БД");
   EXPECT_EQ(velto::test::error_of<RuntimeError>([] { SRSModelLoader(1).apply_srs(2); }),
             "РМ не загружена. Сначала вызовите load_rm()");
+  // A stored path is only ever opened as a model file.
+  velto::test::write_file(dir_ / "notes.txt", "x");
+  info_.add("Models", {{"rm_id", std::int64_t{2}}, {"Папка", text::path_text(dir_.path())}, {"Имя файла c расширением", "notes.txt"}});
+  info_.save_to_sql();
+  EXPECT_EQ(velto::test::error_of<ValueError>([] { SRSModelLoader(2).load_rm(); }),
+            "Путь к файлу РМ не указывает на файл .rg2: " + text::path_text(dir_ / "notes.txt"));
   // The normal scheme: nothing changed, no combination.
   SRSModelLoader loader(1);
   loader.load_rm();
