@@ -13,6 +13,7 @@
 #include "application/go_tasks/tasks/pending_go_task.h"
 #include "application/go_tasks/tasks/result_tasks.h"
 #include "application/go_tasks/tasks/shared_model_tasks.h"
+#include "application/go_tasks/tasks/static_tasks.h"
 #include "application/go_tasks/tasks/tkz_node_tasks.h"
 #include "application/go_tasks/tasks/tkz_tasks.h"
 
@@ -53,6 +54,7 @@ void register_go_tasks(std::vector<GoTaskClass>& table) {
            go_task_class<GoCompareRM>(),
            go_task_class<GoGetTable>(),
            go_task_class<GoNetworkStructure>(),
+           go_task_class<GoParametersStatic>(),
        })
     put_go_task(table, std::move(built));
 }

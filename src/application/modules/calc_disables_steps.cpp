@@ -6,8 +6,10 @@
 #include "application/go_tasks/manager_go_task.h"
 #include "application/go_tasks/tasks/control_task.h"
 #include "application/options/calc/manager_option_child_calc.h"
+#include "application/options/calc/manager_option_end_calc.h"
 #include "application/task/task_all.h"
 #include "core/enum/enum.h"
+#include "core/error/error.h"
 #include "core/error/missing_module.h"
 #include "domain/with_disable/automation.h"
 #include "domain/with_disable/contingency_parts.h"
@@ -24,7 +26,7 @@ namespace {
 // The step's calls of the model's result options.
 class ChildOptionsOfModel final : public contingency::IChildOptions {
  public:
-  ChildOptionsOfModel(ManagerOptionChildProcessCalc& manager, rastr::RastrModelGostCalc& rm)
+  ChildOptionsOfModel(ManagerOptionChildProcessCalc& manager, rastr::RastrModelGOST& rm)
       : manager_(&manager), rm_(&rm) {}
 
   void all_for_control(bool regime_ok, const Breach& breach, const contingency::InfoRow& combination) override {
@@ -42,7 +44,7 @@ class ChildOptionsOfModel final : public contingency::IChildOptions {
 
  private:
   ManagerOptionChildProcessCalc* manager_;
-  rastr::RastrModelGostCalc* rm_;
+  rastr::RastrModelGOST* rm_;
 };
 
 // The names of the outage panels of the manager in the order they first appear.
@@ -54,13 +56,6 @@ std::vector<std::string> outage_types(const ManagerGoTask& manager) {
       types.push_back(name);
   }
   return types;
-}
-
-bool end_panel_enabled(const ManagerGoTask& manager) {
-  for (const auto name : enum_values<NamePanelOptionsCalc>())
-    for (const BaseGoTask* task : manager.get_all_go_obj_by_name(name))
-      if (!task->data_panel().disable()) return true;
-  return false;
 }
 
 }  // namespace
@@ -79,18 +74,20 @@ void CalcDisablesSteps::collect_balance_power(rastr::RastrModelGOST&, ManagerGoT
       throw_missing_module("баланс мощности из РМ");
 }
 
-void CalcDisablesSteps::run_outages(rastr::RastrModelGOST& rm, ManagerGoTask& manager, const TaskAll& task,
-                                    SaveInfo& info_save) {
-  auto* calc = dynamic_cast<rastr::RastrModelGostCalc*>(&rm);
-  if (!calc) throw_missing_module("загрузка контролируемого сечения (статическая устойчивость)");
+namespace {
+
+// The outage strategies of every enabled outage panel on one model of calc (RastrModelGostCalc) or
+// static (RastrModelGostCalcStatic).
+template <class Model>
+void run_outages_on(Model& rm, ManagerGoTask& manager, const TaskAll& task, SaveInfo& info_save) {
   ChildProcessOptionKwargs kwargs;
   kwargs.KEY_MANAGER = &manager;
-  kwargs.KEY_RM = calc;
+  kwargs.KEY_RM = &rm;
   ManagerOptionChildProcessCalc options(kwargs);
   contingency::Automation automation(rm);
-  ChildOptionsOfModel child_options(options, *calc);
+  ChildOptionsOfModel child_options(options, rm);
   contingency::ContingencyParts parts(child_options);
-  const contingency::ContingencyModel model(*calc);
+  const contingency::ContingencyModel model(rm);
   for (const std::string& type : outage_types(manager)) {
     for (BaseGoTask* panel : manager.get_all_go_obj_by_name(type)) {
       if (panel->data_panel().disable()) continue;
@@ -99,11 +96,23 @@ void CalcDisablesSteps::run_outages(rastr::RastrModelGOST& rm, ManagerGoTask& ma
       strategy->execute(panel->data_panel().values());
     }
   }
-  options.save_all_result_process(*calc);
+  options.save_all_result_process(rm);
+}
+
+}  // namespace
+
+void CalcDisablesSteps::run_outages(rastr::RastrModelGOST& rm, ManagerGoTask& manager, const TaskAll& task,
+                                    SaveInfo& info_save) {
+  if (auto* calc = dynamic_cast<rastr::RastrModelGostCalc*>(&rm)) return run_outages_on(*calc, manager, task, info_save);
+  if (auto* stability = dynamic_cast<rastr::RastrModelGostCalcStatic*>(&rm))
+    return run_outages_on(*stability, manager, task, info_save);
+  throw TypeError("Расчет СРС выполняется только на модели расчетного модуля: " + rm.class_name());
 }
 
 void CalcDisablesSteps::end_main_process(ManagerGoTask& manager) {
-  if (end_panel_enabled(manager)) throw_missing_module("обработка результатов расчета СРС");
+  EndMainProcessOptionKwargs kwargs;
+  kwargs.KEY_MANAGER = &manager;
+  ManagerOptionEndMainProcessCalc(kwargs).all_save_result_processes();
 }
 
 std::string CalcDisablesSteps::filter_info() { return contingency::FilterCombination::get_info_from_db(); }

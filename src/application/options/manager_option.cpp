@@ -36,12 +36,12 @@ ManagerOption<Option, Kwargs>::ManagerOption(const Kwargs& kwargs, std::vector<C
 template class ManagerOption<OptionCommonChildProcess, ChildProcessOptionKwargs>;
 template class ManagerOption<OptionCommonEndMainProcess, EndMainProcessOptionKwargs>;
 
-void ManagerOptionChildProcess::save_all_result_process(rastr::RastrModelGostCalc& rm) {
+void ManagerOptionChildProcess::save_all_result_process(rastr::RastrModelGOST& rm) {
   for (const auto& option : set_options_)
     if (_should_execute(*option)) option->save_result_process(rm);
 }
 
-void ManagerOptionChildProcess::all_for_control(rastr::RastrModelGostCalc& rm, const ChildProcessControlContext& ctx) {
+void ManagerOptionChildProcess::all_for_control(rastr::RastrModelGOST& rm, const ChildProcessControlContext& ctx) {
   for (const auto& option : set_options_)
     if (_should_execute(*option)) option->for_control(rm, ctx);
 }

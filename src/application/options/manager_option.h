@@ -77,8 +77,8 @@ class ManagerOptionChildProcess : public ManagerOption<OptionCommonChildProcess,
   using ManagerOption::ManagerOption;
 
   // Each calls the same-named operation of every option for which _should_execute holds, in order.
-  void save_all_result_process(rastr::RastrModelGostCalc& rm);
-  void all_for_control(rastr::RastrModelGostCalc& rm, const ChildProcessControlContext& ctx);
+  void save_all_result_process(rastr::RastrModelGOST& rm);
+  void all_for_control(rastr::RastrModelGOST& rm, const ChildProcessControlContext& ctx);
   void for_action(const ChildProcessActionContext& ctx);
 
  protected:

@@ -46,8 +46,8 @@ class OptionCommonChildProcess : public OptionCommon {
 
   // In slot order; nothing by default.
   virtual void for_action(const ChildProcessActionContext& /*ctx*/) {}
-  virtual void for_control(rastr::RastrModelGostCalc& /*rm*/, const ChildProcessControlContext& /*ctx*/) {}
-  virtual void save_result_process(rastr::RastrModelGostCalc& /*rm*/) {}
+  virtual void for_control(rastr::RastrModelGOST& /*rm*/, const ChildProcessControlContext& /*ctx*/) {}
+  virtual void save_result_process(rastr::RastrModelGOST& /*rm*/) {}
 
  private:
   ChildProcessOptionKwargs kwargs_;

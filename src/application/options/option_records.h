@@ -24,7 +24,7 @@ namespace notes {
 class AppendixManager;
 }
 namespace rastr {
-class RastrModelGostCalc;
+class RastrModelGOST;
 }
 
 struct BaseOptionKwargs {
@@ -36,8 +36,8 @@ struct BaseOptionKwargs {
 };
 
 struct ChildProcessOptionKwargs : BaseOptionKwargs {
-  rastr::RastrModelGostCalc* KEY_RM = nullptr;      // the model of the model process (required)
-  rastr::RastrModelGostCalc* KEY_RM_RGM = nullptr;  // a second model, absent by default
+  rastr::RastrModelGOST* KEY_RM = nullptr;      // the model of the model process (required)
+  rastr::RastrModelGOST* KEY_RM_RGM = nullptr;  // a second model, absent by default
 
   // ValidationError when KEY_MANAGER or KEY_RM is missing.
   void validate() const;

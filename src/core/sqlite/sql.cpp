@@ -51,9 +51,10 @@ void check_database_file(const std::filesystem::path& path_db) {
 }
 
 // A connection to an existing file, for reading.
+// Every user of this connection only reads: a database of another run is never changed by reading it.
 Connection open_existing(const std::filesystem::path& path_db) {
   check_database_file(path_db);
-  return Connection(path_db, kBusyTimeout, Connection::OpenMode::ReadWrite);
+  return Connection(path_db, kBusyTimeout, Connection::OpenMode::ReadOnly);
 }
 
 std::vector<std::string> table_names(Connection& connection) {

@@ -20,8 +20,10 @@ int checked_size(std::string_view text) {
 }  // namespace
 
 Connection::Connection(const std::filesystem::path& path, std::chrono::milliseconds busy_timeout, OpenMode mode) {
-  const int flags = SQLITE_OPEN_READWRITE | (mode == OpenMode::ReadWriteCreate ? SQLITE_OPEN_CREATE : 0) |
-                    SQLITE_OPEN_NOMUTEX;
+  const int access = mode == OpenMode::ReadOnly          ? SQLITE_OPEN_READONLY
+                     : mode == OpenMode::ReadWriteCreate ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                                                         : SQLITE_OPEN_READWRITE;
+  const int flags = access | SQLITE_OPEN_NOMUTEX;
   const std::string file = text::path_text(path);
   const int rc = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) {

@@ -40,6 +40,7 @@ class Connection {
   enum class OpenMode {
     ReadWriteCreate,  // a missing file is created (its folder must exist)
     ReadWrite,        // the file must exist
+    ReadOnly,         // the file must exist; nothing can be written through the connection
   };
 
   // Opens the file and sets the busy timeout: how long SQLite waits for a lock that another

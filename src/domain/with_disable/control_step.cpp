@@ -1,7 +1,10 @@
 #include "domain/with_disable/control_step.h"
 
 #include "core/error/error.h"
-#include "core/error/missing_module.h"
+#include "core/text/path_text.h"
+#include "domain/with_disable/static_stability/static_loading_section.h"
+#include "infrastructure/config/work/path_manager_work.h"
+#include "infrastructure/rastr/rastr_model_gost_calc.h"
 #include "core/log/log.h"
 #include "domain/with_disable/manager_combination.h"
 #include "infrastructure/config/user/user_settings.h"
@@ -42,8 +45,15 @@ Breach MakeControl::do_control(const ManagerCombination& mg_comb, ActionRecord& 
   return breach;
 }
 
-void MakeControlStatic::add_logic(ActionRecord&, const Breach&, bool) {
-  throw_missing_module("загрузка контролируемого сечения (статическая устойчивость)");
+void MakeControlStatic::add_logic(ActionRecord& info_action, const Breach&, bool) {
+  auto* rm = dynamic_cast<rastr::RastrModelGostCalcStatic*>(&model_.rm());
+  if (!rm) throw TypeError("Загрузка сечения выполняется только на модели статической устойчивости");
+  const CalcNameDTN limit = mg_comb_->commutator().is_disable_scheme() ? CalcNameDTN::ADTN : CalcNameDTN::DDTN;
+  const auto result = static_stability::StaticLoadingSection(*rm, limit).loading_section();
+  result.get_info(true);
+  std::vector<std::pair<std::string, std::string>> action;
+  for (const auto& [column, value] : info_action) action.emplace_back(column, as_text(value));
+  static_stability::DataResultStaticCollection::save_to_db(text::path_text(PATHS_WORK.path_db), result, action);
 }
 
 const std::map<std::string, ControlFactory, std::less<>>& control_class() {

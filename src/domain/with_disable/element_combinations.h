@@ -59,6 +59,8 @@ class BaseElementCombinations : public IElementCombination {
   void set_description_actions(SchemeList actions) { description_actions_ = std::move(actions); }
   void set_current_scheme(SchemeList scheme) { current_scheme_ = std::move(scheme); }
   void set_dname(std::string name) { dname_ = std::move(name); }
+  // A replayed element's row index in the freshly loaded model.
+  void set_index(std::int64_t index) { index_ = index; }
 
  protected:
   std::optional<std::string> table_;

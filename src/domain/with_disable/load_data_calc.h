@@ -15,6 +15,8 @@ class LoadDataCalc {
  public:
   // Tables missing from the database are left out without error.
   explicit LoadDataCalc(const std::filesystem::path& path_db);
+  // No tables: a run whose work database was never written.
+  LoadDataCalc() = default;
 
   // The first `parameter` of the rows of `table` whose `column` equals `value`; none when no row
   // matches. ValueError for a table that is not one of the three.

@@ -38,7 +38,7 @@ TEST(CalcSteps, EndOfRunAndBalanceRefuseOnlyWhatTheTaskAsksFor) {
   EXPECT_EQ(refusal([&] { steps.collect_balance_power(*no_model, from_model); }),
             "Расчет не выполнен: в этой сборке программы недоступен модуль «баланс мощности из РМ».");
   EXPECT_EQ(refusal([&] { steps.end_main_process(from_model); }),
-            "Расчет не выполнен: в этой сборке программы недоступен модуль «обработка результатов расчета СРС».");
+            "Панель «БМ» пока не выполняется этой версией программы (задача BmEndMainProcess)");
   ManagerGoTask switched_off;
   switched_off.add(std::make_shared<PanelTask>("0 Сводные таблицы с нарушениями",
                                                yaml::Node::mapping({{"DISABLE_PANEL", true}})));

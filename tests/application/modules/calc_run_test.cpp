@@ -10,6 +10,9 @@
 #include "application/services/calculation_service.h"
 #include "application/services/module_registry.h"
 #include "core/sqlite/sql.h"
+#include "domain/with_disable/manager_info_calculate/manager_all_info.h"
+#include "domain/with_disable/breach_in_rm/manager_all_breath_meta.h"
+#include "infrastructure/table_DB/work_database_path.h"
 #include "infrastructure/rastr/model_fixture.h"
 #include "infrastructure/rastr/rastr_model.h"
 #include "infrastructure/config/user/user_settings.h"
@@ -114,6 +117,25 @@ TEST_F(CalcRun, ShippedTaskFillsTheWorkDatabase) {
   EXPECT_EQ(count(db, "SELECT COUNT(*) FROM HIGH_I h WHERE NOT EXISTS (SELECT 1 FROM Actions a WHERE a.rm_id = "
                       "h.rm_id AND a.comb_id = h.comb_id AND a.action_id = h.action_id)"),
             0);
+
+  // Read back, the stored rows are exactly those of the tables.
+  work_database::set_path_source([db] { return db; });
+  breach_in_rm::ManagerAllBreathMeta breaches;
+  breaches.load_from_db();
+  std::size_t high_i = 0;
+  for (const auto& group : breaches.manager_i.meta_dict()) high_i += group.rows.size();
+  EXPECT_EQ(static_cast<std::int64_t>(high_i),
+            count(db, "SELECT COUNT(*) FROM (SELECT DISTINCT rm_id, comb_id, action_id, TRIM(s_key) FROM HIGH_I)"));
+  manager_info_calculate::ManagerAllInfo info;
+  info.load_from_id(breaches.get_usage_keys_comb_id());
+  // Every combination with a stored violation has its stored row.
+  EXPECT_EQ(info.manager_combinations.size(), breaches.get_usage_keys_comb_id().size());
+  manager_info_calculate::ManagerAllInfo all;
+  all.load_all();
+  EXPECT_EQ(static_cast<std::int64_t>(all.manager_actions.size()), count(db, "SELECT COUNT(*) FROM Actions"));
+  EXPECT_EQ(static_cast<std::int64_t>(all.manager_models.size()), 4);
+  EXPECT_EQ(all.manager_models.get_years(), "на этап 2026 года");
+  work_database::set_path_source(nullptr);
 }
 
 }  // namespace

@@ -31,9 +31,9 @@ class ChildA final : public RecordingOption<ChildA, OptionCommonChildProcess> {
   static constexpr std::string_view NAME = "Сводные таблицы с нарушениями";
   static constexpr std::string_view CLASS_NAME = "ChildA";
   using RecordingOption::RecordingOption;
-  void for_control(rastr::RastrModelGostCalc&, const ChildProcessControlContext&) override { record("for_control"); }
+  void for_control(rastr::RastrModelGOST&, const ChildProcessControlContext&) override { record("for_control"); }
   void for_action(const ChildProcessActionContext&) override { record("for_action"); }
-  void save_result_process(rastr::RastrModelGostCalc&) override { record("save_result_process"); }
+  void save_result_process(rastr::RastrModelGOST&) override { record("save_result_process"); }
 };
 
 class ChildB final : public RecordingOption<ChildB, OptionCommonChildProcess> {
@@ -41,7 +41,7 @@ class ChildB final : public RecordingOption<ChildB, OptionCommonChildProcess> {
   static constexpr std::string_view NAME = "Расчёты в табличном виде";
   static constexpr std::string_view CLASS_NAME = "ChildB";
   using RecordingOption::RecordingOption;
-  void save_result_process(rastr::RastrModelGostCalc&) override { record("save_result_process"); }
+  void save_result_process(rastr::RastrModelGOST&) override { record("save_result_process"); }
 };
 
 class EndA final : public RecordingOption<EndA, OptionCommonEndMainProcess> {
@@ -80,7 +80,7 @@ class ManagerOptionTest : public ::testing::Test {
   }
 
   ManagerGoTask tasks;
-  rastr::RastrModelGostCalc rm{test::source_root() / "help/test_rm/Зимний максимум 2026 (минус 25°C).rg2"};
+  rastr::RastrModelGOST rm{test::source_root() / "help/test_rm/Зимний максимум 2026 (минус 25°C).rg2"};
 };
 
 TEST_F(ManagerOptionTest, OnlyOptionsOfPanelsThatRanAreMadeInClassOrder) {

@@ -15,7 +15,7 @@ const auto& logger() {
 
 }  // namespace
 
-void BreachStorageChildProcess::for_control(rastr::RastrModelGostCalc&, const ChildProcessControlContext& ctx) {
+void BreachStorageChildProcess::for_control(rastr::RastrModelGOST&, const ChildProcessControlContext& ctx) {
   ctx.validate();
   if (ctx.KEY_BREACH->exist()) save_data_active(*ctx.KEY_BREACH);
 }
@@ -43,7 +43,7 @@ void BreachStorageChildProcess::save_data_active(const Breach& breach) {
   }
 }
 
-void BreachStorageChildProcess::save_result_process(rastr::RastrModelGostCalc&) {
+void BreachStorageChildProcess::save_result_process(rastr::RastrModelGOST&) {
   if (collection_.tables().empty()) {
     VLOG_INFO(logger(), "Отклонения параметров режима от допустимых значений не выявлено.");
     return;

@@ -20,8 +20,8 @@ class BreachStorageChildProcess final : public NamedOption<BreachStorageChildPro
   static constexpr std::string_view CLASS_NAME = "BreachStorageChildProcess";
   explicit BreachStorageChildProcess(ChildProcessOptionKwargs kwargs);
 
-  void for_control(rastr::RastrModelGostCalc& rm, const ChildProcessControlContext& ctx) override;
-  void save_result_process(rastr::RastrModelGostCalc& rm) override;
+  void for_control(rastr::RastrModelGOST& rm, const ChildProcessControlContext& ctx) override;
+  void save_result_process(rastr::RastrModelGOST& rm) override;
   void save_data_active(const Breach& breach);
 
   const CollectedTables& collection_rm() const { return collection_.tables(); }

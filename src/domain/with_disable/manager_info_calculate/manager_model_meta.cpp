@@ -4,9 +4,10 @@
 #include <set>
 
 #include "core/text/strings.h"
+#include "domain/with_disable/manager_info_calculate/stored_id_rows.h"
 #include "infrastructure/table_DB/model_tables.h"
 
-namespace velto {
+namespace velto::manager_info_calculate {
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -28,31 +29,22 @@ std::optional<int> first_year(const std::string& text) {
 
 }  // namespace
 
-void ManagerModelMeta::add_model_meta(ModelKey rm_id, ModelMeta meta) {
-  auto same = std::find_if(items_.begin(), items_.end(), [&](const auto& item) { return item.first == rm_id; });
-  if (same != items_.end())
-    same->second = std::move(meta);
-  else
-    items_.emplace_back(rm_id, std::move(meta));
+void ManagerModelMeta::load_from_id(const std::set<ModelKey>& rm_ids) {
+  if (!rm_ids.empty()) load(&rm_ids);
 }
 
-std::optional<ModelMeta> ManagerModelMeta::get_model_meta(ModelKey rm_id) const {
-  auto same = std::find_if(items_.begin(), items_.end(), [&](const auto& item) { return item.first == rm_id; });
-  if (same == items_.end()) return std::nullopt;
-  return same->second;
-}
+void ManagerModelMeta::load_all() { load(nullptr); }
 
-void ManagerModelMeta::load_all() {
-  const DataTable table = ModelsDB::get_df();
-  if (table.row_count() == 0) return;
-  const std::size_t key_column = table.position(ColumnKey(std::string(KeyModel::rm_id)));
-  for (const RowView row : table) add_model_meta(as_int(row[key_column]), ModelMeta::from_mapping(row));
+void ManagerModelMeta::load(const std::set<ModelKey>* rm_ids) {
+  for_each_id_row(ModelsDB::get_df(), {KeyModel::rm_id}, [&](const std::vector<std::int64_t>& ids, const RowView& row) {
+    if (!rm_ids || rm_ids->count(ids[0])) add_model_meta(ids[0], ModelMeta::from_mapping(row));
+  });
 }
 
 std::string ManagerModelMeta::get_years() const {
   std::set<int> years;
-  for (const auto& [rm_id, meta] : items_)
-    if (const auto year = first_year(meta.year)) years.insert(*year);
+  for (const auto& [rm_id, meta] : items())
+    if (const auto year = first_year(meta->year)) years.insert(*year);
   if (years.empty()) return {};
   if (years.size() == 1) return "на этап " + std::to_string(*years.begin()) + " года";
   if (*years.rbegin() - *years.begin() + 1 == static_cast<int>(years.size()))
@@ -62,4 +54,4 @@ std::string ManagerModelMeta::get_years() const {
   return "на этапы " + text::join(texts, ", ") + " годов";
 }
 
-}  // namespace velto
+}  // namespace velto::manager_info_calculate

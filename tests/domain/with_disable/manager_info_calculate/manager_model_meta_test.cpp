@@ -5,7 +5,7 @@
 #include "domain/with_disable/manager_info_calculate/manager_model_meta.h"
 #include "infrastructure/table_DB/work_db_fixture.h"
 
-namespace velto {
+namespace velto::manager_info_calculate {
 namespace {
 
 ManagerModelMeta with_years(const std::vector<std::string>& years) {
@@ -41,8 +41,8 @@ TEST(ManagerModelMetaYears, RepeatedKeyReplacesInPlace) {
   later.year = "2030";
   manager.add_model_meta(1, later);
   ASSERT_EQ(manager.items().size(), 2u);
-  EXPECT_EQ(manager.items()[0].second.year, "2030");
-  EXPECT_FALSE(manager.get_model_meta(7).has_value());
+  EXPECT_EQ(manager.items()[0].second->year, "2030");
+  EXPECT_EQ(manager.get_model_meta(7), nullptr);
   EXPECT_EQ(manager.get_years(), "на этапы 2022, 2030 годов");
 }
 
@@ -59,4 +59,4 @@ TEST_F(ManagerModelMetaStored, LoadAllReadsEveryModel) {
 }
 
 }  // namespace
-}  // namespace velto
+}  // namespace velto::manager_info_calculate

@@ -1,0 +1,185 @@
+#include "application/options/calc/explanatory_note_end.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "application/go_tasks/manager_go_task.h"
+#include "application/options/calc/drawing_ids.h"
+#include "core/error/error.h"
+#include "core/error/error_text.h"
+#include "core/error/missing_module.h"
+#include "core/fs/file.h"
+#include "core/log/log.h"
+#include "core/text/case.h"
+#include "core/text/path_text.h"
+#include "core/text/strings.h"
+#include "domain/explanatory_notes/export/word/word_exporter_with_appendices.h"
+#include "domain/explanatory_notes/notes/note_factory.h"
+#include "domain/explanatory_notes/notes/ur_fill/constants.h"
+#include "infrastructure/config/work/path_manager_work.h"
+#include "infrastructure/table_DB/model_tables.h"
+#include "infrastructure/table_DB/work_database_path.h"
+#include "vocabulary/constants/panels/keys_calc_options.h"
+#include "vocabulary/constants/panels/keys_explanatory_note.h"
+
+namespace velto {
+namespace {
+
+const auto& logger() {
+  static const auto log = log::get("velto.application.options.explanatory_note");
+  return log;
+}
+
+using Key = KeyPanelExplanatoryNote;
+
+bool truth(const yaml::Node& value) {
+  switch (value.kind()) {
+    case yaml::Node::Kind::null: return false;
+    case yaml::Node::Kind::boolean: return value.as_bool();
+    case yaml::Node::Kind::integer: return value.as_int() != 0;
+    case yaml::Node::Kind::real: return value.as_double() != 0.0;
+    case yaml::Node::Kind::text: return !value.as_text().empty();
+    default: return !value.empty();
+  }
+}
+
+std::string text_of(const yaml::Node& value) {
+  if (value.is_null() || !value.is_scalar()) return {};
+  return as_text(value.to_value());
+}
+
+// The flag under its key, else (for keys older task files wrote in lower case) under that spelling,
+// else the default.
+bool flag(const yaml::Node& values, Key key, bool fallback, bool lower_case_too = false) {
+  const std::string name(enum_name(key));
+  if (const yaml::Node* value = values.find(name)) return truth(*value);
+  if (lower_case_too)
+    if (const yaml::Node* value = values.find(text::to_lower(name))) return truth(*value);
+  return fallback;
+}
+
+// Panel values as the note's configuration holds them.
+notes::Node content_node(const yaml::Node& value) {
+  switch (value.kind()) {
+    case yaml::Node::Kind::null: return {};
+    case yaml::Node::Kind::boolean: return value.as_bool();
+    case yaml::Node::Kind::integer: return value.as_int();
+    case yaml::Node::Kind::real: return value.as_double();
+    case yaml::Node::Kind::text: return value.as_text();
+    case yaml::Node::Kind::sequence: {
+      notes::Node::List items;
+      for (const yaml::Node& item : value.items()) items.push_back(content_node(item));
+      return items;
+    }
+    default: {
+      notes::Node::Map entries;
+      for (const auto& [key, item] : value.entries()) entries.emplace_back(key, content_node(item));
+      return entries;
+    }
+  }
+}
+
+// FROM_SIPR, FROM_RM and BALANCE_POWER_SIPR of the power-balance choices.
+notes::Node balance_choices(const yaml::Node& values, bool& from_rm_out) {
+  const auto get = [&](KeyPanelBM key) { return values.find(enum_name(key)); };
+  const yaml::Node* from_sipr = get(KeyPanelBM::FROM_SIPR);
+  const yaml::Node* from_rm = get(KeyPanelBM::FROM_RM);
+  const yaml::Node* sipr = get(KeyPanelBM::BALANCE_POWER_SIPR);
+  from_rm_out = from_rm ? truth(*from_rm) : false;
+  return notes::Node::map({{std::string(enum_name(KeyPanelBM::FROM_SIPR)), from_sipr ? truth(*from_sipr) : true},
+                           {std::string(enum_name(KeyPanelBM::FROM_RM)), from_rm_out},
+                           {std::string(enum_name(KeyPanelBM::BALANCE_POWER_SIPR)), sipr ? text_of(*sipr) : ""}});
+}
+
+// The distinct names of the model power table, in table order; none on any failure.
+std::optional<std::string> balance_region_name() {
+  try {
+    const DataTable df = BalancePowerRMDB::get_df();
+    const auto column = df.find(ColumnKey(std::string(KeyTableBalancePowerRMDB::name)));
+    if (df.row_count() == 0 || !column) return std::nullopt;
+    std::vector<std::string> names;
+    std::set<std::string> seen;
+    for (const RowView row : df) {
+      const Value value = row[*column];
+      if (is_empty(value)) continue;
+      std::string name(text::strip(as_text(value)));
+      if (!name.empty() && seen.insert(name).second) names.push_back(std::move(name));
+    }
+    return text::join(names, ", ");
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<notes::SteadyStateNoteConfig> ExplanatoryNoteEndMainProcess::make_config(
+    const EndMainProcessContext& ctx, const std::filesystem::path& output_path, bool only_base) const {
+  const DataPanel& panel = *data_panel();
+  const yaml::Node& values = panel.values();
+  auto config = std::make_shared<notes::SteadyStateNoteConfig>(text::path_text(work_database::path_db()),
+                                                               text::path_text(output_path));
+  config->section_title = text_of(panel[enum_name(Key::SECTION_TITLE)]);
+  config->detail_level = std::string(enum_value(notes::level_detail_from_panel(
+      flag(values, Key::GROUP_BY_CONTROLLED_ELEMENTS, false), flag(values, Key::SPLIT_BY_TEMPERATURE, false),
+      flag(values, Key::SPLIT_BY_SRS, false))));
+  config->project = text_of(panel.get(enum_name(Key::PROJECT), ""));
+  config->region.clear();
+  config->include_disabled_elements = flag(values, Key::ADD_DISABLED_ELEMENTS, false, true);
+  config->group_by_temperature_conditions = flag(values, Key::GROUP_BY_TEMPERATURE_CONDITIONS, true);
+  config->merge_equivalent_srs = flag(values, Key::MERGE_EQUIVALENT_SRS, true);
+  config->group_controlled_elements = flag(values, Key::GROUP_CONTROLLED_ELEMENTS, true);
+  config->create_drawings = flag(values, Key::CREATE_DRAWINGS, true, true);
+  for (const auto& file : ctx.additional_files) config->additional_files.push_back(text::path_text(file));
+  if (ctx.data_panel_drawings) config->data_panel_drawings = content_node(ctx.data_panel_drawings->values());
+  const BaseGoTask* bm = kwargs().KEY_MANAGER ? kwargs().KEY_MANAGER->get_go_obj(enum_value(NamePanelOptionsCalc::BM)) : nullptr;
+  bool from_rm = false;
+  config->data_panel_bm = balance_choices(bm ? bm->data_panel().values() : values, from_rm);
+  if (from_rm) config->bm_rm_region_name = balance_region_name();
+  config->only_base = only_base;
+  return config;
+}
+
+void ExplanatoryNoteEndMainProcess::prepare_drawings(EndMainProcessContext& ctx) {
+  const yaml::Node& values = data_panel()->values();
+  if (!flag(values, Key::CREATE_DRAWINGS, true, true)) return;
+  const std::set<CalcDrawingId> before = recorded_drawing_ids();
+  auto note = notes::ExplanatoryNoteFactory::create(enum_value(notes::NoteType::STEADY_STATE),
+                                                    make_config(ctx, PATHS_WORK.get_path_save_resalt("_tmp_note.docx"), true));
+  VLOG_INFO(logger(), "ПЗ: предварительная генерация для создания рисунков (Этап 1)");
+  try {
+    note->generate();
+  } catch (const std::exception& error) {
+    VLOG_WARN(logger(), "ПЗ prepare_drawings: ошибка при генерации записки: {}\n{}", error.what(), format_traceback(error));
+    return;
+  }
+  const yaml::Node* pattern = values.find(enum_name(Key::DRAWINGS_NAME_PATTERN));
+  if (!pattern || text::strip(text_of(*pattern)).empty()) return;
+  std::size_t added = 0;
+  for (const CalcDrawingId& id : recorded_drawing_ids()) added += before.count(id) ? 0 : 1;
+  if (added == 0) return;
+  VLOG_INFO(logger(), "ПЗ: создание отдельного docx для {} новых рисунков", added);
+  throw_missing_module("рисунки СРС: отдельный документ рисунков пояснительной записки");
+}
+
+void ExplanatoryNoteEndMainProcess::save_result_processes(EndMainProcessContext& ctx) {
+  VLOG_INFO(logger(), "Генерация пояснительной записки по установившимся режимам");
+  const std::filesystem::path target = fs::get_unique_filepath(PATHS_WORK.get_path_save_resalt("Пояснительная_записка.docx"));
+  std::filesystem::create_directories(target.parent_path());
+  auto note = notes::ExplanatoryNoteFactory::create(enum_value(notes::NoteType::STEADY_STATE), make_config(ctx, target, false));
+  if (ctx.appendix_manager)
+    for (const auto& appendix : ctx.appendix_manager->get_all_appendices()) {
+      try {
+        note->add_appendix(appendix);
+      } catch (const ValueError& error) {
+        VLOG_WARN(logger(), "Не удалось добавить приложение: {}", error.what());
+      }
+    }
+  note->generate();
+  notes::WordExporterWithAppendices exporter;
+  note->export_(exporter, target);
+  VLOG_INFO(logger(), "Пояснительная записка сохранена: {}", text::path_text(target));
+}
+
+}  // namespace velto

@@ -1,0 +1,100 @@
+#include "domain/with_disable/static_stability/static_loading_section.h"
+
+#include "core/log/log.h"
+#include "core/table/table_format.h"
+#include "domain/with_disable/contingency_model.h"
+#include "domain/with_disable/violations/violation_kinds.h"
+#include "infrastructure/rastr/rastr_file.h"
+#include "infrastructure/rastr/rastr_model_gost_calc.h"
+
+namespace velto::static_stability {
+namespace {
+
+const auto& logger() {
+  static const auto log = velto::log::get("velto.domain.static");
+  return log;
+}
+
+// The package's table with every column titled by its title (its name where the title is empty).
+void log_table(rastr::RastrTable table, const std::string& caption) {
+  std::optional<DataTable> df = table.get_df();
+  if (!df || df->row_count() == 0) {
+    VLOG_INFO(logger(), "{}:\nЗначения отсутствуют", caption);
+    return;
+  }
+  for (std::size_t c = 0; c < df->column_count(); ++c) {
+    const std::string name = df->key(c).name();
+    const Value title = table.cols()(name).get_prop(rastr::ColumnProp::TITLE);
+    const std::string text = is_empty(title) ? std::string() : as_text(title);
+    if (!text.empty() && !df->contains(ColumnKey(text))) df->set_key(c, ColumnKey(text));
+  }
+  VLOG_INFO(logger(), "{}:\n{}", caption, format_table(*df));
+}
+
+}  // namespace
+
+AccumulatorViolations::AccumulatorViolations(CalcNameDTN level, std::vector<std::string> kinds) : level_(level) {
+  for (auto& kind : kinds) kinds_.emplace_back(std::move(kind), false);
+}
+
+void AccumulatorViolations::search(const contingency::ContingencyModel& model, ManagerDataResultStatic& result) {
+  for (auto& [kind, found] : kinds_) {
+    if (found) continue;
+    auto violation = contingency::make_violation(kind);
+    if (!violation) continue;
+    violation->add(model, level_);
+    if (!violation->exist) continue;
+    VLOG_INFO(logger(), "{}: {}", kind, violation->in_str());
+    result.add(limitation_records().at(kind)(result.rm(), level_, *violation));
+    found = true;
+  }
+}
+
+bool AccumulatorViolations::found(const std::string& kind) const {
+  for (const auto& [name, found] : kinds_)
+    if (name == kind) return found;
+  return false;
+}
+
+void ManagerKprStatic::prepare() {
+  VLOG_INFO(logger(), "Формирование контролируемых значений");
+  rm_->fl.new_file("kpr");
+  rm_->rastr->ut_form_control();
+  rm_->rastr->clear_control();
+  add_row("Инициализация");
+}
+
+void ManagerKprStatic::add_row(const std::string& name) { rm_->rastr->add_control(-1, name); }
+
+void ManagerKprStatic::log_tables() const {
+  log_table((*rm_->tb)("ots_val"), "Контролируемые величины");
+  log_table((*rm_->tb)("ots_znach"), "Значения КВ");
+}
+
+ManagerDataResultStatic StaticLoadingSection::loading_section() {
+  ManagerDataResultStatic result(*rm_, level_);
+  VLOG_INFO(logger(), "Инициализация утяжеления режима в РМ");
+  StepUpCode answer = rm_->step_ut("i");
+  if (answer != StepUpCode::SUCCESS) {
+    VLOG_ERROR(logger(), "Инициализация утяжеления не удалась");
+    return result;
+  }
+  ManagerKprStatic kpr(*rm_);
+  kpr.prepare();
+  AccumulatorViolations watch(level_);
+  const contingency::ContingencyModel model(*rm_);
+  while (answer == StepUpCode::SUCCESS) {
+    answer = rm_->step_ut("z");
+    watch.search(model, result);
+    const auto add_control = std::get<ControlAdd>(rm_->ut_settings(UtSettings::ADD_CONTROL));
+    const auto type = std::get<UtType>(rm_->ut_settings(UtSettings::TYPE_UT));
+    if ((answer == StepUpCode::SUCCESS && add_control == ControlAdd::TRUE) || type == UtType::FAST) kpr.add_row("Шаг");
+  }
+  kpr.log_tables();
+  result.ut_end();
+  if (answer == StepUpCode::COMPLETED) VLOG_INFO(logger(), "Утяжеление режима завершено успешно");
+  if (answer == StepUpCode::NOT_BALANCED) VLOG_INFO(logger(), "Несбалансированный режим, возможно, требуется обработка");
+  return result;
+}
+
+}  // namespace velto::static_stability

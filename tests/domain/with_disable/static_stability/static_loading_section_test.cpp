@@ -1,0 +1,124 @@
+// The static-stability loading of a section of case30 along its trajectory, its records and texts,
+// and the amplitude of irregular fluctuations from the panel text.
+
+#include <gtest/gtest.h>
+
+#include "core/error/error.h"
+#include "core/text/number_text.h"
+#include "domain/with_disable/static_stability/irregular_fluctuations.h"
+#include "domain/with_disable/static_stability/static_loading_section.h"
+#include "infrastructure/rastr/rastr_model_gost_calc.h"
+#include "static_case30.h"
+#include "support/error_of.h"
+#include "support/log_capture.h"
+
+namespace velto::static_stability {
+namespace {
+
+using velto::test::error_of;
+
+TEST(IrregularFluctuations, FromThePanelText) {
+  // The default text: 1.5 · √(100 · 150 / 250) = 11.619, stored as 11.62.
+  EXPECT_DOUBLE_EQ(calculate_irregular_fluctuations_p_from_text("P1=100; P2=150; K=1.5  # или Pнк= 11.6"), 11.619);
+  EXPECT_DOUBLE_EQ(text::round_half_even(11.619, 2), 11.62);
+  EXPECT_DOUBLE_EQ(calculate_irregular_fluctuations_p_from_text("Pнк= 7.5; P1=100; P2=150; K=1.5"), 7.5);
+  EXPECT_DOUBLE_EQ(calculate_irregular_fluctuations_p_from_text("P1=0; P2=150; K=1.5"), 0.0);
+  EXPECT_DOUBLE_EQ(calculate_irregular_fluctuations_p(100, 150, COEFFICIENT_REGULATION_AUTO), 5.809);
+
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"P1=100; K=1.5", "Отсутствуют необходимые параметры для расчета нерегулярных колебаний: (P1=100, P2=None, K=1.5)"},
+           {"P1=-1; P2=150; K=1.5", "P_n1 и P_n2 должны быть неотрицательными значениями."},
+           {"P1=0; P2=0; K=1.5", "Сумма P1 и P2 должна быть больше нуля."},
+           {"P1=abc; P2=150; K=1.5", "Значение параметра P1 не является числом: abc"},
+       })
+    EXPECT_EQ(error_of<ValueError>([&] { calculate_irregular_fluctuations_p_from_text(c.text); }), c.message) << c.text;
+  EXPECT_NE(error_of<ValueError>([] { calculate_irregular_fluctuations_p_from_text("P1 100"); }), "no error");
+
+  EXPECT_EQ(section_number_from_text("1  # Комментарии"), 1);
+  EXPECT_EQ(section_number_from_text(" 12 "), 12);
+  EXPECT_EQ(error_of<ValueError>([] { section_number_from_text("1.5"); }), "Номер сечения должен быть целым числом: 1.5");
+}
+
+class Loading30 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rastr::RastrFile::patterns = rastr::test::shipped_templates();
+    files_ = test::write_static_case30(dir_.path());
+    rm_ = std::make_unique<rastr::RastrModelGostCalcStatic>(files_.model);
+    rm_->fl.load();
+    rm_->fl.load(files_.sch);
+    rm_->fl.load(files_.ut2);
+    rm_->dt.save_date_tables();
+    rm_->irregular_fluctuations_p = 11.62;
+    rm_->section_number = 1;
+    ASSERT_TRUE(rm_->rgm("test"));
+  }
+  void TearDown() override { rastr::RastrFile::patterns.reset(); }
+
+  velto::test::TempDir dir_;
+  test::StaticCase30 files_;
+  std::unique_ptr<rastr::RastrModelGostCalcStatic> rm_;
+};
+
+TEST_F(Loading30, SectionLoadedToItsLimit) {
+  velto::test::LogCapture log;
+  const ManagerDataResultStatic result = StaticLoadingSection(*rm_, CalcNameDTN::DDTN).loading_section();
+  const BaseDataResultStatic* stability = result.find(DataStaticP::CRITERION);
+  ASSERT_NE(stability, nullptr);
+  EXPECT_EQ(result.records().front().second.get(), stability);
+  ASSERT_TRUE(stability->p_ultimate());
+  EXPECT_GT(*stability->p_ultimate(), stability->p_start() * 1.5);
+  EXPECT_DOUBLE_EQ(*stability->p_acceptable(), text::round_half_even(*stability->p_ultimate() * 0.8 - 11.62, 2));
+  EXPECT_TRUE(log.contains("Инициализация утяжеления режима в РМ"));
+  EXPECT_TRUE(log.contains("Формирование контролируемых значений"));
+  EXPECT_TRUE(log.contains("Утяжеление режима завершено успешно") ||
+              log.contains("Несбалансированный режим, возможно, требуется обработка"));
+
+  const std::string info = result.get_info();
+  EXPECT_EQ(info.rfind("\nЗагрузка сечения Питание ПС 8 [1]:\nВеличина нерегулярных колебаний: 11.62 МВт\n", 0), 0u) << info;
+  EXPECT_NE(info.find("Допустимый переток в нормальной схеме по критерию статической устойчивости\n"), std::string::npos);
+  EXPECT_NE(info.find("Допустимый переток (Pпр*0.8 - ΔPнк, МВт): " + text::float_repr(*stability->p_acceptable())),
+            std::string::npos);
+}
+
+TEST_F(Loading30, EmergencyLevelAndLimitations) {
+  // Low permissible currents on the controlled lines: the loading meets a current limit on the way.
+  for (const char* column : {"i_dop_r", "i_dop_r_av"}) (*rm_->tb)("vetv").set_value_by_sel("", column, Value{80.0});
+  (*rm_->tb)("vetv").set_value_by_sel("", "all_control", Value{true});
+  const ManagerDataResultStatic result = StaticLoadingSection(*rm_, CalcNameDTN::ADTN).loading_section();
+  const BaseDataResultStatic* stability = result.find(DataStaticP::CRITERION);
+  EXPECT_DOUBLE_EQ(*stability->p_acceptable(), text::round_half_even(*stability->p_ultimate() * 0.92 - 11.62, 2));
+  const BaseDataResultStatic* current = result.find(DataStaticI::CRITERION);
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(result.records()[1].second.get(), current);
+  EXPECT_LE(*current->p_ultimate(), *stability->p_ultimate());
+  EXPECT_DOUBLE_EQ(*current->p_acceptable(), text::round_half_even(*current->p_ultimate() - 11.62, 2));
+  const std::string info = result.get_info();
+  EXPECT_NE(info.find("Допустимый переток в послеаварийной схеме по критерию токовой загрузки\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("Предельный переток:  " + text::float_repr(*current->p_ultimate()) + " МВт\n"), std::string::npos);
+}
+
+TEST_F(Loading30, InitialRegimeNotBalancedGivesNoLimit) {
+  (*rm_->tb)("node").set_value_by_sel("ny=8", "pn", Value{50000.0});
+  velto::test::LogCapture log;
+  const ManagerDataResultStatic result = StaticLoadingSection(*rm_, CalcNameDTN::DDTN).loading_section();
+  ASSERT_EQ(result.records().size(), 1u);
+  EXPECT_FALSE(result.records()[0].second->p_ultimate());
+  EXPECT_FALSE(result.records()[0].second->p_acceptable());
+  EXPECT_TRUE(log.contains("Инициализация утяжеления не удалась", "error"));
+  EXPECT_FALSE(log.contains("Формирование контролируемых значений"));
+}
+
+TEST_F(Loading30, SectionNumberNotInSechen) {
+  rm_->section_number = 7;
+  EXPECT_THROW(StaticLoadingSection(*rm_, CalcNameDTN::DDTN).loading_section(), Error);
+  rm_->section_number.reset();
+  EXPECT_THROW(StaticLoadingSection(*rm_, CalcNameDTN::DDTN).loading_section(), ValueError);
+}
+
+}  // namespace
+}  // namespace velto::static_stability
