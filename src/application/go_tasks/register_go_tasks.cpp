@@ -15,6 +15,7 @@
 #include "application/go_tasks/tasks/shared_model_tasks.h"
 #include "application/go_tasks/tasks/static_tasks.h"
 #include "application/go_tasks/tasks/tkz_node_tasks.h"
+#include "application/go_tasks/tasks/tkz_note_task.h"
 #include "application/go_tasks/tasks/tkz_tasks.h"
 
 namespace velto {
@@ -39,6 +40,7 @@ void register_go_tasks(std::vector<GoTaskClass>& table) {
            go_task_class<GoEquipmentTKZ>(),
            go_task_class<GoSetEquipmentBindRM>(),
            go_task_class<GoGetNyForARM>(),
+           go_task_class<GoExplanatoryNoteTKZ>(),
            go_task_class<GoSaveExcelToWord>(),
            go_task_class<GoSaveExcelToPDF>(),
            go_task_class<GoPacketFile>(),

@@ -11,6 +11,7 @@
 #include "application/services/module_registry.h"
 #include "application/services/task_service.h"
 #include "core/data/excel_write.h"
+#include "core/docx/document.h"
 #include "core/fs/file_io.h"
 #include "core/sqlite/sql.h"
 #include "core/text/strings.h"
@@ -257,11 +258,14 @@ std::unique_ptr<rastr::RastrModelTKZ> calculated_sample(const stdfs::path& path)
   return model;
 }
 
-TEST_F(TkzRun, EquipmentCheckWritesBothWorkbooksTheMissingNodesAndTheBridge) {
+// The equipment workbook of the check: breakers and disconnectors at node 14 and its connections
+// (one failing at the buses and passing at its connection, one failing both, one without a place), a
+// node 105 the model lacks and a branch place written reversed.
+stdfs::path write_equipment_workbook(const stdfs::path& models_dir) {
   // The connection of node 14 that carries the smallest share of its fault: a breaker rated between
   // that connection's effective current and the bus current fails at the buses and passes there.
-  auto sample = calculated_sample(models_dir() / text::to_path(kSample));
-  ASSERT_TRUE(sample->all_node && sample->all_node->find(14));
+  auto sample = calculated_sample(models_dir / text::to_path(kSample));
+  EXPECT_TRUE(sample->all_node && sample->all_node->find(14));
   tkz::NodeKZ& node = *sample->all_node->find(14);
   node.calc_parameters_tkz();  // as the results store does before saving
   const DataTable own = node.get_data_node_for_db();
@@ -277,7 +281,7 @@ TEST_F(TkzRun, EquipmentCheckWritesBothWorkbooksTheMissingNodesAndTheBridge) {
     const double effective = std::max({a3, i3 - a3, a1, i1 - a1});
     if (effective < best) best = effective, end = other, np = as_int(feeds.at(r, "Номер параллельности"));
   }
-  ASSERT_NE(end, 0) << "no connection of node 14 carries less than its whole fault";
+  EXPECT_NE(end, 0) << "no connection of node 14 carries less than its whole fault";
   rastr::RastrFile::patterns.reset();
   const double between_a = (best + bus) / 2 * 1000;
   const std::string branch = "14," + std::to_string(end) + (np ? "," + std::to_string(np) : "");
@@ -295,8 +299,13 @@ TEST_F(TkzRun, EquipmentCheckWritesBothWorkbooksTheMissingNodesAndTheBridge) {
       {{v(std::int64_t{21}), t(""), t("Р-1"), t("Разъединитель"), v(1e6)},
        {v(std::int64_t{14}), Value{reversed}, t("Р-2"), t("Разъединитель"), v(1e6)},
        {v(std::int64_t{105}), t(""), t("Р-3"), t("Разъединитель"), v(1e6)}});
-  const stdfs::path workbook = models_dir().parent_path() / "оборудование.xlsx";
+  const stdfs::path workbook = models_dir.parent_path() / "оборудование.xlsx";
   df_in_excel({{"Выключатели", &breakers}, {"Разъединители", &disconnectors}}, workbook, {.index = false});
+  return workbook;
+}
+
+TEST_F(TkzRun, EquipmentCheckWritesBothWorkbooksTheMissingNodesAndTheBridge) {
+  const stdfs::path workbook = write_equipment_workbook(models_dir());
 
   yaml::Node panels = yaml::Node::mapping();
   panels.set("0 Проверка оборудования",
@@ -361,6 +370,69 @@ TEST_F(TkzRun, EquipmentCheckWritesBothWorkbooksTheMissingNodesAndTheBridge) {
   if (!test::find_program("soffice")) GTEST_SKIP() << "LibreOffice is not installed";
   EXPECT_TRUE(node_pdf && stdfs::file_size(*node_pdf) > 0);
   EXPECT_TRUE(vetv_pdf && stdfs::file_size(*vetv_pdf) > 0);
+}
+
+}  // namespace
+}  // namespace velto
+
+namespace velto {
+namespace {
+
+TEST_F(TkzRun, TheShortCircuitNoteAndItsEquipmentAppendix) {
+  const stdfs::path workbook = write_equipment_workbook(models_dir());
+  yaml::Node panels = yaml::Node::mapping();
+  panels.set("0 Расчёт ТКЗ (таблицы)",
+             yaml::Node::mapping({{"PIVOT_NODE", true}, {"PIVOT_VETV", true}, {"CHOICE", "na=1"}, {"CHOICE_VETV", "na=1"},
+                                  {"PATTERN_NAME", "Таблица [5] – Результаты расчетов токов КЗ на шинах объектов"}}));
+  panels.set("1 Расчёт ТКЗ (тех. требований)", yaml::Node::mapping({{"PIVOT_NODE", true}, {"CHOICE", "ny=14 | ny=21"}}));
+  panels.set("2 Проверка оборудования",
+             yaml::Node::mapping({{"PATH_XL", text::path_text(workbook)}, {"SHEETS", "*"},
+                                  {"PATTERN_NAME", "Таблица Г.1.[1] – Проверка {оборудование}"}}));
+  panels.set("3 Пояснительная записка (ТКЗ)", yaml::Node::mapping());
+  const CalculationResult result = CalculationService::execute("tkz", task(panels, 1));
+  ASSERT_TRUE(result.success) << result.message << result.traceback_text;
+  const stdfs::path run = *result.results_dir;
+  const stdfs::path note = run / "Пояснительная_записка_ТКЗ.docx";
+  const stdfs::path appendix = run / "Приложение Г.1 Проверка оборудования по токам КЗ.docx";
+  ASSERT_TRUE(stdfs::exists(note));
+  ASSERT_TRUE(stdfs::exists(appendix));
+
+  // The appendix: A3 landscape, its tables repeating their header rows on every page.
+  {
+    docx::Document document(appendix);
+    const auto section = document.last_section();
+    EXPECT_GT(section.page_width().twips(), section.page_height().twips());
+    EXPECT_NEAR(section.page_width().twips(), 23811, 30);
+    const auto tables = document.tables();
+    ASSERT_FALSE(tables.empty());
+    for (const auto& table : tables) EXPECT_TRUE(table.row(0).repeats_as_header());
+  }
+
+  const stdfs::path out = test::artifacts_dir() / "tkz_note";
+  stdfs::create_directories(out);
+  const auto note_pdf = test::convert_with_libreoffice(note, out);
+  const auto appendix_pdf = test::convert_with_libreoffice(appendix, out);
+  if (!test::find_program("soffice")) GTEST_SKIP() << "LibreOffice is not installed";
+  ASSERT_TRUE(note_pdf && appendix_pdf);
+  ASSERT_EQ(test::run_program({"pdftotext", text::path_text(*note_pdf), text::path_text(out / "note.txt")},
+                              std::chrono::seconds(60)),
+            0);
+  std::string text;
+  for (const std::string& line : text::split_lines(test::read_file(out / "note.txt"))) text += line + " ";
+  for (const char* expected :
+       {"3. Расчет токов КЗ и проверка оборудования", "Таблица 3.1 – Результаты расчетов токов КЗ на объектах рассматриваемой сети",
+        "приведены в таблицах 3.1 - 3.2", "на этапы 2026, 2030 годов",
+        "Таблица 3.2.1 – Оборудование, не соответствующее токам КЗ", "Выводы",
+        "Технические требования к параметрам основного электротехнического оборудования"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text.substr(0, 3000);
+  if (test::find_program("pdftoppm")) {
+    test::run_program({"pdftoppm", "-png", "-r", "50", "-f", "1", "-l", "3", text::path_text(*note_pdf),
+                       text::path_text(out / "note")},
+                      std::chrono::seconds(60));
+    test::run_program({"pdftoppm", "-png", "-r", "40", "-f", "1", "-l", "1", text::path_text(*appendix_pdf),
+                       text::path_text(out / "appendix")},
+                      std::chrono::seconds(60));
+  }
 }
 
 }  // namespace
