@@ -2,7 +2,7 @@
 
 #include "application/go_tasks/manager_go_task.h"
 #include "application/modules/disables_steps.h"
-#include "application/modules/short_circuit_note.h"
+#include "application/go_tasks/short_circuit_note.h"
 #include "core/enum/enum.h"
 #include "core/error/error.h"
 #include "core/log/log.h"

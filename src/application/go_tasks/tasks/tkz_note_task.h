@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "application/go_tasks/base_go_task.h"
-#include "application/modules/short_circuit_note.h"
+#include "application/go_tasks/short_circuit_note.h"
 #include "core/enum/enum.h"
 #include "vocabulary/constants/panels/panel_names.h"
 
