@@ -3,6 +3,7 @@
 #include <wx/display.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/statusbr.h>
 #include <wx/timer.h>
 
 #include "application/services/task_service.h"
@@ -40,8 +41,7 @@ CommonAppFrame::CommonAppFrame(const std::string& module_mark)
   root_sizer = new wxBoxSizer(wxVERTICAL);
   add_menu_bar(this, root_sizer);
   add_tool_bar(this, root_sizer);
-  CreateStatusBar(1);
-  SetStatusText(to_wx(STATUS_NOT_SAVED));
+  add_status_bar();
   build_root_panel();
   SetSizer(root_sizer);
   SetDropTarget(new TaskFileDropTarget(this));
@@ -69,6 +69,13 @@ CommonAppFrame::~CommonAppFrame() {
     thread->stop();
     thread->wait_for_completion();
   }
+}
+
+void CommonAppFrame::add_status_bar() {
+  wxStatusBar* bar = CreateStatusBar(1, wxSTB_DEFAULT_STYLE);
+  bar->SetBackgroundColour(UIHelper::get_color("PANEL_DEFAULT"));
+  bar->SetForegroundColour(UIHelper::get_color("TEXT_PRIMARY"));
+  SetStatusText(to_wx(STATUS_NOT_SAVED));
 }
 
 void CommonAppFrame::build_root_panel() {

@@ -137,6 +137,8 @@ class CommonAppFrame : public FrameCommon, public MixinMenuBar, public MixinTool
 
  private:
   void build_root_panel();
+  // The status bar with its size grip in the panel colours, showing the default status text.
+  void add_status_bar();
   void fit_into_display();
   void on_autosave_timer(wxTimerEvent& event);
   void write_autosave();
