@@ -12,11 +12,12 @@
 #include "presentation/wx/wx_mixin/panel_task/panel_task.h"
 
 class wxScrolledWindow;
-class wxWindowDestroyEvent;
 
 namespace velto::gui {
 
 class CommandRow;
+template <class Row>
+class RowEditor;
 
 class PanelEditTXTInteractive final : public PanelTask {
  public:
@@ -32,8 +33,8 @@ class PanelEditTXTInteractive final : public PanelTask {
   std::string _get_field_value(const std::string& key) const override;
 
   // The rows and the row actions, also for tests.
-  const std::vector<std::unique_ptr<CommandRow>>& rows() const { return rows_; }
-  wxScrolledWindow* list() const { return list_; }
+  const std::vector<std::unique_ptr<CommandRow>>& rows() const;
+  wxScrolledWindow* list() const;
   void move_row(CommandRow* row, int step);
   void duplicate_row(CommandRow* row);
   void delete_row(CommandRow* row);
@@ -41,18 +42,8 @@ class PanelEditTXTInteractive final : public PanelTask {
 
  private:
   std::vector<CommandData> records() const;
-  void rebuild(const std::vector<CommandData>& records);
-  CommandRow* add_row(const CommandData* record = nullptr, int position = -1);
-  void on_row_change();
-  void rebuild_layout();
-  void relayout();
-  int index_of(const CommandRow* row) const;
-  void forget_rows();
-  void on_list_destroy(wxWindowDestroyEvent& event);
 
-  wxScrolledWindow* list_ = nullptr;
-  std::vector<std::unique_ptr<CommandRow>> rows_;
-  bool updating_ = false;
+  std::unique_ptr<RowEditor<CommandRow>> editor_;
   std::optional<std::string> held_text_;  // VALUE while the base writes the fields it has
 };
 
