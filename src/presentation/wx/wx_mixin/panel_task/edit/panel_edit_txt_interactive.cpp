@@ -69,20 +69,12 @@ void PanelEditTXTInteractive::get_value_from_panel() {
 }
 
 void PanelEditTXTInteractive::loc_update() {
-  const yaml::Node* stored = value.find(VALUE_KEY);
-  const std::string text =
-      held_text_ ? *held_text_ : stored != nullptr && stored->is_text() ? stored->as_text() : std::string();
+  const std::string text = editor_text(value, VALUE_KEY, held_text_);
   editor_->rebuild(read_command_text(text), [](CommandRow& row, const CommandData& record) { row.from_data(record); });
 }
 
-// The rows are no field of the base: it writes the other values while the text waits aside.
 void PanelEditTXTInteractive::update_fields() {
-  const yaml::Node* stored = value.find(VALUE_KEY);
-  held_text_ = stored != nullptr && stored->is_text() ? stored->as_text() : std::string();
-  value.erase(VALUE_KEY);
-  PanelTask::update_fields();
-  value.set(VALUE_KEY, *held_text_);
-  held_text_.reset();
+  write_fields_aside(value, VALUE_KEY, held_text_, [this] { PanelTask::update_fields(); });
 }
 
 FieldRules PanelEditTXTInteractive::get_field_rules() const { return {{VALUE_KEY, FieldRule(true)}}; }

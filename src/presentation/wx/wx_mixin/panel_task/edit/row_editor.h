@@ -11,8 +11,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
+
+#include "core/fs/yaml_node.h"
 
 #include "presentation/wx/wx_mixin/panel_task/edit/row_list.h"
 
@@ -171,5 +175,22 @@ class RowEditor {
   std::vector<std::unique_ptr<Row>> rows_;
   bool updating_ = false;
 };
+
+// The editor's text: the held one while the base writes the fields, else the value's (empty when none).
+inline std::string editor_text(const yaml::Node& value, const char* key, const std::optional<std::string>& held) {
+  if (held) return *held;
+  const yaml::Node* stored = value.find(key);
+  return stored != nullptr && stored->is_text() ? stored->as_text() : std::string();
+}
+
+// The rows are no field of the base: it writes the other values while the text waits in `held`.
+template <class Write>
+void write_fields_aside(yaml::Node& value, const char* key, std::optional<std::string>& held, Write write_fields) {
+  held = editor_text(value, key, std::nullopt);
+  value.erase(key);
+  write_fields();
+  value.set(key, *held);
+  held.reset();
+}
 
 }  // namespace velto::gui
