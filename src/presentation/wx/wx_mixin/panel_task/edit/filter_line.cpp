@@ -50,6 +50,12 @@ std::optional<FilterData> FilterData::from_line(std::string_view raw) {
   return record;
 }
 
+std::optional<std::string> check_filter_braces(std::string_view text) {
+  const std::size_t open = text.find('{');
+  if (open != std::string_view::npos && text.find('}', open + 1) != std::string_view::npos) return std::nullopt;
+  return std::string("Должно содержать { и }");
+}
+
 std::optional<FilterLine> read_filter_line(std::string_view raw) {
   const std::string_view trimmed = text::strip(raw);
   if (trimmed.empty()) return std::nullopt;

@@ -30,6 +30,9 @@ struct FilterLine {
   std::string to_line() const { return data ? data->to_line() : raw; }
 };
 
+// The filter text's own rule: a "{" followed somewhere later by a "}".
+std::optional<std::string> check_filter_braces(std::string_view text);
+
 // Nothing for a blank line only.
 std::optional<FilterLine> read_filter_line(std::string_view text);
 // The lines of a stored filter text (any line ends).

@@ -12,12 +12,6 @@ namespace {
 
 constexpr const char* VALUE_KEY = "VALUE";
 
-std::optional<std::string> braces_rule(std::string_view text) {
-  const std::size_t open = text.find('{');
-  if (open != std::string_view::npos && text.find('}', open + 1) != std::string_view::npos) return std::nullopt;
-  return std::string("Должно содержать { и }");
-}
-
 FilterLine line_of(const FilterRow& row) {
   FilterLine line;
   if (const auto record = row.to_data())
@@ -81,7 +75,7 @@ void PanelFilterFilesInteractive::update_fields() {
 }
 
 FieldRules PanelFilterFilesInteractive::get_field_rules() const {
-  return {{VALUE_KEY, FieldRule(true, std::nullopt, {}, braces_rule)}};
+  return {{VALUE_KEY, FieldRule(true, std::nullopt, {}, check_filter_braces)}};
 }
 
 std::string PanelFilterFilesInteractive::_get_field_value(const std::string& key) const {
