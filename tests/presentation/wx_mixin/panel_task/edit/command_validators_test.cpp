@@ -123,5 +123,13 @@ TEST(CommandValidators, TablesNameEveryKindAndCommand) {
     }
 }
 
+TEST(CommandValidators, NoCheckRaises) {
+  const std::vector<std::string> odd{"[", "((", "=", ":", ";;", "#", "\xff\xfe", "a:b:c", "()", "1,2,3,4,5", "ny=: x",
+                                     "/ / :", "((((", "not not", "=1-", "(I:\\a", "years:"};
+  for (const gui::ValidatorKind& kind : gui::VALIDATOR_FUNCS)
+    for (const std::string& text : odd) EXPECT_NO_THROW(kind.check(text)) << kind.kind << " " << text;
+  for (const std::string& text : odd) EXPECT_NO_THROW(validate_condition(text)) << text;
+}
+
 }  // namespace
 }  // namespace velto::test

@@ -34,7 +34,8 @@ CheckResult parser_message(Parse&& parse) {
 }
 
 CheckResult selection_message(std::string_view selection) {
-  const auto check = rastr_expr::validate_rastr_selection(selection);
+  rastr_expr::SelectionCheck check;
+  if (auto message = parser_message([&] { check = rastr_expr::validate_rastr_selection(selection); })) return message;
   if (check) return std::nullopt;
   return check.error;
 }
