@@ -94,6 +94,19 @@ TEST(CommandLine, AnActiveLineThatDoesNotParseIsKeptVerbatimWithTheRecognisersMe
             "Не удалось распознать команду: отсутствует имя команды и параметры.");
 }
 
+TEST(CommandLine, ALineWhoseWritingWouldDropTextIsKeptAsItStands) {
+  const auto tail = from_stored_line("изменить [1: pn=1] хвост");
+  ASSERT_TRUE(tail.has_value());
+  EXPECT_TRUE(tail->is_unparsed);
+  EXPECT_EQ(tail->to_line(), "изменить [1: pn=1] хвост");
+  EXPECT_FALSE(tail->error.empty());
+  EXPECT_TRUE(from_stored_line("расчет {rgm}*")->is_unparsed);
+  EXPECT_EQ(from_stored_line("# изменить [1] хвост"), raw("изменить [1] хвост"));
+  // Blanks, letter case, an empty comment and the name of a parameter line are no loss.
+  for (const char* line : {"СКРМ   [na=11]#c", "[1: pn=10]", "изменить  ключ*[na=11: 1]", "расчет #", "удалить *[1]"})
+    EXPECT_FALSE(from_stored_line(line)->is_unparsed) << line;
+}
+
 TEST(CommandLine, WritingRecords) {
   EXPECT_EQ(command("изменить", "3: name=Промплощадка: 1 сш 110 кВ", "переименовать узел 3", false, {}, true).to_line(),
             "# изменить [3: name=Промплощадка: 1 сш 110 кВ]  # переименовать узел 3");

@@ -31,6 +31,31 @@ CommandData unparsed(std::string_view line, std::string_view message) {
   return record;
 }
 
+constexpr const char* LOST_TEXT_MESSAGE = "Текст вне блоков команды не распознан: строка сохраняется как есть.";
+
+CommandData command_record(const rastr::RecognizeCommand& recognised, std::string comment, bool disabled) {
+  CommandData record;
+  record.name_fun = recognised.name_fun;
+  record.multi = recognised.multi;
+  record.params = recognised.parameters_fun;
+  record.condition = recognised.conditions.value_or(std::string());
+  if (recognised.cycle_condition) record.condition += '*';
+  record.comment = std::move(comment);
+  record.disabled = disabled;
+  return record;
+}
+
+std::string compact(std::string_view text) { return text::to_lower(text::remove_whitespace(text)); }
+
+// Whether writing the record drops text of the line (text after a block, a star after the braces):
+// the two agree but for blanks, letter case and the name of a line of parameters only.
+bool loses_text(std::string_view command, const CommandData& record) {
+  std::string expected = compact(command);
+  if (!record.comment.empty()) expected += "#" + compact(record.comment);
+  const std::string written = compact(record.to_line_active());
+  return written != expected && written != compact(record.name_fun) + expected;
+}
+
 // `keep_unparsed`: an active line that does not parse is kept instead of dropped.
 std::optional<CommandData> read_line(std::string_view raw, bool keep_unparsed) {
   std::string_view line = text::strip(raw);
@@ -66,14 +91,11 @@ std::optional<CommandData> read_line(std::string_view raw, bool keep_unparsed) {
     return std::nullopt;
   }
   if (disabled && !KNOWN_CMDS_LOWER().contains(recognised->name_fun)) return raw_comment(body);
-  CommandData record;
-  record.name_fun = recognised->name_fun;
-  record.multi = recognised->multi;
-  record.params = recognised->parameters_fun;
-  record.condition = recognised->conditions.value_or(std::string());
-  if (recognised->cycle_condition) record.condition += '*';
-  record.comment = std::move(comment);
-  record.disabled = disabled;
+  CommandData record = command_record(*recognised, std::move(comment), disabled);
+  if (keep_unparsed && loses_text(command, record)) {
+    if (disabled) return raw_comment(body);
+    return unparsed(as_stored, LOST_TEXT_MESSAGE);
+  }
   return record;
 }
 
