@@ -147,14 +147,18 @@ void register_card(const char* class_name, const char* name, std::vector<PanelCa
   gui::register_panel_type(std::move(type));
 }
 
-const bool registered = [] {
+// Entered again before every test: a start of the whole program in another test enters the real
+// classes under the same class names.
+bool register_test_cards() {
   register_card<RequiredTextCard>("PanelEditTXT", REQUIRED_TEXT, {PanelCategory::modify});
   register_card<SelectionCard>("PanelControlField", SELECTION, {PanelCategory::source_data_options});
   register_card<PathListCard>("PanelSaveExcelToPDF", PATH_LIST, {PanelCategory::conversion});
   register_card<ResultCard>("TableCD", RESULT, {PanelCategory::results}, 30);
   register_card<FolderCard>("PanelLoadFolderTask", FOLDER_TASKS, {PanelCategory::other_category});
   return true;
-}();
+}
+
+const bool registered = register_test_cards();
 
 }  // namespace
 
@@ -166,7 +170,7 @@ const PanelType& test_type(const std::string& name) {
 
 void WorkspaceTest::SetUp() {
   ensure_gui();
-  ASSERT_TRUE(registered);
+  ASSERT_TRUE(registered && register_test_cards());
   frame = new wxFrame(nullptr, wxID_ANY, "Рабочая область", wxPoint(0, 0), wxSize(900, 760));
   auto* root = new wxPanel(frame);
   auto* root_sizer = new wxBoxSizer(wxVERTICAL);

@@ -91,7 +91,7 @@ class PanelTask : public WxCommon, public DragDropMixin, public WidgetFactoryMix
   // lists their lines; otherwise empty.
   virtual std::string _get_field_value(const std::string& key) const;
   bool _validate_field(const std::string& key);
-  bool validate_all_fields();
+  virtual bool validate_all_fields();
 
   WorkspaceHost* app = nullptr;
   wxPanel* panel = nullptr;       // the card window

@@ -1,6 +1,9 @@
 #include "presentation/wx/wx_mixin/panel_task/task_panels.h"
 
 #include "presentation/wx/wx_mixin/panel_task/calc/calc_input_panels.h"
+#include "presentation/wx/wx_mixin/panel_task/edit/edit_module_panels.h"
+#include "presentation/wx/wx_mixin/panel_task/edit/panel_edit_txt_interactive.h"
+#include "presentation/wx/wx_mixin/panel_task/edit/panel_filter_files_interactive.h"
 #include "presentation/wx/wx_mixin/panel_task/panel_registry.h"
 #include "presentation/wx/wx_mixin/panel_task/results/pivot_panels.h"
 #include "presentation/wx/wx_mixin/panel_task/results/result_table_panels.h"
@@ -20,6 +23,13 @@ void register_task_panels() {
   register_panel_type(PanelPivotControlI::panel_type());
   register_panel_type(PanelTKZ::panel_type());
   register_panel_type(PanelTKZTT::panel_type());
+  register_panel_type(PanelEditTXTInteractive::panel_type());
+  register_panel_type(PanelFilterFilesInteractive::panel_type());
+  register_panel_type(PanelFilterFiles::panel_type());
+  register_panel_type(PanelEditTXT::panel_type());
+  register_panel_type(PanelCompareRM::panel_type());
+  register_panel_type(PanelGetTable::panel_type());
+  register_panel_type(PanelImportFromRM::panel_type());
 }
 
 }  // namespace velto::gui
