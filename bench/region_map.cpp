@@ -37,7 +37,7 @@ void BM_TileUnderlay(benchmark::State& state) {
   test::ScopedEnv url(grid::TILE_SERVER_URL_ENV, server.base_url() + "/{z}/{x}/{y}.png");
   // 20 × 20 tiles at zoom 12, the box a little inside the outer tiles.
   const double step = 360.0 / 4096;
-  const double lon0 = 84.0 + step * 0.1, lon1 = lon0 + step * 19.8;
+  const double lon0 = grid::lonlat_to_tile(84.0, 56.5, 12).first * step - 180 + step * 0.1, lon1 = lon0 + step * 19.8;
   const auto lat_of = [](double y) { return std::atan(std::sinh(M_PI * (1 - 2 * y / 4096))) * 180 / M_PI; };
   const double y0 = grid::lonlat_to_tile(84.0, 56.5, 12).second + 0.1;
   const grid::BBox box{lon0, lat_of(y0 + 19.8), lon1, lat_of(y0)};

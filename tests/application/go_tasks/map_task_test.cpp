@@ -28,6 +28,7 @@
 #include "support/log_capture.h"
 #include "support/png_fixture.h"
 #include "support/scoped_env.h"
+#include "support/test_artifacts.h"
 #include "support/test_go_tasks.h"
 
 namespace velto {
@@ -179,9 +180,11 @@ TEST_F(MapTaskRun, WritesTheUnderlayTheDxfAndTheKml) {
   EXPECT_NEAR(map.pixel(hole_x, hole_y).r, 240, 6);
   EXPECT_NEAR(map.pixel(hole_x + 256, hole_y).b, 200, 8);
 
-  // The DXF read back through dxflib, and its groups.
+  // The DXF read back through dxflib, and its groups; the map and its underlay are kept for a look.
   const auto dxfs = outputs(".dxf");
   ASSERT_EQ(dxfs.size(), 1u);
+  stdfs::copy_file(dxfs[0], test::artifacts_dir() / "region_map.dxf", stdfs::copy_options::overwrite_existing);
+  stdfs::copy_file(jpegs[0], test::artifacts_dir() / jpegs[0].filename(), stdfs::copy_options::overwrite_existing);
   EXPECT_TRUE(dxfs[0].filename().string().ends_with(" Томская область scale1.dxf"));
   EXPECT_EQ(dxfs[0].filename().string().substr(0, 30), jpeg_name.substr(0, 30));
   const auto document = dxf::DXFReader::read(dxfs[0], "utf-8");

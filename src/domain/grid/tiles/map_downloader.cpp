@@ -347,18 +347,23 @@ bool AsyncMapDownloader::create_map_async(const BBox& bbox, const std::filesyste
     return false;
   }
 
-  image::RgbImage mosaic(TILE_SIZE * tiles_x, TILE_SIZE * tiles_y, kBackground);
+  // The mosaic is cut to the box as it is laid: only the part inside the box is ever allocated.
+  const int mosaic_width = TILE_SIZE * tiles_x, mosaic_height = TILE_SIZE * tiles_y;
+  const auto [left_px, top_px] = get_pixel_coords_in_tile(bbox[0], bbox[3], zoom);
+  const auto [right_px, bottom_px] = get_pixel_coords_in_tile(bbox[2], bbox[1], zoom);
+  int left = std::clamp(left_px, 0, mosaic_width), top = std::clamp(top_px, 0, mosaic_height);
+  int right = std::clamp((x1 - x0) * TILE_SIZE + right_px, 0, mosaic_width);
+  int bottom = std::clamp((y1 - y0) * TILE_SIZE + bottom_px, 0, mosaic_height);
+  if (right <= left || bottom <= top) {
+    left = top = 0;
+    right = mosaic_width;
+    bottom = mosaic_height;
+  }
+  image::RgbImage mosaic(right - left, bottom - top, kBackground);
   for (const auto& [position, tile] : images) {
-    mosaic.paste(tile, (position.first - x0) * TILE_SIZE, (position.second - y0) * TILE_SIZE);
+    mosaic.paste(tile, (position.first - x0) * TILE_SIZE - left, (position.second - y0) * TILE_SIZE - top);
   }
   grid_logger()->info("Вставлено {} тайлов из {} загруженных", images.size(), images.size());
-
-  const auto [left, top] = get_pixel_coords_in_tile(bbox[0], bbox[3], zoom);
-  const auto [right_px, bottom_px] = get_pixel_coords_in_tile(bbox[2], bbox[1], zoom);
-  const int right = std::clamp((x1 - x0) * TILE_SIZE + right_px, 0, mosaic.width());
-  const int bottom = std::clamp((y1 - y0) * TILE_SIZE + bottom_px, 0, mosaic.height());
-  const int clamped_left = std::clamp(left, 0, mosaic.width()), clamped_top = std::clamp(top, 0, mosaic.height());
-  if (right > clamped_left && bottom > clamped_top) mosaic = mosaic.crop(clamped_left, clamped_top, right, bottom);
 
   if (!path_output.parent_path().empty()) std::filesystem::create_directories(path_output.parent_path());
   const std::string jpeg = image::encode_jpeg(mosaic, {95, true, true});
