@@ -8,6 +8,7 @@
 #include "domain/grid/map/dxf_objects.h"
 #include "map_structures.h"
 #include "support/dxf_groups.h"
+#include "core/error/error.h"
 #include "support/log_capture.h"
 
 namespace velto::grid {
@@ -264,6 +265,29 @@ TEST(PointDxfObject, SymbolsAreSizedByVoltageAndOtherLayerPointsAreSmaller) {
   EXPECT_NEAR(corners[1].x - corners[0].x, 2 * 750 * v(110) * 3, 1e-6);
   EXPECT_EQ(of_type(items, "HATCH", "Станция 110 кВ").size(), 3u);
   EXPECT_EQ(of_type(items, "HATCH", "Прочее").size(), 1u);
+}
+
+}  // namespace
+}  // namespace velto::grid
+
+namespace velto::grid {
+namespace {
+
+TEST(DxfDrawer, TheUnderlayLiesOnItsBoxAndAFailedSaveNamesTheFile) {
+  Structure s;
+  test_support::add_substation(s, "ПС 110 кВ Южная", 110, 84.95, 56.45);
+  DxfDrawer drawer(s);
+  EXPECT_THROW(drawer.draw_map_region({84.9, 56.4, 85.0, 56.5}, "/нет/такого.jpg"), std::exception);
+  const auto folder = std::filesystem::temp_directory_path() / "velto-dxf-save";
+  std::filesystem::create_directories(folder);
+  try {
+    drawer.save(folder / "нет" / "карта.dxf");
+    FAIL();
+  } catch (const ValueError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Ошибка при сохранении DXF файла " + (folder / "нет" / "карта.dxf").string() + ": ", 0), 0u)
+        << e.what();
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
