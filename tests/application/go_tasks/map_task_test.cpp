@@ -211,7 +211,9 @@ TEST_F(MapTaskRun, WritesTheUnderlayTheDxfAndTheKml) {
   EXPECT_EQ(entities.front().front().second, "IMAGE");
   EXPECT_EQ(test::dxf_value(entities.back(), 8), "Рамка");
   for (const auto& item : test::dxf_section_items(groups, "OBJECTS")) {
-    if (item.front().second == "IMAGEDEF") EXPECT_EQ(test::dxf_value(item, 1), jpeg_name);
+    if (item.front().second == "IMAGEDEF") {
+      EXPECT_EQ(test::dxf_value(item, 1), jpeg_name);
+    }
   }
   int line_parts = 0;
   for (const auto& item : entities) {
@@ -261,6 +263,18 @@ TEST_F(MapTaskRun, BadParametersAndAMissingBorderEndTheTaskAfterTheKml) {
     EXPECT_FALSE(result.success);
     EXPECT_NE(result.message.find(message), std::string::npos) << result.message;
   }
+  // Every tile group blocked with «Авто»: the underlay fails after the KML is written.
+  grid::set_tile_server_groups({{"Первый", {server->base_url() + "/g1/{z}/{x}/{y}.png"}}});
+  stdfs::remove_all(work / "Карты");
+  const auto blocked = CalculationService::execute("other", task(panel(true, "zoom=12")));
+  EXPECT_FALSE(blocked.success);
+  EXPECT_NE(blocked.message.find("Не удалось скачать подложку карты (растровый файл не создан).\n\nВ поле «Источник "
+                                 "подложки» выберите «Авто»"),
+            std::string::npos)
+      << blocked.message;
+  EXPECT_EQ(outputs(".kml").size(), 1u);
+  EXPECT_TRUE(outputs(".dxf").empty());
+
   // No border file and no bbox: the KML is already written.
   {
     const std::lock_guard lock(mutex);

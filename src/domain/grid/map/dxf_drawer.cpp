@@ -5,9 +5,7 @@
 #include <cmath>
 #include <set>
 
-#include "core/docx/image_info.h"
 #include "core/error/error.h"
-#include "core/fs/file_io.h"
 #include "core/text/local_time.h"
 #include "core/text/path_text.h"
 #include "domain/grid/grid_log.h"
@@ -63,11 +61,7 @@ DxfDrawer::DxfDrawer(const Structure& structure_, int scale_, std::string region
 
 double DxfDrawer::unit() const { return BaseDxf::BASE_SIZE * scale; }
 
-std::pair<int, int> DxfDrawer::get_image_size(const std::filesystem::path& file) {
-  const auto info = docx::read_image_info(fs::read_file_bytes(file));
-  if (!info) throw ValueError("Не удалось прочитать размер изображения: " + text::path_text(file));
-  return {info->width_px, info->height_px};
-}
+std::pair<int, int> DxfDrawer::get_image_size(const std::filesystem::path& file) { return image_pixel_size(file); }
 
 void DxfDrawer::draw_map_region(const BBox& bbox, const std::filesystem::path& file_name) {
   MapDXF::draw_map(doc, bbox, file_name);

@@ -7,6 +7,7 @@
 #include "core/docx/image_info.h"
 #include "core/error/error.h"
 #include "core/fs/file_io.h"
+#include "core/text/path_text.h"
 #include "core/text/strings.h"
 #include "domain/grid/energy_objects.h"
 #include "domain/grid/map/dxf_layers.h"
@@ -43,11 +44,16 @@ void BaseDxfObject::draw_energy_object(const BaseObject& object, dxf::R2010Docum
   draw_label(object, point, msp, scale);
 }
 
+std::pair<int, int> image_pixel_size(const std::filesystem::path& file) {
+  const auto info = docx::read_image_info(fs::read_file_bytes(file));
+  if (!info) throw ValueError("Не удалось прочитать размер изображения: " + text::path_text(file));
+  return {info->width_px, info->height_px};
+}
+
 void MapDXF::draw_map(dxf::R2010Document& msp, const BBox& box, const std::filesystem::path& image_file) {
-  const auto info = docx::read_image_info(fs::read_file_bytes(image_file));
-  if (!info) throw ValueError("Не удалось прочитать размер изображения: " + image_file.string());
-  const std::string definition =
-      msp.add_image_definition(image_file.filename().string(), info->width_px, info->height_px);
+  const auto [width, height] = image_pixel_size(image_file);
+  // The picture lies beside the drawing and is named by its bare file name.
+  const std::string definition = msp.add_image_definition(text::path_text(image_file.filename()), width, height);
   const MercatorPoint low = BaseGeo::transform_coordinates(box[0], box[1]);
   const MercatorPoint high = BaseGeo::transform_coordinates(box[2], box[3]);
   msp.add_image(definition, shift_point(low), high.first - low.first, high.second - low.second,

@@ -3,6 +3,7 @@
 // border with their name along the line, substations as filled circles, stations as filled squares,
 // and the underlay and border drawers. Drawers hold no state; ALL_CLASS_OBJ_DXF picks one by kind.
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -29,6 +30,9 @@ class BaseDxfObject : public BaseDxf {
   virtual void draw_geometry(const BaseObject&, std::optional<dxf::Point2>, dxf::R2010Document&, double) const {}
   virtual void draw_label(const BaseObject&, std::optional<dxf::Point2>, dxf::R2010Document&, double) const {}
 };
+
+// (width, height) in pixels of a PNG or JPEG file; a ValueError when the file is neither.
+std::pair<int, int> image_pixel_size(const std::filesystem::path& file);
 
 class MapDXF : public BaseDxfObject {
  public:

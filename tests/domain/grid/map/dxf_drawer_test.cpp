@@ -113,7 +113,6 @@ TEST(DxfDrawer, ScaleBarTakesTheNearestLengthThatFits) {
 
   // A map 3,000 m wide: the bar reads 0, 0.5 and 1 км.
   Structure s;
-  const MercatorPoint west = BaseGeo::transform_coordinates(84.0, 56.0);
   add_line(s, "ВЛ 110 кВ А - Б", 110, {{{{56.0, 84.0}, {56.0, 84.0 + 3'000 / 20037508.342789244 * 180}}}});
   DxfDrawer drawer(s);
   drawer.draw_structure();
@@ -123,7 +122,6 @@ TEST(DxfDrawer, ScaleBarTakesTheNearestLengthThatFits) {
   }
   EXPECT_EQ(labels, (std::vector<std::string>{"0", "1 км", "0.5"}));
   EXPECT_EQ(of_type(entities(drawer), "HATCH", "Масштабная линейка").size(), 2u);
-  (void)west;
 }
 
 TEST(DxfDrawer, OnePointGetsAFrameOfAHundredUnitsAndTheFrameIsLast) {

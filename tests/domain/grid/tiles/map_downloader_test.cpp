@@ -73,7 +73,7 @@ TEST(TileSources, AutomaticChoicesAliasesAndKeyedGroups) {
   const auto maptiler = find_tile_group("MapTiler Cloud");
   ASSERT_TRUE(maptiler);
   const std::string url = build_tile_url(maptiler->mirrors.front(), 1, 2, 3, false);
-  EXPECT_EQ(url.find("streets-v2/256/3/1/2.png?key=секрет123") != std::string::npos, true) << url;
+  EXPECT_NE(url.find("streets-v2/256/3/1/2.png?key=секрет123"), std::string::npos) << url;
   EXPECT_EQ(redact_tile_address(url).find("секрет123"), std::string::npos);
 }
 
