@@ -315,3 +315,24 @@ TEST_F(MapTaskRun, AStopAfterTheStructureEndsWithoutDxf) {
 
 }  // namespace
 }  // namespace velto
+
+namespace velto {
+namespace {
+
+TEST_F(MapTaskRun, AStructureWithoutCoordinatesFailsWithoutADxf) {
+  {
+    const std::lock_guard lock(mutex);
+    for (auto it = files.begin(); it != files.end();) {
+      it = it->first.rfind("/nd/", 0) == 0 && it->first != "/nd/" ? files.erase(it) : std::next(it);
+    }
+  }
+  test::LogCapture log;
+  const auto result = CalculationService::execute("other", task(panel(false, "")));
+  EXPECT_FALSE(result.success);
+  EXPECT_EQ(result.message.rfind("Задание в модуле «Прочее» завершилось неуспешно", 0), 0u) << result.message;
+  EXPECT_TRUE(log.contains("Нет координат для построения DXF", "info"));
+  EXPECT_TRUE(outputs(".dxf").empty());
+}
+
+}  // namespace
+}  // namespace velto
