@@ -260,7 +260,7 @@ TileImages AsyncMapDownloader::download_tiles_batch(std::vector<TileInfo> tiles,
   limits.max_host_connections = limit_per_host;
   limits.timeout = seconds(timeout);
   limits.connect_timeout = milliseconds(5'000);
-  http::HttpsMulti client(limits, tile_request_headers());
+  http::HttpsMulti client(limits, tile_request_headers(true));
 
   std::vector<Job> jobs(tiles.size());
   std::size_t next = 0, in_flight = 0, completed = 0, successes = 0;

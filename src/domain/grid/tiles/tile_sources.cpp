@@ -153,12 +153,13 @@ std::string redact_tile_address(std::string_view address) {
   return out;
 }
 
-std::vector<std::string> tile_request_headers() {
+std::vector<std::string> tile_request_headers(bool keep_alive) {
   const char* own = std::getenv(TILE_USER_AGENT_ENV);
   const std::string agent =
       own != nullptr ? std::string(own) : "VeltoMapDownloader/1.0 (+" + map_services().tile_contact + ")";
-  return {"User-Agent: " + agent, "Accept: image/png,image/jpeg,image/webp,image/*,*/*;q=0.8",
-          "Connection: keep-alive"};
+  std::vector<std::string> headers{"User-Agent: " + agent, "Accept: image/png,image/jpeg,image/webp,image/*,*/*;q=0.8"};
+  if (keep_alive) headers.emplace_back("Connection: keep-alive");
+  return headers;
 }
 
 }  // namespace velto::grid

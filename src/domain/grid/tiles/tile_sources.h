@@ -56,7 +56,8 @@ std::string build_tile_url(std::string_view template_text, int x, int y, int z, 
 // error text passes here.
 std::string redact_tile_address(std::string_view address);
 
-// "User-Agent", "Accept" and "Connection" lines of every tile request ("Accept-Encoding" is curl's).
-std::vector<std::string> tile_request_headers();
+// "User-Agent" and "Accept" lines of every tile request ("Accept-Encoding" is curl's); the batch of
+// tiles also asks for "Connection: keep-alive".
+std::vector<std::string> tile_request_headers(bool keep_alive = false);
 
 }  // namespace velto::grid

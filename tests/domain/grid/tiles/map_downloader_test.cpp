@@ -151,6 +151,12 @@ TEST_F(TileServerTest, AutomaticChoiceSkipsABlockedGroupAndCropsToTheBox) {
   EXPECT_NEAR(map.pixel(map.width() / 2, map.height() / 2).b, 200, 8);
   const int tiles = (static_cast<int>(right) - static_cast<int>(left) + 1) * (static_cast<int>(bottom) - static_cast<int>(top) + 1);
   EXPECT_EQ(tile_requests.load(), tiles + 1);  // with the probe's sample
+  const auto requests = server.received();
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(requests.back().headers.at("User-Agent").rfind("VeltoMapDownloader/1.0 (+", 0), 0u);
+  EXPECT_EQ(requests.back().headers.at("Accept"), "image/png,image/jpeg,image/webp,image/*,*/*;q=0.8");
+  EXPECT_EQ(requests.back().headers.at("Accept-Encoding"), "gzip, deflate");
+  EXPECT_EQ(requests.back().headers.at("Connection"), "keep-alive");
 }
 
 TEST_F(TileServerTest, AFixedGroupIsCheckedOnItsSampleTile) {
