@@ -22,6 +22,8 @@ pkg_check_modules(QPDF REQUIRED IMPORTED_TARGET libqpdf)
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(DXFLIB REQUIRED IMPORTED_TARGET dxflib)
+# Map tiles: decoding and the JPEG of the mosaic.
+pkg_check_modules(RASTER REQUIRED IMPORTED_TARGET libpng libjpeg libwebp)
 
 find_path(KLU_INCLUDE_DIR klu.h PATH_SUFFIXES suitesparse REQUIRED)
 find_library(KLU_LIBRARY klu REQUIRED)

@@ -57,6 +57,12 @@ LIBRARIES = {
     "qpdf": (["qpdf/"], {"qpdf": "/usr/include/qpdf"}),
     "dxflib": (["dxflib/"], {"dxflib": "/usr/include/dxflib"}),
     "libcurl": (["curl/"], {"curl": "/usr/include/x86_64-linux-gnu/curl"}),
+    "GEOS": (["geos_c.h", "geos/"], {"geos_c.h": "/usr/include/geos_c.h", "geos": "/usr/include/geos"}),
+    "libpng": (["png.h"], {name: "/usr/include/libpng16/" + name for name in ("png.h", "pngconf.h", "pnglibconf.h")}),
+    "libjpeg": (["jpeglib.h"], {"jpeglib.h": "/usr/include/jpeglib.h", "jmorecfg.h": "/usr/include/jmorecfg.h",
+                                "jerror.h": "/usr/include/jerror.h",
+                                "jconfig.h": "/usr/include/x86_64-linux-gnu/jconfig.h"}),
+    "libwebp": (["webp/"], {"webp": "/usr/include/webp"}),
     "KLU": (["klu.h"], {name: "/usr/include/suitesparse/" + name
                         for name in ("klu.h", "amd.h", "colamd.h", "btf.h", "SuiteSparse_config.h")}),
 }

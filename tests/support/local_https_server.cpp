@@ -95,6 +95,8 @@ LocalHttpsServer::LocalHttpsServer(const std::filesystem::path& ca_folder,
   std::fclose(out);
 
   state_->server = std::make_unique<httplib::SSLServer>(server_cert.get(), server_key.get());
+  // Headers and body leave at once, not held back for the client's acknowledgement.
+  state_->server->set_tcp_nodelay(true);
   check(state_->server->is_valid(), "server");
   State* state = state_.get();
   auto serve = [state, handler = std::move(handler)](const httplib::Request& request, httplib::Response& response) {

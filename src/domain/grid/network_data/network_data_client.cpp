@@ -103,15 +103,35 @@ NetworkDataClient::NetworkDataClient(NetworkDataSettings settings) : settings_(s
 
 NetworkDataClient::~NetworkDataClient() = default;
 
-NetworkDataClient& get_client() {
-  static std::once_flag once;
+namespace {
+
+std::unique_ptr<NetworkDataClient>& process_client() {
   static std::unique_ptr<NetworkDataClient> client;
-  std::call_once(once, [] {
+  return client;
+}
+
+std::mutex& process_client_mutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+}  // namespace
+
+NetworkDataClient& get_client() {
+  const std::lock_guard lock(process_client_mutex());
+  auto& client = process_client();
+  if (!client) {
     client = std::make_unique<NetworkDataClient>(NetworkDataSettings{APP.network_data_url, APP.cim_so_url,
                                                                      APP.design_data_download_base,
                                                                      network_data_folder()});
-  });
+  }
   return *client;
+}
+
+void reset_client(std::optional<NetworkDataSettings> settings) {
+  const std::lock_guard lock(process_client_mutex());
+  process_client().reset();
+  if (settings) process_client() = std::make_unique<NetworkDataClient>(std::move(*settings));
 }
 
 void NetworkDataClient::check_inside_data_dir(const stdfs::path& path) const {

@@ -95,6 +95,9 @@ class NetworkDataClient {
 
 // The one client of the process, made on first use from APP and network_data_folder().
 NetworkDataClient& get_client();
+// Replaces the process's client by one made from `settings`; none makes the next get_client() start
+// afresh from APP (tests point the client at a local service this way).
+void reset_client(std::optional<NetworkDataSettings> settings = std::nullopt);
 
 // True when now minus the file's modification time exceeds `days` days.
 bool is_stale(const std::filesystem::path& path, int days);
