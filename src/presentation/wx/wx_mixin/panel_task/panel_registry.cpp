@@ -37,6 +37,12 @@ void register_panel_type(PanelType type) {
   reg.types.push_back(std::move(type));
 }
 
+const PanelType* registered_panel_type(std::string_view class_name) {
+  for (const PanelType& present : registry().types)
+    if (present.class_name == class_name) return &present;
+  return nullptr;
+}
+
 const std::vector<const PanelType*>& ALL_PANELS() {
   Registry& reg = registry();
   if (!reg.stale) return reg.ordered;

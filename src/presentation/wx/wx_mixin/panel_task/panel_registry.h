@@ -3,6 +3,7 @@
 // register_panel_type call at start; ALL_PANELS is read from the registry when first needed, in the
 // order of the panel-task bindings, so that it is complete whatever registered first.
 
+#include <string_view>
 #include <vector>
 
 #include "application/go_tasks/panel_task_pairs.h"
@@ -12,6 +13,8 @@ namespace velto::gui {
 
 // Enters a panel class; a class name already present is replaced in place.
 void register_panel_type(PanelType type);
+// The entered class of that name, or null.
+const PanelType* registered_panel_type(std::string_view class_name);
 
 // ALL_PANELS: the registered classes, joined with their panel tasks, in binding order. A class whose
 // display name has no panel task raises the task registry's error.
