@@ -1,7 +1,7 @@
 #pragma once
-// Card types for the workspace tests, registered under the display names of real panels so that the
-// panel-task registry joins them, and a plain frame hosting a workspace whose undo snapshots and
-// change marks are counted.
+// Card types for the workspace tests, registered under the class and display names of real panels so
+// that the panel-task registry joins them (a real panel registered before a test is put back after
+// it), and a plain frame hosting a workspace whose undo snapshots and change marks are counted.
 
 #include <gtest/gtest.h>
 
@@ -50,6 +50,9 @@ class WorkspaceTest : public ::testing::Test {
   std::unique_ptr<gui::MixinAddTask> workspace;
   int undo_count = 0;
   int dirty_count = 0;
+
+ private:
+  std::vector<gui::PanelType> displaced_types_;
 };
 
 }  // namespace velto::test
