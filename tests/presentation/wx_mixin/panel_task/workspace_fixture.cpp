@@ -171,16 +171,23 @@ const PanelType& test_type(const std::string& name) {
   throw std::runtime_error("no test type " + name);
 }
 
+ScopedPanelTypes::ScopedPanelTypes(std::vector<PanelType> types) {
+  for (PanelType& type : types) {
+    if (const PanelType* present = gui::registered_panel_type(type.class_name)) displaced_.push_back(*present);
+    gui::register_panel_type(std::move(type));
+  }
+}
+
+ScopedPanelTypes::~ScopedPanelTypes() {
+  for (PanelType& type : displaced_) gui::register_panel_type(std::move(type));
+}
+
 void WorkspaceTest::SetUp() {
   ensure_gui();
   ASSERT_TRUE(registered);
   // The program's start registers the real panels under the same class names: they step aside for
   // the test and come back after it.
-  displaced_types_.clear();
-  for (PanelType& type : test_types()) {
-    if (const PanelType* present = gui::registered_panel_type(type.class_name)) displaced_types_.push_back(*present);
-    gui::register_panel_type(std::move(type));
-  }
+  test_types_ = std::make_unique<ScopedPanelTypes>(test_types());
   frame = new wxFrame(nullptr, wxID_ANY, "Рабочая область", wxPoint(0, 0), wxSize(900, 760));
   auto* root = new wxPanel(frame);
   auto* root_sizer = new wxBoxSizer(wxVERTICAL);
@@ -203,8 +210,7 @@ void WorkspaceTest::TearDown() {
   workspace.reset();
   if (frame != nullptr) frame->Destroy();
   run_gui_for(std::chrono::milliseconds(20));
-  for (PanelType& type : displaced_types_) gui::register_panel_type(std::move(type));
-  displaced_types_.clear();
+  test_types_.reset();
 }
 
 std::vector<std::string> WorkspaceTest::names() const {

@@ -28,6 +28,19 @@ inline constexpr const char* FOLDER_TASKS = "Выполнить задания �
 // The registered type of that display name.
 const gui::PanelType& test_type(const std::string& name);
 
+// Enters the given panel types while it lives; the types of the same class names that they displaced
+// come back afterwards.
+class ScopedPanelTypes {
+ public:
+  explicit ScopedPanelTypes(std::vector<gui::PanelType> types);
+  ~ScopedPanelTypes();
+  ScopedPanelTypes(const ScopedPanelTypes&) = delete;
+  ScopedPanelTypes& operator=(const ScopedPanelTypes&) = delete;
+
+ private:
+  std::vector<gui::PanelType> displaced_;
+};
+
 class WorkspaceTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -52,7 +65,7 @@ class WorkspaceTest : public ::testing::Test {
   int dirty_count = 0;
 
  private:
-  std::vector<gui::PanelType> displaced_types_;
+  std::unique_ptr<ScopedPanelTypes> test_types_;
 };
 
 }  // namespace velto::test
