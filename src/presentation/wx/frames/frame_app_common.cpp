@@ -80,7 +80,8 @@ void CommonAppFrame::build_root_panel() {
   workspace_ = std::make_unique<MixinAddTask>(this, mark);
   history_ = std::make_unique<MixinUndoRedo>(
       [this] {
-        return Snapshot{workspace_->source_path.get_source_path_for_task(), workspace_->manager_tasks()->get_dict_tasks()};
+        return Snapshot{workspace_->source_path.get_source_path_for_task(),
+                        workspace_->manager_tasks()->get_dict_tasks()};
       },
       [this](const Snapshot& snapshot) {
         const TaskAll restored = TaskService::create(mark, snapshot.source, snapshot.panels.to_node());

@@ -135,7 +135,8 @@ void SidebarTasks::build_groups() {
   }
 }
 
-void SidebarTasks::fill_plain_group(SidebarGroup& group, const std::vector<std::pair<std::string, const PanelType*>>& panels) {
+void SidebarTasks::fill_plain_group(SidebarGroup& group,
+                                    const std::vector<std::pair<std::string, const PanelType*>>& panels) {
   for (const auto& [name, type] : panels) {
     if (type == nullptr || hidden_variant(name)) continue;
     if (const MoreMenu* menu = more_menu_of(name)) {
