@@ -13,11 +13,11 @@ namespace {
 
 constexpr const char* MADE_IN = "C:\\Velto\\resources\\test_rm";
 
-// The four flags of a fresh, expanded, enabled panel.
+// The four flags of a fresh, expanded, enabled panel, in the order a card stores them.
 yaml::Node fresh_panel() {
   yaml::Node values = yaml::Node::mapping();
-  values.set(enum_name(KeysTaskPanel::DISABLE_PANEL), false);
   values.set(enum_name(KeysTaskPanel::SELECTION_PANEL), false);
+  values.set(enum_name(KeysTaskPanel::DISABLE_PANEL), false);
   values.set(enum_name(KeysTaskPanel::EXPLANATION_PANEL), "");
   values.set(enum_name(KeysTaskPanel::VISIBILITY_PANEL), false);
   return values;

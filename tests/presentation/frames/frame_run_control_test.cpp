@@ -74,10 +74,14 @@ TEST_F(FrameRunControlTest, InvalidEnabledCardsAreListedOnceAndBlockTheRun) {
   EXPECT_FALSE(frame->check_active_threads());
 }
 
-// A task without a model source fails in the run itself.
+// A task whose model folder cannot exist fails in the run itself.
 TEST_F(FrameRunControlTest, AFailedRunReturnsToIdleAndOffersTheDetails) {
   test::LogCapture log;
   test::RuleModalHook hook([](wxDialog*, const test::SeenDialog&) { return wxID_CANCEL; });
+  yaml::Node source = yaml::Node::mapping();
+  source.set("SOURCE_TYPE", "FOLDER");
+  source.set("FOLDER", "/dev/null/Модели");
+  frame->workspace().source_path.set_source_path_from_task(source);
   // Every question is answered Yes: the pre-run checks let the run go, the failure shows its details.
   frame->do_run_calculate_in_threads();
   ASSERT_TRUE(frame->threading_root);

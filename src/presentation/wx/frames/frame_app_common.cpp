@@ -86,10 +86,13 @@ void CommonAppFrame::build_root_panel() {
   // The one place the window's workspace is made.
   workspace_ = std::make_unique<MixinAddTask>(this, mark);
   history_ = std::make_unique<MixinUndoRedo>(
-      [this] { return Snapshot{source_, workspace_->manager_tasks()->get_dict_tasks()}; },
+      [this] {
+        return Snapshot{workspace_->source_path.get_source_path_for_task(),
+                        workspace_->manager_tasks()->get_dict_tasks()};
+      },
       [this](const Snapshot& snapshot) {
         const TaskAll restored = TaskService::create(mark, snapshot.source, snapshot.panels.to_node());
-        source_ = restored.source;
+        workspace_->source_path.set_source_path_from_task(restored.source);
         ManagerPanels& manager = *workspace_->manager_tasks();
         manager.edits().restore([&] { manager.set_dict_tasks(restored); });
       });

@@ -152,8 +152,6 @@ class CommonAppFrame : public FrameCommon, public MixinMenuBar, public MixinTool
   std::unique_ptr<TaskAll> task_;
   std::unique_ptr<MixinAddTask> workspace_;
   std::unique_ptr<MixinUndoRedo> history_;
-  // The model-source block's mapping as last shown or read.
-  yaml::Node source_ = yaml::Node::mapping();
   bool dirty_ = false;
   std::unique_ptr<wxTimer> autosave_timer_;
   // Written by the worker, taken by the GUI thread when the progress panel hides.

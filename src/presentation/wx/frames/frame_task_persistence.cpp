@@ -32,11 +32,12 @@ const std::shared_ptr<spdlog::logger>& logger() {
 }  // namespace
 
 TaskAll CommonAppFrame::_get_all_task() {
-  return TaskService::create(mark, source_, workspace_->manager_tasks()->get_dict_tasks().to_node());
+  return TaskService::create(mark, workspace_->source_path.get_source_path_for_task(),
+                             workspace_->manager_tasks()->get_dict_tasks().to_node());
 }
 
 void CommonAppFrame::_set_all_task_in_frame(const TaskAll& task) {
-  source_ = task.source;
+  workspace_->source_path.set_source_path_from_task(task.source);
   workspace_->manager_tasks()->set_dict_tasks(task);
 }
 
@@ -75,7 +76,7 @@ void CommonAppFrame::do_task_new() {
   if (!confirm_discard_changes()) return;
   path_file_task.clear();
   SetStatusText(to_wx(STATUS_NOT_SAVED));
-  source_ = yaml::Node::mapping();
+  workspace_->source_path.clear_fields();
   task_.reset();
   ManagerPanels& manager = *workspace_->manager_tasks();
   manager.edits().rebuild([&] { manager.clear_panel(); });

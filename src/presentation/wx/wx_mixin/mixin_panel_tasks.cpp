@@ -10,6 +10,7 @@
 #include "core/log/log.h"
 #include "presentation/wx/style/ui_helper.h"
 #include "presentation/wx/wx_mixin/panel_task/manager_panels.h"
+#include "presentation/wx/wx_mixin/panel_task/sidebar/sidebar_tasks.h"
 
 namespace velto::gui {
 namespace {
@@ -44,8 +45,7 @@ MixinAddTask::~MixinAddTask() {
 void MixinAddTask::add_task(wxSizer* sizer, wxWindow* panel, const std::function<wxPanel*(wxWindow*)>& build_hint) {
   workspace = default_panel(panel, "workspace");
   auto* row = new wxBoxSizer(wxHORIZONTAL);
-  // The sidebar of tasks takes this place.
-  sidebar = default_panel(workspace, "sidebar");
+  sidebar = new SidebarTasks(workspace, *manager_);
   row->Add(sidebar, 0, wxEXPAND | wxTOP | wxBOTTOM, MARGIN);
 
   task_area = new wxScrolledWindow(workspace, wxID_ANY, wxDefaultPosition, wxDefaultSize,

@@ -20,6 +20,7 @@ class wxWindow;
 namespace velto::gui {
 
 class ManagerPanels;
+class SidebarTasks;
 
 class MixinAddTask final : public WorkspaceHost {
  public:
@@ -42,7 +43,7 @@ class MixinAddTask final : public WorkspaceHost {
   std::function<void()> on_mark_dirty;
 
   wxPanel* workspace = nullptr;
-  wxPanel* sidebar = nullptr;
+  SidebarTasks* sidebar = nullptr;
   wxScrolledWindow* task_area = nullptr;
   wxPanel* shortcuts_help_panel = nullptr;
   PanelSourcePath source_path;

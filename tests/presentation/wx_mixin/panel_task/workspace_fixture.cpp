@@ -135,8 +135,8 @@ class FolderCard final : public PanelTask {
 };
 
 template <class Card>
-void register_card(const char* class_name, const char* name, std::vector<PanelCategory> categories,
-                   int sort_order = 100) {
+PanelType card_type(const char* class_name, const char* name, std::vector<PanelCategory> categories,
+                    int sort_order = 100) {
   PanelType type;
   type.class_name = class_name;
   type.name = name;
@@ -144,21 +144,25 @@ void register_card(const char* class_name, const char* name, std::vector<PanelCa
   type.categories = std::move(categories);
   type.sort_order = sort_order;
   type.create = [](const PanelType& own, WorkspaceHost* app) { return std::make_unique<Card>(own, app); };
-  gui::register_panel_type(std::move(type));
+  return type;
 }
 
-// Entered again before every test: a start of the whole program in another test enters the real
-// classes under the same class names.
-bool register_test_cards() {
-  register_card<RequiredTextCard>("PanelEditTXT", REQUIRED_TEXT, {PanelCategory::modify});
-  register_card<SelectionCard>("PanelControlField", SELECTION, {PanelCategory::source_data_options});
-  register_card<PathListCard>("PanelSaveExcelToPDF", PATH_LIST, {PanelCategory::conversion});
-  register_card<ResultCard>("TableCD", RESULT, {PanelCategory::results}, 30);
-  register_card<FolderCard>("PanelLoadFolderTask", FOLDER_TASKS, {PanelCategory::other_category});
+std::vector<PanelType> test_types() {
+  std::vector<PanelType> types;
+  types.push_back(card_type<RequiredTextCard>("PanelEditTXT", REQUIRED_TEXT, {PanelCategory::modify}));
+  types.push_back(card_type<SelectionCard>("PanelControlField", SELECTION, {PanelCategory::source_data_options}));
+  types.push_back(card_type<PathListCard>("PanelSaveExcelToPDF", PATH_LIST, {PanelCategory::conversion}));
+  types.push_back(card_type<ResultCard>("TableCD", RESULT, {PanelCategory::results}, 30));
+  types.push_back(card_type<FolderCard>("PanelLoadFolderTask", FOLDER_TASKS, {PanelCategory::other_category}));
+  return types;
+}
+
+// The windows of other tests find the test types from the start.
+const bool registered = [] {
+  for (PanelType& type : test_types()) gui::register_panel_type(std::move(type));
   return true;
 }
 
-const bool registered = register_test_cards();
 
 }  // namespace
 
@@ -168,9 +172,23 @@ const PanelType& test_type(const std::string& name) {
   throw std::runtime_error("no test type " + name);
 }
 
+ScopedPanelTypes::ScopedPanelTypes(std::vector<PanelType> types) {
+  for (PanelType& type : types) {
+    if (const PanelType* present = gui::registered_panel_type(type.class_name)) displaced_.push_back(*present);
+    gui::register_panel_type(std::move(type));
+  }
+}
+
+ScopedPanelTypes::~ScopedPanelTypes() {
+  for (PanelType& type : displaced_) gui::register_panel_type(std::move(type));
+}
+
 void WorkspaceTest::SetUp() {
   ensure_gui();
-  ASSERT_TRUE(registered && register_test_cards());
+  ASSERT_TRUE(registered);
+  // The program's start registers the real panels under the same class names: they step aside for
+  // the test and come back after it.
+  test_types_ = std::make_unique<ScopedPanelTypes>(test_types());
   frame = new wxFrame(nullptr, wxID_ANY, "Рабочая область", wxPoint(0, 0), wxSize(900, 760));
   auto* root = new wxPanel(frame);
   auto* root_sizer = new wxBoxSizer(wxVERTICAL);
@@ -193,6 +211,7 @@ void WorkspaceTest::TearDown() {
   workspace.reset();
   if (frame != nullptr) frame->Destroy();
   run_gui_for(std::chrono::milliseconds(20));
+  test_types_.reset();
 }
 
 std::vector<std::string> WorkspaceTest::names() const {

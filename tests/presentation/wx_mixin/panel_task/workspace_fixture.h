@@ -1,7 +1,7 @@
 #pragma once
-// Card types for the workspace tests, registered under the display names of real panels so that the
-// panel-task registry joins them, and a plain frame hosting a workspace whose undo snapshots and
-// change marks are counted.
+// Card types for the workspace tests, registered under the class and display names of real panels so
+// that the panel-task registry joins them (a real panel registered before a test is put back after
+// it), and a plain frame hosting a workspace whose undo snapshots and change marks are counted.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +28,19 @@ inline constexpr const char* FOLDER_TASKS = "Выполнить задания �
 // The registered type of that display name.
 const gui::PanelType& test_type(const std::string& name);
 
+// Enters the given panel types while it lives; the types of the same class names that they displaced
+// come back afterwards.
+class ScopedPanelTypes {
+ public:
+  explicit ScopedPanelTypes(std::vector<gui::PanelType> types);
+  ~ScopedPanelTypes();
+  ScopedPanelTypes(const ScopedPanelTypes&) = delete;
+  ScopedPanelTypes& operator=(const ScopedPanelTypes&) = delete;
+
+ private:
+  std::vector<gui::PanelType> displaced_;
+};
+
 class WorkspaceTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -50,6 +63,9 @@ class WorkspaceTest : public ::testing::Test {
   std::unique_ptr<gui::MixinAddTask> workspace;
   int undo_count = 0;
   int dirty_count = 0;
+
+ private:
+  std::unique_ptr<ScopedPanelTypes> test_types_;
 };
 
 }  // namespace velto::test

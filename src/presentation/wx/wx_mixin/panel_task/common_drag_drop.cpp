@@ -10,6 +10,7 @@
 #include "core/log/log.h"
 #include "infrastructure/ui/dialogs.h"
 #include "presentation/wx/style/ui_helper.h"
+#include "presentation/wx/wx_mixin/panel_task/drop_indicator.h"
 #include "presentation/wx/wx_mixin/panel_task/manager_panels.h"
 #include "presentation/wx/wx_mixin/panel_task/panel_task.h"
 #include "presentation/wx/wx_mixin/panel_task/workspace_host.h"
@@ -123,28 +124,18 @@ void DragDropMixin::_show_drop_indicator(int position) {
     const PanelTask& at = *cards[static_cast<std::size_t>(position)];
     if (at.self_destroy || at.panel == nullptr) return;
   }
-  auto* line = new wxPanel(manager->root_panel, wxID_ANY, wxDefaultPosition, wxSize(-1, DROP_INDICATOR_HEIGHT));
-  line->SetBackgroundColour(UIHelper::get_color("ON"));
-  line->SetMinSize(wxSize(-1, DROP_INDICATOR_HEIGHT));
-  const std::size_t item = static_cast<std::size_t>(position) + 1;
-  if (item >= manager->root_sizer->GetItemCount()) {
-    manager->root_sizer->Add(line, 0, wxEXPAND | wxLEFT | wxRIGHT, 6);
-  } else {
-    manager->root_sizer->Insert(item, line, 0, wxEXPAND | wxLEFT | wxRIGHT, 6);
-  }
-  _drop_indicator = line;
-  manager->root_panel->Layout();
+  _drop_indicator = insert_drop_indicator(*manager, position);
 }
 
 void DragDropMixin::_remove_drop_indicator() {
   if (_drop_indicator == nullptr) return;
   wxWindow* line = _drop_indicator;
   _drop_indicator = nullptr;
-  PanelTask& self = card();
-  ManagerPanels* manager = manager_of(self);
-  if (manager != nullptr && manager->root_sizer != nullptr) manager->root_sizer->Detach(line);
-  line->Destroy();
-  if (manager != nullptr && manager->root_panel != nullptr) manager->root_panel->Layout();
+  if (ManagerPanels* manager = manager_of(card())) {
+    remove_drop_indicator(*manager, line);
+  } else {
+    line->Destroy();
+  }
 }
 
 void DragDropMixin::restore_look() {

@@ -6,6 +6,8 @@
 #include <optional>
 #include <utility>
 
+#include "presentation/wx/wx_mixin/panel_task/drop_indicator.h"
+
 class wxMouseEvent;
 class wxWindow;
 
@@ -16,7 +18,7 @@ class PanelTask;
 class DragDropMixin {
  public:
   static constexpr int DRAG_THRESHOLD = 5;
-  static constexpr int DROP_INDICATOR_HEIGHT = 3;
+  static constexpr int DROP_INDICATOR_HEIGHT = gui::DROP_INDICATOR_HEIGHT;
   inline static constexpr const char* DELETE_CAPTION = "Удаление панели";
 
   virtual ~DragDropMixin() = default;

@@ -11,6 +11,7 @@ struct Registry {
   std::vector<const PanelType*> ordered;
   PanelTaskPairs pairs;
   bool stale = true;
+  std::size_t generation = 0;
 };
 
 Registry& registry() {
@@ -29,6 +30,7 @@ std::size_t binding_index(const PanelType& type) {
 void register_panel_type(PanelType type) {
   Registry& reg = registry();
   reg.stale = true;
+  ++reg.generation;
   for (PanelType& present : reg.types)
     if (present.class_name == type.class_name) {
       present = std::move(type);
@@ -36,6 +38,14 @@ void register_panel_type(PanelType type) {
     }
   reg.types.push_back(std::move(type));
 }
+
+const PanelType* registered_panel_type(std::string_view class_name) {
+  for (const PanelType& present : registry().types)
+    if (present.class_name == class_name) return &present;
+  return nullptr;
+}
+
+std::size_t panel_registry_generation() { return registry().generation; }
 
 const std::vector<const PanelType*>& ALL_PANELS() {
   Registry& reg = registry();

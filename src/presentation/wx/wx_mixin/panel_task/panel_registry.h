@@ -3,6 +3,8 @@
 // register_panel_type call at start; ALL_PANELS is read from the registry when first needed, in the
 // order of the panel-task bindings, so that it is complete whatever registered first.
 
+#include <cstddef>
+#include <string_view>
 #include <vector>
 
 #include "application/go_tasks/panel_task_pairs.h"
@@ -12,6 +14,10 @@ namespace velto::gui {
 
 // Enters a panel class; a class name already present is replaced in place.
 void register_panel_type(PanelType type);
+// The entered class of that name, or null.
+const PanelType* registered_panel_type(std::string_view class_name);
+// Counts the entries made so far: what was built from ALL_PANELS is stale once it changes.
+std::size_t panel_registry_generation();
 
 // ALL_PANELS: the registered classes, joined with their panel tasks, in binding order. A class whose
 // display name has no panel task raises the task registry's error.

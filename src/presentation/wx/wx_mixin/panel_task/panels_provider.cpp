@@ -49,6 +49,12 @@ const UISidebarSettings::Categories* layout_of(const UISidebarSettings& layout, 
 
 PanelsProvider& PanelsProvider::instance() {
   static PanelsProvider provider(ALL_PANELS());
+  static std::size_t built_for = panel_registry_generation();
+  // Managers hold on to this object: a change of the registry refills it in place.
+  if (built_for != panel_registry_generation()) {
+    provider = PanelsProvider(ALL_PANELS());
+    built_for = panel_registry_generation();
+  }
   return provider;
 }
 

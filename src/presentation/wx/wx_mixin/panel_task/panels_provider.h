@@ -27,7 +27,7 @@ class PanelsProvider {
  public:
   inline static constexpr std::string_view REST_SUBCATEGORY = "Остальное";
 
-  // The process's provider, built from ALL_PANELS on first use.
+  // The process's provider, built from ALL_PANELS on first use and again after the registry changed.
   static PanelsProvider& instance();
   // A provider over the given types in registry order.
   explicit PanelsProvider(const std::vector<const PanelType*>& types);

@@ -9,6 +9,8 @@
 #include <wx/stattext.h>
 
 #include "application/panel_data/panel_data.h"
+#include "presentation/shell_fixture.h"
+#include "presentation/wx/style/themed_button.h"
 #include "presentation/wx/style/ui_helper.h"
 #include "presentation/wx/wx_text.h"
 #include "presentation/wx_mixin/panel_task/workspace_fixture.h"
@@ -23,6 +25,14 @@ std::vector<std::string> labels(wxWindow* panel) {
   return texts;
 }
 
+wxWindow* button_labelled(wxWindow* parent, const std::string& label) {
+  for (wxWindow* child : parent->GetChildren()) {
+    if (wxDynamicCast(child, gui::ThemedButton) != nullptr && gui::from_wx(child->GetLabel()) == label) return child;
+    if (wxWindow* inner = button_labelled(child, label)) return inner;
+  }
+  return nullptr;
+}
+
 class RegionSelectorTest : public WorkspaceTest {
  protected:
   gui::PanelTask& host() { return insert(SELECTION); }
@@ -34,7 +44,8 @@ TEST_F(RegionSelectorTest, ListShowsTheChosenRegionsInStoredOrderAndMarksAnEmpty
   card.panel_task->SetSizer(sizer, false);
   const gui::RegionSelector selector = gui::add_region_selector(card, card.panel_task, sizer);
   EXPECT_TRUE(card.value.at("COMBO_REGION_NAME").is_sequence());
-  EXPECT_EQ(labels(selector.regions_panel), std::vector<std::string>{gui::REGIONS_NONE});
+  EXPECT_EQ(labels(selector.regions_panel),
+            std::vector<std::string>{"Регионы не выбраны (будут загружены базовые данные)"});
   EXPECT_EQ(selector.region_btn_border->GetBackgroundColour(), gui::UIHelper::get_color("OFF"));
 
   // A name not among the offered regions is kept and shown.
@@ -61,6 +72,39 @@ TEST_F(RegionSelectorTest, DialogPutsKnownChosenNamesFirstInCodePointOrder) {
   dialog.list()->ProcessWindowEvent(click);
   EXPECT_EQ(dialog.get_selection(), (std::vector<std::string>{"Алтайский край", "Москва", "Тверская область"}));
   EXPECT_EQ(dialog.shown_names()[0], "Алтайский край");
+}
+
+// The button opens the dialog over the card: Отмена keeps the stored list, ОК replaces it, names
+// unknown to the dialog included.
+TEST_F(RegionSelectorTest, OkReplacesTheStoredListAndCancelKeepsIt) {
+  gui::PanelTask& card = host();
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  card.panel_task->SetSizer(sizer, false);
+  const gui::RegionSelector selector = gui::add_region_selector(card, card.panel_task, sizer);
+  card.value.set("COMBO_REGION_NAME", yaml::Node::sequence({"Москва", "Атлантида"}));
+  wxWindow* open = button_labelled(selector.region_btn_border, "Выбрать энергосистемы (регионы)");
+  ASSERT_NE(open, nullptr);
+  const auto answer_with = [&](const char* button) {
+    ScriptedModalHook hook({wxID_NONE}, [button](wxDialog* dialog) {
+      auto* regions = static_cast<gui::RegionSelectionDialog*>(dialog);
+      if (std::string(button) == "ОК") {
+        run_gui_for(std::chrono::milliseconds(100));
+        screenshot_of(dialog, "region_dialog");
+      }
+      wxListBox* list = regions->list();
+      list->SetSelection(list->FindString(gui::to_wx("Алтайский край")));
+      wxCommandEvent chosen(wxEVT_LISTBOX, list->GetId());
+      chosen.SetEventObject(list);
+      list->ProcessWindowEvent(chosen);
+      click_window(button_labelled(dialog, button));
+    });
+    click_window(open);
+    EXPECT_EQ(hook.seen().size(), 1u);
+  };
+  answer_with("Отмена");
+  EXPECT_EQ(gui::chosen_regions(card.value), (std::vector<std::string>{"Москва", "Атлантида"}));
+  answer_with("ОК");
+  EXPECT_EQ(gui::chosen_regions(card.value), (std::vector<std::string>{"Алтайский край", "Москва"}));
 }
 
 TEST_F(RegionSelectorTest, AiCheckBoxKeepsAStoredFalseAndDefaultsOn) {

@@ -41,6 +41,7 @@ TEST_F(PivotPanelsTest, NativePivotsHideKeepSourceAndShowTheWarning) {
   click(block.custom_pivot, true);
   EXPECT_FALSE(block.save_source_data->IsShown());
   EXPECT_TRUE(block.warning_label->IsShown());
+  EXPECT_EQ(block.warning_label->GetForegroundColour(), *wxRED);
   click(block.custom_pivot, false);
   EXPECT_TRUE(block.save_source_data->IsShown());
   EXPECT_TRUE(block.save_source_data->GetValue());

@@ -31,6 +31,8 @@ void show_item(wxSizer* container, wxWindow* window, bool shown) {
 void PivotOptionsWidgets::update_visibility() {
   if (custom_pivot == nullptr) return;
   const bool native = custom_pivot->GetValue();
+  // The card themes its texts after building them: the warning gets its red back here.
+  if (warning_label != nullptr) warning_label->SetForegroundColour(*wxRED);
   show_item(container, save_source_data, !native);
   show_item(container, warning_label, native);
 }

@@ -1,0 +1,130 @@
+// The module windows with their real panels: the calc test task opened, shown and saved again, a
+// task of the former combination keys, and the pictures of the calc and tkz windows.
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/filepicker.h>
+#include <wx/radiobut.h>
+
+#include <fstream>
+
+#include "core/fs/use_yaml.h"
+#include "presentation/shell_fixture.h"
+#include "presentation/wx/frames/frame_app_common.h"
+#include "presentation/wx/wx_mixin/mixin_panel_tasks.h"
+#include "presentation/wx/wx_mixin/panel_task/calc/calc_input_panels.h"
+#include "presentation/wx/wx_mixin/panel_task/panel_registry.h"
+#include "presentation/wx/wx_mixin/panel_task/results/pivot_panels.h"
+#include "presentation/wx/wx_mixin/panel_task/sidebar/sidebar_tasks.h"
+#include "presentation/wx/wx_mixin/panel_task/tkz/tkz_pivot_panels.h"
+#include "presentation/wx/wx_text.h"
+#include "presentation/wx_mixin/panel_task/workspace_fixture.h"
+#include "support/temp_dir.h"
+
+namespace velto::gui {
+namespace {
+
+using namespace std::chrono_literals;
+using Names = std::vector<std::string>;
+
+constexpr std::size_t FOLDER = 1;  // the radio buttons in the order FOLDER_ALL, FOLDER, FILE
+
+std::vector<PanelType> real_panels() {
+  return {PanelControlField::panel_type(), PanelDisableComb::panel_type(), PanelPivotViolation::panel_type(),
+          PanelPivotControlI::panel_type(), PanelTKZ::panel_type(),         PanelTKZTT::panel_type()};
+}
+
+class TestTaskWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override { test::ensure_gui(); }
+  void TearDown() override {
+    if (frame != nullptr) {
+      frame->stop_autosave_timer();
+      frame->Destroy();
+    }
+    test::run_gui_for(30ms);
+  }
+  void open(const char* mark) {
+    frame = new CommonAppFrame(mark);
+    frame->Show();
+    test::run_gui_for(50ms);
+  }
+  ManagerPanels& manager() { return *frame->workspace().manager_tasks(); }
+  Names card_names() {
+    Names names;
+    for (const auto& card : manager().tasks) names.push_back(card->display_name());
+    return names;
+  }
+  static bool checked(PanelTask& card, const std::string& key) {
+    for (const auto& [name, widget] : card.widgets)
+      if (name == key) return wxDynamicCast(widget, wxCheckBox)->GetValue();
+    ADD_FAILURE() << "no field " << key;
+    return false;
+  }
+
+  // The window's sidebar is built from the registry as it is when the window is made.
+  test::ScopedPanelTypes panels{real_panels()};
+  test::TempDir dir;
+  CommonAppFrame* frame = nullptr;
+};
+
+TEST_F(TestTaskWindowTest, TheCalcTestTaskOpensWithItsFolderAndCardsAndIsSavedUnchanged) {
+  const std::filesystem::path file =
+      std::filesystem::path(VELTO_TEST_SOURCE_ROOT) / "help" / "test_rm" / "Тестовое задание.calc";
+  open("calc");
+  frame->do_task_load(file);
+  test::run_gui_for(100ms);
+
+  const PanelSourcePath& source = frame->workspace().source_path;
+  EXPECT_EQ(source.source_type(), "FOLDER");
+  EXPECT_TRUE(source.radio(FOLDER)->GetValue());
+  EXPECT_EQ(from_wx(source.radio(FOLDER)->GetLabel()), "Папка");
+  EXPECT_TRUE(source.picker_frame(FOLDER)->IsShown());
+  EXPECT_EQ(from_wx(wxDynamicCast(source.picker(FOLDER), wxDirPickerCtrl)->GetPath()), "C:\\Velto\\resources\\test_rm");
+  EXPECT_EQ(card_names(), (Names{"Контролируемые элементы", "Отключаемые элементы: комбинации",
+                                 "Сводные таблицы с нарушениями"}));
+  EXPECT_FALSE(frame->workspace().sidebar->buttons().empty());
+  EXPECT_FALSE(test::screenshot_of(frame, "calc_window_test_task").empty());
+
+  frame->path_file_task = (dir / "saved.calc").string();
+  frame->do_task_save();
+  const yaml::Node original = yaml::open_yaml(file);
+  const yaml::Node saved = yaml::open_yaml(dir / "saved.calc");
+  EXPECT_EQ(saved.at("source"), original.at("source")) << yaml::dump_yaml(saved.at("source"));
+  EXPECT_EQ(saved.at("panels"), original.at("panels")) << yaml::dump_yaml(saved.at("panels"));
+}
+
+TEST_F(TestTaskWindowTest, FormerCombinationKeysOpenAsTheCurrentOnesAndAreNotSavedAgain) {
+  const std::filesystem::path file = dir / "former.calc";
+  std::ofstream(file) << "name_module: calc\n"
+                         "source:\n  SOURCE_TYPE: FOLDER_ALL\n"
+                         "panels:\n"
+                         "  \"0 Отключаемые элементы: комбинации\":\n"
+                         "    N1: true\n"
+                         "    n2_gd: false\n";
+  open("calc");
+  frame->do_task_load(file);
+  ASSERT_EQ(manager().tasks.size(), 1u);
+  PanelTask& card = *manager().tasks[0];
+  for (const char* on : {"NORMAL_SCHEME", "DISABLE", "REPAIR"}) EXPECT_TRUE(checked(card, on)) << on;
+  for (const char* off : {"REPAIR_DISABLE_GD", "DOUBLE_REPAIR"}) EXPECT_FALSE(checked(card, off)) << off;
+
+  frame->path_file_task = (dir / "saved.calc").string();
+  frame->do_task_save();
+  const yaml::Node values = yaml::open_yaml(dir / "saved.calc").at("panels").at("0 Отключаемые элементы: комбинации");
+  EXPECT_FALSE(values.contains("N1"));
+  EXPECT_FALSE(values.contains("n2_gd"));
+  EXPECT_TRUE(values.at("DISABLE").as_bool());
+  EXPECT_FALSE(values.at("REPAIR_DISABLE_GD").as_bool());
+}
+
+TEST_F(TestTaskWindowTest, TheTkzWindowShowsBothPivotCards) {
+  open("tkz");
+  for (const PanelType* type : ALL_PANELS())
+    if (type->class_name == "PanelTKZ" || type->class_name == "PanelTKZTT") manager().insert_task_by_class(*type);
+  test::run_gui_for(100ms);
+  EXPECT_EQ(card_names(), (Names{"Расчёт ТКЗ (таблицы)", "Расчёт ТКЗ (тех. требований)"}));
+  EXPECT_FALSE(test::screenshot_of(frame, "tkz_window_pivot_cards").empty());
+}
+
+}  // namespace
+}  // namespace velto::gui
