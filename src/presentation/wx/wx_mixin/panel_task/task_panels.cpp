@@ -20,6 +20,7 @@ void register_task_panels() {
   register_panel_type(PanelPivotControlI::panel_type());
   register_panel_type(PanelTKZ::panel_type());
   register_panel_type(PanelTKZTT::panel_type());
+  register_more_task_panels();
 }
 
 }  // namespace velto::gui
