@@ -6,6 +6,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "core/error/error.h"
 #include "core/fs/file.h"
 #include "infrastructure/config/process_config.h"
 #include "infrastructure/ui/dialogs.h"
@@ -42,7 +43,12 @@ PanelPathSheetsExcel::PanelPathSheetsExcel(const PanelType& type, WorkspaceHost*
 }
 
 void PanelPathSheetsExcel::open_example(const std::string& file_name) {
-  const std::optional<std::filesystem::path> found = PATHS.find_in_folder_help({file_name});
+  std::optional<std::filesystem::path> found;
+  try {
+    found = PATHS.find_in_folder_help({file_name});
+  } catch (const Error&) {
+    // No help folder: the example is missing like any other.
+  }
   if (found && std::filesystem::exists(*found)) {
     fs::open_path(*found);
     return;
