@@ -1,3 +1,4 @@
+#include "presentation/wx/wx_mixin/panel_task/balance/balance_panels.h"
 #include "presentation/wx/wx_mixin/panel_task/drawings/drawings_panels.h"
 #include "presentation/wx/wx_mixin/panel_task/excel/path_sheets_excel_panels.h"
 #include "presentation/wx/wx_mixin/panel_task/files/load_file_panels.h"
@@ -21,7 +22,8 @@ std::vector<PanelType> more_task_panel_types() {
           PanelLoadFolderTask::panel_type(),   PanelNetworkStructure::panel_type(),
           PanelSaveDrawingsRM::panel_type(),   PanelSaveDrawings::panel_type(),
           PanelTKZGraphics::panel_type(),      PanelCreateMapToDXF::panel_type(),
-          PanelCreateGrfForRm::panel_type()};
+          PanelCreateGrfForRm::panel_type(),   PanelBM::panel_type(),
+          PanelBRM::panel_type()};
 }
 
 void register_more_task_panels() {
