@@ -9,6 +9,8 @@
 #include "application/panel_data/panel_data.h"
 #include "application/task/data_panel.h"
 #include "application/task/task_all.h"
+#include "infrastructure/ui/dialogs_port.h"
+#include "infrastructure/ui/scripted_dialogs.h"
 #include "presentation/wx_mixin/panel_task/card_fields.h"
 #include "presentation/wx_mixin/panel_task/card_types.h"
 #include "presentation/wx_mixin/panel_task/workspace_fixture.h"
@@ -41,6 +43,7 @@ class TaskFileRoundTrip : public WorkspaceTest, public ::testing::WithParamInter
   void SetUp() override {
     WorkspaceTest::SetUp();
     panel_data::install_reference_data_client(std::make_shared<NoReferenceData>());
+    installed.emplace(std::make_shared<ScriptedDialogs>());
   }
   void TearDown() override {
     WorkspaceTest::TearDown();
@@ -64,6 +67,7 @@ class TaskFileRoundTrip : public WorkspaceTest, public ::testing::WithParamInter
     return names;
   }
   const std::vector<gui::PanelType> types = all_card_types();
+  std::optional<InstalledDialogs> installed;
 };
 
 TEST_P(TaskFileRoundTrip, EveryCardOfTheModuleLoadsAndSavesBackUnchanged) {

@@ -40,6 +40,7 @@ class BalancePanelsTest : public WorkspaceTest {
  protected:
   void SetUp() override {
     WorkspaceTest::SetUp();
+    installed.emplace(dialogs);
     grid::set_network_data_folder(data.path());
     panel_data::install_reference_data_client(client);
   }
@@ -70,7 +71,8 @@ class BalancePanelsTest : public WorkspaceTest {
   TempDir data;
   std::shared_ptr<FakeReferenceClient> client = std::make_shared<FakeReferenceClient>();
   std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
-  InstalledDialogs installed{dialogs};
+  // Installed after the application object, which installs its own dialogs when it is made.
+  std::optional<InstalledDialogs> installed;
   KeptTypes kept;
   const gui::PanelType& bm_type = kept.keep(gui::PanelBM::panel_type());
 };

@@ -13,10 +13,15 @@ namespace {
 
 class LoadFilePanelsTest : public WorkspaceTest {
  protected:
+  void SetUp() override {
+    WorkspaceTest::SetUp();
+    installed.emplace(dialogs);
+  }
   gui::PanelTask& add(gui::PanelType type) { return manager().insert_task_by_class(kept.keep(std::move(type)), -1); }
   KeptTypes kept;
   std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
-  InstalledDialogs installed{dialogs};
+  // Installed after the application object, which installs its own dialogs when it is made.
+  std::optional<InstalledDialogs> installed;
 };
 
 void pick_file(gui::PanelTask& card, const std::string& path) {
