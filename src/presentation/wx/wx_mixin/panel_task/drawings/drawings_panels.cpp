@@ -138,6 +138,7 @@ void PanelDrawings::fill_dxf_parameters(wxSizer* sizer, wxWindow* panel) {
   widgets.emplace_back(key, field);
   frames[key] = frame;
   widget_with_menu_paste_text = static_cast<wxTextCtrl*>(field);
+  field->Bind(wxEVT_RIGHT_DOWN, &PanelTask::on_context_menu_paste_text, static_cast<PanelTask*>(this));
 }
 
 void PanelDrawings::on_dxf_checkbox_change() {

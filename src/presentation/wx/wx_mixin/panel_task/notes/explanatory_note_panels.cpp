@@ -247,6 +247,7 @@ void PanelExplanatoryNoteOther::fill(wxSizer* sizer, wxWindow* panel) {
   sizer->Add(get_resize_widget(frame, panel), 0, wxEXPAND | wxALL, BORDER);
   widgets.emplace_back(key_of(KeyPanelExplanatoryNoteOther::SELECTION), field);
   widget_with_menu_paste_text = static_cast<wxTextCtrl*>(field);
+  field->Bind(wxEVT_RIGHT_DOWN, &PanelTask::on_context_menu_paste_text, static_cast<PanelTask*>(this));
 
   const KeyPanelExplanatoryNoteOther added = KeyPanelExplanatoryNoteOther::ADD_DISABLED_ELEMENTS;
   add_check_box(panel, sizer, std::string(enum_value(added).label), key_of(added), stored_flag(key_of(added)));
