@@ -150,6 +150,7 @@ void PanelBM::_load_coefficients_data() {
   std::shared_ptr<panel_data::ReferenceDataClient> client = panel_data::shared_reference_data_client();
   std::thread([client, alive = alive_, this] {
     auto outcome = std::make_shared<panel_data::BmFetchOutcome>(panel_data::fetch_bm_reference_data(*client));
+    if (!*alive || wxTheApp == nullptr) return;
     wxTheApp->CallAfter([alive, this, outcome] {
       if (!*alive) return;
       if (outcome->data) {

@@ -4,6 +4,7 @@
 // "БРМ" (reactive power and voltage levels). "БМ" fills its choices from the reference workbooks,
 // fetched and parsed off the GUI thread.
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,7 +48,8 @@ class PanelBM final : public PanelTask {
   void show_blocks();
 
   std::optional<panel_data::BmReferenceData> data_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  // Read by the fetching thread: a card gone (the window closing too) takes no answer.
+  std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
   bool loading_ = false;
   bool failure_shown_ = false;
   wxComboBox* oes_ = nullptr;
