@@ -55,6 +55,11 @@ TEST_F(DrawingsPanelsTest, UnknownPageValuesShowTheSecondItemAndDxfOffHidesItsFi
   EXPECT_FALSE(field_of(card, "DXF_PARAMETERS")->GetParent()->IsShown());
   EXPECT_EQ(stored_text(card, "DXF_PARAMETERS"), "ny=1,2");
   EXPECT_EQ(card.context_menu().size(), 4u);
+  click(check_of(card, "SAVE_DXF"), true);
+  auto* area = wxDynamicCast(field_of(card, "DXF_PARAMETERS"), wxTextCtrl);
+  area->SetInsertionPoint(0);
+  card.insert_text("ny=1,2,3");
+  EXPECT_EQ(gui::from_wx(area->GetValue()), "ny=1,2,3ny=1,2");
 }
 
 TEST_F(DrawingsPanelsTest, AllSituationsHideTheirOptionsAndTheWarningFollowsTheDataBox) {
