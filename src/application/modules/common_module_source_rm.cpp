@@ -144,7 +144,7 @@ void CommonModuleSourceRM::apply_task_settings() const {
   if (task_all->settings.is_mapping() && !task_all->settings.empty()) {
     VLOG_INFO(logger(), "Настойки берутся из файла задания.");
     try {
-      USER.set_data_from_dict(task_all->settings, false);
+      USER.apply_task_settings(task_all->settings);
     } catch (const std::exception& e) {
       VLOG_ERROR(logger(), "Ошибка чтения настроек из задания : {}", to_user_message(e));
     }

@@ -45,7 +45,7 @@ void apply_child_run_payload(std::string_view payload) {
   if (!node) return;
   if (const yaml::Node* settings = node->find(kSettings)) {
     try {
-      USER.set_data_from_dict(*settings, false);
+      USER.apply_task_settings(*settings);
     } catch (const std::exception& e) {
       VLOG_ERROR(logger(), "Настройки задания не применены: {}\n{}", to_user_message_chain(e), format_traceback(e));
     }

@@ -153,6 +153,14 @@ void UserSettings::set_data_from_dict(const yaml::Node& data, bool save_to_yaml)
   if (save_to_yaml) save();
 }
 
+void UserSettings::apply_task_settings(const yaml::Node& data) {
+  if (!data.is_mapping()) return;
+  yaml::Node calculation = yaml::Node::mapping();
+  for (const SettingsKey key : TASK_SETTINGS_SECTIONS)
+    if (const yaml::Node* section = data.find(enum_value(key))) calculation.set(enum_value(key), *section);
+  set_data_from_dict(calculation, false);
+}
+
 void UserSettings::remember_recent_task_file(std::string_view module_mark, std::string_view file_path, bool persist) {
   recent_tasks.add_file(module_mark, file_path);
   if (persist) save();

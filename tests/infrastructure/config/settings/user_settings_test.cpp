@@ -166,6 +166,25 @@ TEST(UserSettings, SetDataFromDictReplacesWholeSectionsButNotTheTheme) {
   EXPECT_EQ(UserSettings::load(base / "settings.yaml"), settings);
 }
 
+TEST(UserSettings, ATaskCopyAppliesOnlyTheCalculationSections) {
+  UserSettings settings;
+  settings.general.inkscape_path = "/opt/inkscape/bin/inkscape";
+  settings.update.skipped_version = "1.2.0";
+  const yaml::Node data = yaml::parse_yaml(
+      "calc:\n  avr: false\n"
+      "tkz:\n  time_kz_110: 0.5\n"
+      "network:\n  min_scope: 80\n"
+      "general:\n  inkscape_path: /tmp/чужой/inkscape\n  max_processors: 64\n"
+      "update:\n  skipped_version: 9.9.9\n");
+  settings.apply_task_settings(data);
+  EXPECT_FALSE(settings.calc.avr);
+  EXPECT_EQ(settings.tkz.time_kz_110, 0.5);
+  EXPECT_EQ(settings.network.min_scope, 80);
+  EXPECT_EQ(settings.general.inkscape_path, "/opt/inkscape/bin/inkscape");
+  EXPECT_EQ(settings.general.max_processors, 0);
+  EXPECT_EQ(settings.update.skipped_version, "1.2.0");
+}
+
 TEST(UserSettings, SetDataFromDictStopsAtABadSection) {
   UserSettings settings;
   const yaml::Node data = yaml::parse_yaml("calc:\n  avr: false\ntkz:\n  time_kz_35: долго\ngeneral:\n  max_processors: 3\n");

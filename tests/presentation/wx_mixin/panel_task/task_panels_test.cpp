@@ -1,22 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "application/go_tasks/panel_task_pairs.h"
-#include "presentation/wx/wx_mixin/panel_task/calc/calc_input_panels.h"
-#include "presentation/wx/wx_mixin/panel_task/results/pivot_panels.h"
-#include "presentation/wx/wx_mixin/panel_task/results/result_table_panels.h"
-#include "presentation/wx/wx_mixin/panel_task/source_path/panel_save_path.h"
-#include "presentation/wx/wx_mixin/panel_task/tkz/tkz_pivot_panels.h"
+#include <set>
+
+#include "presentation/wx/wx_mixin/panel_task/panel_utilities.h"
+#include "presentation/wx_mixin/panel_task/card_types.h"
 
 namespace velto::test {
 namespace {
 
 // Every card class entered at start must meet its panel task under the same display name.
 TEST(TaskPanels, EveryCardClassIsBoundToItsPanelTaskByDisplayName) {
-  const std::vector<gui::PanelType> types{gui::PanelSavePath::panel_type(),      gui::PanelControlField::panel_type(),
-                                          gui::PanelDisableComb::panel_type(),   gui::PanelParametersStatic::panel_type(),
-                                          gui::PanelStatic::panel_type(),        gui::TableCD::panel_type(),
-                                          gui::PanelPivotViolation::panel_type(), gui::PanelPivotControlI::panel_type(),
-                                          gui::PanelTKZ::panel_type(), gui::PanelTKZTT::panel_type()};
+  const std::vector<gui::PanelType> types = all_card_types();
   for (const gui::PanelType& type : types) {
     EXPECT_TRUE(type.validate().empty()) << type.class_name;
     const PanelTaskBinding* binding = nullptr;
@@ -25,6 +20,25 @@ TEST(TaskPanels, EveryCardClassIsBoundToItsPanelTaskByDisplayName) {
     ASSERT_NE(binding, nullptr) << type.class_name;
     EXPECT_EQ(binding->name, type.display_name()) << type.class_name;
   }
+}
+
+// The classes pair with their tasks as the registry pairs them at start, and pass the start check.
+TEST(TaskPanels, TheCardClassesBuildTheirPairsAndPassTheStartCheck) {
+  const std::vector<gui::PanelType> types = all_card_types();
+  std::vector<PanelClass> classes;
+  std::vector<const gui::PanelType*> described;
+  std::set<std::string> names;
+  for (const gui::PanelType& type : types) {
+    classes.push_back({type.class_name, std::string_view(*type.name)});
+    described.push_back(&type);
+    names.insert(type.class_name);
+  }
+  EXPECT_EQ(names.size(), 33u) << "the ten first cards and the twenty-three of the conversion, note, workbook, file, "
+                                  "balance, drawings and map panels";
+  const PanelTaskPairs pairs = PanelTaskPairs::build(classes);
+  EXPECT_EQ(pairs.pairs().size(), types.size());
+  EXPECT_NE(pairs.get_task_for_panel("PanelBM"), nullptr);
+  EXPECT_NO_THROW(gui::PanelUtilities::validate_all_panels(described));
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ class PanelTask : public WxCommon, public DragDropMixin, public WidgetFactoryMix
 
   // Lays `stored` over the card's defaults: a key equal to one of the card's keys but for letter case
   // takes the card's key, others are upper-cased (PATH_FOlDER kept as it is).
-  void apply_stored_values(const yaml::Node& stored);
+  virtual void apply_stored_values(const yaml::Node& stored);
 
   // --- chrome
   // Builds the card into the task area and its layout at card index `position` (-1: the end).

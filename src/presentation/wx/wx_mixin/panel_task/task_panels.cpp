@@ -30,6 +30,7 @@ void register_task_panels() {
   register_panel_type(PanelCompareRM::panel_type());
   register_panel_type(PanelGetTable::panel_type());
   register_panel_type(PanelImportFromRM::panel_type());
+  register_more_task_panels();
 }
 
 }  // namespace velto::gui

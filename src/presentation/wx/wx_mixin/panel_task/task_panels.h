@@ -2,8 +2,16 @@
 // Enters the task panel classes of the cards into the panel registry; called once at start, before
 // ALL_PANELS is first read.
 
+#include <vector>
+
+#include "presentation/wx/wx_mixin/panel_task/panel_type.h"
+
 namespace velto::gui {
 
 void register_task_panels();
+
+// The cards of the conversion, note, workbook, file, balance, drawings and map panels.
+std::vector<PanelType> more_task_panel_types();
+void register_more_task_panels();
 
 }  // namespace velto::gui
