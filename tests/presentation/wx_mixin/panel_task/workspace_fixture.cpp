@@ -161,8 +161,7 @@ std::vector<PanelType> test_types() {
 const bool registered = [] {
   for (PanelType& type : test_types()) gui::register_panel_type(std::move(type));
   return true;
-}
-
+}();
 
 }  // namespace
 
