@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
@@ -33,10 +34,11 @@ class WidgetValuesTest : public ::testing::Test {
     names.Add(to_wx("осень"));
     list = new wxListBox(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, names, wxLB_MULTIPLE);
     group = new FormatRadioGroup(frame, "", names);
+    choice = new wxChoice(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, names);
     check = new wxCheckBox(frame, wxID_ANY, "c");
     button = new ThemedButton(frame, wxID_ANY, "b");
     widgets = {{"PATH_TEXT", text}, {"MODE", combo}, {"SEASONS", list},
-               {"KIND", group},     {"FLAG", check}, {"GO", button}};
+               {"KIND", group},     {"FLAG", check}, {"GO", button}, {"PERIOD", choice}};
   }
   void TearDown() override { frame->Destroy(); }
 
@@ -45,6 +47,7 @@ class WidgetValuesTest : public ::testing::Test {
   wxComboBox* combo = nullptr;
   wxListBox* list = nullptr;
   FormatRadioGroup* group = nullptr;
+  wxChoice* choice = nullptr;
   wxCheckBox* check = nullptr;
   ThemedButton* button = nullptr;
   WidgetMap widgets;
@@ -58,6 +61,7 @@ TEST_F(WidgetValuesTest, ValuesGoIntoWidgetsAndBack) {
   stored.set("KIND", "осень");
   stored.set("Flag", true);
   stored.set("GO", "ignored");
+  stored.set("PERIOD", "лето");
   test::LogCapture log;
   stored.set("UNKNOWN", 5);
   update_widgets(stored, widgets);
@@ -65,7 +69,8 @@ TEST_F(WidgetValuesTest, ValuesGoIntoWidgetsAndBack) {
 
   yaml::Node read = yaml::Node::mapping();
   get_value_from_widgets(read, widgets);
-  EXPECT_EQ(read.keys(), (std::vector<std::string>{"PATH_TEXT", "MODE", "SEASONS", "KIND", "FLAG"}));
+  EXPECT_EQ(read.keys(), (std::vector<std::string>{"PATH_TEXT", "MODE", "SEASONS", "KIND", "FLAG", "PERIOD"}));
+  EXPECT_EQ(read.at("PERIOD").as_text(), "лето") << "a drop-down list keeps its choice";
   EXPECT_EQ(read.at("PATH_TEXT").as_text(), "C:/модели");
   EXPECT_EQ(read.at("MODE").as_text(), "режим");
   EXPECT_EQ(read.at("SEASONS"), yaml::Node::sequence({"лето", "осень"}));

@@ -2,6 +2,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/filepicker.h>
 #include <wx/listbox.h>
@@ -109,6 +110,8 @@ void get_value_from_widgets(yaml::Node& value, const WidgetMap& widgets) {
       value.set(key, from_wx(text->GetValue()));
     } else if (auto* combo = wxDynamicCast(widget, wxComboBox)) {
       value.set(key, from_wx(combo->GetValue()));
+    } else if (auto* choice = wxDynamicCast(widget, wxChoice)) {
+      value.set(key, from_wx(choice->GetStringSelection()));
     } else if (auto* radio = wxDynamicCast(widget, wxRadioBox)) {
       value.set(key, from_wx(radio->GetStringSelection()));
     } else if (auto* group = dynamic_cast<FormatRadioGroup*>(widget)) {
@@ -146,6 +149,8 @@ void update_widgets(const yaml::Node& value, const WidgetMap& widgets) {
       }
     } else if (auto* combo = wxDynamicCast(widget, wxComboBox)) {
       combo->SetValue(text_of(node));
+    } else if (auto* choice = wxDynamicCast(widget, wxChoice)) {
+      select_by_text(choice, node);
     } else if (auto* text = wxDynamicCast(widget, wxTextCtrl)) {
       text->SetValue(text_of(node));
     } else if (auto* radio = wxDynamicCast(widget, wxRadioBox)) {

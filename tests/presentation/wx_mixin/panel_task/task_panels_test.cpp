@@ -33,8 +33,8 @@ TEST(TaskPanels, TheCardClassesBuildTheirPairsAndPassTheStartCheck) {
     described.push_back(&type);
     names.insert(type.class_name);
   }
-  EXPECT_EQ(names.size(), 33u) << "the ten first cards and the twenty-three of the conversion, note, workbook, file, "
-                                  "balance, drawings and map panels";
+  EXPECT_EQ(names.size(), PANEL_TASK_BINDINGS.size()) << "every binding of a panel task has its card";
+  EXPECT_EQ(names.size(), 40u);
   const PanelTaskPairs pairs = PanelTaskPairs::build(classes);
   EXPECT_EQ(pairs.pairs().size(), types.size());
   EXPECT_NE(pairs.get_task_for_panel("PanelBM"), nullptr);

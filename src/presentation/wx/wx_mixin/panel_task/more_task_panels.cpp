@@ -26,8 +26,4 @@ std::vector<PanelType> more_task_panel_types() {
           PanelBRM::panel_type()};
 }
 
-void register_more_task_panels() {
-  for (PanelType& type : more_task_panel_types()) register_panel_type(std::move(type));
-}
-
 }  // namespace velto::gui

@@ -12,25 +12,22 @@
 
 namespace velto::gui {
 
+std::vector<PanelType> task_panel_types() {
+  std::vector<PanelType> types{PanelSavePath::panel_type(),       PanelControlField::panel_type(),
+                               PanelDisableComb::panel_type(),    PanelParametersStatic::panel_type(),
+                               PanelStatic::panel_type(),         TableCD::panel_type(),
+                               PanelPivotViolation::panel_type(), PanelPivotControlI::panel_type(),
+                               PanelTKZ::panel_type(),            PanelTKZTT::panel_type(),
+                               PanelEditTXTInteractive::panel_type(), PanelFilterFilesInteractive::panel_type(),
+                               PanelFilterFiles::panel_type(),    PanelEditTXT::panel_type(),
+                               PanelCompareRM::panel_type(),      PanelGetTable::panel_type(),
+                               PanelImportFromRM::panel_type()};
+  for (PanelType& type : more_task_panel_types()) types.push_back(std::move(type));
+  return types;
+}
+
 void register_task_panels() {
-  register_panel_type(PanelSavePath::panel_type());
-  register_panel_type(PanelControlField::panel_type());
-  register_panel_type(PanelDisableComb::panel_type());
-  register_panel_type(PanelParametersStatic::panel_type());
-  register_panel_type(PanelStatic::panel_type());
-  register_panel_type(TableCD::panel_type());
-  register_panel_type(PanelPivotViolation::panel_type());
-  register_panel_type(PanelPivotControlI::panel_type());
-  register_panel_type(PanelTKZ::panel_type());
-  register_panel_type(PanelTKZTT::panel_type());
-  register_panel_type(PanelEditTXTInteractive::panel_type());
-  register_panel_type(PanelFilterFilesInteractive::panel_type());
-  register_panel_type(PanelFilterFiles::panel_type());
-  register_panel_type(PanelEditTXT::panel_type());
-  register_panel_type(PanelCompareRM::panel_type());
-  register_panel_type(PanelGetTable::panel_type());
-  register_panel_type(PanelImportFromRM::panel_type());
-  register_more_task_panels();
+  for (PanelType& type : task_panel_types()) register_panel_type(std::move(type));
 }
 
 }  // namespace velto::gui

@@ -9,9 +9,10 @@
 namespace velto::gui {
 
 void register_task_panels();
+// Every card class of the program, in registration order.
+std::vector<PanelType> task_panel_types();
 
 // The cards of the conversion, note, workbook, file, balance, drawings and map panels.
 std::vector<PanelType> more_task_panel_types();
-void register_more_task_panels();
 
 }  // namespace velto::gui
