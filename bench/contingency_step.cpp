@@ -89,24 +89,35 @@ std::vector<std::unique_ptr<ManagerCombination>> combinations(const Grid& g) {
   return out;
 }
 
-// The violation store's work: every found table into the model's rows.
+// The violation store's work: every found table into the model's rows with the step's ids.
 class CollectingOptions final : public IChildOptions {
  public:
   explicit CollectingOptions(SaveInfo& rows) : rows_(&rows) {}
   void all_for_control(bool, const Breach& breach, const InfoRow&) override {
+    const Row ids{Value{CounterID::get_id("rm_id")}, Value{CounterID::get_id("comb_id")},
+                  Value{CounterID::get_id("action_id")}};
     for (const auto& [name, violation] : breach.violations()) {
       const DataTable& frame = *violation->violation;
       std::vector<std::string> columns;
       for (const auto& key : frame.keys()) columns.push_back(key.name());
-      Rows rows;
-      for (std::size_t r = 0; r < frame.row_count(); ++r) rows.push_back(frame.row_values(r));
-      rows_->add_rows(name, columns, rows);
+      columns.insert(columns.end(), {"rm_id", "comb_id", "action_id"});
+      Rows rows(frame.row_count());
+      for (Row& row : rows) row.reserve(columns.size());
+      for (std::size_t c = 0; c < frame.column_count(); ++c) {
+        const Column& column = frame.column(c);
+        for (std::size_t r = 0; r < rows.size(); ++r) rows[r].push_back(column[r]);
+      }
+      for (Row& row : rows) row.insert(row.end(), ids.begin(), ids.end());
+      violation_rows_ += rows.size();
+      rows_->add_rows(name, columns, std::move(rows));
     }
   }
   void for_action(const Breach&) override {}
+  std::size_t violation_rows() const { return violation_rows_; }
 
  private:
   SaveInfo* rows_;
+  std::size_t violation_rows_ = 0;
 };
 
 void BM_StepPerCombination(benchmark::State& state) {
@@ -115,6 +126,7 @@ void BM_StepPerCombination(benchmark::State& state) {
   const auto list = combinations(g);
   const ContingencyModel model(*g.rm);
   std::size_t not_modelled = 0;
+  std::size_t violation_rows = 0;
   for (auto _ : state) {
     CounterID::set_id("comb_id", 1);
     SaveInfo rows(g.dir / "Данные.db");
@@ -128,10 +140,12 @@ void BM_StepPerCombination(benchmark::State& state) {
     }
     for (const auto& [name, table] : rows.tables())
       if (name == "NOT_MODELED") not_modelled = table.rows.size();
+    violation_rows = options.violation_rows();
     rows.save_to_sql();
   }
   state.counters["combinations"] = static_cast<double>(list.size());
   state.counters["not_modelled"] = static_cast<double>(not_modelled);
+  state.counters["rows_per_combination"] = static_cast<double>(violation_rows) / static_cast<double>(list.size());
   state.counters["ms_per_combination"] = benchmark::Counter(
       static_cast<double>(list.size()) / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }

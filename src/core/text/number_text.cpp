@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
+#include <optional>
 
 #include "core/error/error.h"
 
@@ -63,10 +65,29 @@ std::string rounded_scaled_digits(double magnitude, int ndigits) {
   return kept;
 }
 
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The common case without the exact expansion: the scaled magnitude, rounded once, decides the direction
+// unless it lies within its error of a tie, and the quotient of two exact doubles is rounded once, as the
+// parse of the kept digits is. Nothing when the long way must decide.
+std::optional<double> round_half_even_quickly(double value, int ndigits) {
+  if (ndigits < 0 || ndigits >= static_cast<int>(std::size(kPowersOfTen))) return std::nullopt;
+  const double power = kPowersOfTen[ndigits];
+  const double scaled = std::fabs(value) * power;
+  if (!(scaled < 0x1p52)) return std::nullopt;
+  const double whole = std::floor(scaled);
+  const double fraction = scaled - whole;
+  if (std::fabs(fraction - 0.5) <= scaled * 0x1p-50) return std::nullopt;
+  const double out = (fraction > 0.5 ? whole + 1.0 : whole) / power;
+  return std::signbit(value) ? -out : out;
+}
+
 }  // namespace
 
 double round_half_even(double value, int ndigits) {
   if (!std::isfinite(value) || value == 0.0) return value;
+  if (const auto quick = round_half_even_quickly(value, ndigits)) return *quick;
   // Beyond these every double is already exact, or rounds to zero.
   if (ndigits > 400) return value;
   if (ndigits < -400) return 0.0 * value;

@@ -92,6 +92,11 @@ void RastrTable::set_value_by_sel(const std::string& selection, const std::strin
   set_array(keys + "," + column, rows, type_);
 }
 
+void RastrTable::set_number_on_selection(const std::string& column, const Value& number) {
+  if (!is_number(number)) throw TypeError("Не число для колонки " + column + ": " + velto::as_text(number));
+  cols_(column).calc(number);
+}
+
 void RastrTable::set_value_by_formula(const std::string& selection, const std::string& column,
                                       const Value& formula) {
   if (cols_(column).type_is_str()) {

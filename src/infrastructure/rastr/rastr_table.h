@@ -49,6 +49,8 @@ class RastrTable {
   void calc_sel(const std::string& selection, const std::string& column, const Value& value);
   // One literal value in every selected row, written with the key fields (never read as a formula).
   void set_value_by_sel(const std::string& selection, const std::string& column, const Value& value, int type_ = 2);
+  // One number in every row of the selection in force, which is not evaluated again.
+  void set_number_on_selection(const std::string& column, const Value& number);
   // Assignment by the column type (see the implementation).
   void set_value_by_formula(const std::string& selection, const std::string& column, const Value& formula);
   // The package's aggregate "min", "max", "val" or "sum"; a blank selection is taken as "1".

@@ -46,7 +46,7 @@ void SaveInfo::add(const std::string& name_table, const RowInfo& info) {
   target.rows.push_back(std::move(row));
 }
 
-void SaveInfo::add_rows(const std::string& name_table, const std::vector<std::string>& columns, const Rows& rows) {
+void SaveInfo::add_rows(const std::string& name_table, const std::vector<std::string>& columns, Rows rows) {
   auto& target = table(name_table);
   std::vector<std::size_t> positions;
   positions.reserve(columns.size());
@@ -58,9 +58,17 @@ void SaveInfo::add_rows(const std::string& name_table, const std::vector<std::st
       for (auto& earlier : target.rows) earlier.emplace_back();
     }
   }
-  for (const auto& source : rows) {
-    Row row(target.columns.size());
-    for (std::size_t c = 0; c < positions.size() && c < source.size(); ++c) row[positions[c]] = source[c];
+  const std::size_t width = target.columns.size();
+  bool same_order = positions.size() == width;
+  for (std::size_t c = 0; same_order && c < positions.size(); ++c) same_order = positions[c] == c;
+  for (auto& source : rows) {
+    if (same_order) {
+      source.resize(width);
+      target.rows.push_back(std::move(source));
+      continue;
+    }
+    Row row(width);
+    for (std::size_t c = 0; c < positions.size() && c < source.size(); ++c) row[positions[c]] = std::move(source[c]);
     target.rows.push_back(std::move(row));
   }
 }

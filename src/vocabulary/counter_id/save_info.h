@@ -49,7 +49,7 @@ class SaveInfo {
   // Appends the row to the table of that name, creating the table on first use.
   void add(const std::string& name_table, const RowInfo& info);
   // Appends rows that share one list of columns: the columns are matched once, not per row.
-  void add_rows(const std::string& name_table, const std::vector<std::string>& columns, const Rows& rows);
+  void add_rows(const std::string& name_table, const std::vector<std::string>& columns, Rows rows);
   // Appends every collected table to the work database and empties the collection; with nothing
   // collected nothing is written.
   void save_to_sql();

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "core/error/error.h"
 #include "core/text/number_parse.h"
@@ -30,6 +32,31 @@ TEST(RoundHalfEven, RoundsTheExactBinaryValue) {
   }
   EXPECT_TRUE(std::isnan(round_half_even(std::numeric_limits<double>::quiet_NaN(), 2)));
   EXPECT_EQ(round_half_even(-std::numeric_limits<double>::infinity(), 2), -std::numeric_limits<double>::infinity());
+}
+
+// The printed form rounds the exact binary value too: both must agree on every value, ties and near ties
+// included.
+TEST(RoundHalfEven, AgreesWithTheFixedForm) {
+  std::vector<double> values{0.5, 2.5, 0.05, 0.15, 0.25, 0.35, 1.45, 2.675, 1.005, 4503599627370495.5, 1e15 + 0.5,
+                             123456.785, 0.1 + 0.2, 9.995, 99.95, 0.045};
+  std::uint64_t state = 88172645463325252ULL;
+  for (int i = 0; i < 20000; ++i) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    const double unit = static_cast<double>(state >> 11) * 0x1p-53;
+    const int thousandths = static_cast<int>(state % 200000);
+    values.push_back(unit * std::pow(10.0, static_cast<int>(state % 12) - 3));
+    values.push_back(thousandths / 1000.0 + 0.0005);  // near a tie after three decimals
+    values.push_back((thousandths + 0.5) / 10.0);
+  }
+  for (const double value : values)
+    for (const int ndigits : {0, 1, 2, 3, 6}) {
+      for (const double signed_value : {value, -value}) {
+        const double expected = *try_parse_double(format_fixed(signed_value, ndigits));
+        EXPECT_EQ(round_half_even(signed_value, ndigits), expected) << signed_value << " to " << ndigits;
+      }
+    }
 }
 
 TEST(FormatFixed, MatchesPrintfStyleForms) {

@@ -43,6 +43,17 @@ TEST(SaveInfo, RowsOfOneColumnListJoinTheTableLikeSingleRows) {
   EXPECT_EQ(table.rows[2], (Row{std::string("3,4"), 30.0, std::int64_t{1}}));
 }
 
+TEST(SaveInfo, RowsInTheTablesOwnOrderAreCutOrPaddedToItsWidth) {
+  SaveInfo info("Данные.db", std::make_shared<RecordingWriter>());
+  info.add_rows("HIGH_U", {"ny", "vras"}, {{std::int64_t{1}, 110.0}});
+  info.add_rows("HIGH_U", {"ny", "vras"}, {{std::int64_t{2}}, {std::int64_t{3}, 121.0, std::string("лишнее")}});
+  const auto& table = info.tables().at(0).second;
+  EXPECT_EQ(table.columns, (std::vector<std::string>{"ny", "vras"}));
+  ASSERT_EQ(table.rows.size(), 3u);
+  EXPECT_EQ(table.rows[1], (Row{std::int64_t{2}, Value{}}));
+  EXPECT_EQ(table.rows[2], (Row{std::int64_t{3}, 121.0}));
+}
+
 TEST(SaveInfo, SaveWritesEveryTableOnceAndNothingWhenEmpty) {
   auto writer = std::make_shared<RecordingWriter>();
   SaveInfo info("run/Данные.db", writer);

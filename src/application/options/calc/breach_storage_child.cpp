@@ -32,14 +32,15 @@ void BreachStorageChildProcess::save_data_active(const Breach& breach) {
     std::vector<std::string> columns;
     for (const auto& key : frame.keys()) columns.push_back(key.name());
     columns.insert(columns.end(), {"rm_id", "comb_id", "action_id"});
-    Rows rows;
-    rows.reserve(frame.row_count());
-    for (std::size_t r = 0; r < frame.row_count(); ++r) {
-      Row row = frame.row_values(r);
-      row.insert(row.end(), ids.begin(), ids.end());
-      rows.push_back(std::move(row));
+    Rows rows(frame.row_count());
+    for (Row& row : rows) row.reserve(columns.size());
+    // Column by column: each column is resolved once, not once per cell.
+    for (std::size_t c = 0; c < frame.column_count(); ++c) {
+      const Column& column = frame.column(c);
+      for (std::size_t r = 0; r < rows.size(); ++r) rows[r].push_back(column[r]);
     }
-    collection_.add_rows(name, columns, rows);
+    for (Row& row : rows) row.insert(row.end(), ids.begin(), ids.end());
+    collection_.add_rows(name, columns, std::move(rows));
   }
 }
 

@@ -20,8 +20,18 @@ std::string title(E column) {
   return std::string(enum_value(column));
 }
 
+template <class E>
+std::string_view title_view(E column) {
+  return enum_value(column);
+}
+
+Value without_nan(const Value& value) {
+  if (const auto* real = std::get_if<double>(&value); real && std::isnan(*real)) return {};
+  return value;
+}
+
 // Missing, empty and non-numeric values read as 0.
-double lenient_real(const MappingView& row, std::string_view column) {
+double lenient_real(const StoredRow& row, std::string_view column) {
   const Value value = row.get(column);
   if (is_number(value)) {
     const double number = as_double(value);
@@ -31,25 +41,25 @@ double lenient_real(const MappingView& row, std::string_view column) {
   return 0.0;
 }
 
-std::int64_t lenient_int(const MappingView& row, std::string_view column) {
+std::int64_t lenient_int(const StoredRow& row, std::string_view column) {
   return static_cast<std::int64_t>(std::trunc(lenient_real(row, column)));
 }
 
-std::string text_of(const MappingView& row, std::string_view column) { return as_text(row.get(column)); }
+std::string text_of(const StoredRow& row, std::string_view column) { return as_text(row.get(column)); }
 
-void read_common(CalcDataBase& record, const MappingView& row, bool branch) {
+void read_common(CalcDataBase& record, const StoredRow& row, bool branch) {
   using N = TableNode;
   using V = TableVetv;
-  record.tkz_shock = lenient_real(row, branch ? title(V::TKZ_SHOCK) : title(N::TKZ_SHOCK));
-  record.time_constant_3f = lenient_real(row, title(N::TKZ_TIME_CONSTANT_3F));
-  record.time_constant_1f = lenient_real(row, title(N::TKZ_TIME_CONSTANT_1F));
-  record.time_kz = lenient_real(row, branch ? title(V::TIME_KZ) : title(N::TIME_KZ));
-  record.i_thermal_3f = lenient_real(row, branch ? title(V::I_THERMAL_3F) : title(N::I_THERMAL_3F));
-  record.i_thermal_1f = lenient_real(row, branch ? title(V::I_THERMAL_1F) : title(N::I_THERMAL_1F));
-  record.i_thermal_max = lenient_real(row, branch ? title(V::I_THERMAL_MAX) : title(N::I_THERMAL_MAX));
-  record.b_thermal_3f = lenient_real(row, branch ? title(V::B_THERMAL_3F) : title(N::B_THERMAL_3F));
-  record.b_thermal_1f = lenient_real(row, branch ? title(V::B_THERMAL_1F) : title(N::B_THERMAL_1F));
-  record.b_thermal_max = lenient_real(row, branch ? title(V::B_THERMAL_MAX) : title(N::B_THERMAL_MAX));
+  record.tkz_shock = lenient_real(row, branch ? title_view(V::TKZ_SHOCK) : title_view(N::TKZ_SHOCK));
+  record.time_constant_3f = lenient_real(row, title_view(N::TKZ_TIME_CONSTANT_3F));
+  record.time_constant_1f = lenient_real(row, title_view(N::TKZ_TIME_CONSTANT_1F));
+  record.time_kz = lenient_real(row, branch ? title_view(V::TIME_KZ) : title_view(N::TIME_KZ));
+  record.i_thermal_3f = lenient_real(row, branch ? title_view(V::I_THERMAL_3F) : title_view(N::I_THERMAL_3F));
+  record.i_thermal_1f = lenient_real(row, branch ? title_view(V::I_THERMAL_1F) : title_view(N::I_THERMAL_1F));
+  record.i_thermal_max = lenient_real(row, branch ? title_view(V::I_THERMAL_MAX) : title_view(N::I_THERMAL_MAX));
+  record.b_thermal_3f = lenient_real(row, branch ? title_view(V::B_THERMAL_3F) : title_view(N::B_THERMAL_3F));
+  record.b_thermal_1f = lenient_real(row, branch ? title_view(V::B_THERMAL_1F) : title_view(N::B_THERMAL_1F));
+  record.b_thermal_max = lenient_real(row, branch ? title_view(V::B_THERMAL_MAX) : title_view(N::B_THERMAL_MAX));
 }
 
 // The larger of the non-zero values; `kept` when both are 0.
@@ -61,6 +71,37 @@ double largest_non_zero(double a, double b, double kept) {
 }
 
 }  // namespace
+
+StoredRow::StoredRow(const RowMapping& mapping) {
+  auto titles = std::make_shared<std::vector<std::string>>();
+  Row values;
+  titles->reserve(mapping.size());
+  values.reserve(mapping.size());
+  for (const auto& [column, value] : mapping) {
+    titles->push_back(column);
+    values.push_back(value);
+  }
+  titles_ = std::move(titles);
+  values_ = std::make_shared<const Row>(std::move(values));
+}
+
+StoredRow::StoredRow(std::shared_ptr<const std::vector<std::string>> titles, Row values)
+    : titles_(std::move(titles)), values_(std::make_shared<const Row>(std::move(values))) {}
+
+Value StoredRow::get(std::string_view column) const {
+  if (!titles_) return {};
+  for (std::size_t c = 0; c < titles_->size(); ++c)
+    if ((*titles_)[c] == column) return without_nan((*values_)[c]);
+  return {};
+}
+
+RowMapping StoredRow::mapping() const {
+  RowMapping out;
+  if (!titles_) return out;
+  out.reserve(titles_->size());
+  for (std::size_t c = 0; c < titles_->size(); ++c) out.emplace_back((*titles_)[c], (*values_)[c]);
+  return out;
+}
 
 void overlay(RowMapping& target, RowMapping values) {
   // Reserved first, so the titles the index points at never move.
@@ -78,14 +119,14 @@ void overlay(RowMapping& target, RowMapping values) {
   }
 }
 
-Value CalcDataBase::rm_id() const { return MappingView(raw_).get(title(TableNode::RM_ID)); }
+Value CalcDataBase::rm_id() const { return raw_.get(title_view(TableNode::RM_ID)); }
 
 std::string CalcDataBase::year() const {
-  return std::string(text::strip(as_text(MappingView(raw_).get(kYearColumn))));
+  return std::string(text::strip(as_text(raw_.get(kYearColumn))));
 }
 
 RowMapping CalcDataBase::to_output_dict() const {
-  RowMapping out = raw_;
+  RowMapping out = raw_.mapping();
   overlay(out, to_dict());
   return out;
 }
@@ -106,16 +147,17 @@ void CalcDataBase::recalc_thermal(double time_kz_new) {
   b_thermal_max = largest_non_zero(b_thermal_3f, b_thermal_1f, b_thermal_max);
 }
 
-NodeCalcData NodeCalcData::from_series(const RowMapping& row) {
-  const MappingView view(row);
+NodeCalcData NodeCalcData::from_series(const RowMapping& row) { return from_row(StoredRow(row)); }
+
+NodeCalcData NodeCalcData::from_row(StoredRow row) {
   NodeCalcData record;
-  record.raw_ = row;
-  record.ny = lenient_int(view, title(TableNode::NY));
-  record.name = text_of(view, title(TableNode::NAME));
-  record.uhom = lenient_real(view, title(TableNode::UHOM));
-  record.tkz_3ph = lenient_real(view, title(TableNode::TKZ_3PH));
-  record.tkz_1ph = lenient_real(view, title(TableNode::TKZ_1PH));
-  read_common(record, view, false);
+  record.ny = lenient_int(row, title_view(TableNode::NY));
+  record.name = text_of(row, title_view(TableNode::NAME));
+  record.uhom = lenient_real(row, title_view(TableNode::UHOM));
+  record.tkz_3ph = lenient_real(row, title_view(TableNode::TKZ_3PH));
+  record.tkz_1ph = lenient_real(row, title_view(TableNode::TKZ_1PH));
+  read_common(record, row, false);
+  record.raw_ = std::move(row);
   return record;
 }
 
@@ -144,17 +186,18 @@ NodeCalcData NodeCalcData::with_thermal_recalc(double time_kz_new) const {
   return copy;
 }
 
-BranchCalcData BranchCalcData::from_series(const RowMapping& row) {
-  const MappingView view(row);
+BranchCalcData BranchCalcData::from_series(const RowMapping& row) { return from_row(StoredRow(row)); }
+
+BranchCalcData BranchCalcData::from_row(StoredRow row) {
   BranchCalcData record;
-  record.raw_ = row;
-  record.ny = lenient_int(view, title(TableVetv::NY_BEGINNING));
-  record.ny_end = lenient_int(view, title(TableVetv::NY_END));
-  record.np_ = lenient_int(view, title(TableVetv::NP));
-  record.name = text_of(view, title(TableVetv::NAME));
-  record.tkz_3ph_max = lenient_real(view, title(TableVetv::TKZ_3PH_MAX));
-  record.tkz_1ph_max = lenient_real(view, title(TableVetv::TKZ_1PH_MAX));
-  read_common(record, view, true);
+  record.ny = lenient_int(row, title_view(TableVetv::NY_BEGINNING));
+  record.ny_end = lenient_int(row, title_view(TableVetv::NY_END));
+  record.np_ = lenient_int(row, title_view(TableVetv::NP));
+  record.name = text_of(row, title_view(TableVetv::NAME));
+  record.tkz_3ph_max = lenient_real(row, title_view(TableVetv::TKZ_3PH_MAX));
+  record.tkz_1ph_max = lenient_real(row, title_view(TableVetv::TKZ_1PH_MAX));
+  read_common(record, row, true);
+  record.raw_ = std::move(row);
   return record;
 }
 
@@ -193,10 +236,22 @@ RowMapping row_mapping(const RowView& row) {
   return out;
 }
 
+namespace {
+
+std::shared_ptr<const std::vector<std::string>> titles_of(const DataTable& table) {
+  auto titles = std::make_shared<std::vector<std::string>>();
+  titles->reserve(table.column_count());
+  for (const ColumnKey& key : table.keys()) titles->push_back(key.text());
+  return titles;
+}
+
+}  // namespace
+
 NodeMap build_node_map(const DataTable& nodes) {
   NodeMap out;
-  for (const RowView row : nodes) {
-    NodeCalcData record = NodeCalcData::from_series(row_mapping(row));
+  const auto titles = titles_of(nodes);
+  for (std::size_t r = 0; r < nodes.row_count(); ++r) {
+    NodeCalcData record = NodeCalcData::from_row(StoredRow(titles, nodes.row_values(r)));
     out[record.ny].push_back(std::move(record));
   }
   return out;
@@ -204,8 +259,9 @@ NodeMap build_node_map(const DataTable& nodes) {
 
 BranchMap build_branch_map(const DataTable& branches) {
   BranchMap out;
-  for (const RowView row : branches) {
-    BranchCalcData record = BranchCalcData::from_series(row_mapping(row));
+  const auto titles = titles_of(branches);
+  for (std::size_t r = 0; r < branches.row_count(); ++r) {
+    BranchCalcData record = BranchCalcData::from_row(StoredRow(titles, branches.row_values(r)));
     out[record.branch_key()].push_back(std::move(record));
   }
   return out;

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/table/data_table.h"
@@ -12,6 +14,26 @@
 #include "infrastructure/table_DB/meta/row_mapping.h"
 
 namespace velto::tkz {
+
+// The merged row a record was read from. A table's rows share one list of titles and a record's copies
+// share its values, so the tens of thousands of stored connections cost one row of values each.
+class StoredRow {
+ public:
+  StoredRow() = default;
+  explicit StoredRow(const RowMapping& mapping);
+  StoredRow(std::shared_ptr<const std::vector<std::string>> titles, Row values);
+
+  // As MappingView::get: empty when the column is absent or null.
+  Value get(std::string_view column) const;
+  RowMapping mapping() const;
+  std::size_t size() const { return titles_ ? titles_->size() : 0; }
+  const std::string& title(std::size_t column) const { return (*titles_)[column]; }
+  const Value& value(std::size_t column) const { return (*values_)[column]; }
+
+ private:
+  std::shared_ptr<const std::vector<std::string>> titles_;
+  std::shared_ptr<const Row> values_;
+};
 
 class CalcDataBase {
  public:
@@ -34,7 +56,8 @@ class CalcDataBase {
   std::string year() const;
   // The merged row with the typed fields laid over it (new titles at the end).
   RowMapping to_output_dict() const;
-  const RowMapping& raw() const { return raw_; }
+  RowMapping raw() const { return raw_.mapping(); }
+  const StoredRow& stored() const { return raw_; }
 
   std::int64_t ny = 0;
   std::string name;
@@ -53,12 +76,13 @@ class CalcDataBase {
   // Recomputes the thermal values of this copy for another clearing time.
   void recalc_thermal(double time_kz_new);
 
-  RowMapping raw_;
+  StoredRow raw_;
 };
 
 class NodeCalcData : public CalcDataBase {
  public:
   static NodeCalcData from_series(const RowMapping& row);
+  static NodeCalcData from_row(StoredRow row);
   RowMapping to_dict() const override;
   double tkz_3ph_calc() const override { return tkz_3ph; }
   double tkz_1ph_calc() const override { return tkz_1ph; }
@@ -73,6 +97,7 @@ class NodeCalcData : public CalcDataBase {
 class BranchCalcData : public CalcDataBase {
  public:
   static BranchCalcData from_series(const RowMapping& row);
+  static BranchCalcData from_row(StoredRow row);
   RowMapping to_dict() const override;
   double tkz_3ph_calc() const override { return tkz_3ph_max; }
   double tkz_1ph_calc() const override { return tkz_1ph_max; }

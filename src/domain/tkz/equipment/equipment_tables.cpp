@@ -8,6 +8,7 @@
 #include "core/text/path_text.h"
 #include "core/text/strings.h"
 #include "domain/tkz/equipment/equipment_sheet_layout.h"
+#include "domain/tkz/equipment/joined_table.h"
 #include "domain/tkz/tkz_columns.h"
 #include "domain/tkz/tkz_names.h"
 #include "domain/tkz/tkz_tables.h"
@@ -70,35 +71,16 @@ PivotDataFields node_data_fields() {
           {title(TableNode::TKZ_SHOCK), "iуд., кА"}};
 }
 
-void set_value(RowMapping& mapping, const std::string& column, Value value) {
-  auto same = std::find_if(mapping.begin(), mapping.end(), [&](const auto& item) { return item.first == column; });
-  if (same != mapping.end())
-    same->second = std::move(value);
-  else
-    mapping.emplace_back(column, std::move(value));
+// The record's columns as to_output_dict gives them, set in turn.
+void set_output(JoinedTable& table, const CalcDataBase& record) {
+  const StoredRow& stored = record.stored();
+  for (std::size_t c = 0; c < stored.size(); ++c) table.set(stored.title(c), stored.value(c));
+  for (auto& [column, value] : record.to_dict()) table.set(column, std::move(value));
 }
 
-// Columns in the order first met; a row lacking a column leaves it empty.
-DataTable table_of(const std::vector<RowMapping>& rows) {
-  std::vector<std::string> columns;
-  std::unordered_map<std::string, std::size_t> positions;
-  for (const RowMapping& row : rows)
-    for (const auto& [column, value] : row)
-      if (positions.emplace(column, columns.size()).second) columns.push_back(column);
-  Rows values;
-  values.reserve(rows.size());
-  for (const RowMapping& row : rows) {
-    Row line(columns.size());
-    for (const auto& [column, value] : row) line[positions.at(column)] = value;
-    values.push_back(std::move(line));
-  }
-  std::vector<ColumnKey> keys(columns.begin(), columns.end());
-  return DataTable::from_rows(std::move(keys), values);
-}
-
-std::optional<DataTable> table_or_nothing(const std::vector<RowMapping>& rows) {
-  if (rows.empty()) return std::nullopt;
-  return table_of(rows);
+std::optional<DataTable> table_or_nothing(JoinedTable& table) {
+  if (table.empty()) return std::nullopt;
+  return std::move(table).build();
 }
 
 bool below_one_phase_voltage(const Value& value) {
@@ -204,21 +186,30 @@ std::string EquipmentPlus::get_title(int num) const {
   return text::replace(out, "{equipment_name}", equipment_genitive()) + location_suffix() + ".";
 }
 
-RowMapping EquipmentPlus::joined_row(const EquipmentRow& row, const RowMapping& record, const std::string& check_text) {
-  RowMapping out = row.to_dict();
-  RowMapping over = record;
-  if (row.unom) over.emplace_back(title(TableNode::UHOM), Value{*row.unom});
-  over.emplace_back(check_column(), Value{check_text});
-  overlay(out, std::move(over));
-  return out;
+void EquipmentPlus::start_joined_row(JoinedTable& table, const RowMapping& equipment) {
+  table.start_row();
+  table.set_all(equipment);
 }
 
-RowMapping EquipmentPlus::dummy_row(const EquipmentRow& row, const RowMapping& blank_record,
-                                    const std::string& message) const {
-  RowMapping out = joined_row(row, blank_record, message);
+void EquipmentPlus::finish_joined_row(JoinedTable& table, const EquipmentRow& row, const std::string& check_text) {
+  if (row.unom) table.set(title(TableNode::UHOM), Value{*row.unom});
+  table.set(check_column(), Value{check_text});
+}
+
+void EquipmentPlus::add_joined_row(JoinedTable& table, const RowMapping& equipment, const EquipmentRow& row,
+                                   const CalcDataBase& record, const std::string& check_text) {
+  start_joined_row(table, equipment);
+  set_output(table, record);
+  finish_joined_row(table, row, check_text);
+}
+
+void EquipmentPlus::add_dummy_row(JoinedTable& table, const RowMapping& equipment, const EquipmentRow& row,
+                                  const RowMapping& blank_record, const std::string& message) const {
+  start_joined_row(table, equipment);
+  table.set_all(blank_record);
+  finish_joined_row(table, row, message);
   const auto& nodes = checker_.get_nodes(row.ny);
-  set_value(out, title(TableNode::NAME), Value{nodes.empty() ? row.name : nodes.front().name});
-  return out;
+  table.set(title(TableNode::NAME), Value{nodes.empty() ? row.name : nodes.front().name});
 }
 
 std::string EquipmentPlus::object_name(const EquipmentRow& row, const Value& rm_id) const {
@@ -235,11 +226,12 @@ int& EquipmentNode::sheet_counter() const {
 }
 
 std::optional<DataTable> EquipmentNode::merge_plus(const std::vector<EquipmentRow>& rows) const {
-  std::vector<RowMapping> joined;
+  JoinedTable joined;
   for (const EquipmentRow& row : rows) {
+    const RowMapping equipment = row.to_dict();
     for (const auto& [record, result] : checker_.check_node(row, breakers_only_)) {
       if (registry_) registry_->register_node_result(row.eq_id, result, row.ny, row.place.raw(), record.name);
-      joined.push_back(joined_row(row, record.to_output_dict(), result.to_str()));
+      add_joined_row(joined, equipment, row, record, result.to_str());
     }
   }
   return table_or_nothing(joined);
@@ -263,9 +255,10 @@ int& EquipmentVetv::sheet_counter() const {
 }
 
 std::optional<DataTable> EquipmentVetv::merge_plus(const std::vector<EquipmentRow>& rows) const {
-  std::vector<RowMapping> joined;
+  JoinedTable joined;
   for (const EquipmentRow& row : rows) {
     if (!in_filter(row) || row.place.is_node()) continue;
+    const RowMapping equipment = row.to_dict();
     if (!row.place.is_branch()) {
       const std::string message = row.place.raw().empty() ? std::string("Поле place пустое")
                                                           : "Некорректный формат place: " + row.place.raw();
@@ -274,21 +267,20 @@ std::optional<DataTable> EquipmentVetv::merge_plus(const std::vector<EquipmentRo
                                    "Оборудование «" + row.name + "» (" + row.eq_id.short_text() +
                                        ", ny=" + std::to_string(row.ny) + "): " + message);
       EquipmentChecker::log_place_check_skipped(row, message);
-      joined.push_back(dummy_row(row, checker_.get_dummy_branch_dict(), message));
+      add_dummy_row(joined, equipment, row, checker_.get_dummy_branch_dict(), message);
       continue;
     }
     const auto checked = checker_.check_place_branch(row, breakers_only_);
     if (checked.empty()) {
       EquipmentChecker::log_place_check_skipped(row, "ветвь place не найдена в расчётных данных");
-      joined.push_back(dummy_row(row, checker_.get_dummy_branch_dict(), "Ветвь не найдена в РМ"));
+      add_dummy_row(joined, equipment, row, checker_.get_dummy_branch_dict(), "Ветвь не найдена в РМ");
       continue;
     }
     for (const auto& [record, result] : checked) {
-      RowMapping line = joined_row(row, record.to_output_dict(), result.to_str());
-      set_value(line, title(TableNode::NAME), Value{object_name(row, record.rm_id())});
-      if (row.vetv_name.empty()) set_value(line, title(TableEquipment::VETV_NAME), Value{record.name});
+      add_joined_row(joined, equipment, row, record, result.to_str());
+      joined.set(title(TableNode::NAME), Value{object_name(row, record.rm_id())});
+      if (row.vetv_name.empty()) joined.set(title(TableEquipment::VETV_NAME), Value{record.name});
       if (registry_) registry_->register_place_result(row.eq_id, result, record.year());
-      joined.push_back(std::move(line));
     }
   }
   return table_or_nothing(joined);
@@ -302,21 +294,21 @@ int& EquipmentNodeConnection::sheet_counter() const {
 }
 
 std::optional<DataTable> EquipmentNodeConnection::merge_plus(const std::vector<EquipmentRow>& rows) const {
-  std::vector<RowMapping> joined;
+  JoinedTable joined;
   for (const EquipmentRow& row : rows) {
     if (!in_filter(row) || !row.place.is_node()) continue;
+    const RowMapping equipment = row.to_dict();
     const auto checked = checker_.check_place_node(row, breakers_only_);
     if (checked.empty()) {
       EquipmentChecker::log_place_check_skipped(
           row, "узел place=" + std::to_string(row.place.node_number()) + " не найден в расчётных данных");
-      joined.push_back(dummy_row(row, checker_.get_dummy_node_dict(), "Узел не найден в РМ"));
+      add_dummy_row(joined, equipment, row, checker_.get_dummy_node_dict(), "Узел не найден в РМ");
       continue;
     }
     for (const auto& [record, result] : checked) {
       if (registry_) registry_->register_place_result(row.eq_id, result, record.year());
-      RowMapping line = joined_row(row, record.to_output_dict(), result.to_str());
-      set_value(line, title(TableNode::NAME), Value{object_name(row, record.rm_id())});
-      joined.push_back(std::move(line));
+      add_joined_row(joined, equipment, row, record, result.to_str());
+      joined.set(title(TableNode::NAME), Value{object_name(row, record.rm_id())});
     }
   }
   return table_or_nothing(joined);

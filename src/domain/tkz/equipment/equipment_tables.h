@@ -17,6 +17,8 @@
 
 namespace velto::tkz {
 
+class JoinedTable;
+
 class EquipmentPlus : public BaseTableTKZ {
  public:
   using EqIdSet = std::unordered_set<EquipmentRowId>;
@@ -52,10 +54,14 @@ class EquipmentPlus : public BaseTableTKZ {
   virtual std::string kind_sheet_suffix() const { return {}; }
   std::string equipment_genitive() const;
   bool in_filter(const EquipmentRow& row) const { return !filter_ || filter_->contains(row.eq_id); }
-  // The equipment columns, the record's columns over them, the row's voltage and the check text.
-  static RowMapping joined_row(const EquipmentRow& row, const RowMapping& record, const std::string& check_text);
+  // A joined row: the equipment columns, the record's columns over them, the row's voltage and the check text.
+  static void add_joined_row(JoinedTable& table, const RowMapping& equipment, const EquipmentRow& row,
+                             const CalcDataBase& record, const std::string& check_text);
   // A row for equipment without a record to check against.
-  RowMapping dummy_row(const EquipmentRow& row, const RowMapping& blank_record, const std::string& message) const;
+  void add_dummy_row(JoinedTable& table, const RowMapping& equipment, const EquipmentRow& row,
+                     const RowMapping& blank_record, const std::string& message) const;
+  static void start_joined_row(JoinedTable& table, const RowMapping& equipment);
+  static void finish_joined_row(JoinedTable& table, const EquipmentRow& row, const std::string& check_text);
   // The name of the node record of ny in the model, else the row's own name.
   std::string object_name(const EquipmentRow& row, const Value& rm_id) const;
 

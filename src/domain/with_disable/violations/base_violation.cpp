@@ -66,16 +66,19 @@ void TypeViolation::add(const ContingencyModel& model, CalcNameDTN permissible_l
     return;
   }
   violation = std::move(*found);
-  if (table.check_field("sel", false)) table.set_value_by_sel(selection, "sel", Value{std::int64_t{1}});
+  // The selection of the search is still in force: the found rows are marked without a second search.
+  if (table.check_field("sel", false)) table.set_number_on_selection("sel", Value{std::int64_t{1}});
   add_current_class(model);
 }
 
 void TypeViolation::add_dname(const ContingencyModel& model) {
   const auto& names = model.stores().dt.store(def_.table_name).name_by_key;
+  const Column& keys = table().column(table().find("s_key").value());
   std::vector<Value> column;
   column.reserve(table().row_count());
-  for (const auto& row : table()) {
-    const auto it = names.find(rastr::to_digits(row["s_key"]));
+  Value scratch;
+  for (std::size_t r = 0; r < keys.size(); ++r) {
+    const auto it = names.find(rastr::to_digits(keys.cell(r, scratch)));
     column.emplace_back(it == names.end() ? std::string() : it->second);
   }
   table().insert_column(0, kNameControl, Column(ColumnType::Text, column));
