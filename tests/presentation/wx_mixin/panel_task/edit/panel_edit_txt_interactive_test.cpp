@@ -1,6 +1,7 @@
 #include "presentation/wx/wx_mixin/panel_task/edit/panel_edit_txt_interactive.h"
 
 #include <gtest/gtest.h>
+#include <wx/weakref.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/panel.h>
@@ -243,10 +244,16 @@ TEST_F(CommandEditorTest, Screenshots) {
   frame->Layout();
   run_gui_for(std::chrono::milliseconds(400));
   EXPECT_FALSE(screenshot_of(frame, "command_editor_rows").empty());
-  gui::CmdPopup* popup = card.rows().back()->cmd_sel->open_popup();
-  popup->search()->SetValue(gui::to_wx("изм"));
-  run_gui_for(std::chrono::milliseconds(200));
-  EXPECT_FALSE(screenshot_of(popup, "command_popup").empty());
+  // The popup closes itself when it loses the focus (a busy X server may take it away): it is held
+  // weakly and opened again if it went.
+  wxWeakRef<gui::CmdPopup> popup;
+  for (int attempt = 0; attempt < 3 && !popup; ++attempt) {
+    popup = card.rows().back()->cmd_sel->open_popup();
+    popup->search()->SetValue(gui::to_wx("изм"));
+    run_gui_for(std::chrono::milliseconds(200));
+  }
+  ASSERT_TRUE(popup) << "the command popup kept closing";
+  EXPECT_FALSE(screenshot_of(popup.get(), "command_popup").empty());
   popup->Dismiss();
   run_gui_for(std::chrono::milliseconds(50));
 }
