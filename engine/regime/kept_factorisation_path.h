@@ -35,6 +35,7 @@
 // (small). A related calculation leaves the reference in place; any other that converges on the full
 // path becomes the reference.
 
+#include "engine/regime/anderson_acceleration.h"
 #include "engine/regime/jacobian_blocks.h"
 #include "engine/regime/newton_raphson.h"
 #include "engine/regime/reduced_jacobian.h"
@@ -76,6 +77,10 @@ class KeptFactorisationPath {
   bool prepare_correction(RegimeModel& model);
   // The corrected step: b ← A⁻¹·b on full-length vectors.
   bool corrected_solve(std::vector<double>& b);
+  // The first step from a start whose mismatch lies in the changed nodes' rows (the reference's
+  // solution): F = E·f, and A⁻¹·E·f = W·(I + D·EᵀW)⁻¹·f needs no solve with the factors. False when
+  // the mismatch elsewhere is not negligible.
+  bool step_from_columns(const std::vector<double>& mismatch, double largest);
 
   bool kept_ = false;
   bool factorised_ = false;
@@ -93,7 +98,10 @@ class KeptFactorisationPath {
   std::vector<char> changed_;  // 1: supplied with changed admittances, 2: cut off
   struct Correction;
   std::unique_ptr<Correction> correction_;
+  struct KeptColumns;
+  std::unique_ptr<KeptColumns> columns_;
   std::vector<double> step_;
+  AndersonAcceleration acceleration_{3};
   VoltageState start_;
 };
 

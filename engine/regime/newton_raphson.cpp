@@ -2,6 +2,7 @@
 
 #include "engine/regime/load_characteristic.h"
 #include "engine/regime/reactive_limits.h"
+#include "engine/regime/small_steps.h"
 
 #include <fmt/format.h>
 
@@ -39,6 +40,26 @@ double NewtonRaphson::evaluate(const NetworkStructure& structure, const std::vec
                                const std::vector<SolverBus>& buses, const VoltageState& state) {
   const int n = structure.node_count();
   for (int i = 0; i < n; ++i) voltage_[i] = std::polar(state.vm[i], state.va[i]);
+  return evaluate_at_voltages(structure, y, buses, state);
+}
+
+double NewtonRaphson::evaluate_after_step(const NetworkStructure& structure, const std::vector<Complex>& y,
+                                          const std::vector<SolverBus>& buses, const VoltageState& state,
+                                          const std::vector<double>& step) {
+  const int n = structure.node_count();
+  for (int i = 0; i < n; ++i) {
+    const auto& bus = buses[i];
+    if (!bus.theta_free()) continue;
+    const double d = step[2 * i];
+    const Complex turned = voltage_[i] * turn_by(d);
+    voltage_[i] = bus.v_free() ? turned * (state.vm[i] / std::sqrt(std::norm(voltage_[i]))) : turned;
+  }
+  return evaluate_at_voltages(structure, y, buses, state);
+}
+
+double NewtonRaphson::evaluate_at_voltages(const NetworkStructure& structure, const std::vector<Complex>& y,
+                                           const std::vector<SolverBus>& buses, const VoltageState& state) {
+  const int n = structure.node_count();
   const auto& starts = structure.y_row_starts();
   const auto& columns = structure.y_columns();
   double largest = 0;
@@ -193,9 +214,11 @@ bool NewtonRaphson::newton_step(Problem& p, double& largest) {
     for (int i = 0; i < n; ++i) {
       const auto& bus = p.buses[i];
       if (bus.theta_free()) p.state.va[i] = previous_.va[i] + share * step_[2 * i];
-      if (bus.v_free()) p.state.vm[i] = previous_.vm[i] * std::exp(share * step_[2 * i + 1]);
+      if (bus.v_free()) p.state.vm[i] = previous_.vm[i] * exp_of_step(share * step_[2 * i + 1]);
     }
-    largest = evaluate(p.structure, p.y, p.buses, p.state);
+    // The voltages of the last evaluation are those of previous_ only before the first halving.
+    largest = halving == 0 ? evaluate_after_step(p.structure, p.y, p.buses, p.state, step_)
+                           : evaluate(p.structure, p.y, p.buses, p.state);
     if (halving == kMaxHalvings || (std::isfinite(largest) && largest <= kGrowthTolerated * before)) return true;
     share *= 0.5;
   }
