@@ -9,8 +9,8 @@
 
 #include <fmt/format.h>
 
-#include <array>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 namespace velto::engine {
@@ -30,26 +30,24 @@ struct Polar {
 // Phase A and the three sequences at each branch end.
 constexpr int kCurrentsPerEnd = 4;
 
-// The branch current columns before they are written: ip's a, 1, 2, 0, then iq's.
-struct BranchCurrentScratch {
-  std::array<std::vector<double>, 2 * kCurrentsPerEnd> magnitude, angle;
-};
-
 struct ShortCircuitState {
   ShortCircuitInputs inputs;
   ShortCircuitSolver solver;
   FaultResult fault;  // of the last row of Type 2 or 4
   FaultResult shunt;  // of the last row of Type 0
-  BranchCurrentScratch branch_currents;
 };
 
 
-Polar polar_of(Complex c) {
-  if (c.real() == 0 && c.imag() == 0) return {};
+// Zero (both parts) for a zero or non-finite current.
+double magnitude_of(Complex c) {
   const double m = std::sqrt(std::norm(c));
-  if (!std::isfinite(m)) return {};
-  return {m, std::arg(c) * 180.0 / std::numbers::pi};
+  return std::isfinite(m) ? m : 0.0;
 }
+double angle_deg_of(Complex c) {
+  if (magnitude_of(c) == 0) return 0.0;
+  return std::arg(c) * 180.0 / std::numbers::pi;
+}
+Polar polar_of(Complex c) { return {magnitude_of(c), angle_deg_of(c)}; }
 
 // One fault task row of nonsym.
 struct FaultTask {
@@ -83,39 +81,30 @@ void clear_task_results(Table& nonsym) {
   for (const char* column : kResultColumns) calc::write_column_by(nonsym, column, [](std::size_t) { return 0.0; });
 }
 
-// vetv: sequence and phase-A currents of both ends; `result` null writes zeros. Equal currents (I2 = I1
-// of a one-phase fault, Ia = I1 of a three-phase one) share their polar form. The values are gathered
-// column by column, so that both the gathering and the writing walk memory in order.
-void write_branch_currents(Table& vetv, const FaultResult* result, BranchCurrentScratch& scratch) {
-  const std::size_t n = result ? result->branches.size() : 0;
-  for (auto* columns : {&scratch.magnitude, &scratch.angle})
-    for (auto& column : *columns) column.resize(n);
-  for (std::size_t b = 0; b < n; ++b)
-    for (int end = 0; end < 2; ++end) {
-      const auto& c = end == 0 ? result->branches[b].start : result->branches[b].end;
-      const Polar p1 = polar_of(c.i1);
-      const Polar p2 = c.i2 == c.i1 ? p1 : polar_of(c.i2);
-      const Polar p0 = polar_of(c.i0);
-      const Complex a = c.phase_a();
-      const Polar pa = a == c.i1 ? p1 : polar_of(a);
-      const Polar* polar[kCurrentsPerEnd] = {&pa, &p1, &p2, &p0};
-      for (int k = 0; k < kCurrentsPerEnd; ++k) {
-        const std::size_t column = static_cast<std::size_t>(end * kCurrentsPerEnd + k);
-        scratch.magnitude[column][b] = polar[k]->magnitude;
-        scratch.angle[column][b] = polar[k]->angle_deg;
-      }
-    }
+// vetv: sequence and phase-A currents of both ends; `result` null writes zeros. Their polar forms
+// (an atan2 for every angle) are computed only for the columns a caller reads, from a copy of the
+// currents that later faults leave alone.
+void write_branch_currents(Table& vetv, const FaultResult* result) {
   static const char* const kNames[] = {"a", "1", "2", "0"};
+  using Currents = std::vector<BranchFaultCurrents>;
+  const auto currents = std::make_shared<const Currents>(result ? result->branches : Currents{});
   for (int end = 0; end < 2; ++end) {
     const std::string suffix = end == 0 ? "_ip" : "_iq";
     for (int k = 0; k < kCurrentsPerEnd; ++k) {
-      const std::size_t column = static_cast<std::size_t>(end * kCurrentsPerEnd + k);
-      const auto& magnitude = scratch.magnitude[column];
-      const auto& angle = scratch.angle[column];
-      calc::write_column_by(vetv, std::string("i") + kNames[k] + suffix,
-                            [&](std::size_t b) { return b < n ? magnitude[b] : 0.0; });
-      calc::write_column_by(vetv, std::string("di") + kNames[k] + suffix,
-                            [&](std::size_t b) { return b < n ? angle[b] : 0.0; });
+      const auto current_at = [currents, end, k](std::size_t b) {
+        if (b >= currents->size()) return Complex();
+        const auto& c = end == 0 ? (*currents)[b].start : (*currents)[b].end;
+        switch (k) {
+          case 0: return c.phase_a();
+          case 1: return c.i1;
+          case 2: return c.i2;
+          default: return c.i0;
+        }
+      };
+      calc::defer_column_by(vetv, std::string("i") + kNames[k] + suffix,
+                            [current_at](std::size_t b) { return magnitude_of(current_at(b)); });
+      calc::defer_column_by(vetv, std::string("di") + kNames[k] + suffix,
+                            [current_at](std::size_t b) { return angle_deg_of(current_at(b)); });
     }
   }
 }
@@ -175,7 +164,7 @@ double calculate_tasks(Workspace& workspace, ShortCircuitState& state) {
     else if (kind == FaultKind::OnePhase && !state.solver.node_earthed_zero(f))
       VLOG_INFO(logger(), "{}: нет пути нулевой последовательности на землю, ток однофазного КЗ равен 0", name);
   }
-  write_branch_currents(vetv, answer == kShortCircuitSuccess ? last_fault : nullptr, state.branch_currents);
+  write_branch_currents(vetv, answer == kShortCircuitSuccess ? last_fault : nullptr);
   return answer;
 }
 
