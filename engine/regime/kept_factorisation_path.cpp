@@ -297,7 +297,7 @@ std::optional<NrOutcome> KeptFactorisationPath::solve(RegimeModel& model, const 
   acceleration_.restart(step_.size());
   const int most_steps = std::min(kMaxSteps, options.max_iterations);
   NrOutcome out;
-  double largest = newton.evaluate(structure, y, buses, state);
+  double largest = newton.evaluate_near(structure, y, buses, state, state_, voltages_);
   double before = 2 * largest / kSlowestTwoStepRate;  // the first step is held to reducing it
   while (std::isfinite(largest)) {
     const bool small = largest < std::max(options.tolerance_pu, kReactiveLimitCheckBelow);

@@ -57,6 +57,19 @@ double NewtonRaphson::evaluate_after_step(const NetworkStructure& structure, con
   return evaluate_at_voltages(structure, y, buses, state);
 }
 
+double NewtonRaphson::evaluate_near(const NetworkStructure& structure, const std::vector<Complex>& y,
+                                    const std::vector<SolverBus>& buses, const VoltageState& state,
+                                    const VoltageState& near, const std::vector<Complex>& near_voltages) {
+  const int n = structure.node_count();
+  for (int i = 0; i < n; ++i) {
+    const double vm = state.vm[i];
+    voltage_[i] = near.vm[i] > 0 && vm > 0
+                      ? near_voltages[i] * turn_by(state.va[i] - near.va[i]) * (vm / near.vm[i])
+                      : std::polar(vm, state.va[i]);
+  }
+  return evaluate_at_voltages(structure, y, buses, state);
+}
+
 double NewtonRaphson::evaluate_at_voltages(const NetworkStructure& structure, const std::vector<Complex>& y,
                                            const std::vector<SolverBus>& buses, const VoltageState& state) {
   const int n = structure.node_count();

@@ -87,6 +87,11 @@ class NewtonRaphson {
   double evaluate_after_step(const NetworkStructure& structure, const std::vector<Complex>& y,
                              const std::vector<SolverBus>& buses, const VoltageState& state,
                              const std::vector<double>& step);
+  // The same with the voltages turned from those of a state `near` this one (near_voltages of
+  // `near` as evaluated).
+  double evaluate_near(const NetworkStructure& structure, const std::vector<Complex>& y,
+                       const std::vector<SolverBus>& buses, const VoltageState& state, const VoltageState& near,
+                       const std::vector<Complex>& near_voltages);
   const std::vector<double>& mismatch() const { return mismatch_; }
   // The Jacobian's blocks at `state`, evaluated anew.
   const JacobianBlocks& jacobian_at(const NetworkStructure& structure, const std::vector<Complex>& y,
