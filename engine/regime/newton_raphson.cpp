@@ -24,6 +24,12 @@ constexpr double kSlowestKeptRate = 0.5;
 constexpr double kGrowthTolerated = 10.0;
 constexpr int kMaxHalvings = 5;
 
+// a·b by the textbook formula: std::complex's product also mends the infinities of an inf·0, which
+// costs a check per product in the loops over Y; a non-finite result is caught as such anyway.
+inline Complex times(Complex a, Complex b) {
+  return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
+}
+
 }  // namespace
 
 void NewtonRaphson::prepare(const NetworkStructure& structure) {
@@ -51,7 +57,7 @@ double NewtonRaphson::evaluate_after_step(const NetworkStructure& structure, con
     const auto& bus = buses[i];
     if (!bus.theta_free()) continue;
     const double d = step[2 * i];
-    const Complex turned = voltage_[i] * turn_by(d);
+    const Complex turned = times(voltage_[i], turn_by(d));
     voltage_[i] = bus.v_free() ? turned * (state.vm[i] / std::sqrt(std::norm(voltage_[i]))) : turned;
   }
   return evaluate_at_voltages(structure, y, buses, state);
@@ -64,7 +70,7 @@ double NewtonRaphson::evaluate_near(const NetworkStructure& structure, const std
   for (int i = 0; i < n; ++i) {
     const double vm = state.vm[i];
     voltage_[i] = near.vm[i] > 0 && vm > 0
-                      ? near_voltages[i] * turn_by(state.va[i] - near.va[i]) * (vm / near.vm[i])
+                      ? times(near_voltages[i], turn_by(state.va[i] - near.va[i])) * (vm / near.vm[i])
                       : std::polar(vm, state.va[i]);
   }
   return evaluate_at_voltages(structure, y, buses, state);
@@ -78,9 +84,15 @@ double NewtonRaphson::evaluate_at_voltages(const NetworkStructure& structure, co
   double largest = 0;
   bool finite = true;
   for (int i = 0; i < n; ++i) {
-    Complex current(0, 0);
-    for (int k = starts[i]; k < starts[i + 1]; ++k) current += y[k] * voltage_[columns[k]];
-    const Complex s = voltage_[i] * std::conj(current);
+    double re = 0;
+    double im = 0;
+    for (int k = starts[i]; k < starts[i + 1]; ++k) {
+      const Complex a = y[k];
+      const Complex v = voltage_[columns[k]];
+      re += a.real() * v.real() - a.imag() * v.imag();
+      im += a.real() * v.imag() + a.imag() * v.real();
+    }
+    const Complex s = times(voltage_[i], Complex(re, -im));
     injection_[i] = s;
     const auto& bus = buses[i];
     double dp = 0;
