@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -30,11 +31,34 @@ struct Polar {
 // Phase A and the three sequences at each branch end.
 constexpr int kCurrentsPerEnd = 4;
 
+using BranchCurrents = std::vector<BranchFaultCurrents>;
+
+// The branch currents that deferred columns read, by turns in two buffers: a buffer is refilled only
+// when no column holds it any more, so that a fault's currents stay as they were for the columns
+// that have not been read yet, and the buffers are not allocated anew at every fault.
+struct CurrentSnapshots {
+  std::array<std::shared_ptr<BranchCurrents>, 2> buffers;
+
+  // A buffer no column holds, taking over the currents of `result` (which keeps a spent buffer).
+  std::shared_ptr<const BranchCurrents> take(FaultResult* result) {
+    auto* free = &buffers[0];
+    if (buffers[0] && buffers[0].use_count() > 1) free = &buffers[1];
+    if (!*free || free->use_count() > 1) *free = std::make_shared<BranchCurrents>();
+    auto& currents = **free;
+    if (result)
+      currents.swap(result->branches);
+    else
+      currents.clear();
+    return *free;
+  }
+};
+
 struct ShortCircuitState {
   ShortCircuitInputs inputs;
   ShortCircuitSolver solver;
   FaultResult fault;  // of the last row of Type 2 or 4
   FaultResult shunt;  // of the last row of Type 0
+  CurrentSnapshots snapshots;
 };
 
 
@@ -82,12 +106,10 @@ void clear_task_results(Table& nonsym) {
 }
 
 // vetv: sequence and phase-A currents of both ends; `result` null writes zeros. Their polar forms
-// (an atan2 for every angle) are computed only for the columns a caller reads, from a copy of the
-// currents that later faults leave alone.
-void write_branch_currents(Table& vetv, const FaultResult* result) {
+// (an atan2 for every angle) are computed only for the columns a caller reads.
+void write_branch_currents(Table& vetv, FaultResult* result, CurrentSnapshots& snapshots) {
   static const char* const kNames[] = {"a", "1", "2", "0"};
-  using Currents = std::vector<BranchFaultCurrents>;
-  const auto currents = std::make_shared<const Currents>(result ? result->branches : Currents{});
+  const auto currents = snapshots.take(result);
   for (int end = 0; end < 2; ++end) {
     const std::string suffix = end == 0 ? "_ip" : "_iq";
     for (int k = 0; k < kCurrentsPerEnd; ++k) {
@@ -136,7 +158,7 @@ double calculate_tasks(Workspace& workspace, ShortCircuitState& state) {
   Table& vetv = workspace.table("vetv");
   write_source_voltages(workspace.table("node"), state.inputs.network);
   clear_task_results(nonsym);
-  const FaultResult* last_fault = nullptr;
+  FaultResult* last_fault = nullptr;
   double answer = kShortCircuitSuccess;
   const auto tasks = read_tasks(nonsym);
   for (std::size_t row = 0; row < tasks.size(); ++row) {
@@ -164,7 +186,7 @@ double calculate_tasks(Workspace& workspace, ShortCircuitState& state) {
     else if (kind == FaultKind::OnePhase && !state.solver.node_earthed_zero(f))
       VLOG_INFO(logger(), "{}: нет пути нулевой последовательности на землю, ток однофазного КЗ равен 0", name);
   }
-  write_branch_currents(vetv, answer == kShortCircuitSuccess ? last_fault : nullptr);
+  write_branch_currents(vetv, answer == kShortCircuitSuccess ? last_fault : nullptr, state.snapshots);
   return answer;
 }
 
