@@ -2,6 +2,7 @@
 
 #include "core/log/log.h"
 #include "engine/calc/column_access.h"
+#include "engine/short_circuit/branch_current_columns.h"
 #include "engine/short_circuit/fault_solver.h"
 #include "engine/short_circuit/short_circuit_inputs.h"
 #include "engine/workspace/calculation_hooks.h"
@@ -9,9 +10,7 @@
 
 #include <fmt/format.h>
 
-#include <array>
 #include <cmath>
-#include <memory>
 #include <numbers>
 
 namespace velto::engine {
@@ -28,50 +27,21 @@ struct Polar {
   double angle_deg = 0;
 };
 
-// Phase A and the three sequences at each branch end.
-constexpr int kCurrentsPerEnd = 4;
-
-using BranchCurrents = std::vector<BranchFaultCurrents>;
-
-// The branch currents that deferred columns read, by turns in two buffers: a buffer is refilled only
-// when no column holds it any more, so that a fault's currents stay as they were for the columns
-// that have not been read yet, and the buffers are not allocated anew at every fault.
-struct CurrentSnapshots {
-  std::array<std::shared_ptr<BranchCurrents>, 2> buffers;
-
-  // A buffer no column holds, taking over the currents of `result` (which keeps a spent buffer).
-  std::shared_ptr<const BranchCurrents> take(FaultResult* result) {
-    auto* free = &buffers[0];
-    if (buffers[0] && buffers[0].use_count() > 1) free = &buffers[1];
-    if (!*free || free->use_count() > 1) *free = std::make_shared<BranchCurrents>();
-    auto& currents = **free;
-    if (result)
-      currents.swap(result->branches);
-    else
-      currents.clear();
-    return *free;
-  }
-};
-
 struct ShortCircuitState {
   ShortCircuitInputs inputs;
   ShortCircuitSolver solver;
   FaultResult fault;  // of the last row of Type 2 or 4
   FaultResult shunt;  // of the last row of Type 0
-  CurrentSnapshots snapshots;
+  BranchCurrentColumns branch_currents;
 };
 
 
-// Zero (both parts) for a zero or non-finite current.
-double magnitude_of(Complex c) {
+Polar polar_of(Complex c) {
+  if (c.real() == 0 && c.imag() == 0) return {};
   const double m = std::sqrt(std::norm(c));
-  return std::isfinite(m) ? m : 0.0;
+  if (!std::isfinite(m)) return {};
+  return {m, std::arg(c) * 180.0 / std::numbers::pi};
 }
-double angle_deg_of(Complex c) {
-  if (magnitude_of(c) == 0) return 0.0;
-  return std::arg(c) * 180.0 / std::numbers::pi;
-}
-Polar polar_of(Complex c) { return {magnitude_of(c), angle_deg_of(c)}; }
 
 // One fault task row of nonsym.
 struct FaultTask {
@@ -103,32 +73,6 @@ void write_task_result(Table& nonsym, std::size_t row, const FaultResult& r) {
 
 void clear_task_results(Table& nonsym) {
   for (const char* column : kResultColumns) calc::write_column_by(nonsym, column, [](std::size_t) { return 0.0; });
-}
-
-// vetv: sequence and phase-A currents of both ends; `result` null writes zeros. Their polar forms
-// (an atan2 for every angle) are computed only for the columns a caller reads.
-void write_branch_currents(Table& vetv, FaultResult* result, CurrentSnapshots& snapshots) {
-  static const char* const kNames[] = {"a", "1", "2", "0"};
-  const auto currents = snapshots.take(result);
-  for (int end = 0; end < 2; ++end) {
-    const std::string suffix = end == 0 ? "_ip" : "_iq";
-    for (int k = 0; k < kCurrentsPerEnd; ++k) {
-      const auto current_at = [currents, end, k](std::size_t b) {
-        if (b >= currents->size()) return Complex();
-        const auto& c = end == 0 ? (*currents)[b].start : (*currents)[b].end;
-        switch (k) {
-          case 0: return c.phase_a();
-          case 1: return c.i1;
-          case 2: return c.i2;
-          default: return c.i0;
-        }
-      };
-      calc::defer_column_by(vetv, std::string("i") + kNames[k] + suffix,
-                            [current_at](std::size_t b) { return magnitude_of(current_at(b)); });
-      calc::defer_column_by(vetv, std::string("di") + kNames[k] + suffix,
-                            [current_at](std::size_t b) { return angle_deg_of(current_at(b)); });
-    }
-  }
 }
 
 void write_source_voltages(Table& node, const Network& network) {
@@ -186,7 +130,7 @@ double calculate_tasks(Workspace& workspace, ShortCircuitState& state) {
     else if (kind == FaultKind::OnePhase && !state.solver.node_earthed_zero(f))
       VLOG_INFO(logger(), "{}: нет пути нулевой последовательности на землю, ток однофазного КЗ равен 0", name);
   }
-  write_branch_currents(vetv, answer == kShortCircuitSuccess ? last_fault : nullptr, state.snapshots);
+  state.branch_currents.write(vetv, answer == kShortCircuitSuccess ? last_fault : nullptr);
   return answer;
 }
 
