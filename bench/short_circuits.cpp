@@ -6,6 +6,7 @@
 #include "engine/regime/network_structure.h"
 #include "engine/short_circuit/sequence_network.h"
 #include "engine/short_circuit/short_circuit_calculation.h"
+#include "engine/workspace/workspace.h"
 #include "support/matpower/matpower_case.h"
 #include "support/matpower/matpower_short_circuit.h"
 #include "support/regime/short_circuit_workspace.h"
@@ -14,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -27,7 +29,19 @@ engine::NonsymmShuntArgs shunt_args(const char* param) {
   return a;
 }
 
-void faults_at_every_node(benchmark::State& state, std::vector<std::int64_t> types) {
+// The sixteen branch current columns a fault writes (their polar forms are computed when read).
+double read_branch_currents(engine::Workspace& ws) {
+  double sum = 0;
+  const auto& vetv = ws.table("vetv");
+  for (const char* end : {"_ip", "_iq"})
+    for (const char* kind : {"a", "1", "2", "0"})
+      for (const char* part : {"i", "di"})
+        for (const double v : vetv.column(std::string(part) + kind + end).reals()) sum += v;
+  return sum;
+}
+
+// With `read_currents` every fault's branch currents are read back, as a caller reading them all would.
+void faults_at_every_node(benchmark::State& state, std::vector<std::int64_t> types, bool read_currents = false) {
   const auto inputs = test::to_short_circuit_inputs(test::read_matpower_case(test::grids_dir() / "case2383wp.m"));
   auto ws = test::short_circuit_workspace_of(inputs);
   auto nonsym = ws->tables().item("nonsym");
@@ -44,6 +58,7 @@ void faults_at_every_node(benchmark::State& state, std::vector<std::int64_t> typ
                                 {{Value{std::int64_t{1}}, Value{std::int64_t{1}}, Value{type}, Value{node.number}}});
         ++faults;
         if (ws->nonsymm_shunt(shunt_args("a")).front() <= 0) ++failed;
+        if (read_currents) benchmark::DoNotOptimize(read_branch_currents(*ws));
       }
     }
   }
@@ -53,6 +68,9 @@ void faults_at_every_node(benchmark::State& state, std::vector<std::int64_t> typ
 }
 
 BENCHMARK_CAPTURE(faults_at_every_node, three_and_one_phase, std::vector<std::int64_t>{4, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(faults_at_every_node, three_and_one_phase_currents_read, std::vector<std::int64_t>{4, 2}, true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK_CAPTURE(faults_at_every_node, shunt_one_three_phase, std::vector<std::int64_t>{0, 2, 4})

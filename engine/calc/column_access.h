@@ -62,7 +62,7 @@ void write_column_by(Table& table, std::string_view name, ValueOf value_of) {
   if (!column || column->is_formula()) return;
   const std::size_t n = table.rows();
   if (column->storage() == Storage::Real) {
-    auto& v = column->reals();
+    auto& v = column->reals_to_overwrite();
     for (std::size_t i = 0; i < n; ++i) {
       const double x = value_of(i);
       v[i] = std::isfinite(x) ? x : 0.0;
@@ -74,6 +74,24 @@ void write_column_by(Table& table, std::string_view name, ValueOf value_of) {
       v[i] = std::isfinite(x) ? static_cast<std::int64_t>(std::llround(x)) : 0;
     }
   }
+}
+
+// As write_column_by, but a real column's values are computed only when it is first read
+// (Column::defer_reals), so `value_of` must own what it reads; an integer column is written at once.
+template <class ValueOf>
+void defer_column_by(Table& table, std::string_view name, ValueOf value_of) {
+  Column* column = table.find_column(name);
+  if (!column || column->is_formula()) return;
+  if (column->storage() != Storage::Real) {
+    write_column_by(table, name, value_of);
+    return;
+  }
+  column->defer_reals([value_of = std::move(value_of)](std::vector<double>& v) {
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      const double x = value_of(i);
+      v[i] = std::isfinite(x) ? x : 0.0;
+    }
+  });
 }
 
 // Writes one cell of a real or integer column as write_column_by does; a missing column or row is skipped.

@@ -16,12 +16,15 @@ int IslandFinder::find(const Network& network, const NetworkStructure& structure
   const int n = structure.node_count();
   parent_.resize(n);
   std::iota(parent_.begin(), parent_.end(), 0);
+  // The flags first, in one pass: the branch loop then reads bytes instead of whole node records.
+  in_service_.resize(n);
+  for (int i = 0; i < n; ++i) in_service_[i] = network.nodes[i].in_service ? 1 : 0;
   const auto& slots = structure.branches();
   for (std::size_t b = 0; b < slots.size(); ++b) {
     if (branch_state_of(network.branches[b].state) != BranchState::On) continue;
     const int f = slots[b].from;
     const int t = slots[b].to;
-    if (!network.nodes[f].in_service || !network.nodes[t].in_service) continue;
+    if (!in_service_[f] || !in_service_[t]) continue;
     const int rf = root(f);
     const int rt = root(t);
     if (rf != rt) parent_[rf] = rt;
@@ -34,7 +37,7 @@ int IslandFinder::find(const Network& network, const NetworkStructure& structure
   supplied.assign(n, 0);
   int unsupplied = 0;
   for (int i = 0; i < n; ++i) {
-    if (!network.nodes[i].in_service) continue;
+    if (!in_service_[i]) continue;
     supplied[i] = island_has_base_[root(i)];
     if (!supplied[i]) ++unsupplied;
   }

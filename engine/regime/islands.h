@@ -20,6 +20,7 @@ class IslandFinder {
   int root(int i);
   std::vector<int> parent_;
   std::vector<char> island_has_base_;
+  std::vector<char> in_service_;
 };
 
 }  // namespace velto::engine

@@ -2,6 +2,7 @@
 
 #include "engine/regime/reactive_limits.h"
 #include "engine/regime/regime_model.h"
+#include "engine/regime/small_steps.h"
 
 #include <Eigen/Dense>
 
@@ -15,11 +16,18 @@ namespace {
 // Nodes whose admittances may differ from the reference's, cut-off nodes included (an N-2 of lines
 // touches four).
 constexpr std::size_t kMaxChangedNodes = 8;
-// Each step must reduce the largest mismatch at least this much, within this many steps.
-constexpr double kSlowestRate = 0.5;
-constexpr int kMaxSteps = 15;
+// Each step must reduce the largest mismatch, and each two steps at least this much, within this many
+// steps (the accelerated steps need not reduce it evenly).
+constexpr double kSlowestTwoStepRate = 0.5;
+constexpr int kMaxSteps = 12;
 // The correction's m×m system counts as singular below this reciprocal condition.
 constexpr double kMinCorrectionRcond = 1e-12;
+// Columns of J₀⁻¹ kept for the next outages (an outage loop meets a node again in the branches that
+// follow), about 150 KB each on a 9,000-node network.
+constexpr std::size_t kKeptColumns = 32;
+// The first step may leave out the mismatch outside the changed nodes when it is this small against
+// the largest (the start is the reference's solution): the next steps take it in.
+constexpr double kNegligibleOutside = 1e-2;
 
 // Whether two supplied nodes have the same unknowns and mismatch equations, reactive limits included.
 // A base node has none (its generation is a result).
@@ -34,14 +42,74 @@ bool same_equations(const SolverBus& a, const SolverBus& b) {
 }  // namespace
 
 struct KeptFactorisationPath::Correction {
-  std::vector<int> unknowns;             // E: the free unknowns of the changed nodes
-  Eigen::MatrixXd d;                     // D
-  std::vector<std::vector<double>> w;    // W = J₀⁻¹·E, by columns
+  std::vector<int> unknowns;               // E: the free unknowns of the changed nodes
+  Eigen::MatrixXd d;                       // D
+  std::vector<const std::vector<double>*> w;  // W = J₀⁻¹·E, by columns (in the kept columns)
   Eigen::PartialPivLU<Eigen::MatrixXd> k;  // I + D·EᵀW
   Eigen::VectorXd small;
 };
 
-KeptFactorisationPath::KeptFactorisationPath() : correction_(std::make_unique<Correction>()) {}
+// Columns J₀⁻¹·e_u of the reference's factors by unknown u, the least recently used replaced.
+struct KeptFactorisationPath::KeptColumns {
+  struct Entry {
+    int unknown = -1;
+    long used = 0;
+    std::vector<double> values;
+  };
+  std::vector<Entry> entries;
+  long uses = 0;
+  std::vector<std::vector<double>> missing;
+  std::vector<int> missing_unknowns;
+
+  void clear() { entries.clear(); }
+  // The columns of `unknowns`, solving the missing ones together; none on a failed solve.
+  bool fetch(ReducedJacobian& factors, const std::vector<int>& unknowns, std::size_t full_n,
+             std::vector<const std::vector<double>*>& out) {
+    ++uses;
+    const std::size_t m = unknowns.size();
+    entries.reserve(std::max(kKeptColumns, m));  // before any pointer into it is taken
+    out.assign(m, nullptr);
+    missing.resize(m);
+    missing_unknowns.clear();
+    for (std::size_t q = 0; q < m; ++q) {
+      for (auto& e : entries) {
+        if (e.unknown != unknowns[q]) continue;
+        e.used = uses;
+        out[q] = &e.values;
+        break;
+      }
+      if (out[q]) continue;
+      auto& column = missing[missing_unknowns.size()];
+      column.assign(full_n, 0.0);
+      column[static_cast<std::size_t>(unknowns[q])] = 1.0;
+      missing_unknowns.push_back(unknowns[q]);
+    }
+    const std::size_t solved = missing_unknowns.size();
+    if (solved == 0) return true;
+    if (factors.solve(std::span(missing.data(), solved)) != LuStatus::Ok) return false;
+    for (std::size_t s = 0; s < solved; ++s) {
+      Entry* slot = nullptr;
+      if (entries.size() < entries.capacity()) {
+        slot = &entries.emplace_back();
+      } else {
+        for (auto& e : entries)
+          if (e.used != uses && (!slot || e.used < slot->used)) slot = &e;
+      }
+      slot->unknown = missing_unknowns[s];
+      slot->used = uses;
+      slot->values.swap(missing[s]);
+    }
+    for (std::size_t q = 0; q < m; ++q) {
+      if (out[q]) continue;
+      for (auto& e : entries)
+        if (e.unknown == unknowns[q]) out[q] = &e.values;
+    }
+    return true;
+  }
+};
+
+KeptFactorisationPath::KeptFactorisationPath()
+    : correction_(std::make_unique<Correction>()), columns_(std::make_unique<KeptColumns>()) {}
 KeptFactorisationPath::~KeptFactorisationPath() = default;
 
 KeptFactorisationPath::Relation KeptFactorisationPath::relate(const RegimeModel& model) {
@@ -94,6 +162,7 @@ void KeptFactorisationPath::keep(const RegimeModel& model) {
   if (model.structure_version() != structure_version_) jacobian_.reset();
   kept_ = true;
   factorised_ = false;
+  columns_->clear();
   structure_version_ = model.structure_version();
   y_ = model.y();
   buses_ = model.buses();
@@ -110,6 +179,7 @@ bool KeptFactorisationPath::factorise_reference(RegimeModel& model) {
     return false;
   }
   factorised_ = true;
+  columns_->clear();
   return true;
 }
 
@@ -166,16 +236,10 @@ bool KeptFactorisationPath::prepare_correction(RegimeModel& model) {
     }
   }
   // W and I + D·EᵀW.
-  const std::size_t full_n = 2 * buses_.size();
-  c.w.resize(m);
+  if (!columns_->fetch(jacobian_, c.unknowns, 2 * buses_.size(), c.w)) return false;
   Eigen::MatrixXd g(m, m);
-  for (int q = 0; q < m; ++q) {
-    c.w[q].assign(full_n, 0.0);
-    c.w[q][c.unknowns[q]] = 1.0;
-  }
-  if (jacobian_.solve(std::span(c.w)) != LuStatus::Ok) return false;
   for (int q = 0; q < m; ++q)
-    for (int r = 0; r < m; ++r) g(r, q) = c.w[q][c.unknowns[r]];
+    for (int r = 0; r < m; ++r) g(r, q) = (*c.w[q])[c.unknowns[r]];
   const Eigen::MatrixXd k = Eigen::MatrixXd::Identity(m, m) + c.d * g;
   if (!k.allFinite()) return false;
   c.k.compute(k);
@@ -193,8 +257,28 @@ bool KeptFactorisationPath::corrected_solve(std::vector<double>& b) {
   const Eigen::VectorXd t = c.k.solve(c.d * c.small);
   for (int q = 0; q < m; ++q) {
     const double share = t[q];
-    const auto& column = c.w[q];
+    const auto& column = *c.w[q];
     for (std::size_t r = 0; r < b.size(); ++r) b[r] -= share * column[r];
+  }
+  return true;
+}
+
+bool KeptFactorisationPath::step_from_columns(const std::vector<double>& mismatch, double largest) {
+  auto& c = *correction_;
+  const int m = static_cast<int>(c.unknowns.size());
+  if (m == 0) return false;
+  double outside = 0;
+  for (std::size_t r = 0; r < mismatch.size(); ++r)
+    if (!changed_[r / 2]) outside = std::max(outside, std::abs(mismatch[r]));
+  if (!(outside <= kNegligibleOutside * largest)) return false;
+  c.small.resize(m);
+  for (int r = 0; r < m; ++r) c.small[r] = -mismatch[c.unknowns[r]];
+  const Eigen::VectorXd t = c.k.solve(c.small);
+  std::fill(step_.begin(), step_.end(), 0.0);
+  for (int q = 0; q < m; ++q) {
+    const double share = t[q];
+    const auto& column = *c.w[q];
+    for (std::size_t r = 0; r < step_.size(); ++r) step_[r] += share * column[r];
   }
   return true;
 }
@@ -210,9 +294,11 @@ std::optional<NrOutcome> KeptFactorisationPath::solve(RegimeModel& model, const 
   start_ = state;
   const int n = structure.node_count();
   step_.resize(2 * static_cast<std::size_t>(n));
+  acceleration_.restart(step_.size());
   const int most_steps = std::min(kMaxSteps, options.max_iterations);
   NrOutcome out;
-  double largest = newton.evaluate(structure, y, buses, state);
+  double largest = newton.evaluate_near(structure, y, buses, state, state_, voltages_);
+  double before = 2 * largest / kSlowestTwoStepRate;  // the first step is held to reducing it
   while (std::isfinite(largest)) {
     const bool small = largest < std::max(options.tolerance_pu, kReactiveLimitCheckBelow);
     if (small && !reactive_limits_hold(buses, newton.injections(), state, options.tolerance_pu)) break;
@@ -223,17 +309,21 @@ std::optional<NrOutcome> KeptFactorisationPath::solve(RegimeModel& model, const 
     }
     if (out.iterations >= most_steps) break;
     const auto& mismatch = newton.mismatch();
-    for (std::size_t r = 0; r < step_.size(); ++r) step_[r] = -mismatch[r];
-    if (!corrected_solve(step_)) break;
+    if (out.iterations > 0 || !step_from_columns(mismatch, largest)) {
+      for (std::size_t r = 0; r < step_.size(); ++r) step_[r] = -mismatch[r];
+      if (!corrected_solve(step_)) break;
+    }
+    acceleration_.accelerate(step_);
     for (int i = 0; i < n; ++i) {
       const auto& bus = buses[i];
       if (bus.theta_free()) state.va[i] += step_[2 * i];
-      if (bus.v_free()) state.vm[i] *= std::exp(step_[2 * i + 1]);
+      if (bus.v_free()) state.vm[i] *= exp_of_step(step_[2 * i + 1]);
     }
-    const double before = largest;
-    largest = newton.evaluate(structure, y, buses, state);
+    const double two_before = before;
+    before = largest;
+    largest = newton.evaluate_after_step(structure, y, buses, state, step_);
     ++out.iterations;
-    if (!(largest < kSlowestRate * before)) break;
+    if (!(largest < before) || !(largest < kSlowestTwoStepRate * two_before)) break;
   }
   state = start_;
   return std::nullopt;

@@ -13,14 +13,23 @@
 // So ΔJ = E·D·Eᵀ, where E (n×m) picks the m free unknowns of C and D is their m×m block. By
 // Sherman–Morrison–Woodbury, with W = J₀⁻¹·E (m solves with the kept factors),
 //   A⁻¹·b = J₀⁻¹·b − W·(I + D·EᵀW)⁻¹·D·Eᵀ·(J₀⁻¹·b),
-// one solve with the kept factors and an m×m system per step. The iteration
+// one solve with the kept factors and an m×m system per step. The columns of W depend on the
+// reference alone, so the last few are kept for the outages that follow (an outage loop meets a node
+// again in the next branches). The iteration
 //   x_{k+1} = x_k − A⁻¹·F(x_k)
 // takes the true mismatches F of the changed network, so where it stops (max |F| below the
 // tolerance) is a solution as good as the full Newton path's; A only sets the rate, which is linear
-// and fast while x stays near x₀. The path gives up, and the caller takes the full Newton path from
-// the same start, when a step reduces the mismatch too little, after a few steps, on a singular
-// correction or a non-finite value, and when a generator node would change role at its reactive
-// limits (that changes the unknowns).
+// and fast while x stays near x₀. Two things make it cheaper:
+//   - From the reference's solution the mismatch lies in the changed nodes' rows, F(x₀) = E·f (but
+//     for the reference's own, below its tolerance), and then A⁻¹·E·f = W·(I + D·EᵀW)⁻¹·f: the
+//     first step, a full Newton step on the changed network, needs no solve with the factors.
+//   - The steps are accelerated (anderson_acceleration.h): the slowly decaying part of the error
+//     that plain chord steps leave is taken out from the last steps, which roughly halves the steps
+//     of the outages that move the state most.
+// Each step must reduce the largest mismatch, and each two steps halve it. The path gives up, and
+// the caller takes the full Newton path from the same start, when a step fails that, after a few
+// steps, on a singular correction or a non-finite value, and when a generator node would change
+// role at its reactive limits (that changes the unknowns).
 //
 // Nodes the change cuts off (supplied in the reference, not now) become held unknowns. Their island no
 // longer couples to the supplied network, so the system with their rows and columns replaced by the
@@ -35,6 +44,7 @@
 // (small). A related calculation leaves the reference in place; any other that converges on the full
 // path becomes the reference.
 
+#include "engine/regime/anderson_acceleration.h"
 #include "engine/regime/jacobian_blocks.h"
 #include "engine/regime/newton_raphson.h"
 #include "engine/regime/reduced_jacobian.h"
@@ -76,6 +86,10 @@ class KeptFactorisationPath {
   bool prepare_correction(RegimeModel& model);
   // The corrected step: b ← A⁻¹·b on full-length vectors.
   bool corrected_solve(std::vector<double>& b);
+  // The first step from a start whose mismatch lies in the changed nodes' rows (the reference's
+  // solution): F = E·f, and A⁻¹·E·f = W·(I + D·EᵀW)⁻¹·f needs no solve with the factors. False when
+  // the mismatch elsewhere is not negligible.
+  bool step_from_columns(const std::vector<double>& mismatch, double largest);
 
   bool kept_ = false;
   bool factorised_ = false;
@@ -93,7 +107,10 @@ class KeptFactorisationPath {
   std::vector<char> changed_;  // 1: supplied with changed admittances, 2: cut off
   struct Correction;
   std::unique_ptr<Correction> correction_;
+  struct KeptColumns;
+  std::unique_ptr<KeptColumns> columns_;
   std::vector<double> step_;
+  AndersonAcceleration acceleration_{3};
   VoltageState start_;
 };
 

@@ -29,9 +29,8 @@ void evaluate(const Polynomial& poly, double u, double& share, double& u_derivat
 
 }  // namespace
 
-LoadShare load_share(std::int64_t characteristic, double u) {
+LoadShare dependent_load_share(std::int64_t characteristic, double u) {
   LoadShare share;
-  if (!voltage_dependent(characteristic)) return share;
   evaluate(kActive, u, share.p, share.p_du);
   evaluate(characteristic == 1 ? kReactive1 : kReactive2, u, share.q, share.q_du);
   return share;

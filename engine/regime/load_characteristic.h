@@ -17,9 +17,15 @@ struct LoadShare {
   double q_du = 0;   // u·dQ/du / Q_nom
 };
 
-LoadShare load_share(std::int64_t characteristic, double u);
-
 // True when the characteristic depends on the voltage.
 inline bool voltage_dependent(std::int64_t characteristic) { return characteristic == 1 || characteristic == 2; }
+
+// The share of a voltage-dependent characteristic (nsx 1 or 2).
+LoadShare dependent_load_share(std::int64_t characteristic, double u);
+
+// Inline, as the mismatch evaluation asks it of every node and most loads are of constant power.
+inline LoadShare load_share(std::int64_t characteristic, double u) {
+  return voltage_dependent(characteristic) ? dependent_load_share(characteristic, u) : LoadShare{};
+}
 
 }  // namespace velto::engine

@@ -2,6 +2,7 @@
 
 #include "engine/regime/load_characteristic.h"
 #include "engine/regime/reactive_limits.h"
+#include "engine/regime/small_steps.h"
 
 #include <fmt/format.h>
 
@@ -23,6 +24,12 @@ constexpr double kSlowestKeptRate = 0.5;
 constexpr double kGrowthTolerated = 10.0;
 constexpr int kMaxHalvings = 5;
 
+// a·b by the textbook formula: std::complex's product also mends the infinities of an inf·0, which
+// costs a check per product in the loops over Y; a non-finite result is caught as such anyway.
+inline Complex times(Complex a, Complex b) {
+  return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
+}
+
 }  // namespace
 
 void NewtonRaphson::prepare(const NetworkStructure& structure) {
@@ -39,14 +46,53 @@ double NewtonRaphson::evaluate(const NetworkStructure& structure, const std::vec
                                const std::vector<SolverBus>& buses, const VoltageState& state) {
   const int n = structure.node_count();
   for (int i = 0; i < n; ++i) voltage_[i] = std::polar(state.vm[i], state.va[i]);
+  return evaluate_at_voltages(structure, y, buses, state);
+}
+
+double NewtonRaphson::evaluate_after_step(const NetworkStructure& structure, const std::vector<Complex>& y,
+                                          const std::vector<SolverBus>& buses, const VoltageState& state,
+                                          const std::vector<double>& step) {
+  const int n = structure.node_count();
+  for (int i = 0; i < n; ++i) {
+    const auto& bus = buses[i];
+    if (!bus.theta_free()) continue;
+    const double d = step[2 * i];
+    const Complex turned = times(voltage_[i], turn_by(d));
+    voltage_[i] = bus.v_free() ? turned * (state.vm[i] / std::sqrt(std::norm(voltage_[i]))) : turned;
+  }
+  return evaluate_at_voltages(structure, y, buses, state);
+}
+
+double NewtonRaphson::evaluate_near(const NetworkStructure& structure, const std::vector<Complex>& y,
+                                    const std::vector<SolverBus>& buses, const VoltageState& state,
+                                    const VoltageState& near, const std::vector<Complex>& near_voltages) {
+  const int n = structure.node_count();
+  for (int i = 0; i < n; ++i) {
+    const double vm = state.vm[i];
+    voltage_[i] = near.vm[i] > 0 && vm > 0
+                      ? times(near_voltages[i], turn_by(state.va[i] - near.va[i])) * (vm / near.vm[i])
+                      : std::polar(vm, state.va[i]);
+  }
+  return evaluate_at_voltages(structure, y, buses, state);
+}
+
+double NewtonRaphson::evaluate_at_voltages(const NetworkStructure& structure, const std::vector<Complex>& y,
+                                           const std::vector<SolverBus>& buses, const VoltageState& state) {
+  const int n = structure.node_count();
   const auto& starts = structure.y_row_starts();
   const auto& columns = structure.y_columns();
   double largest = 0;
   bool finite = true;
   for (int i = 0; i < n; ++i) {
-    Complex current(0, 0);
-    for (int k = starts[i]; k < starts[i + 1]; ++k) current += y[k] * voltage_[columns[k]];
-    const Complex s = voltage_[i] * std::conj(current);
+    double re = 0;
+    double im = 0;
+    for (int k = starts[i]; k < starts[i + 1]; ++k) {
+      const Complex a = y[k];
+      const Complex v = voltage_[columns[k]];
+      re += a.real() * v.real() - a.imag() * v.imag();
+      im += a.real() * v.imag() + a.imag() * v.real();
+    }
+    const Complex s = times(voltage_[i], Complex(re, -im));
     injection_[i] = s;
     const auto& bus = buses[i];
     double dp = 0;
@@ -193,9 +239,11 @@ bool NewtonRaphson::newton_step(Problem& p, double& largest) {
     for (int i = 0; i < n; ++i) {
       const auto& bus = p.buses[i];
       if (bus.theta_free()) p.state.va[i] = previous_.va[i] + share * step_[2 * i];
-      if (bus.v_free()) p.state.vm[i] = previous_.vm[i] * std::exp(share * step_[2 * i + 1]);
+      if (bus.v_free()) p.state.vm[i] = previous_.vm[i] * exp_of_step(share * step_[2 * i + 1]);
     }
-    largest = evaluate(p.structure, p.y, p.buses, p.state);
+    // The voltages of the last evaluation are those of previous_ only before the first halving.
+    largest = halving == 0 ? evaluate_after_step(p.structure, p.y, p.buses, p.state, step_)
+                           : evaluate(p.structure, p.y, p.buses, p.state);
     if (halving == kMaxHalvings || (std::isfinite(largest) && largest <= kGrowthTolerated * before)) return true;
     share *= 0.5;
   }

@@ -82,6 +82,16 @@ class NewtonRaphson {
   // over free rows, NaN when a value is not finite.
   double evaluate(const NetworkStructure& structure, const std::vector<Complex>& y,
                   const std::vector<SolverBus>& buses, const VoltageState& state);
+  // The same after `state` took `step` (2 entries per node, θ then ln V) from the state last evaluated:
+  // the voltages are turned by the step's angles instead of formed anew from the state.
+  double evaluate_after_step(const NetworkStructure& structure, const std::vector<Complex>& y,
+                             const std::vector<SolverBus>& buses, const VoltageState& state,
+                             const std::vector<double>& step);
+  // The same with the voltages turned from those of a state `near` this one (near_voltages of
+  // `near` as evaluated).
+  double evaluate_near(const NetworkStructure& structure, const std::vector<Complex>& y,
+                       const std::vector<SolverBus>& buses, const VoltageState& state, const VoltageState& near,
+                       const std::vector<Complex>& near_voltages);
   const std::vector<double>& mismatch() const { return mismatch_; }
   // The Jacobian's blocks at `state`, evaluated anew.
   const JacobianBlocks& jacobian_at(const NetworkStructure& structure, const std::vector<Complex>& y,
@@ -116,6 +126,8 @@ class NewtonRaphson {
   bool newton_step(Problem& p, double& largest);
   // Whether the next step may reuse the present factorisation.
   static bool kept_factorisation_suffices(bool fresh, double before, double after, double tolerance);
+  double evaluate_at_voltages(const NetworkStructure& structure, const std::vector<Complex>& y,
+                              const std::vector<SolverBus>& buses, const VoltageState& state);
   // Puts the last finite iterate back and reports the failure.
   NrOutcome failed_on_non_finite(Problem& p, NrOutcome& out, const char* cause);
 

@@ -2,6 +2,7 @@
 
 #include "core/log/log.h"
 #include "engine/calc/column_access.h"
+#include "engine/short_circuit/branch_current_columns.h"
 #include "engine/short_circuit/fault_solver.h"
 #include "engine/short_circuit/short_circuit_inputs.h"
 #include "engine/workspace/calculation_hooks.h"
@@ -9,7 +10,6 @@
 
 #include <fmt/format.h>
 
-#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -27,20 +27,12 @@ struct Polar {
   double angle_deg = 0;
 };
 
-// Phase A and the three sequences at each branch end.
-constexpr int kCurrentsPerEnd = 4;
-
-// The branch current columns before they are written: ip's a, 1, 2, 0, then iq's.
-struct BranchCurrentScratch {
-  std::array<std::vector<double>, 2 * kCurrentsPerEnd> magnitude, angle;
-};
-
 struct ShortCircuitState {
   ShortCircuitInputs inputs;
   ShortCircuitSolver solver;
   FaultResult fault;  // of the last row of Type 2 or 4
   FaultResult shunt;  // of the last row of Type 0
-  BranchCurrentScratch branch_currents;
+  BranchCurrentColumns branch_currents;
 };
 
 
@@ -83,43 +75,6 @@ void clear_task_results(Table& nonsym) {
   for (const char* column : kResultColumns) calc::write_column_by(nonsym, column, [](std::size_t) { return 0.0; });
 }
 
-// vetv: sequence and phase-A currents of both ends; `result` null writes zeros. Equal currents (I2 = I1
-// of a one-phase fault, Ia = I1 of a three-phase one) share their polar form. The values are gathered
-// column by column, so that both the gathering and the writing walk memory in order.
-void write_branch_currents(Table& vetv, const FaultResult* result, BranchCurrentScratch& scratch) {
-  const std::size_t n = result ? result->branches.size() : 0;
-  for (auto* columns : {&scratch.magnitude, &scratch.angle})
-    for (auto& column : *columns) column.resize(n);
-  for (std::size_t b = 0; b < n; ++b)
-    for (int end = 0; end < 2; ++end) {
-      const auto& c = end == 0 ? result->branches[b].start : result->branches[b].end;
-      const Polar p1 = polar_of(c.i1);
-      const Polar p2 = c.i2 == c.i1 ? p1 : polar_of(c.i2);
-      const Polar p0 = polar_of(c.i0);
-      const Complex a = c.phase_a();
-      const Polar pa = a == c.i1 ? p1 : polar_of(a);
-      const Polar* polar[kCurrentsPerEnd] = {&pa, &p1, &p2, &p0};
-      for (int k = 0; k < kCurrentsPerEnd; ++k) {
-        const std::size_t column = static_cast<std::size_t>(end * kCurrentsPerEnd + k);
-        scratch.magnitude[column][b] = polar[k]->magnitude;
-        scratch.angle[column][b] = polar[k]->angle_deg;
-      }
-    }
-  static const char* const kNames[] = {"a", "1", "2", "0"};
-  for (int end = 0; end < 2; ++end) {
-    const std::string suffix = end == 0 ? "_ip" : "_iq";
-    for (int k = 0; k < kCurrentsPerEnd; ++k) {
-      const std::size_t column = static_cast<std::size_t>(end * kCurrentsPerEnd + k);
-      const auto& magnitude = scratch.magnitude[column];
-      const auto& angle = scratch.angle[column];
-      calc::write_column_by(vetv, std::string("i") + kNames[k] + suffix,
-                            [&](std::size_t b) { return b < n ? magnitude[b] : 0.0; });
-      calc::write_column_by(vetv, std::string("di") + kNames[k] + suffix,
-                            [&](std::size_t b) { return b < n ? angle[b] : 0.0; });
-    }
-  }
-}
-
 void write_source_voltages(Table& node, const Network& network) {
   const auto& nodes = network.nodes;
   auto phase = [&](std::size_t i) {
@@ -147,7 +102,7 @@ double calculate_tasks(Workspace& workspace, ShortCircuitState& state) {
   Table& vetv = workspace.table("vetv");
   write_source_voltages(workspace.table("node"), state.inputs.network);
   clear_task_results(nonsym);
-  const FaultResult* last_fault = nullptr;
+  FaultResult* last_fault = nullptr;
   double answer = kShortCircuitSuccess;
   const auto tasks = read_tasks(nonsym);
   for (std::size_t row = 0; row < tasks.size(); ++row) {
@@ -175,7 +130,7 @@ double calculate_tasks(Workspace& workspace, ShortCircuitState& state) {
     else if (kind == FaultKind::OnePhase && !state.solver.node_earthed_zero(f))
       VLOG_INFO(logger(), "{}: нет пути нулевой последовательности на землю, ток однофазного КЗ равен 0", name);
   }
-  write_branch_currents(vetv, answer == kShortCircuitSuccess ? last_fault : nullptr, state.branch_currents);
+  state.branch_currents.write(vetv, answer == kShortCircuitSuccess ? last_fault : nullptr);
   return answer;
 }
 

@@ -41,6 +41,7 @@ std::size_t Column::size() const {
 }
 
 Value Column::get(std::size_t row) const {
+  settle();
   switch (storage_) {
     case Storage::Int: return ints_[row];
     case Storage::Real: return reals_[row];
@@ -50,6 +51,7 @@ Value Column::get(std::size_t row) const {
 }
 
 double Column::number(std::size_t row) const {
+  settle();
   switch (storage_) {
     case Storage::Int: return static_cast<double>(ints_[row]);
     case Storage::Real: return reals_[row];
@@ -59,6 +61,7 @@ double Column::number(std::size_t row) const {
 }
 
 void Column::set(std::size_t row, const Value& value) {
+  settle();
   switch (storage_) {
     case Storage::Int: ints_[row] = to_int_cell(value, default_int()); return;
     case Storage::Real: reals_[row] = to_real_cell(value, default_real()); return;
@@ -85,6 +88,7 @@ double Column::default_real() const {
 std::string Column::default_text() const { return to_text_cell(def_.default_value, std::string()); }
 
 void Column::resize(std::size_t rows) {
+  settle();
   switch (storage_) {
     case Storage::Int: ints_.resize(rows, default_int()); return;
     case Storage::Real: reals_.resize(rows, default_real()); return;
@@ -93,6 +97,7 @@ void Column::resize(std::size_t rows) {
 }
 
 void Column::erase_flagged(const std::vector<char>& erase) {
+  settle();
   switch (storage_) {
     case Storage::Int: erase_flags(ints_, erase); return;
     case Storage::Real: erase_flags(reals_, erase); return;
@@ -101,6 +106,7 @@ void Column::erase_flagged(const std::vector<char>& erase) {
 }
 
 void Column::insert_copy(std::size_t from, std::size_t at) {
+  settle();
   switch (storage_) {
     case Storage::Int: insert_copy_of(ints_, from, at); return;
     case Storage::Real: insert_copy_of(reals_, from, at); return;
@@ -109,6 +115,8 @@ void Column::insert_copy(std::size_t from, std::size_t at) {
 }
 
 void Column::copy_cell_from(const Column& other, std::size_t from, std::size_t to) {
+  settle();
+  other.settle();
   switch (storage_) {
     case Storage::Int: ints_[to] = other.ints_[from]; return;
     case Storage::Real: reals_[to] = other.reals_[from]; return;
@@ -117,6 +125,7 @@ void Column::copy_cell_from(const Column& other, std::size_t from, std::size_t t
 }
 
 void Column::change_type(ColumnType type) {
+  settle();
   const Storage target = storage_of(type);
   if (target == storage_) {
     def_.type = type;
@@ -132,9 +141,22 @@ void Column::change_type(ColumnType type) {
 }
 
 void Column::take_values(Column&& other) {
+  other.settle();
+  deferred_ = nullptr;
   ints_ = std::move(other.ints_);
   reals_ = std::move(other.reals_);
   texts_ = std::move(other.texts_);
+}
+
+void Column::defer_reals(DeferredReals fill) {
+  if (storage_ != Storage::Real) return;
+  deferred_ = std::move(fill);
+}
+
+void Column::run_deferred() const {
+  const DeferredReals fill = std::move(deferred_);
+  deferred_ = nullptr;
+  fill(reals_);
 }
 
 }  // namespace velto::engine

@@ -2,6 +2,7 @@
 // One column of a table: its definition and its values as one typed vector.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -25,8 +26,25 @@ class Column {
 
   std::vector<std::int64_t>& ints() { return ints_; }
   const std::vector<std::int64_t>& ints() const { return ints_; }
-  std::vector<double>& reals() { return reals_; }
-  const std::vector<double>& reals() const { return reals_; }
+  std::vector<double>& reals() {
+    settle();
+    return reals_;
+  }
+  const std::vector<double>& reals() const {
+    settle();
+    return reals_;
+  }
+  // Values of a real column computed only when something first reads or changes them: results that
+  // callers seldom read (the polar forms of short-circuit branch currents). `fill` gets the values,
+  // sized to the rows, and runs at most once; overwriting the whole column or deferring anew drops
+  // it. A column is not read from several threads at once, so a read may run the fill.
+  using DeferredReals = std::function<void(std::vector<double>&)>;
+  void defer_reals(DeferredReals fill);
+  // The values of a real column for writing every row anew (drops a deferred fill unrun).
+  std::vector<double>& reals_to_overwrite() {
+    deferred_ = nullptr;
+    return reals_;
+  }
   std::vector<std::string>& texts() { return texts_; }
   const std::vector<std::string>& texts() const { return texts_; }
 
@@ -59,9 +77,15 @@ class Column {
   std::uint64_t id_;
   ColumnDef def_;
   Storage storage_;
+  void settle() const {
+    if (deferred_) run_deferred();
+  }
+  void run_deferred() const;
+
   std::vector<std::int64_t> ints_;
-  std::vector<double> reals_;
+  mutable std::vector<double> reals_;  // filled late by deferred_
   std::vector<std::string> texts_;
+  mutable DeferredReals deferred_;
 };
 
 }  // namespace velto::engine

@@ -1,0 +1,100 @@
+#include "engine/short_circuit/branch_current_columns.h"
+
+#include "engine/calc/column_access.h"
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+namespace velto::engine {
+
+namespace {
+
+// Phase A and the three sequences at each branch end.
+constexpr int kCurrentsPerEnd = 4;
+constexpr int kCurrents = 2 * kCurrentsPerEnd;
+
+Complex current_of(const BranchFaultCurrents& branch, int which) {
+  const auto& c = which < kCurrentsPerEnd ? branch.start : branch.end;
+  switch (which % kCurrentsPerEnd) {
+    case 0: return c.phase_a();
+    case 1: return c.i1;
+    case 2: return c.i2;
+    default: return c.i0;
+  }
+}
+
+}  // namespace
+
+struct BranchCurrentColumns::Snapshot {
+  std::vector<BranchFaultCurrents> branches;
+  struct Polar {
+    bool done = false;
+    std::vector<double> magnitude, angle_deg;
+  };
+  std::array<Polar, kCurrents> polar;
+
+  void reset() {
+    for (auto& p : polar) p.done = false;
+  }
+
+  const Polar& polar_of(int which) {
+    auto& p = polar[static_cast<std::size_t>(which)];
+    if (p.done) return p;
+    const std::size_t n = branches.size();
+    p.magnitude.resize(n);
+    p.angle_deg.resize(n);
+    // Ia = I1 at a three-phase fault and I2 = I1 at a one-phase one: an equal current of the same end
+    // already converted gives its polar form.
+    const int kind = which % kCurrentsPerEnd;
+    const int end_first = which - kind;
+    const int twin = kind == 0 || kind == 2 ? end_first + 1 : kind == 1 ? end_first : -1;
+    const Polar* converted = twin >= 0 && polar[static_cast<std::size_t>(twin)].done
+                                 ? &polar[static_cast<std::size_t>(twin)]
+                                 : nullptr;
+    for (std::size_t b = 0; b < n; ++b) {
+      const Complex c = current_of(branches[b], which);
+      if (converted && current_of(branches[b], twin) == c) {
+        p.magnitude[b] = converted->magnitude[b];
+        p.angle_deg[b] = converted->angle_deg[b];
+        continue;
+      }
+      const double m = std::sqrt(std::norm(c));
+      const bool some = std::isfinite(m) && m > 0;
+      p.magnitude[b] = some ? m : 0.0;
+      p.angle_deg[b] = some ? std::arg(c) * 180.0 / std::numbers::pi : 0.0;
+    }
+    p.done = true;
+    return p;
+  }
+};
+
+BranchCurrentColumns::BranchCurrentColumns() = default;
+BranchCurrentColumns::~BranchCurrentColumns() = default;
+
+void BranchCurrentColumns::write(Table& vetv, FaultResult* result) {
+  auto* free = &snapshots_[0];
+  if (snapshots_[0] && snapshots_[0].use_count() > 1) free = &snapshots_[1];
+  if (!*free || free->use_count() > 1) *free = std::make_shared<Snapshot>();
+  const std::shared_ptr<Snapshot> snapshot = *free;
+  snapshot->reset();
+  if (result)
+    snapshot->branches.swap(result->branches);
+  else
+    snapshot->branches.clear();
+
+  static const char* const kNames[] = {"a", "1", "2", "0"};
+  for (int which = 0; which < kCurrents; ++which) {
+    const std::string name = std::string(kNames[which % kCurrentsPerEnd]) + (which < kCurrentsPerEnd ? "_ip" : "_iq");
+    calc::defer_column_by(vetv, "i" + name, [snapshot, which](std::size_t b) {
+      const auto& p = snapshot->polar_of(which);
+      return b < p.magnitude.size() ? p.magnitude[b] : 0.0;
+    });
+    calc::defer_column_by(vetv, "di" + name, [snapshot, which](std::size_t b) {
+      const auto& p = snapshot->polar_of(which);
+      return b < p.angle_deg.size() ? p.angle_deg[b] : 0.0;
+    });
+  }
+}
+
+}  // namespace velto::engine

@@ -1,0 +1,32 @@
+#pragma once
+// The branch currents of a fault in vetv: magnitude and angle of phase A and of the three sequences
+// at both ends (ia_ip, dia_ip, i1_ip, … di0_iq). The polar forms (an atan2 for every angle) are
+// computed only for the columns a caller reads, once per current for its magnitude and angle
+// together, and a current equal to its twin already converted (Ia = I1 of a three-phase fault, I2 =
+// I1 of a one-phase one) takes its polar form.
+
+#include "engine/short_circuit/fault_solver.h"
+#include "engine/store/table.h"
+
+#include <array>
+#include <memory>
+
+namespace velto::engine {
+
+class BranchCurrentColumns {
+ public:
+  BranchCurrentColumns();
+  ~BranchCurrentColumns();
+
+  // Writes the currents of `result` (taking them over; it keeps a spent buffer), or zeros when null.
+  void write(Table& vetv, FaultResult* result);
+
+  struct Snapshot;
+
+ private:
+  // Two snapshots by turns: one is refilled only when no column holds it any more, so that a fault's
+  // currents stay as they were for the columns not read yet, without a fresh buffer at every fault.
+  std::array<std::shared_ptr<Snapshot>, 2> snapshots_;
+};
+
+}  // namespace velto::engine
