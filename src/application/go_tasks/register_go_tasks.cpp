@@ -4,6 +4,7 @@
 
 #include "application/go_tasks/go_tasks.h"
 #include "application/go_tasks/panel_task_pairs.h"
+#include "application/go_tasks/tasks/graphics_tasks.h"
 #include "application/go_tasks/tasks/network_structure_task.h"
 #include "application/go_tasks/tasks/office_tasks.h"
 #include "application/go_tasks/tasks/edit_module_tasks.h"
@@ -50,6 +51,8 @@ void register_go_tasks(std::vector<GoTaskClass>& table) {
            go_task_class<GoCompareRM>(),
            go_task_class<GoGetTable>(),
            go_task_class<GoNetworkStructure>(),
+           go_task_class<GoCreateGrfForRm>(),
+           go_task_class<GoConvertGraphJsonToRastr>(),
        })
     put_go_task(table, std::move(built));
 }
