@@ -11,6 +11,7 @@
 #include "core/log/log.h"
 #include "core/text/case.h"
 #include "core/text/path_text.h"
+#include "core/text/strings.h"
 #include "domain/graph/cluster_layout.h"
 #include "domain/graph/grf_graphics.h"
 #include "domain/graph/grf_tables.h"
@@ -68,6 +69,10 @@ bool GoCreateGrfForRm::run_not_model() {
   rastr::RastrModel rm(source_path);
   rm.fl.load(source_path);
   if (stopped(kStopped)) return false;
+  // A filter that selects nothing is told in the panel's terms, not in the recognition's.
+  const std::string node_filter(
+      text::strip(panel_text(data_panel(), enum_name(KeyPanelNetworkStructure::CHOOSE_IN_RM_NODE))));
+  if (!node_filter.empty() && !rm.tb->node().get_df("ny", node_filter)) throw ValueError(std::string(kNoNodes));
 
   const auto recognized = recognize_clusters(rm, data_panel(), true);
   if (stopped(kStopped)) return false;
