@@ -53,6 +53,7 @@ void register_go_tasks(std::vector<GoTaskClass>& table) {
            go_task_class<GoNetworkStructure>(),
            go_task_class<GoCreateGrfForRm>(),
            go_task_class<GoConvertGraphJsonToRastr>(),
+           go_task_class<GoGuiNX>(),
        })
     put_go_task(table, std::move(built));
 }

@@ -12,10 +12,15 @@
 #include "core/text/case.h"
 #include "core/text/path_text.h"
 #include "core/text/strings.h"
+#include "domain/graph/builder_nx_from_rm.h"
 #include "domain/graph/cluster_layout.h"
 #include "domain/graph/grf_graphics.h"
 #include "domain/graph/grf_tables.h"
 #include "domain/graph/node_positions_json.h"
+#include "domain/graph/rm_frames.h"
+#include "domain/graph/views/gephi.h"
+#include "domain/graph/views/vis_js.h"
+#include "domain/grid/rastr_power_system_model.h"
 #include "domain/other/other_output_dir.h"
 #include "infrastructure/concurrency/new_threading.h"
 #include "infrastructure/rastr/rastr_model.h"
@@ -51,6 +56,13 @@ stdfs::path path_file(const DataPanel& panel) {
 bool merge_clusters(const DataPanel& panel) {
   const yaml::Node* value = panel.values().find(enum_name(KeyPanelCreateGrfRm::MERGE_CLUSTERS));
   return value && value->is_bool() ? value->as_bool() : DEFAULT_MERGE_CLUSTERS;
+}
+
+// A stored switch, or the key's default when it is absent or not a switch.
+bool switch_value(const DataPanel& panel, KeyPanelGuiNX key) {
+  const yaml::Node* value = panel.values().find(enum_name(key));
+  if (value && value->is_bool()) return value->as_bool();
+  return enum_value(key).default_value.is_on();
 }
 
 std::size_t count_buses(const DataTable& nodes) {
@@ -103,6 +115,40 @@ bool GoCreateGrfForRm::run_not_model() {
                   "с гео-координатами {}).",
                   text::path_text(target.filename()), frames.nodes.row_count(), count_buses(frames.nodes),
                   frames.branches.row_count(), clusters.size(), matched, anchored));
+  return true;
+}
+
+bool GoGuiNX::run_not_model() {
+  constexpr std::string_view kStopped = "Создание графики NX отменено пользователем";
+  const yaml::Node* stored = data_panel().values().find(enum_name(KeyPanelGuiNX::PARAMETERS));
+  const std::string parameters_text = stored && stored->is_text()
+                                          ? stored->as_text()
+                                          : std::string(enum_value(KeyPanelGuiNX::PARAMETERS).default_value.text());
+  const ParameterMap parameters = get_dict_parameters(parameters_text);
+  const auto setsel = parameters.find("setsel");
+  if (setsel == parameters.end()) {
+    throw ValueError("В параметрах «" + parameters_text + "» нет выборки узлов setsel (например: setsel=;)");
+  }
+  VLOG_INFO(logger(), "Создать графику в NX");
+  rastr::RastrFile::patterns = rastr::patterns_from_user_settings();
+  const stdfs::path source_path = path_file(data_panel());
+  rastr::RastrModel rm(source_path);
+  rm.fl.load(source_path);
+  if (stopped(kStopped)) return false;
+
+  const auto model = grid::adapt_rastr_model(rm);
+  const graph::GraphNX graph = graph::BuilderNxFromRM::create_example(graph::get_data_from_rm(*model, setsel->second, "x<900"));
+  if (stopped(kStopped)) return false;
+
+  const stdfs::path folder = dir_result_other_date(source_path);
+  stdfs::create_directories(folder);
+  const std::string base = text::path_text(source_path.stem());
+  if (switch_value(data_panel(), KeyPanelGuiNX::CREATE_VIS_JS)) {
+    graph::VisJs().visualize(graph, folder / text::to_path(base + " VisJs.html"));
+  }
+  if (switch_value(data_panel(), KeyPanelGuiNX::CREATE_GEPHI)) {
+    graph::Gephi().visualize(graph, folder / text::to_path(base + " Gephi.gexf"));
+  }
   return true;
 }
 

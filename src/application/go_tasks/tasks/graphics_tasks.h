@@ -20,6 +20,16 @@ class GoCreateGrfForRm final : public NamedGoTask<GoCreateGrfForRm, GoBaseNotMod
   bool run_not_model() override;
 };
 
+// "Создать графику для rg2/rst".
+class GoGuiNX final : public NamedGoTask<GoGuiNX, GoBaseNotModel> {
+ public:
+  static constexpr std::string_view NAME = enum_value(NamePanelOther::CREATE_GUI_NX);
+  static constexpr std::string_view CLASS_NAME = "GoGuiNX";
+  using NamedGoTask::NamedGoTask;
+
+  bool run_not_model() override;
+};
+
 // "Граф из JSON в .grf".
 class GoConvertGraphJsonToRastr final : public NamedGoTask<GoConvertGraphJsonToRastr, GoBaseNotModel> {
  public:
