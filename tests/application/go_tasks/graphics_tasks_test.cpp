@@ -125,5 +125,33 @@ TEST_F(GraphicsTasks, JsonPositionsBecomeGraphNodesOnly) {
   EXPECT_THROW(task.run_not_model(), ValueError);
 }
 
+TEST_F(GraphicsTasks, ModelGraphViewsInTheRunFolder) {
+  rastr::test::copy_sample(dir_ / "src", {".rg2"});
+  const stdfs::path model = dir_ / "src" / text::to_path(rastr::test::SAMPLE_STEM + ".rg2");
+  const auto task = [&](yaml::Node extra) {
+    yaml::Node values = yaml::Node::mapping({{"PATH_FILE", yaml::Node(text::path_text(model))}});
+    for (const auto& [key, value] : extra.entries()) values[key] = value;
+    return GoGuiNX(BasePanelKwargs(DataPanel("0 Создать графику для rg2/rst", values), std::make_shared<const TaskAll>()));
+  };
+  ASSERT_TRUE(task(yaml::Node::mapping({{"CREATE_VIS_JS", yaml::Node(false)}})).run_not_model());
+  stdfs::path gexf;
+  for (const auto& entry : stdfs::recursive_directory_iterator(dir_ / "src" / "other")) {
+    if (entry.path().extension() == ".gexf") gexf = entry.path();
+  }
+  ASSERT_EQ(text::path_text(gexf.filename()), rastr::test::SAMPLE_STEM + " Gephi.gexf");
+  rastr::RastrModel rm(model);
+  rm.fl.load();
+  std::ifstream in(gexf);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::size_t nodes = 0;
+  for (auto at = text.find("<node "); at != std::string::npos; at = text.find("<node ", at + 1)) ++nodes;
+  EXPECT_EQ(nodes, static_cast<std::size_t>(rm.tb->node().size()));
+
+  EXPECT_NE(test::error_of<ValueError>([&] {
+              task(yaml::Node::mapping({{"PARAMETERS", yaml::Node("na=1")}})).run_not_model();
+            }).find("setsel"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace velto
