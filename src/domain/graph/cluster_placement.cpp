@@ -62,29 +62,32 @@ std::vector<std::string> grid_order(const std::vector<std::string>& ids, const s
 
 ClusterPlane::ClusterPlane(const std::vector<std::string>& ids, const std::map<std::string, ClusterSize>& sizes,
                            const GrfLayoutSettings& settings)
-    : ids_(ids), s_(settings) {
-  for (const std::string& id : ids) {
-    const auto found = sizes.find(id);
-    size_[id] = found != sizes.end() ? found->second : ClusterSize{settings.column_step, settings.column_step};
+    : s_(settings), ids_(ids), points_(ids.size()) {
+  double side = 0;
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    index_.emplace(ids[i], i);
+    const auto found = sizes.find(ids[i]);
+    sizes_.push_back(found != sizes.end() ? found->second : ClusterSize{settings.column_step, settings.column_step});
+    larger_.push_back(std::max(sizes_.back().width, sizes_.back().height));
+    side = std::max(side, larger_.back());
   }
-}
-
-double ClusterPlane::larger_side(const std::string& id) const {
-  const ClusterSize& size = size_.at(id);
-  return std::max(size.width, size.height);
+  cell_ = (ids.empty() ? 1 : side) + settings.target_gap;
+  handled_.resize((ids.size() * ids.size() + 63) / 64);
 }
 
 double ClusterPlane::pull(const std::string& a, const std::string& b, const std::set<std::string>& frozen) {
   const bool fa = frozen.contains(a);
   const bool fb = frozen.contains(b);
   if (fa && fb) return 0;
-  GridPoint& pa = centre[a];
-  GridPoint& pb = centre[b];
+  const std::size_t ia = index_.at(a);
+  const std::size_t ib = index_.at(b);
+  GridPoint& pa = points_[ia];
+  GridPoint& pb = points_[ib];
   const double dx = pb.x - pa.x;
   const double dy = pb.y - pa.y;
   const double distance = std::hypot(dx, dy);
   if (distance == 0) return 0;
-  const double gap = distance - (larger_side(a) + larger_side(b)) / 2;
+  const double gap = distance - (larger_[ia] + larger_[ib]) / 2;
   if (gap <= s_.pull_gap) return 0;
   const double move = (gap - s_.target_gap) / 2 * s_.pull_damping;
   const double move_a = fa ? 0 : (fb ? 2 * move : move);
@@ -97,26 +100,34 @@ double ClusterPlane::pull(const std::string& a, const std::string& b, const std:
 }
 
 double ClusterPlane::sweep() {
-  double side = 0;
-  for (const std::string& id : ids_) side = std::max(side, larger_side(id));
-  const double cell = (ids_.empty() ? 1 : side) + s_.target_gap;
   const auto cell_of = [&](const GridPoint& p) {
-    return std::pair<long long, long long>{static_cast<long long>(std::floor(p.x / cell)),
-                                           static_cast<long long>(std::floor(p.y / cell))};
+    return std::pair<long long, long long>{static_cast<long long>(std::floor(p.x / cell_)),
+                                           static_cast<long long>(std::floor(p.y / cell_))};
   };
-  std::map<std::pair<long long, long long>, std::vector<std::string>> cells;
-  for (const std::string& id : ids_) cells[cell_of(centre.at(id))].push_back(id);
-  std::set<Pair> handled;
+  const auto cell_key = [](long long x, long long y) {
+    return (static_cast<std::uint64_t>(x) << 32) ^ (static_cast<std::uint64_t>(y) & 0xffffffffULL);
+  };
+  std::unordered_map<std::uint64_t, std::vector<std::size_t>> cells;
+  for (std::size_t i = 0; i < points_.size(); ++i) {
+    const auto [x, y] = cell_of(points_[i]);
+    cells[cell_key(x, y)].push_back(i);
+  }
+  std::fill(handled_.begin(), handled_.end(), 0);
+  const std::size_t n = points_.size();
   double largest = 0;
-  for (const std::string& a : ids_) {
-    const auto [cx, cy] = cell_of(centre.at(a));
+  for (std::size_t a = 0; a < n; ++a) {
+    const auto [cx, cy] = cell_of(points_[a]);
     for (long long ox = -1; ox <= 1; ++ox) {
       for (long long oy = -1; oy <= 1; ++oy) {
-        const auto found = cells.find({cx + ox, cy + oy});
+        const auto found = cells.find(cell_key(cx + ox, cy + oy));
         if (found == cells.end()) continue;
-        for (const std::string& b : found->second) {
+        for (const std::size_t b : found->second) {
           if (b == a) continue;
-          if (!handled.insert(a < b ? Pair{a, b} : Pair{b, a}).second) continue;
+          const std::size_t bit = std::min(a, b) * n + std::max(a, b);
+          std::uint64_t& word = handled_[bit / 64];
+          const std::uint64_t mask = std::uint64_t{1} << (bit % 64);
+          if (word & mask) continue;
+          word |= mask;
           largest = std::max(largest, push(a, b));
         }
       }
@@ -125,14 +136,13 @@ double ClusterPlane::sweep() {
   return largest;
 }
 
-double ClusterPlane::push(const std::string& a, const std::string& b) {
-  GridPoint& pa = centre[a];
-  GridPoint& pb = centre[b];
-  const ClusterSize& sa = size_.at(a);
-  const ClusterSize& sb = size_.at(b);
-  const double over_x = (sa.width + sb.width) / 2 + s_.target_gap - std::abs(pa.x - pb.x);
-  const double over_y = (sa.height + sb.height) / 2 + s_.target_gap - std::abs(pa.y - pb.y);
-  if (over_x <= 0 || over_y <= 0) return 0;
+double ClusterPlane::push(std::size_t a, std::size_t b) {
+  GridPoint& pa = points_[a];
+  GridPoint& pb = points_[b];
+  const double over_x = (sizes_[a].width + sizes_[b].width) / 2 + s_.target_gap - std::abs(pa.x - pb.x);
+  if (over_x <= 0) return 0;
+  const double over_y = (sizes_[a].height + sizes_[b].height) / 2 + s_.target_gap - std::abs(pa.y - pb.y);
+  if (over_y <= 0) return 0;
   if (over_x < over_y) {
     const double half = over_x / 2;
     const double direction = pa.x >= pb.x ? 1 : -1;
@@ -146,7 +156,6 @@ double ClusterPlane::push(const std::string& a, const std::string& b) {
   pb.y -= direction * half;
   return half;
 }
-
 
 ClusterCentres place_clusters(const std::vector<std::string>& ids, const std::map<std::string, ClusterSize>& sizes,
                               const std::map<std::string, std::optional<grid::MercatorPoint>>& anchors,
@@ -184,7 +193,7 @@ ClusterCentres place_clusters(const std::vector<std::string>& ids, const std::ma
     const std::vector<std::string> order = grid_order(ids, pairs);
     const auto columns = std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(std::sqrt(static_cast<double>(ids.size())))));
     for (std::size_t i = 0; i < order.size(); ++i) {
-      placement.centre[order[i]] = {static_cast<double>(i % columns) * step, static_cast<double>(i / columns) * step};
+      placement.centre(order[i]) = {static_cast<double>(i % columns) * step, static_cast<double>(i / columns) * step};
     }
   } else {
     std::vector<double> nearest;
@@ -207,7 +216,7 @@ ClusterCentres place_clusters(const std::vector<std::string>& ids, const std::ma
     double sum_y = 0;
     for (const auto& [id, p] : anchored) {
       const GridPoint centre{(p.first - least_x) * scale, (greatest_y - p.second) * scale};
-      placement.centre[id] = centre;
+      placement.centre(id) = centre;
       sum_x += centre.x;
       sum_y += centre.y;
     }
@@ -220,7 +229,7 @@ ClusterCentres place_clusters(const std::vector<std::string>& ids, const std::ma
     const double radius = step * std::max(1.0, std::sqrt(k));
     for (std::size_t j = 0; j < loose.size(); ++j) {
       const double angle = 2 * std::numbers::pi * static_cast<double>(j) / k;
-      placement.centre[loose[j]] = {mean.x + radius * std::cos(angle), mean.y + radius * std::sin(angle)};
+      placement.centre(loose[j]) = {mean.x + radius * std::cos(angle), mean.y + radius * std::sin(angle)};
     }
   }
 
@@ -233,7 +242,7 @@ ClusterCentres place_clusters(const std::vector<std::string>& ids, const std::ma
   for (int pass = 0; pass < settings.overlap_iterations; ++pass) {
     if (placement.sweep() == 0) break;
   }
-  for (const std::string& id : ids) result[id] = placement.centre.at(id);
+  for (const std::string& id : ids) result[id] = placement.centre(id);
   return result;
 }
 

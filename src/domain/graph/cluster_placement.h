@@ -4,7 +4,9 @@
 
 #include <map>
 #include <optional>
+#include <cstdint>
 #include <set>
+#include <unordered_map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,27 +24,32 @@ struct ClusterSize {
 
 using ClusterCentres = std::map<std::string, GridPoint, IdLess>;
 
-// The clusters of one placement with their current centres; every id needs a centre before
-// pulling or sweeping.
+// The clusters of one placement with their current centres (at the origin until set).
 class ClusterPlane {
  public:
   ClusterPlane(const std::vector<std::string>& ids, const std::map<std::string, ClusterSize>& sizes,
                const GrfLayoutSettings& settings = SETTINGS);
+
+  GridPoint& centre(const std::string& id) { return points_[index_.at(id)]; }
+  const GridPoint& centre(const std::string& id) const { return points_[index_.at(id)]; }
 
   // Moves an adjacent pair together when their gap exceeds pull_gap; returns the larger move.
   double pull(const std::string& a, const std::string& b, const std::set<std::string>& frozen);
   // Pushes apart the overlapping pairs of neighbouring cells; returns the largest half-overlap moved.
   double sweep();
 
-  ClusterCentres centre;
-
  private:
-  double larger_side(const std::string& id) const;
-  double push(const std::string& a, const std::string& b);
+  double push(std::size_t a, std::size_t b);
 
-  std::vector<std::string> ids_;
   const GrfLayoutSettings& s_;
-  std::map<std::string, ClusterSize> size_;
+  std::vector<std::string> ids_;
+  std::unordered_map<std::string, std::size_t> index_;
+  std::vector<GridPoint> points_;
+  std::vector<ClusterSize> sizes_;
+  std::vector<double> larger_;
+  double cell_ = 1;
+  // Pairs met in the current sweep, one bit per ordered index pair (lower index first).
+  std::vector<std::uint64_t> handled_;
 };
 
 // Sizes include the padding; a missing size counts as column_step square. With merge false the

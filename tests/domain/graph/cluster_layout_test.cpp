@@ -170,32 +170,32 @@ TEST(ClusterPlacement, ComponentsListedFromTheirLeastMember) {
 TEST(ClusterPlacement, OnePushMovesBothHalfTheSmallerOverlap) {
   const std::vector<std::string> ids{"1", "2"};
   ClusterPlane plane(ids, squares(ids, 10));
-  plane.centre["1"] = {0, 0};
-  plane.centre["2"] = {5, 0};
+  plane.centre("1") = {0, 0};
+  plane.centre("2") = {5, 0};
   EXPECT_DOUBLE_EQ(plane.sweep(), 8.5);
-  EXPECT_DOUBLE_EQ(plane.centre["1"].x, -8.5);
-  EXPECT_DOUBLE_EQ(plane.centre["2"].x, 13.5);
-  EXPECT_DOUBLE_EQ(plane.centre["2"].y, 0);
+  EXPECT_DOUBLE_EQ(plane.centre("1").x, -8.5);
+  EXPECT_DOUBLE_EQ(plane.centre("2").x, 13.5);
+  EXPECT_DOUBLE_EQ(plane.centre("2").y, 0);
   EXPECT_DOUBLE_EQ(plane.sweep(), 0);
 }
 
 TEST(ClusterPlacement, OnePullClosesPartOfTheGap) {
   const std::vector<std::string> ids{"1", "2"};
   ClusterPlane plane(ids, squares(ids, 10));
-  plane.centre["1"] = {0, 0};
-  plane.centre["2"] = {100, 0};
+  plane.centre("1") = {0, 0};
+  plane.centre("2") = {100, 0};
   EXPECT_DOUBLE_EQ(plane.pull("1", "2", {}), 19.5);
-  EXPECT_DOUBLE_EQ(plane.centre["1"].x, 19.5);
-  EXPECT_DOUBLE_EQ(plane.centre["2"].x, 80.5);
+  EXPECT_DOUBLE_EQ(plane.centre("1").x, 19.5);
+  EXPECT_DOUBLE_EQ(plane.centre("2").x, 80.5);
 
-  plane.centre["1"] = {0, 0};
-  plane.centre["2"] = {100, 0};
+  plane.centre("1") = {0, 0};
+  plane.centre("2") = {100, 0};
   EXPECT_DOUBLE_EQ(plane.pull("1", "2", {"1"}), 39);
-  EXPECT_DOUBLE_EQ(plane.centre["1"].x, 0);
-  EXPECT_DOUBLE_EQ(plane.centre["2"].x, 61);
+  EXPECT_DOUBLE_EQ(plane.centre("1").x, 0);
+  EXPECT_DOUBLE_EQ(plane.centre("2").x, 61);
   EXPECT_DOUBLE_EQ(plane.pull("1", "2", {"1", "2"}), 0);
 
-  plane.centre["2"] = {50, 0};  // gap 40 is left alone
+  plane.centre("2") = {50, 0};  // gap 40 is left alone
   EXPECT_DOUBLE_EQ(plane.pull("1", "2", {}), 0);
 }
 
