@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "domain/graph/cluster_placement.h"
+#include "domain/grid/energy_objects.h"
 #include "graph_fixture.h"
 
 namespace velto::graph {
@@ -231,6 +232,45 @@ TEST(ClusterPlacement, SingleClusterAtTheOriginWhateverItsAnchor) {
       place_clusters({"5"}, squares({"5"}, 10), {{"5", grid::MercatorPoint{4e6, 7e6}}}, {});
   EXPECT_EQ(centres.at("5"), (GridPoint{0, 0}));
   EXPECT_TRUE(place_clusters({}, {}, {}, {}).empty());
+}
+
+}  // namespace
+}  // namespace velto::graph
+
+namespace velto::graph {
+namespace {
+
+grid::ObjectArgs object_args(const char* type, const char* name) {
+  grid::ObjectArgs args;
+  args.type_ = type;
+  args.name = name;
+  args.u_nom = Value(110.0);
+  args.print_ = false;
+  return args;
+}
+
+TEST(ClusterAnchor, PointOfTheMatchedObjectElseTheMeanOfItsLinePoints) {
+  EnergyClusterRg2 cluster("1", {"1"});
+  EXPECT_FALSE(cluster_anchor_meters(cluster));
+
+  grid::Substation substation(object_args("Подстанция", "ПС 110 кВ Лесная"));
+  cluster.energy_obj = &substation;
+  EXPECT_FALSE(cluster_anchor_meters(cluster));  // no geography
+  substation.geo = grid::GeoPoint(84.95, 56.48);
+  const auto point = cluster_anchor_meters(cluster);
+  ASSERT_TRUE(point);
+  EXPECT_EQ(*point, grid::BaseGeo::transform_coordinates(84.95, 56.48));
+
+  grid::PowerLines line(object_args("ЛЭП", "ВЛ 110 кВ Лесная - Южная"));
+  line.all_geo.emplace_back(std::vector<grid::LatLon>{{56.0, 84.0}, {57.0, 85.0}});
+  line.all_geo.emplace_back(std::nullopt);
+  cluster.energy_obj = &line;
+  const auto mean = cluster_anchor_meters(cluster);
+  ASSERT_TRUE(mean);
+  const auto a = grid::BaseGeo::transform_coordinates(84.0, 56.0);
+  const auto b = grid::BaseGeo::transform_coordinates(85.0, 57.0);
+  EXPECT_DOUBLE_EQ(mean->first, (a.first + b.first) / 2);
+  EXPECT_DOUBLE_EQ(mean->second, (a.second + b.second) / 2);
 }
 
 }  // namespace
