@@ -178,6 +178,30 @@ TEST_F(GrfFile, DisplayTablesOfBothVariants) {
   }
 }
 
+TEST_F(GrfFile, AreaColoursWrapAndLongerTextLayersKeepTheirRows) {
+  const auto source_path = rastr::test::copy_sample(dir_ / "src", {".rg2"});
+  rastr::RastrModel source(source_path);
+  source.fl.load_if_not();
+  rastr::RastrTable areas = (*source.tb)("area");
+  areas.set_size(40);
+  for (long i = 0; i < 40; ++i) areas.cols()("na").set_z(i, Value(std::int64_t{i + 1}));
+
+  rastr::RastrModel grf(dir_ / "new.grf", true);
+  grf.fl.new_file("grf");
+  rastr::RastrTable text = (*grf.tb)("graph_settext");
+  text.set_size(100);
+  text.cols()("tip").set_z(90, Value(std::string("свой")));
+  text.cols()("napr").set_z(27, Value(std::int64_t{1}));
+  apply_grf_graphics(grf, source, false);
+  rastr::RastrTable colours = (*grf.tb)("graph_area");
+  ASSERT_EQ(colours.size(), 40);
+  EXPECT_EQ(as_int(colours.cols()("na").z(32)), 33);
+  EXPECT_EQ(as_int(colours.cols()("color").z(32)), AREA_COLORS()[0]);
+  EXPECT_EQ(text.size(), 100);
+  EXPECT_EQ(text.cols()("tip").zs(90), "свой");
+  EXPECT_EQ(as_int(text.cols()("napr").z(27)), 0);
+}
+
 TEST(GrfDisplayTables, PalettesAndVariantsAsListed) {
   EXPECT_EQ(UNOM_ROWS().size(), 25u);
   EXPECT_EQ(AREA_COLORS().size(), 32u);

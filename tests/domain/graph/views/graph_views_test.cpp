@@ -7,7 +7,13 @@
 #include "domain/graph/graph_fixture.h"
 #include "domain/graph/views/gephi.h"
 #include "domain/graph/views/vis_js.h"
+#include "domain/graph/builder_nx_from_rm.h"
+#include "domain/graph/rm_frames.h"
+#include "domain/grid/rastr_power_system_model.h"
+#include "infrastructure/rastr/model_fixture.h"
+#include "infrastructure/rastr/rastr_model.h"
 #include "support/regime/network_workspace.h"
+#include "support/test_artifacts.h"
 #include "support/temp_dir.h"
 
 namespace velto::graph {
@@ -81,6 +87,27 @@ TEST(GraphViews, PageCarriesItsDataSafelyAndTheButtonsBeforeTheBodyEnd) {
 
 namespace velto::graph {
 namespace {
+
+// The sample model's page in the build tree's test-artifacts, for people to look at.
+TEST(GraphViews, SampleModelPageAndGexfForLooking) {
+  rastr::RastrFile::patterns = rastr::test::shipped_templates();
+  velto::test::TempDir dir;
+  rastr::RastrModel rm(rastr::test::copy_sample(dir.path(), {".rg2"}));
+  rm.fl.load_if_not();
+  const auto model = grid::adapt_rastr_model(rm);
+  const GraphNX graph = BuilderNxFromRM::create_example(get_data_from_rm(*model, "", "x<900"));
+  const auto folder = velto::test::artifacts_dir();
+  const auto page = folder / "Граф РМ VisJs.html";
+  VisJs(velto::test::source_root() / "resources" / "vis-network" / "vis-network.min.js").visualize(graph, page);
+  Gephi().visualize(graph, folder / "Граф РМ Gephi.gexf");
+  const std::string html = fs::read_file_bytes(page);
+  const std::string start = "var graphData = ";
+  const auto from = html.rfind(start) + start.size();
+  const nlohmann::json data = nlohmann::json::parse(html.substr(from, html.find(";\nvar options", from) - from));
+  EXPECT_EQ(data.at("nodes").size(), graph.node_count());
+  EXPECT_EQ(data.at("edges").size(), graph.edge_count());
+  rastr::RastrFile::patterns.reset();
+}
 
 TEST(GraphViews, AMissingViewerScriptIsLoggedAndNoPageWritten) {
   velto::test::TempDir dir;
