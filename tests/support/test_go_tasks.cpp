@@ -63,6 +63,11 @@ class TestOtherTask final : public NamedGoTask<TestOtherTask, GoBaseNotModel> {
   static constexpr const char* CLASS_NAME = "TestOtherTask";
   using NamedGoTask::NamedGoTask;
 
+  void prepare_before_processes() override {
+    const auto fail = data_panel().get("FAIL_PREPARE");
+    if (fail.is_bool() && fail.as_bool()) throw ValueError("подготовка не удалась");
+  }
+
   bool run_not_model() override {
     const auto file = data_panel().get("MARK_FILE");
     if (file.is_text()) std::ofstream(file.as_text(), std::ios::app) << data_panel().name() << "\n";

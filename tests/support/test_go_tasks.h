@@ -14,6 +14,7 @@
 // "Тестовая панель" (TEST_PANEL_OTHER), a task of the other module:
 //   MARK_FILE path appends the panel key as a line to the file
 //   ANSWER false   run_not_model answers false
+//   FAIL_PREPARE true  prepare_before_processes raises ValueError "подготовка не удалась"
 
 namespace velto::test {
 

@@ -5,6 +5,7 @@
 #include "application/go_tasks/go_tasks.h"
 #include "application/go_tasks/panel_task_pairs.h"
 #include "application/go_tasks/tasks/map_task.h"
+#include "application/go_tasks/tasks/graphics_tasks.h"
 #include "application/go_tasks/tasks/network_structure_task.h"
 #include "application/go_tasks/tasks/office_tasks.h"
 #include "application/go_tasks/tasks/edit_module_tasks.h"
@@ -59,6 +60,9 @@ void register_go_tasks(std::vector<GoTaskClass>& table) {
            go_task_class<GoNetworkStructure>(),
            go_task_class<GoParametersStatic>(),
            go_task_class<GoDXF>(),
+           go_task_class<GoCreateGrfForRm>(),
+           go_task_class<GoConvertGraphJsonToRastr>(),
+           go_task_class<GoGuiNX>(),
        })
     put_go_task(table, std::move(built));
 }

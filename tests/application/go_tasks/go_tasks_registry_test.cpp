@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "application/go_tasks/panel_task_pairs.h"
+#include "application/go_tasks/tasks/pending_go_task.h"
 #include "core/error/error.h"
 #include "support/temp_dir.h"
 
@@ -50,7 +51,7 @@ TEST(GoTasks, UnknownNameIsALookupErrorNamingIt) {
 }
 
 TEST(GoTasks, TasksNotBuiltYetFailTheirFirstStepNamingThePanel) {
-  for (const std::string_view name : {"Рисунки РМ", "Граф из JSON в .grf"}) {
+  for (const std::string_view name : {"Рисунки РМ"}) {
     SCOPED_TRACE(std::string(name));
     const auto task = GO_TASKS[name].create(kwargs_for(name));
     try {
@@ -60,7 +61,10 @@ TEST(GoTasks, TasksNotBuiltYetFailTheirFirstStepNamingThePanel) {
       EXPECT_NE(std::string(e.what()).find(std::string("«") + std::string(name) + "»"), std::string::npos) << e.what();
     }
   }
-  const auto not_model = GO_TASKS["Граф из JSON в .grf"].create_not_model_task(kwargs_for("Граф из JSON в .grf"));
+  // A stand-in of the `other` module, whichever of its panels is still unbuilt.
+  const GoTaskClass pending = pending_go_task_class("Прочая панель", "GoOther", GoTaskKind::not_model);
+  const auto not_model = pending.create_not_model_task(kwargs_for("Прочая панель"));
+  EXPECT_THROW(not_model->prepare_before_processes(), NotImplementedError);
   EXPECT_THROW(not_model->run_not_model(), NotImplementedError);
 }
 

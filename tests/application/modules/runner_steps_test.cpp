@@ -116,10 +116,11 @@ TEST_F(RunnerSteps, PreparationErrorOfTheOtherModuleRunsNoTask) {
   const stdfs::path marks = source_dir_ / "marks.txt";
   const auto result = CalculationService::execute(
       "other",
-      task("other", {{test::TEST_PANEL_OTHER, other_panel(marks, true)}, {"Граф из JSON в .grf", yaml::Node::mapping()}}));
+      task("other", {{test::TEST_PANEL_OTHER, other_panel(marks, true)},
+                     {test::TEST_PANEL_OTHER, yaml::Node::mapping({{"FAIL_PREPARE", true}})}}));
   EXPECT_FALSE(result.success);
-  EXPECT_EQ(result.message.rfind("Ошибка подготовки данных перед запуском: Панель «Граф из JSON в .grf»", 0), 0u)
-      << result.message;
+  EXPECT_EQ(result.message.rfind("Ошибка подготовки данных перед запуском: ", 0), 0u) << result.message;
+  EXPECT_NE(result.message.find("подготовка не удалась"), std::string::npos) << result.message;
   EXPECT_TRUE(lines(marks).empty());  // the panel before the failing one did not run either
 }
 

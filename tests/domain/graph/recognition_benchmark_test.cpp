@@ -4,6 +4,7 @@
 
 #include "core/text/path_text.h"
 #include "domain/graph/fake_model.h"
+#include "domain/graph/grf_tables.h"
 #include "domain/graph/recognize_rm.h"
 #include "domain/grid/energy_objects.h"
 #include "domain/grid/rastr_power_system_model.h"
@@ -19,7 +20,7 @@ namespace {
 
 // The largest reference grid as a short-circuit model, its nodes named "ПС {n} {uhom}", against a
 // structure of 3,000 substations, without the AI helper.
-TEST(RecognitionBenchmark, LargeGridIsRecognisedAndWrittenWithinTenSeconds) {
+TEST(RecognitionBenchmark, LargeGridIsRecognisedAndWrittenWithinTenSecondsAndLaidOutWithinTwo) {
   rastr::RastrFile::patterns = rastr::test::shipped_templates();
   velto::test::TempDir dir;
   const auto path = dir.path() / "case2383wp.rg2";
@@ -55,6 +56,13 @@ TEST(RecognitionBenchmark, LargeGridIsRecognisedAndWrittenWithinTenSeconds) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_GT(recognizer.manager_cluster->clusters.size(), 1000u);
   EXPECT_LT(seconds, 10.0);
+
+  // The layout of a new graphics file from the same clusters.
+  const auto layout_start = std::chrono::steady_clock::now();
+  const GrfFrames frames = build_grf_tables(recognizer);
+  const double layout_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - layout_start).count();
+  EXPECT_EQ(frames.nodes.row_count(), model.node_table.data.row_count());
+  EXPECT_LT(layout_seconds, 2.0);
   rastr::RastrFile::patterns.reset();
 }
 
