@@ -4,13 +4,16 @@
 #include "application/go_tasks/tasks/tkz_tasks.h"
 #include "core/fs/file.h"
 #include "core/log/log.h"
+#include "core/sqlite/sql.h"
 #include "core/text/path_text.h"
 #include "domain/explanatory_notes/export/word/word_exporter_with_appendices.h"
 #include "domain/tkz/note/tkz_note_builder.h"
 #include "domain/tkz/pivot_options.h"
 #include "domain/with_disable/manager_info_calculate/manager_model_meta.h"
 #include "infrastructure/config/work/path_manager_work.h"
+#include "vocabulary/constants/panels/keys_calc.h"
 #include "vocabulary/constants/panels/keys_tkz.h"
+#include "infrastructure/table_DB/model_tables.h"
 
 namespace velto {
 namespace {
@@ -45,6 +48,25 @@ std::optional<std::string> model_years() {
   }
 }
 
+std::string stored_text(const BaseGoTask* task, std::string_view key) {
+  const yaml::Node* value = task ? task->data_panel().values().find(key) : nullptr;
+  return value && value->is_text() ? value->as_text() : std::string();
+}
+
+// The drawings panel when it draws the models: its appendix title, pattern and drawn models.
+std::optional<tkz::TKZNoteDrawings> run_drawings(const BaseGoTask* graphics) {
+  if (!graphics || switch_of(graphics, KeyPanelTKZGraphics::ONLY_RM_FOR_GRAPHICS)) return std::nullopt;
+  tkz::TKZNoteDrawings drawings{stored_text(graphics, enum_name(KeyPanelDrawings::DOCX_TITLE)),
+                                stored_text(graphics, enum_name(KeyPanelDrawings::DRAWINGS_NAME_PATTERN)), 0};
+  const std::string table(DrawingsModelDB::name);
+  if (sql::check_availability_in_db(PATHS_WORK.path_db, table)) {
+    const DataTable rows = sql::get_df_from_sql_query("SELECT COUNT(*) FROM \"" + table + "\" WHERE NamePanel = ?",
+                                                      PATHS_WORK.path_db, {}, {Value(std::string(graphics->data_panel().get_type_panel()))});
+    drawings.drawn = static_cast<std::size_t>(as_int(rows.at(0, 0)));
+  }
+  return drawings;
+}
+
 }  // namespace
 
 void GoExplanatoryNoteTKZ::generate_note(ManagerGoTask& manager) {
@@ -69,6 +91,7 @@ void GoExplanatoryNoteTKZ::generate_note(ManagerGoTask& manager) {
   in.equipment_custom_pivot = switch_of(equipment, KeyPanelEquipmentCheck::CUSTOM_PIVOT);
   in.equipment_docx_title = text_of(equipment, KeyPanelEquipmentCheck::DOCX_TITLE);
   in.equipment_pattern = text_of(equipment, KeyPanelEquipmentCheck::PATTERN_NAME);
+  in.drawings = run_drawings(graphics);
   if (!GoEquipmentTKZ::path_xl_exam_node.empty()) in.node_workbook = GoEquipmentTKZ::path_xl_exam_node;
   if (!GoEquipmentTKZ::path_xl_exam_vetv.empty()) in.vetv_workbook = GoEquipmentTKZ::path_xl_exam_vetv;
 

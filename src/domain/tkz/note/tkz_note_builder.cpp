@@ -14,6 +14,7 @@
 #include "domain/explanatory_notes/export/word/components/style_applier.h"
 #include "domain/explanatory_notes/export/word/components/table_builder.h"
 #include "domain/explanatory_notes/formatting/style_settings.h"
+#include "domain/drawings/drawings_name.h"
 #include "domain/explanatory_notes/utils/xl_table_reader.h"
 #include "domain/tkz/tkz_names.h"
 #include "domain/tkz/tkz_tables.h"
@@ -132,6 +133,21 @@ void drop_technical_columns(Node& table) {
       *merges = Node(kept);
     }
   }
+}
+
+std::string drawings_reference(const std::optional<TKZNoteDrawings>& run_drawings) {
+  if (!run_drawings || text::strip(run_drawings->docx_title).empty() || text::strip(run_drawings->pattern).empty()) return {};
+  const std::string letter = TitleAppendix::from_raw(run_drawings->docx_title).letter;
+  if (letter.empty() || run_drawings->drawn == 0) return {};
+  const drawings::DrawingsNameEdit names(run_drawings->pattern);
+  const std::string& app = names.num_drawing_base_app;
+  const std::int64_t first = names.num_drawing;
+  const bool one = run_drawings->drawn == 1;
+  const std::string figures = one ? app + std::to_string(first)
+                                  : app + std::to_string(first) + " – " + app +
+                                        std::to_string(first + static_cast<std::int64_t>(run_drawings->drawn) - 1);
+  return "Графическое представление результатов расчётов токов КЗ приведено в приложении " + letter + " на " +
+         (one ? "рисунке " : "рисунках ") + figures + ".";
 }
 
 SheetCells sheet_cells(const Node& table) {
@@ -267,7 +283,8 @@ void TKZNoteBuilder::add_results() {
       section->add_paragraph(Node("I(1ф), кА – начальное действующее значение периодической составляющей тока КЗ при однофазном КЗ."));
     }
   }
-  if (!in_.drawings_reference.empty()) section->add_paragraph(Node(in_.drawings_reference));
+  if (const std::string reference = drawings_reference(in_.drawings); !reference.empty())
+    section->add_paragraph(Node(reference));
   add_table_subsections(*section, tables);
   note_->sections.push_back(section);
 }

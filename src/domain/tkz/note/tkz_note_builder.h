@@ -22,6 +22,13 @@ class TKZNote final : public notes::ExplanatoryNoteWithAppendices {
   void generate() override {}
 };
 
+// The drawings panel of the run when it draws the models (its ONLY_RM_FOR_GRAPHICS off).
+struct TKZNoteDrawings {
+  std::string docx_title;
+  std::string pattern;
+  std::size_t drawn = 0;  // rows of "Drawings_RM" of the panel
+};
+
 // What the builder reads of the run.
 struct TKZNoteInputs {
   std::string title_raw = "[3] Расчет токов КЗ и проверка оборудования";
@@ -35,8 +42,7 @@ struct TKZNoteInputs {
   std::string equipment_pattern;
   std::string node_workbook = "Проверка оборудования ТКЗ узлы.xlsx";
   std::string vetv_workbook = "Проверка оборудования ТКЗ ветви.xlsx";
-  // The results section's drawings sentence, when the run drew its models (empty: none).
-  std::string drawings_reference;
+  std::optional<TKZNoteDrawings> drawings;
 };
 
 class TKZNoteBuilder {
@@ -77,6 +83,10 @@ class TKZNoteBuilder {
   std::optional<std::string> replacement_number_;
   std::optional<std::filesystem::path> appendix_path_;
 };
+
+// "Графическое представление … приведено в приложении В на рисунках Б.1 – Б.3." or nothing; a
+// malformed drawing-name pattern raises its ValueError.
+std::string drawings_reference(const std::optional<TKZNoteDrawings>& drawings);
 
 // Leading columns "Номер узла", "Узел конца ветви", "Номер параллельности" dropped from a table item,
 // merge ranges shifted.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/data/excel_write.h"
+#include "core/error/error.h"
 #include "domain/tkz/note/tkz_note_builder.h"
 #include "support/temp_dir.h"
 
@@ -100,6 +101,32 @@ TEST_F(TkzNoteNumbering, EquipmentWithoutTablesAndCustomPivots) {
     return t.rfind("Расчетные значения токов КЗ", 0) == 0;
   })) << "custom pivots: the result tables are not read";
   EXPECT_FALSE(builder.appendix_path());
+}
+
+}  // namespace
+}  // namespace velto::tkz
+
+namespace velto::tkz {
+namespace {
+
+TEST(TkzNoteDrawings, TheFigureRangeOfTheDrawnModels) {
+  TKZNoteDrawings three{"Приложение В Результаты расчетов", "[Рисунок Б.][1] - [Вариант 1] ... [Южный энергорайон.]", 3};
+  EXPECT_EQ(drawings_reference(three),
+            "Графическое представление результатов расчётов токов КЗ приведено в приложении В на рисунках Б.1 – Б.3.");
+  TKZNoteDrawings one = three;
+  one.drawn = 1;
+  EXPECT_EQ(drawings_reference(one),
+            "Графическое представление результатов расчётов токов КЗ приведено в приложении В на рисунке Б.1.");
+  TKZNoteDrawings none = three;
+  none.drawn = 0;
+  EXPECT_EQ(drawings_reference(none), "");
+  TKZNoteDrawings no_letter = three;
+  no_letter.docx_title = "Результаты расчетов";
+  EXPECT_EQ(drawings_reference(no_letter), "");
+  EXPECT_EQ(drawings_reference(std::nullopt), "");
+  TKZNoteDrawings broken = three;
+  broken.pattern = "[Рисунок Б.][1] без разделителя";
+  EXPECT_THROW(drawings_reference(broken), Error);
 }
 
 }  // namespace
