@@ -5,17 +5,24 @@
 #include <fstream>
 
 #include "core/error/error.h"
+#include "core/fs/file_io.h"
+#include "core/sqlite/sql.h"
 #include "core/text/path_text.h"
+#include "domain/grid/network_data/network_data_client.h"
 #include "domain/grid/network_data/network_data_folder.h"
+#include "infrastructure/http/https_session.h"
 #include "infrastructure/config/user/user_settings.h"
 #include "infrastructure/rastr/model_fixture.h"
 #include "infrastructure/rastr/rastr_model.h"
 #include "infrastructure/rastr/rastr_table.h"
 #include "infrastructure/rastr/rastr_tables.h"
 #include "infrastructure/table_DB/calc_messages_collector.h"
+#include "infrastructure/table_DB/work_database_path.h"
 #include "support/error_of.h"
 #include "support/grid_sources.h"
+#include "support/local_https_server.h"
 #include "support/log_capture.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace velto {
@@ -38,13 +45,20 @@ class GraphicsTasks : public ::testing::Test {
       USER.common.pattern_path(kind) = test::rastr_template(kind);
     }
     grid::set_network_data_folder(data().path());
-    test::write_cim_csv(data() / "cim_co" / "export.csv",
-                        {{kTomsk, "Подстанция", "ПС 500 кВ Северная", "S1", "500", "500, 220, 110", "", "", ""},
-                         {kTomsk, "Подстанция", "ПС 110 кВ Лесная", "S4", "110", "110", "", "", ""}});
+    // The network data comes from a local service: the CIM export is served, not written.
+    std::filesystem::remove_all(data() / "cim_co");
+    const stdfs::path csv = dir_ / "export.csv";
+    test::write_cim_csv(csv, {{kTomsk, "Подстанция", "ПС 500 кВ Северная", "S1", "500", "500, 220, 110", "", "", ""},
+                              {kTomsk, "Подстанция", "ПС 110 кВ Лесная", "S4", "110", "110", "", "", ""}});
+    cim_csv_ = fs::read_file_bytes(csv);
+    const std::string base = server_.base_url();
+    grid::reset_client(grid::NetworkDataSettings{base + "/nd/", base + "/cim/export.csv", base + "/design/", data().path()});
     CalcMessagesCollector::clear();
   }
   void TearDown() override {
     for (const auto& [kind, path] : saved_patterns_) USER.common.pattern_path(kind) = path;
+    grid::reset_client();
+    work_database::set_path_source({});
     grid::set_network_data_folder({});
     rastr::RastrFile::patterns.reset();
     CalcMessagesCollector::clear();
@@ -59,19 +73,45 @@ class GraphicsTasks : public ::testing::Test {
   }
   test::TempDir dir_;
   std::vector<std::pair<std::string, std::string>> saved_patterns_;
+  std::string cim_csv_;
+  test::TempDir ca_{"velto-grf-ca"};
+  test::LocalHttpsServer server_{ca_.path(), [this](const test::HttpExchange& exchange) {
+                                   if (exchange.path == "/cim/export.csv") return test::HttpReply{200, cim_csv_, "text/csv"};
+                                   if (exchange.path == "/nd/") return test::HttpReply{200, R"({"categories": {}})"};
+                                   return test::HttpReply{404, "нет", "text/html"};
+                                 }};
+  test::ScopedEnv trust_{http::CA_BUNDLE_ENV, server_.ca_file().string()};
 };
+
+// Occurrences of an entity kind in an ASCII DXF.
+std::size_t entities(const std::string& dxf, const std::string& kind) {
+  std::size_t count = 0;
+  for (std::size_t at = dxf.find("\n" + kind + "\n"); at != std::string::npos; at = dxf.find("\n" + kind + "\n", at + 1))
+    ++count;
+  return count;
+}
 
 TEST_F(GraphicsTasks, GrfOfBothModelKindsHoldsEveryNodeAndItsDisplayTables) {
   for (const std::string extension : {".rg2", ".rst"}) {
     rastr::test::copy_sample(dir_ / "src", {extension});
     const stdfs::path model = dir_ / "src" / text::to_path(rastr::test::SAMPLE_STEM + extension);
     CalcMessagesCollector::clear();
+    const stdfs::path db = dir_ / ("Данные" + extension + ".db");
+    work_database::set_path_source([db] { return db; });
     GoCreateGrfForRm task(BasePanelKwargs(grf_panel(model), std::make_shared<const TaskAll>()));
     test::LogCapture log;
     ASSERT_TRUE(task.run_not_model()) << extension;
     EXPECT_TRUE(log.contains("Графика .grf: настройки отображения применены (" +
                              std::string(extension == ".rst" ? "ТКЗ" : "режим") + ")"));
     EXPECT_EQ(CalcMessagesCollector::count(), 1u);
+    CalcMessagesCollector::flush();
+    work_database::set_path_source({});
+    const DataTable messages = sql::get_df_from_sql_query("SELECT \"Сообщение\" FROM Calc_Messages", db);
+    ASSERT_EQ(messages.row_count(), 1u);
+    const std::string message = as_text(messages.at(0, 0));
+    EXPECT_EQ(message.rfind("Создан файл графики «" + rastr::test::SAMPLE_STEM + ".grf»: узлов ", 0), 0u) << message;
+    EXPECT_NE(message.find("(сопоставлено со структурой "), std::string::npos) << message;
+    EXPECT_TRUE(std::filesystem::exists(data() / "cim_co")) << "the CIM export was downloaded from the local service";
 
     const stdfs::path grf_path = dir_ / "графика" / text::to_path(rastr::test::SAMPLE_STEM + ".grf");
     ASSERT_TRUE(stdfs::exists(grf_path));
@@ -85,7 +125,9 @@ TEST_F(GraphicsTasks, GrfOfBothModelKindsHoldsEveryNodeAndItsDisplayTables) {
     EXPECT_EQ((*source.tb)("graph_text").size(), 5 * (7 * nodes + 6 * source.tb->vetv().size()));
     const stdfs::path dxf = dir_ / ("схема" + extension + ".dxf");
     source.save_grf_to_dxf(dxf);
-    EXPECT_GT(stdfs::file_size(dxf), 0u);
+    // Every node comes back: a bar as a line, any other node as a circle.
+    const std::string drawn = fs::read_file_bytes(dxf);
+    EXPECT_GE(entities(drawn, "LINE") + entities(drawn, "CIRCLE"), static_cast<std::size_t>(nodes)) << dxf;
   }
 }
 
