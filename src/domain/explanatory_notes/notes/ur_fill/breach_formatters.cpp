@@ -33,18 +33,6 @@ Registry& registry() {
 
 }  // namespace
 
-std::string_view get_breach_title(KeysBreach kind) {
-  switch (kind) {
-    case KeysBreach::HIGH_I: return "Токовая нагрузка";
-    case KeysBreach::HIGH_S: return "Нагрузка по мощности";
-    case KeysBreach::HIGH_SECTION: return "Загрузка сечения";
-    case KeysBreach::LOW_U:
-    case KeysBreach::HIGH_U: return "Напряжение";
-    case KeysBreach::NOT_MODELED: return "Режим не моделируется";
-  }
-  return {};
-}
-
 std::string CurrentOverloadFormatter::format_value_only(const std::string&, const BaseBreachMeta& meta,
                                                         const std::optional<std::string>& type_srs) const {
   const auto& r = record_of<HighIMeta>(meta);

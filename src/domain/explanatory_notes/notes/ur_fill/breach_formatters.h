@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "domain/with_disable/violations/breach_titles.h"
 #include "vocabulary/constants/keys_breach.h"
 
 namespace velto {
@@ -17,8 +18,7 @@ class BaseBreachMeta;
 
 namespace velto::notes {
 
-// The title of each violation kind; empty for a kind without one.
-std::string_view get_breach_title(KeysBreach kind);
+using contingency::get_breach_title;
 
 class BreachFormatter {
  public:

@@ -1,4 +1,4 @@
-#include "domain/services/breach_description_from_db.h"
+#include "domain/with_disable/breach_in_rm/breach_description_for_drawing.h"
 
 #include <gtest/gtest.h>
 

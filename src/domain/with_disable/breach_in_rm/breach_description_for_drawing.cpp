@@ -1,11 +1,11 @@
-#include "domain/services/breach_description_from_db.h"
+#include "domain/with_disable/breach_in_rm/breach_description_for_drawing.h"
 
 #include <algorithm>
 #include <array>
 
 #include "core/text/strings.h"
-#include "domain/explanatory_notes/notes/ur_fill/breach_formatters.h"
 #include "domain/with_disable/breach_in_rm/manager_all_breath_meta.h"
+#include "domain/with_disable/violations/breach_titles.h"
 #include "domain/with_disable/violations/violation_texts.h"
 
 namespace velto {
@@ -61,7 +61,7 @@ std::string kind_block(KeysBreach kind, const breach_in_rm::MetaGroup<BaseBreach
     entries += value;
   }
   if (entries.empty()) return {};
-  return std::string(notes::get_breach_title(kind)) + " " + entries + ".";
+  return std::string(contingency::get_breach_title(kind)) + " " + entries + ".";
 }
 
 }  // namespace
