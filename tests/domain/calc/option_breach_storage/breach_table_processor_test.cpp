@@ -9,6 +9,7 @@
 #include "infrastructure/office/pivot_creators.h"
 #include "infrastructure/table_DB/table_db.h"
 #include "infrastructure/table_DB/work_database_path.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 
 namespace velto {
@@ -100,6 +101,21 @@ TEST_F(BreachTableProcessorTest, WithoutTypesASinglePivotTakesTheTableNumber) {
   EXPECT_EQ(appendix_->name_tables.tables_info[0]->name,
             "Таблица В.1 - Сводные данные результатов расчетов электроэнергетических режимов. Превышение МДП.");
   EXPECT_EQ(appendix_->name_tables.tables_info[0]->sheet_name, "HIGH_SECTION");
+}
+
+TEST(BreachHideDataTables, AFailureIsLoggedAndTheWorkbookKept) {
+  test::TempDir dir;
+  const auto path = dir / "book.xlsx";
+  {
+    auto book = xlsx::Workbook::create();
+    book.add_sheet("HIGH_I");
+    book.save(path);
+  }
+  test::LogCapture log;
+  // The only sheet is a data sheet: hiding it would leave no visible sheet.
+  EXPECT_NO_THROW(hide_data_tables(path));
+  EXPECT_TRUE(log.contains("Не удалось скрыть листы в файле " + text::path_text(path) + ": ", "error"));
+  EXPECT_EQ(xlsx::Workbook::open(path).sheet_state("HIGH_I"), xlsx::SheetState::visible);
 }
 
 TEST(BreachTypesOrder, KnownTypesFirstThenOthersByFirstAppearance) {
