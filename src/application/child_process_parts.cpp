@@ -2,6 +2,7 @@
 
 #include "application/modules/calc_disables_steps.h"
 #include "application/modules/common_module_source_rm.h"
+#include "domain/explanatory_notes/notes/ur_fill/breach_formatters.h"
 #include "domain/import_rm/import_from_model.h"
 #include "infrastructure/config/child_run_settings.h"
 #include "infrastructure/config/log/logging_in_app.h"
@@ -22,6 +23,7 @@ void register_child_process_parts() {
   rastr::install_network_functions();
   rastr::model_functions().txt_import_rm = txt_import_rm;
   install_calc_disables_steps();
+  notes::register_breach_formatters();
 }
 
 }  // namespace velto

@@ -30,15 +30,13 @@ std::set<std::string> column_titles(const DataTable& data) {
 
 }  // namespace
 
-PivotMethod PivotRunner::choose_method(const std::optional<std::string>& title_table) const {
+PivotMethod choose_pivot_method(PivotMethod requested, std::size_t rows, const std::string& title) {
   const auto& limits = OFFICE_CONSTANTS.excel;
-  const std::size_t rows = data.row_count();
-  PivotMethod method = pivot_method;
+  PivotMethod method = requested;
   if (method == PivotMethod::AUTO) {
     method = rows > static_cast<std::size_t>(limits.row_max - 100) ? PivotMethod::FRAME : PivotMethod::EXCEL;
     VLOG_INFO(logger(), "Выбран метод построения сводной: {}", enum_value(method));
   }
-  const std::string& title = title_table ? *title_table : config.sheet_name;
   if (method == PivotMethod::EXCEL && rows > static_cast<std::size_t>(limits.row_max_recommended)) {
     warn_user("Сводная «" + title + "»: строк " + std::to_string(rows) + " > рекомендуемого предела " +
               std::to_string(limits.row_max_recommended) +
@@ -50,6 +48,10 @@ PivotMethod PivotRunner::choose_method(const std::optional<std::string>& title_t
     method = PivotMethod::FRAME;
   }
   return method;
+}
+
+PivotMethod PivotRunner::choose_method(const std::optional<std::string>& title_table) const {
+  return choose_pivot_method(pivot_method, data.row_count(), title_table ? *title_table : config.sheet_name);
 }
 
 PivotMethod PivotRunner::execute(bool hide_sheet_data, const std::optional<std::string>& title_table,

@@ -4,6 +4,7 @@
 // otherwise, with a warning among the final messages), the pivot built and the source sheet hidden
 // when asked.
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -33,6 +34,11 @@ struct PivotRunner {
  private:
   PivotMethod choose_method(const std::optional<std::string>& title_table) const;
 };
+
+// The method a pivot of `rows` source rows is built with: AUTO resolved by the row count, the native
+// pivot replaced by the static one above the recommended row count or where Excel does not run, each
+// replacement with its warning among the final messages. `title` names the pivot in those warnings.
+PivotMethod choose_pivot_method(PivotMethod requested, std::size_t rows, const std::string& title);
 
 // PivotRunner{...}.execute(...); a missing method means AUTO.
 PivotMethod choice_pivot(const std::string& name_sheet_data, const DataTable& data, const std::filesystem::path& path_xl,

@@ -39,16 +39,16 @@ class CalcRun : public test::RunTest {
     RunTest::TearDown();
   }
 
-  // The shipped task with its result panel switched off, its source folder the copy of the models
-  // and two model processes.
-  TaskAll shipped_task() const {
+  // The shipped task with its result panel switched off unless asked for, its source folder the copy
+  // of the models and two model processes.
+  TaskAll shipped_task(bool pivots = false) const {
     TaskAll task;
     for (const auto& shipped : test::test_rm_tasks())
       if (shipped.file_name == "Тестовое задание.calc") task = shipped.task;
     TaskPanels panels;
     for (const auto& entry : task.panels.entries()) {
       yaml::Node values = *entry.values;
-      if (entry.key.find("Сводные таблицы с нарушениями") != std::string::npos) values.set("DISABLE_PANEL", true);
+      if (entry.key.find("Сводные таблицы с нарушениями") != std::string::npos) values.set("DISABLE_PANEL", !pivots);
       panels.add(entry.key, values);
     }
     task.panels = panels;
@@ -136,6 +136,25 @@ TEST_F(CalcRun, ShippedTaskFillsTheWorkDatabase) {
   EXPECT_EQ(static_cast<std::int64_t>(all.manager_models.size()), 4);
   EXPECT_EQ(all.manager_models.get_years(), "на этап 2026 года");
   work_database::set_path_source(nullptr);
+}
+
+TEST_F(CalcRun, PivotPanelWritesAWorkbookPerStoredViolationTable) {
+  const CalculationResult result = CalculationService::execute("calc", shipped_task(true));
+  ASSERT_TRUE(result.success) << result.message << result.traceback_text;
+  const stdfs::path db = *result.results_dir / "Данные" / "Данные.db";
+  // The k-th stored table in registry order takes В.k.
+  int number = 0;
+  for (const char* table : {"NOT_MODELED", "HIGH_I", "HIGH_S", "LOW_U", "HIGH_U", "HIGH_SECTION"}) {
+    const bool stored =
+        count(db, std::string("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = '") + table + "'") > 0 &&
+        count(db, std::string("SELECT COUNT(*) FROM ") + table) > 0;
+    const stdfs::path book = *result.results_dir / text::to_path("Приложение В Таблицы В." +
+                                                                 std::to_string(number + 1) + " Сводные данные (" +
+                                                                 table + ").xlsx");
+    EXPECT_EQ(stdfs::exists(book), stored) << table;
+    if (stored) ++number;
+  }
+  EXPECT_GT(number, 0);
 }
 
 }  // namespace

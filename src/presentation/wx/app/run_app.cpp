@@ -9,6 +9,7 @@
 #include "application/modules/calc_disables_steps.h"
 #include "application/services/module_registry.h"
 #include "core/log/log.h"
+#include "domain/explanatory_notes/notes/ur_fill/breach_formatters.h"
 #include "infrastructure/concurrency/new_threading.h"
 #include "infrastructure/concurrency/worker_mode.h"
 #include "infrastructure/config/first_start/settings_first_start.h"
@@ -65,6 +66,7 @@ int run_app(int argc, char** argv) {
   // 4. Runners by mark, and every panel joined with its task (a mismatch ends the start).
   ModuleRegistry::register_defaults();
   install_calc_disables_steps();
+  notes::register_breach_formatters();
   register_task_panels();
   ALL_PANELS();
   install_results_category_provider();

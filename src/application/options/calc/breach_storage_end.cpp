@@ -1,0 +1,52 @@
+#include "application/options/calc/breach_storage_end.h"
+
+#include "core/error/error.h"
+#include "core/log/log.h"
+#include "core/value/value.h"
+#include "domain/calc/option_breach_storage/breach_table_processor.h"
+#include "domain/explanatory_notes/core/appendix.h"
+#include "domain/tkz/tkz_title_pattern.h"
+#include "infrastructure/config/work/path_manager_work.h"
+#include "infrastructure/office/pivot_creators.h"
+#include "infrastructure/table_DB/breach_tables.h"
+#include "vocabulary/constants/panels/keys_calc_options.h"
+
+namespace velto {
+namespace {
+
+using Key = KeyPanelPivot;
+
+std::string panel_text(const DataPanel& panel, Key key) {
+  const yaml::Node& value = panel[enum_name(key)];
+  if (value.is_null() || !value.is_scalar()) return {};
+  return as_text(value.to_value());
+}
+
+}  // namespace
+
+void BreachStorageEndMainProcess::save_result_processes(EndMainProcessContext& ctx) {
+  const DataPanel& panel = *data_panel();
+  if (!ctx.appendix_manager) throw ValueError("Для таблиц нарушений не задан менеджер приложений");
+  auto appendix = ctx.appendix_manager->create_appendix(panel_text(panel, Key::APPENDIX_TITLE), notes::AppendixType::TABLES);
+  appendix->name_tables.set_pattern(panel_text(panel, Key::PATTERN_NAME),
+                                    tkz::pattern_source(name(), enum_value(Key::PATTERN_NAME).label));
+
+  LoadDataCalc* ldb = ctx.load_data_calc ? ctx.load_data_calc : kwargs().LOAD_DATA_CALC;
+  if (!ldb)
+    throw ValueError("Загруженные данные расчёта (LoadDataCalc) должны быть переданы в контексте или в аргументах "
+                     "создания опции");
+
+  const PivotMethod pivot_method = resolve_pivot_method(panel.flag(enum_name(Key::CUSTOM_PIVOT)));
+  const bool save_source_data = panel.flag(enum_name(Key::SAVE_SOURCE_DATA));
+  BreachTableProcessor processor(PivotCreatorFactory::create(pivot_method), PATHS_WORK.dir_result_date);
+
+  for (const auto& [name_table, table_class] : BREACH_TABLES()) {
+    const TableDB table = table_class.table();
+    if (!table.availability()) continue;
+    const DataTable rows = table.get_df();
+    if (rows.row_count() == 0) continue;
+    processor.process(name_table, rows, *ldb, pivot_method, save_source_data, *appendix);
+  }
+}
+
+}  // namespace velto

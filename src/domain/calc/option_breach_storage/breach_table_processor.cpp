@@ -1,0 +1,164 @@
+#include "domain/calc/option_breach_storage/breach_table_processor.h"
+
+#include <algorithm>
+#include <set>
+
+#include "core/data/frame_types.h"
+#include "core/enum/enum.h"
+#include "core/log/log.h"
+#include "core/office/workbook_service.h"
+#include "core/table/table_join.h"
+#include "core/table/table_select.h"
+#include "core/text/path_text.h"
+#include "domain/explanatory_notes/core/appendix.h"
+#include "domain/with_disable/load_data_calc.h"
+#include "infrastructure/config/data_energy/type_srs.h"
+#include "infrastructure/office/pivot_creators.h"
+#include "infrastructure/office/pivot_runner.h"
+#include "infrastructure/table_DB/action_tables.h"
+#include "vocabulary/constants/keys_breach.h"
+
+namespace velto {
+namespace {
+
+const auto& logger() {
+  static const auto log = log::get("velto.domain.calc.breach_table_processor");
+  return log;
+}
+
+constexpr std::string_view kTypeSrs = "Тип СРС";
+constexpr std::string_view kPivotSheetPrefix = "Сводная_";
+
+const std::vector<ColumnKey>& situation_keys() {
+  static const std::vector<ColumnKey> keys = {"rm_id", "comb_id", "action_id"};
+  return keys;
+}
+
+bool has_keys(const DataTable& table) {
+  return std::all_of(situation_keys().begin(), situation_keys().end(),
+                     [&](const ColumnKey& key) { return table.contains(key); });
+}
+
+// The violation rows with their drawing numbers and their models', combinations' and actions' columns.
+DataTable prepare_data(const DataTable& data_table, LoadDataCalc& ldb) {
+  DataTable data = data_table;
+  if (TableNumDrawingsDB::availability()) {
+    const DataTable numbers = TableNumDrawingsDB::get_df();
+    if (has_keys(numbers) && has_keys(data)) data = left_join(data, numbers, situation_keys());
+  }
+  const DataTable& merged = ldb.get_merge_tables();
+  if (has_keys(merged) && has_keys(data)) data = right_join(merged, data, situation_keys());
+  data = drop_all_null_columns(data);
+  fillna_by_dtype(data);
+  return data;
+}
+
+std::vector<std::string> column_titles(const DataTable& data) {
+  std::vector<std::string> titles;
+  for (const ColumnKey& key : data.keys()) titles.push_back(key.name());
+  return titles;
+}
+
+std::string kind_title(const std::string& name_table) {
+  return std::string(enum_value(enum_from_name<KeysBreach>(name_table)));
+}
+
+}  // namespace
+
+void hide_data_tables(const std::filesystem::path& path_xl) {
+  try {
+    WorkbookService::edit(path_xl, [](xlsx::Workbook& book) {
+      for (const std::string& name : book.sheet_names())
+        if (!name.starts_with(kPivotSheetPrefix)) book.set_sheet_state(name, xlsx::SheetState::hidden);
+    });
+  } catch (const std::exception& exc) {
+    VLOG_ERROR(logger(), "Не удалось скрыть листы в файле {}: {}", text::path_text(path_xl), exc.what());
+  }
+}
+
+std::vector<std::string> ordered_types_srs(const DataTable& data, const ColumnKey& column) {
+  std::vector<std::string> seen;
+  for (std::size_t r = 0; r < data.row_count(); ++r) {
+    const Value value = data.at(r, column);
+    const auto* text = std::get_if<std::string>(&value);
+    if (!text) continue;
+    if (std::find(seen.begin(), seen.end(), *text) == seen.end()) seen.push_back(*text);
+  }
+  std::vector<std::string> ordered;
+  for (std::string_view type : TYPE_SRS_ORDER)
+    if (std::find(seen.begin(), seen.end(), type) != seen.end()) ordered.emplace_back(type);
+  for (const auto& type : seen)
+    if (std::find(TYPE_SRS_ORDER.begin(), TYPE_SRS_ORDER.end(), type) == TYPE_SRS_ORDER.end()) ordered.push_back(type);
+  return ordered;
+}
+
+BreachTableProcessor::BreachTableProcessor(std::shared_ptr<PivotCreator> pivot_creator, std::filesystem::path run_folder)
+    : pivot_creator_(std::move(pivot_creator)), run_folder_(std::move(run_folder)) {}
+
+PivotCreator& BreachTableProcessor::creator_for(PivotMethod used) {
+  if (used != PivotMethod::FRAME || dynamic_cast<FramePivotCreator*>(pivot_creator_.get())) return *pivot_creator_;
+  if (!frame_creator_) frame_creator_ = PivotCreatorFactory::create(PivotMethod::FRAME);
+  return *frame_creator_;
+}
+
+std::filesystem::path BreachTableProcessor::process(const std::string& name_table, const DataTable& data_table,
+                                                    LoadDataCalc& ldb, PivotMethod pivot_method, bool save_source_data,
+                                                    notes::AppendixBase& appendix) {
+  auto& numbering = appendix.name_tables;
+  const std::int64_t base_number = numbering.next_num();
+  const std::string number = std::to_string(base_number);
+  const auto& pattern = numbering.get_pattern();
+  const std::filesystem::path path_xl = text::to_path(numbering.build_path_xl(
+      run_folder_, pattern.base_name_num_table() + number, "Сводные данные (" + name_table + ")", appendix.get_letter()));
+
+  const DataTable data = prepare_data(data_table, ldb);
+  const std::string title_kind = kind_title(name_table);
+
+  // The layout must be the one of the method the pivot is really built with.
+  auto write_pivot = [&](const DataTable& rows, const std::optional<std::string>& type_srs, notes::Node num,
+                         const std::string& title, const std::string& sheet_data) {
+    auto record = numbering.get_now_table();
+    record->path_xl = path_xl;
+    const PivotMethod used = choose_pivot_method(pivot_method, rows.row_count(), title);
+    PivotTaskConfig task = layouts_.get(name_table).get_task(name_table, column_titles(rows), type_srs, rows, used);
+    if (type_srs) {
+      task.sheet_name += "_" + *type_srs;
+      task.pivot_name += "_" + *type_srs;
+    }
+    record->number = std::move(num);
+    record->name = title;
+    record->sheet_name = sheet_data;
+    creator_for(used).create_pivot(sheet_data, rows, path_xl, task, title, save_source_data);
+  };
+
+  const auto single = [&] {
+    write_pivot(data, std::nullopt, notes::Node(base_number), pattern.replace_num(number) + " " + title_kind + ".", name_table);
+  };
+
+  if (!data.contains(ColumnKey(std::string(kTypeSrs)))) {
+    VLOG_WARN(logger(),
+              "Поле {} отсутствует в данных для таблицы {}. Создается одна сводная таблица без группировки по типу СРС.",
+              kTypeSrs, name_table);
+    single();
+  } else if (const auto types = ordered_types_srs(data, ColumnKey(std::string(kTypeSrs))); types.empty()) {
+    VLOG_WARN(logger(), "Не найдено значений типа СРС в данных для таблицы {}. Создается одна сводная таблица.",
+              name_table);
+    single();
+  } else {
+    for (std::size_t k = 0; k < types.size(); ++k) {
+      const std::string& type = types[k];
+      const DataTable rows = filter_rows(data, ColumnKey(std::string(kTypeSrs)), [&](const Value& value) {
+        const auto* text = std::get_if<std::string>(&value);
+        return text && *text == type;
+      });
+      const std::string num = number + "." + std::to_string(k + 1);
+      const std::string title = pattern.replace_num(num) + " " + std::string(type_srs_description(type)) + ". " +
+                                title_kind + ".";
+      write_pivot(rows, type, notes::Node(num), title, name_table + "_" + type);
+    }
+  }
+  hide_data_tables(path_xl);
+  return path_xl;
+}
+
+}  // namespace velto
