@@ -83,20 +83,10 @@ struct NodeRecord {
   Value na, npa;
 };
 
-std::optional<Value> cell_of(const RowView& row, std::string_view column) {
-  const auto position = row.table().find(ColumnKey(std::string(column)));
-  if (!position) return std::nullopt;
-  return row[*position];
-}
-
 // The voltage the pass sends for a row, or none (the row is not sent).
 std::optional<double> item_voltage(const RowView& row) {
   const Value cell = row[ColumnKey(title(TableEquipment::UNOM))];
-  if (!is_blank_or_zero(cell)) {
-    if (velto::is_int(cell) || is_double(cell)) return as_double(cell);
-    if (is_text(cell)) return text::try_parse_double(text::strip(std::get<std::string>(cell)));
-    return std::nullopt;
-  }
+  if (!is_blank_or_zero(cell)) return real_number(cell);
   std::set<int> found;
   for (const TableEquipment column : {TableEquipment::TYPE, TableEquipment::VETV_NAME}) {
     const auto value = cell_of(row, title(column));

@@ -27,11 +27,6 @@ std::optional<std::int64_t> whole_number(const Value& value) {
   return std::nullopt;
 }
 
-std::optional<double> real_number(const Value& value) {
-  if (velto::is_int(value) || is_double(value)) return as_double(value);
-  if (is_text(value)) return text::try_parse_double(text::strip(std::get<std::string>(value)));
-  return std::nullopt;
-}
 
 // A text cell holding "," read part by part; every part must read.
 template <class Number, class Read>
@@ -51,13 +46,19 @@ std::optional<std::vector<Number>> filter_values(const Value& cell, Read read) {
   return std::vector<Number>{static_cast<Number>(*number)};
 }
 
+}  // namespace
+
 std::optional<Value> cell_of(const RowView& row, const std::string& column) {
   const auto position = row.table().find(ColumnKey(column));
   if (!position) return std::nullopt;
   return row[*position];
 }
 
-}  // namespace
+std::optional<double> real_number(const Value& value) {
+  if (velto::is_int(value) || is_double(value)) return as_double(value);
+  if (is_text(value)) return text::try_parse_double(text::strip(std::get<std::string>(value)));
+  return std::nullopt;
+}
 
 std::string FoundNode::repr() const {
   return fmt::format("ny={}, dname={}, uhom={}, score={}", ny, dname, uhom, score);

@@ -29,6 +29,11 @@ struct FoundNode {
 // Lookup key → the node found for it, or no value for "nothing found". One per binding call.
 using MatchCache = std::map<std::string, std::optional<FoundNode>>;
 
+// The row's cell of the column, or none when the sheet has no such column.
+std::optional<Value> cell_of(const RowView& row, const std::string& column);
+// A number, or a text of one (blanks around it allowed, decimal point only).
+std::optional<double> real_number(const Value& value);
+
 // Blank (empty or blanks only) or zero.
 bool is_blank_or_zero(const Value& cell);
 

@@ -169,7 +169,6 @@ TKZNoteBuilder::TKZNoteBuilder(TKZNoteInputs inputs) : in_(std::move(inputs)) {
   if (const auto number = text::try_parse_int(title.letter); number && title.letter.find('.') == std::string::npos)
     section_number_ = *number;
   section_title_ = title.letter.empty() || title.base_text.empty() ? std::string(text::strip(in_.title_raw)) : title.base_text;
-  if (!title.letter.empty() && !title.base_text.empty()) section_title_ = title.base_text;
   note_ = std::make_unique<TKZNote>(section_title_);
 }
 
