@@ -246,16 +246,15 @@ TEST_F(CommandEditorTest, Screenshots) {
   frame->Layout();
   run_gui_for(std::chrono::milliseconds(400));
   EXPECT_FALSE(screenshot_of(frame, "command_editor_rows").empty());
-  // The popup closes itself when it loses the focus (a busy X server may take it away): it is held
-  // weakly and opened again if it went.
-  wxWeakRef<gui::CmdPopup> popup;
-  for (int attempt = 0; attempt < 3 && !popup; ++attempt) {
-    popup = card.rows().back()->cmd_sel->open_popup();
-    popup->search()->SetValue(gui::to_wx("изм"));
-    run_gui_for(std::chrono::milliseconds(200));
-  }
-  ASSERT_TRUE(popup) << "the command popup kept closing";
-  EXPECT_FALSE(screenshot_of(popup.get(), "command_popup").empty());
+  // The popup closes itself when it loses the focus, which another window on the X server may take
+  // while the picture is drawn: for the picture it is held open.
+  gui::CmdPopup* popup = card.rows().back()->cmd_sel->open_popup();
+  popup->Bind(wxEVT_ACTIVATE, [](wxActivateEvent& event) {
+    if (event.GetActive()) event.Skip();
+  });
+  popup->search()->SetValue(gui::to_wx("изм"));
+  run_gui_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(screenshot_of(popup, "command_popup").empty());
   popup->Dismiss();
   run_gui_for(std::chrono::milliseconds(50));
 }
