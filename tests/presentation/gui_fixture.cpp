@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
+#include <thread>
 
 #include "presentation/wx/app/wx_app.h"
 #include "presentation/wx/wx_text.h"
@@ -15,7 +17,18 @@
 
 namespace velto::test {
 
-void ensure_gui() { gui::WXApp::cls_init(); }
+void ensure_gui() {
+  // A virtual X server busy with many test processes now and then refuses a connection: ask again.
+  for (int attempt = 1;; ++attempt) {
+    try {
+      gui::WXApp::cls_init();
+      return;
+    } catch (const std::exception&) {
+      if (attempt == 5) throw;
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+  }
+}
 
 bool run_gui_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
   ensure_gui();

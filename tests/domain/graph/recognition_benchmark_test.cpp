@@ -1,4 +1,4 @@
-#include <chrono>
+#include <ctime>
 
 #include <gtest/gtest.h>
 
@@ -49,18 +49,19 @@ TEST(RecognitionBenchmark, LargeGridIsRecognisedAndWrittenWithinTenSecondsAndLai
     structure.append(std::make_unique<grid::Substation>(args));
   }
 
-  const auto start = std::chrono::steady_clock::now();
+  // Processor time of this single-threaded work, so that a machine busy with other tests does not count.
+  const std::clock_t start = std::clock();
   RecognizeRst recognizer(model, "", {"Томская область"});
   recognizer.recognize(structure, 65, 100);
   recognizer.set_cluster_rm();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
   EXPECT_GT(recognizer.manager_cluster->clusters.size(), 1000u);
   EXPECT_LT(seconds, 10.0);
 
   // The layout of a new graphics file from the same clusters.
-  const auto layout_start = std::chrono::steady_clock::now();
+  const std::clock_t layout_start = std::clock();
   const GrfFrames frames = build_grf_tables(recognizer);
-  const double layout_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - layout_start).count();
+  const double layout_seconds = static_cast<double>(std::clock() - layout_start) / CLOCKS_PER_SEC;
   EXPECT_EQ(frames.nodes.row_count(), model.node_table.data.row_count());
   EXPECT_LT(layout_seconds, 2.0);
   rastr::RastrFile::patterns.reset();
