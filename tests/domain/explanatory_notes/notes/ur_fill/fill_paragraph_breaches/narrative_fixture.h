@@ -131,6 +131,8 @@ class NarrativeDb : public velto::test::WorkDbTest {
            {i(4), i(3), i(1), t("254"), none, t("")}}));
   }
 
+
+ public:
   // The managers of one scheme type, not-modelled violations left out, as the note cuts them.
   static TypeManagers managers_of(const std::string& type_srs) {
     breach_in_rm::ManagerAllBreathMeta all;
