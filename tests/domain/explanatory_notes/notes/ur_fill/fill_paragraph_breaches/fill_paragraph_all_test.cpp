@@ -165,3 +165,45 @@ TEST_F(AllViolations, StatisticsOfOneElementPerModel) {
 
 }  // namespace
 }  // namespace velto::notes
+
+namespace velto::notes {
+namespace {
+
+// Situation names that differ only in case sort together in order of first appearance, and a model
+// without a regime name comes before the named ones.
+TEST(AllViolationsOrder, SituationsByLoweredNameAndNamelessModelsFirst) {
+  register_breach_formatters();
+  auto info = std::make_shared<manager_info_calculate::ManagerAllInfo>();
+  auto breaches = std::make_shared<breach_in_rm::ManagerAllBreathMeta>();
+  const auto add = [&](std::int64_t rm, std::int64_t comb, const char* srs, std::optional<std::string> regime) {
+    ModelMeta model;
+    model.name_model = std::move(regime);
+    info->add_model_meta(rm, std::make_shared<const ModelMeta>(model));
+    CombinationMeta combination;
+    combination.name_srs = srs;
+    info->add_combination_meta(rm, comb, std::make_shared<const CombinationMeta>(combination));
+    auto row = std::make_shared<HighSectionMeta>();
+    row->psech = 1200;
+    row->pmax = 1000;
+    row->calc_name_control = "С1";
+    breaches->manager_section.add_meta("С1", row, rm, comb, 1);
+  };
+  add(1, 1, "Отключение Б", "Режим 1");
+  add(1, 2, "отключение а", "Режим 1");
+  add(2, 3, "Отключение А", "Режим 2");
+  add(3, 1, "Отключение Б", std::nullopt);
+  SectionBase section;
+  FillForAllBreach(info, breaches, {.group_by_temperature = false, .create_drawings = false}).fill_paragraph(section, "О");
+  EXPECT_EQ(test::dump(section), (std::vector<std::string>{
+      "[h3 nonum indent] отключение а",
+      "В режим 1 переток мощности в сечении С1 1200 МВт при МДП 1000 МВт.",
+      "[h3 nonum indent] Отключение А",
+      "В режим 2 переток мощности в сечении С1 1200 МВт при МДП 1000 МВт.",
+      "[h3 nonum indent] Отключение Б",
+      "В действие 1 переток мощности в сечении С1 1200 МВт при МДП 1000 МВт.",
+      "В режим 1 переток мощности в сечении С1 1200 МВт при МДП 1000 МВт.",
+  }));
+}
+
+}  // namespace
+}  // namespace velto::notes
