@@ -4,6 +4,7 @@
 
 #include "core/text/strings.h"
 #include "domain/explanatory_notes/notes/ur_fill/breach_collection.h"
+#include "infrastructure/table_DB/keys_table_db.h"
 #include "infrastructure/table_DB/meta/breach_meta.h"
 
 namespace velto::notes {
@@ -12,7 +13,7 @@ namespace {
 // The controlled-elements text of any violation row model.
 std::optional<std::string> controlled_elements(const BaseBreachMeta& meta) {
   for (const auto& [column, value] : meta.to_mapping()) {
-    if (column == "calc_name_control" && is_text(value)) return std::get<std::string>(value);
+    if (column == kTitleControlledElements && is_text(value)) return std::get<std::string>(value);
   }
   return std::nullopt;
 }
