@@ -163,7 +163,8 @@ TEST_F(ParagraphBuilder, MergedGroupListsItsModelsThenTheDominantActions) {
 }
 
 TEST(NaturalKeyOrder, DigitRunsCompareAsNumbers) {
-  std::vector<std::string> keys = {"АТ-10", "ат-2", "АТ-1", "15,100", "15,20", "Т", "1", "01", "10", "а1б", "а1а", "а01б"};
+  std::vector<std::string> keys = {"АТ-10", "ат-2", "АТ-1", "15,100", "15,20", "Т",
+                                   "1",     "01",   "10",   "а1б",    "а1а",   "а01б"};
   std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return natural_key_less(a, b); });
   EXPECT_EQ(keys, (std::vector<std::string>{"01", "1", "10", "15,20", "15,100", "а1а", "а01б", "а1б", "АТ-1", "ат-2",
                                             "АТ-10", "Т"}));
