@@ -78,9 +78,9 @@ std::string BreachParagraphBuilder::stored_regime_name(std::int64_t rm_id) const
 
 std::string BreachParagraphBuilder::drawing_reference(std::int64_t rm_id, std::int64_t comb_id,
                                                       std::int64_t action_id) const {
-  const auto action = mg_info_.get_action_meta(rm_id, comb_id, action_id);
-  if (!action || action->code_srs.empty()) return {};
-  return format_drawing_reference(action->code_srs, drawing_cache_);
+  // A code of blanks only cites nothing, like a missing one.
+  const std::string code = get_code_srs_from_action(mg_info_, rm_id, comb_id, action_id);
+  return code.empty() ? std::string() : format_drawing_reference(code, drawing_cache_);
 }
 
 void BreachParagraphBuilder::build_srs_header(SectionBase& section, const BreachCollection& breach_collection,

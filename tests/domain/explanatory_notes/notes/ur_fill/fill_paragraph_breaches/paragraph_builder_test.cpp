@@ -103,6 +103,10 @@ TEST_F(ParagraphBuilder, TitlesFallBackWithoutNameOrCode) {
   no_code.add_breach(4, KeysBreach::HIGH_I, "1,2", current("ВЛ 1", 520, 130));
   no_code.add_breach(4, KeysBreach::HIGH_I, "1,3", current("ВЛ 3", 520, 130));
   BreachParagraphBuilder(info, cache).build_regime_section(section, no_code, "Р");
+  action(2, 6, 1, "  ");
+  BreachCollection blank_code(2, 6);
+  blank_code.add_breach(1, KeysBreach::HIGH_I, "1,2", current("ВЛ 1", 520, 130));
+  BreachParagraphBuilder(info, cache).build_regime_section(section, blank_code, "Р");
   USER.calc.show_number_srs = false;
   BreachCollection without_number(2, 5);
   without_number.add_breach(1, KeysBreach::HIGH_I, "1,2", current("ВЛ 1", 520, 130));
@@ -112,6 +116,7 @@ TEST_F(ParagraphBuilder, TitlesFallBackWithoutNameOrCode) {
       "Летний минимум нагрузки 2030 г:",
       "- загрузка ВЛ 1 составляет 130 % (520 А) от ДДТН = 400 А;",
       "- загрузка ВЛ 3 составляет 130 % (520 А) от ДДТН = 400 А.",
+      "В летний минимум нагрузки 2030 г загрузка ВЛ 1 составляет 130 % (520 А) от ДДТН = 400 А.",
       "В летний минимум нагрузки 2030 г (рисунок _) загрузка ВЛ 1 составляет 130 % (520 А) от ДДТН = 400 А.",
   }));
 }
