@@ -3,23 +3,16 @@
 #include <algorithm>
 #include <set>
 
-#include "core/log/log.h"
 #include "core/text/case.h"
 #include "core/text/strings.h"
 #include "domain/explanatory_notes/core/base.h"
 #include "domain/explanatory_notes/notes/ur_fill/fill_paragraph_breaches/paragraph_builder.h"
 #include "domain/explanatory_notes/notes/ur_fill/fill_paragraph_breaches/regime_grouping/service.h"
+#include "domain/explanatory_notes/notes/ur_fill/fill_paragraph_breaches/request_situation_drawings.h"
 #include "domain/with_disable/manager_info_calculate/manager_all_info.h"
-#include "infrastructure/table_DB/table_db.h"
 
 namespace velto::notes {
 namespace {
-
-auto logger() {
-  return log::get("velto.domain.explanatory_notes.notes.ur_fill.fill_paragraph_breaches.fill_paragraph_all");
-}
-
-constexpr std::string_view kDrawingSource = "ПЗ";
 
 std::string lowered_key(std::string_view name) { return text::to_lower(text::strip(strip_dots(name))); }
 
@@ -38,25 +31,8 @@ bool FillForAllBreach::_prepare(const BreachesCollection& breaches, const std::s
         codes.insert(std::move(code));
   if (codes.empty()) return true;
 
-  Rows rows;
-  rows.reserve(codes.size());
-  for (const std::string& code : codes) rows.push_back({Value(code)});
-  SituationDrawingsRequest request{DataTable::from_rows({ColumnKey(std::string(kColumnCodeSRS))}, rows),
-                                   options_.data_panel_drawings, options_.additional_files, false,
-                                   std::string(kDrawingSource)};
-  const EnsureSituationDrawings ensure =
-      options_.ensure_drawings ? options_.ensure_drawings : installed_situation_drawings();
-  try {
-    if (ensure)
-      ensure(request);
-    else
-      VLOG_DEBUG(logger(), "Создание рисунков для пояснительной записки недоступно");
-  } catch (const std::exception& exc) {
-    // The note cites whatever numbers exist; a figure that could not be made shows "_".
-    VLOG_DEBUG(logger(), "Рисунки для пояснительной записки не созданы: {}", exc.what());
-  } catch (...) {
-    VLOG_DEBUG(logger(), "Рисунки для пояснительной записки не созданы");
-  }
+  request_situation_drawings(codes, options_.data_panel_drawings, options_.additional_files,
+                             options_.ensure_drawings);
   drawing_repository_.clear_cache();
   return true;
 }

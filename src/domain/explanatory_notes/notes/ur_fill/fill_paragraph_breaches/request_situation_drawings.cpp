@@ -9,7 +9,9 @@
 namespace velto::notes {
 namespace {
 
-auto logger() { return log::get("velto.domain.explanatory_notes.notes.ur_fill.fill_paragraph_breaches.request_situation_drawings"); }
+auto request_situation_drawings_logger() {
+  return log::get("velto.domain.explanatory_notes.notes.ur_fill.fill_paragraph_breaches.request_situation_drawings");
+}
 
 }  // namespace
 
@@ -19,7 +21,7 @@ void request_situation_drawings(const std::set<std::string>& codes, const Node& 
   if (codes.empty()) return;
   const EnsureSituationDrawings maker = ensure ? ensure : installed_situation_drawings();
   if (!maker) {
-    VLOG_DEBUG(logger(), "Создание рисунков для пояснительной записки недоступно");
+    VLOG_DEBUG(request_situation_drawings_logger(), "Создание рисунков для пояснительной записки недоступно");
     return;
   }
   Rows rows;
@@ -32,9 +34,10 @@ void request_situation_drawings(const std::set<std::string>& codes, const Node& 
     maker(request);
   } catch (const std::exception& exc) {
     // The note cites whatever numbers exist; a figure that could not be made shows "_".
-    VLOG_DEBUG(logger(), "Рисунки для пояснительной записки не созданы: {}", exc.what());
+    VLOG_DEBUG(request_situation_drawings_logger(), "Рисунки для пояснительной записки не созданы: {}",
+               exc.what());
   } catch (...) {
-    VLOG_DEBUG(logger(), "Рисунки для пояснительной записки не созданы");
+    VLOG_DEBUG(request_situation_drawings_logger(), "Рисунки для пояснительной записки не созданы");
   }
 }
 

@@ -12,7 +12,9 @@
 namespace velto::notes {
 namespace {
 
-auto logger() { return log::get("velto.domain.explanatory_notes.notes.ur_fill.fill_paragraph_breaches.max_only.element_grouper"); }
+auto element_grouper_logger() {
+  return log::get("velto.domain.explanatory_notes.notes.ur_fill.fill_paragraph_breaches.max_only.element_grouper");
+}
 
 // Per kind: the kind, its regimes with their situation sets, the model and situation code of its maximum.
 using KindPrint = std::tuple<std::string, std::set<std::pair<std::string, std::set<std::string>>>, std::int64_t,
@@ -58,7 +60,8 @@ std::pair<std::vector<FullElementGroup>, std::vector<std::string>> ControlledEle
       standalone.push_back(keys.front());
       continue;
     }
-    VLOG_DEBUG(logger(), "ПЗ [{}]: группа контролируемых элементов: [{}]", type_srs, text::join(keys, ", "));
+    VLOG_DEBUG(element_grouper_logger(), "ПЗ [{}]: группа контролируемых элементов: [{}]", type_srs,
+               text::join(keys, ", "));
     FullElementGroup group;
     group.element_keys = keys;
     for (const auto& key : keys) group.element_breaches.try_emplace(key, *element_breaches.find(key));
