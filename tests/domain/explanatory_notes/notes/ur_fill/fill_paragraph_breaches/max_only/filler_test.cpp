@@ -145,6 +145,38 @@ TEST_F(MaxOnly, AlikeElementsShareOneHeadingAndListingAndTheOtherStandsAfterThem
   EXPECT_EQ(lines[11], "[h3 nonum indent] ПС 12");
 }
 
+TEST_F(MaxOnly, GroupedByTemperatureAndSituationTheSubGroupsHoldTheirOwnMaxima) {
+  write_twin_nodes();
+  FillForMaxOnlyBreachOptions options;
+  options.split_by_temperature = true;
+  options.split_by_srs = true;
+  options.group_controlled_elements = true;
+  const std::string limit = " кВ при допустимом в течениие 20 минут 121 кВ";
+  const Lines lines = fill("О", options);
+  EXPECT_EQ(Lines(lines.begin(), lines.begin() + 19), (Lines{
+      kOpening,
+      "[h3 nonum indent] ПС 10, ПС 11",
+      "[i] Температурное условие -25 °C.",
+      "[i] Отключение Л1.",
+      "Недопустимое превышение напряжения выявлено в зимний максимум.",
+      "Максимальное превышение составляет (номер СРС 1.1.1, рисунок _):",
+      "- ПС 10 125" + limit + ";",
+      "- ПС 11 126" + limit + ".",
+      "[i] Отключение Л2.",
+      "Недопустимое превышение напряжения выявлено в зимний максимум.",
+      "Максимальное превышение составляет (номер СРС 1.2.1, рисунок _):",
+      "- ПС 10 124" + limit + ";",
+      "- ПС 11 123" + limit + ".",
+      "[i] Температурное условие 5 °C.",
+      "Недопустимое превышение напряжения выявлено при Отключение Л1 в летний максимум.",
+      "Максимальное превышение составляет (номер СРС 2.1.1, рисунок К.7):",
+      "- ПС 10 127" + limit + ";",
+      "- ПС 11 128" + limit + ".",
+      "[h3 nonum indent] ПС 12",
+  }));
+  EXPECT_EQ(lines.size(), 29u);
+}
+
 TEST_F(MaxOnly, TheDrawingsOfTheMaximaAreAskedForAndNothingIsWrittenWithoutViolations) {
   write_twin_nodes();
   std::vector<SituationDrawingsRequest> requests;
