@@ -103,7 +103,7 @@ DataTable TablePatternSaveBase::table_rows(const PatternTableOptions& options) c
     if (!side) continue;  // the flood season stays out of the table
     const Value current = rows.at(r, I_MAX_COLUMN);
     side->push_back({text_of(rows.at(r, KEY_COLUMN)), text_of(rows.at(r, NAME_CONTROL_COLUMN)),
-                     is_number(current) ? Value{text::round_half_even(as_double(current))} : Value{},
+                     is_number(current) ? Value{static_cast<std::int64_t>(text::round_half_even(as_double(current)))} : Value{},
                      sru_text(text_of(rows.at(r, "Наименование режима")), text_of(rows.at(r, "Наименование СРС")),
                               codes[r], show_code),
                      pictures[r]});
@@ -227,8 +227,8 @@ DataTable merge_seasons(const std::vector<SeasonRow>& winter, const std::vector<
   }
   return DataTable::from_rows({"Наименование", "Зима: ток", "Зима: СРС", "Зима: рисунок", "Лето: ток", "Лето: СРС",
                                "Лето: рисунок"},
-                              {ColumnType::Text, ColumnType::Float, ColumnType::Text, ColumnType::Text,
-                               ColumnType::Float, ColumnType::Text, ColumnType::Text},
+                              {ColumnType::Text, ColumnType::Int, ColumnType::Text, ColumnType::Text,
+                               ColumnType::Int, ColumnType::Text, ColumnType::Text},
                               rows);
 }
 
