@@ -10,6 +10,7 @@
 #include "infrastructure/table_DB/calc_messages_collector.h"
 #include "infrastructure/table_DB/calc_messages_db.h"
 #include "support/error_of.h"
+#include "support/test_artifacts.h"
 
 namespace velto {
 namespace {
@@ -200,6 +201,9 @@ TEST_F(BranchTables, NodeTablesFollowTheBranchTable) {
   EXPECT_EQ(text(ws, "B4"), "120");
   xlsx::Workbook other = xlsx::Workbook::open(other_book());
   EXPECT_EQ(other.sheet_names().size(), 6u);
+  // Kept for a look at the layout.
+  for (const auto& book : {main_book(), other_book()})
+    std::filesystem::copy_file(book, test::artifacts_dir() / book.filename(), std::filesystem::copy_options::overwrite_existing);
   EXPECT_EQ(text(other.sheet("Макс_токи_узлов"), "J1"), "I_макс_узла,А");
 }
 
