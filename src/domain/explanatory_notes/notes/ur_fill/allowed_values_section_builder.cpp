@@ -6,8 +6,6 @@
 #include "core/error/error.h"
 #include "core/log/log.h"
 #include "core/text/path_text.h"
-#include "domain/calc/table_allowed_values/allowed_values_table.h"
-#include "domain/calc/table_allowed_values/allowed_voltage_table.h"
 #include "domain/explanatory_notes/notes/ur_fill/workbook_table_section.h"
 #include "infrastructure/config/work/path_manager_work.h"
 
@@ -15,6 +13,9 @@ namespace velto::notes {
 namespace {
 
 auto logger() { return log::get("velto.domain.explanatory_notes.allowed_values_section"); }
+
+// The workbook that the allowed-values tables of the run write.
+constexpr const char* kWorkbookName = "Контролируемые элементы.xlsx";
 
 struct SheetLayout {
   const char* sheet;
@@ -65,7 +66,7 @@ AllowedValuesSectionBuilder::AllowedValuesSectionBuilder(ExcelReaderService& rea
 
 int AllowedValuesSectionBuilder::build(SectionBase& section) const {
   const std::filesystem::path path =
-      workbook_.empty() ? PATHS_WORK.get_path_save_resalt(AllowedValuesTable::FILE_NAME_XL) : workbook_;
+      workbook_.empty() ? PATHS_WORK.get_path_save_resalt(kWorkbookName) : workbook_;
   if (!std::filesystem::exists(path)) {
     VLOG_DEBUG(logger(), "Файл {} не найден — пропуск", text::path_text(path));
     return 0;
