@@ -52,14 +52,6 @@ TEST_F(ControlledElements, BadInputNamesThePanel) {
   const std::string unparsed =
       velto::test::error_of<RuntimeError>([&] { run({{"AUTO_CHOICE", true}, {"AUTO_CHOICE_SEL", "ny=(2"}}); });
   EXPECT_NE(unparsed.find("(позиция 6)"), std::string::npos) << unparsed;
-
-  GoControl allowed(BasePanelKwargs(
-      DataPanel("0 Контролируемые элементы", yaml::Node::mapping({{"TABLE_ALLOWED_VALUES", true}})),
-      std::make_shared<const TaskAll>()));
-  EXPECT_TRUE(allowed.has_table_allowed_values());
-  EXPECT_NE(velto::test::error_of<NotImplementedError>([&] { allowed.collect_allowed_values(*rm_); })
-                .find("недоступен модуль «таблицы допустимых значений контролируемых элементов»"),
-            std::string::npos);
 }
 
 }  // namespace

@@ -16,7 +16,10 @@
 #include "infrastructure/rastr/model_fixture.h"
 #include "infrastructure/rastr/rastr_model.h"
 #include "infrastructure/config/user/user_settings.h"
+#include "support/test_artifacts.h"
 #include "support/test_rm_tasks.h"
+#include "core/xlsx/workbook.h"
+#include "core/xlsx/worksheet.h"
 
 namespace velto {
 namespace {
@@ -41,7 +44,7 @@ class CalcRun : public test::RunTest {
 
   // The shipped task with its result panel switched off unless asked for, its source folder the copy
   // of the models and two model processes.
-  TaskAll shipped_task(bool pivots = false) const {
+  TaskAll shipped_task(bool pivots = false, bool equipment = false) const {
     TaskAll task;
     for (const auto& shipped : test::test_rm_tasks())
       if (shipped.file_name == "Тестовое задание.calc") task = shipped.task;
@@ -49,8 +52,14 @@ class CalcRun : public test::RunTest {
     for (const auto& entry : task.panels.entries()) {
       yaml::Node values = *entry.values;
       if (entry.key.find("Сводные таблицы с нарушениями") != std::string::npos) values.set("DISABLE_PANEL", !pivots);
+      if (equipment && entry.key.find("Контролируемые элементы") != std::string::npos)
+        values.set("TABLE_ALLOWED_VALUES", true);
       panels.add(entry.key, values);
     }
+    if (equipment)
+      panels.add("5 Выбор оборудования",
+                 yaml::Node::mapping({{"DISABLE_PANEL", false}, {"CREATE_TABLE_NODE_MAX_I", true},
+                                      {"ONLY_CHOICE_EQUIPMENT", true}, {"CREATE_DRAWINGS", false}}));
     task.panels = panels;
     task.source.set("FOLDER", text::path_text(models_dir()));
     yaml::Node settings = USER.to_dict();
@@ -155,6 +164,29 @@ TEST_F(CalcRun, PivotPanelWritesAWorkbookPerStoredViolationTable) {
     if (stored) ++number;
   }
   EXPECT_GT(number, 0);
+}
+
+TEST_F(CalcRun, EquipmentPanelAndAllowedValuesWriteTheirWorkbooks) {
+  const CalculationResult result = CalculationService::execute("calc", shipped_task(false, true));
+  ASSERT_TRUE(result.success) << result.message << result.traceback_text;
+  const stdfs::path folder = *result.results_dir;
+  const stdfs::path db = folder / "Данные" / "Данные.db";
+  EXPECT_GT(count(db, "SELECT COUNT(*) FROM Save_i"), 0);
+  EXPECT_GT(count(db, "SELECT COUNT(*) FROM AllowedValues"), 0);
+  xlsx::Workbook main = xlsx::Workbook::open(folder / text::to_path("Таблицы Токовая загрузка для выбора оборудования.xlsx"));
+  EXPECT_TRUE(main.has_sheet("Табл 1 Ветви"));
+  const xlsx::Worksheet& branches = main.sheet("Табл 1 Ветви");
+  EXPECT_EQ(xlsx::to_display_text(branches.value(2, 2)), "Зимний период");
+  EXPECT_GT(branches.max_row(), 3u);
+  xlsx::Workbook other =
+      xlsx::Workbook::open(folder / text::to_path("Таблицы Токовая загрузка для выбора оборудования (прочее).xlsx"));
+  EXPECT_TRUE(other.has_sheet("Макс_токи_ветвей_сводная"));
+  xlsx::Workbook allowed = xlsx::Workbook::open(folder / text::to_path("Контролируемые элементы.xlsx"));
+  EXPECT_TRUE(allowed.has_sheet("ЛЭП"));
+  EXPECT_TRUE(allowed.has_sheet("Таблица U"));
+  for (const auto& book : {"Таблицы Токовая загрузка для выбора оборудования.xlsx", "Контролируемые элементы.xlsx"})
+    stdfs::copy_file(folder / text::to_path(book), test::artifacts_dir() / text::to_path(std::string("Расчёт ") + book),
+                     stdfs::copy_options::overwrite_existing);
 }
 
 }  // namespace

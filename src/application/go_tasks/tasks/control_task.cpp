@@ -3,9 +3,10 @@
 #include <set>
 
 #include "core/error/error.h"
-#include "core/error/missing_module.h"
 #include "core/log/log.h"
-#include "infrastructure/rastr/rastr_model.h"
+#include "domain/calc/table_allowed_values/allowed_values_table.h"
+#include "domain/calc/table_allowed_values/allowed_voltage_table.h"
+#include "infrastructure/rastr/rastr_model_gost.h"
 #include "vocabulary/constants/panels/keys_calc.h"
 
 namespace velto {
@@ -17,7 +18,6 @@ const auto& logger() {
 }
 
 constexpr const char* kMark = "all_control";
-constexpr const char* kAllowedValues = "таблицы допустимых значений контролируемых элементов";
 
 std::string without_blanks(std::string text) {
   std::erase_if(text, [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
@@ -71,12 +71,17 @@ bool GoControl::has_table_allowed_values() const {
   return data_panel().flag(enum_name(KeyPanelControl::TABLE_ALLOWED_VALUES));
 }
 
-void GoControl::collect_allowed_values(rastr::RastrModel&) {
-  if (has_table_allowed_values()) throw_missing_module(kAllowedValues);
+void GoControl::collect_allowed_values(rastr::RastrModelGOST& rm) {
+  if (!has_table_allowed_values()) return;
+  AllowedValuesTable::collect_from_rm(rm);
+  AllowedVoltageTable::collect_from_rm(rm);
 }
 
 void GoControl::_loc_end_all_process(const DataPanel& data_panel) {
-  if (data_panel.flag(enum_name(KeyPanelControl::TABLE_ALLOWED_VALUES))) throw_missing_module(kAllowedValues);
+  if (!data_panel.flag(enum_name(KeyPanelControl::TABLE_ALLOWED_VALUES))) return;
+  // The voltage sheet joins the workbook that the currents write.
+  AllowedValuesTable::export_to_excel();
+  AllowedVoltageTable::export_to_excel();
 }
 
 }  // namespace velto

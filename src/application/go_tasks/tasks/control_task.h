@@ -3,6 +3,10 @@
 // all_control, which the violation search reads.
 
 #include "application/go_tasks/base_go_task.h"
+
+namespace velto::rastr {
+class RastrModelGOST;
+}
 #include "core/enum/enum.h"
 #include "vocabulary/constants/panels/panel_names.h"
 
@@ -15,7 +19,7 @@ class GoControl final : public NamedGoTask<GoControl, CommonGoTask> {
   using NamedGoTask::NamedGoTask;
 
   // The allowed-values tables of the controlled elements, when the panel asks for them.
-  void collect_allowed_values(rastr::RastrModel& rm);
+  void collect_allowed_values(rastr::RastrModelGOST& rm);
   bool has_table_allowed_values() const;
 
  protected:

@@ -7,6 +7,7 @@
 #include "application/options/calc/breach_storage_end.h"
 #include "application/options/calc/drawing_ids.h"
 #include "application/options/calc/explanatory_note_end.h"
+#include "application/options/calc/save_i_end.h"
 #include "core/enum/enum.h"
 #include "core/log/log.h"
 #include "core/text/path_text.h"
@@ -62,11 +63,11 @@ void stop_check() {
 
 std::vector<EndMainProcessOptionClass> ManagerOptionEndMainProcessCalc::option_classes() {
   using end_option::kBm, end_option::kBrm, end_option::kDrawings, end_option::kDrawingsList,
-      end_option::kFillTable, end_option::kSaveI;
+      end_option::kFillTable;
   return {pending_class(NamePanelOptionsCalc::RG2_DRAWINGS, kDrawings),
           pending_class(NamePanelOptionsCalc::RG2_DRAWINGS, kDrawingsList),
           option_class<ExplanatoryNoteEndMainProcess>(),
-          pending_class(NamePanelOptionsCalc::PIVOT_CONTROL, kSaveI),
+          option_class<SaveIEndMainProcess>(),
           option_class<BreachStorageEndMainProcess>(),
           pending_class(NamePanelOptionsCalc::CD_TABLES, kFillTable),
           pending_class(NamePanelOptionsCalc::BRM, kBrm),

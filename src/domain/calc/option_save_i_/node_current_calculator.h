@@ -1,0 +1,56 @@
+#pragma once
+// Currents at controlled nodes: a node's current is the sum of the currents of its branches that
+// carry active power away from it; controlled nodes joined by switches form a cluster whose current
+// is the sum of its nodes less the currents of its internal switches.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace spdlog {
+class logger;
+}
+
+namespace velto {
+
+// One branch as the calculator reads it: ip, iq, np, the start and end currents, pl_ip and tip.
+struct NodeBranch {
+  std::int64_t ip = 0;
+  std::int64_t iq = 0;
+  std::int64_t np = 0;
+  double i_start = 0.0;
+  double i_end = 0.0;
+  double pl_ip = 0.0;
+  std::int64_t tip = 0;
+};
+
+class NodeCurrentCalculator {
+ public:
+  NodeCurrentCalculator(std::vector<std::int64_t> nodes, std::map<std::int64_t, std::string> names,
+                        std::string start_current = "ib", std::string end_current = "ie",
+                        std::shared_ptr<spdlog::logger> logger = nullptr);
+
+  const std::string& start_current() const { return start_current_; }
+  const std::string& end_current() const { return end_current_; }
+  bool is_controlled(std::int64_t ny) const { return controlled_.count(ny) > 0; }
+
+  // Node sets joined by switches (tip 2) between two controlled nodes, in the order their first node
+  // was met; only sets of more than one node.
+  std::vector<std::vector<std::int64_t>> find_switch_clusters(const std::vector<NodeBranch>& branches) const;
+  double get_sum_i_for_ny(const std::vector<NodeBranch>& branches, std::int64_t ny) const;
+  // The sum of the node currents less the internal switches, rounded half to even, not below 0.
+  std::int64_t get_cluster_current(const std::vector<NodeBranch>& branches, const std::vector<std::int64_t>& cluster) const;
+
+ private:
+  std::vector<std::int64_t> nodes_;
+  std::set<std::int64_t> controlled_;
+  std::map<std::int64_t, std::string> names_;
+  std::string start_current_;
+  std::string end_current_;
+  std::shared_ptr<spdlog::logger> logger_;
+};
+
+}  // namespace velto

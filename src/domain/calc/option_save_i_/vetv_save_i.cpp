@@ -1,0 +1,148 @@
+#include "domain/calc/option_save_i_/vetv_save_i.h"
+
+#include <unordered_map>
+
+#include "core/error/error.h"
+#include "core/log/log.h"
+#include "domain/calc/option_save_i_/save_i_queries.h"
+#include "infrastructure/rastr/rastr_model_gost.h"
+#include "infrastructure/rastr/rastr_model_mixin/data_rm/mixin_data_save_rm.h"
+#include "infrastructure/rastr/rastr_tables.h"
+#include "infrastructure/rastr/short_key.h"
+#include "infrastructure/table_DB/action_tables.h"
+#include "vocabulary/counter_id/counter_id.h"
+
+namespace velto {
+namespace {
+
+using namespace save_i_detail;
+
+const auto& logger() {
+  static const auto log = log::get("velto.domain.calc.option_save_i.vetv");
+  return log;
+}
+
+constexpr const char* kCurrent = "Iрасч.,A";
+
+std::string branch_name(const rastr::RastrModelGOST& rm, const std::string& s_key) {
+  if (const auto* stores = dynamic_cast<const rastr::MixinDataSaveRm*>(&rm)) {
+    const auto& names = stores->dt.vetv().name_by_key;
+    const auto it = names.find(rastr::DigitsKey{rastr::vetv_to_tuple(s_key)});
+    if (it != names.end()) return it->second;
+  }
+  return s_key;
+}
+
+}  // namespace
+
+namespace save_i_detail {
+
+std::string resolve_setsel(rastr::RastrModelGOST& rm, const std::string& table, const std::string& log_prefix,
+                           const std::string& warning) {
+  auto tb = (*rm.tb)(table);
+  for (const char* field : {"control_max_i", "all_control"}) {
+    if (!tb.check_field(field, false)) continue;
+    if (tb.get_array(tb.key(), field).empty()) continue;
+    VLOG_INFO(logger(), "{}{}", log_prefix, field);
+    return field;
+  }
+  VLOG_WARN(logger(), "{}", warning);
+  return {};
+}
+
+}  // namespace save_i_detail
+
+VetvSaveI::VetvSaveI(rastr::RastrModelGOST& rm)
+    : setsel_(resolve_setsel(rm, "vetv", "Ветви: выборка по ",
+                             "Нет контролируемых ветвей ни по control_max_i, ни по all_control")) {
+  if (setsel_.empty()) return;
+  if (auto frame = (*rm.tb)("vetv").get_df("s_key,i_dop_r,i_dop_r_av", setsel_)) constants_ = std::move(*frame);
+}
+
+void VetvSaveI::for_control(rastr::RastrModelGOST& rm, const SaveIArguments& arguments) {
+  if (setsel_.empty()) return;
+  const auto count = count_disable(arguments);
+  if (!count) return;
+  if (arguments.only_choice_equipment && !needs_construction(rm, *count)) return;
+  const Value rm_id{CounterID::get_id("rm_id")}, comb_id{CounterID::get_id("comb_id")},
+      action_id{CounterID::get_id("action_id")};
+  const auto frame = cache_.read_i(rm, setsel_, CounterID::get_all_id_in_str("."));
+  if (!frame || frame->row_count() == 0) {
+    VLOG_WARN(logger(), "Нет данных токовой загрузки для сохранения");
+    return;
+  }
+  for (std::size_t r = 0; r < frame->row_count(); ++r) {
+    Row row = frame->row_values(r);
+    row.insert(row.end(), {rm_id, comb_id, action_id});
+    collected_.push_back(std::move(row));
+  }
+}
+
+void VetvSaveI::save_result_process(rastr::RastrModelGOST& rm) {
+  if (setsel_.empty() || collected_.empty()) {
+    VLOG_WARN(logger(), "Отсутствуют данные токовой загрузки для сохранения");
+    return;
+  }
+  std::unordered_map<std::string, std::pair<Value, Value>> permissible;
+  for (std::size_t r = 0; r < constants_.row_count(); ++r)
+    permissible.emplace(as_text(constants_.at(r, 0)), std::make_pair(constants_.at(r, 1), constants_.at(r, 2)));
+  std::unordered_map<std::string, std::string> names;
+  Rows rows;
+  rows.reserve(collected_.size());
+  for (Row& collected : collected_) {
+    const std::string s_key = as_text(collected.at(0));
+    auto name = names.find(s_key);
+    if (name == names.end()) name = names.emplace(s_key, branch_name(rm, s_key)).first;
+    const auto limits = permissible.find(s_key);
+    Row row{Value{name->second}};
+    row.insert(row.end(), collected.begin(), collected.end());
+    row.push_back(limits != permissible.end() ? limits->second.first : Value{});
+    row.push_back(limits != permissible.end() ? limits->second.second : Value{});
+    rows.push_back(std::move(row));
+  }
+  SaveIDB::add_df(DataTable::from_rows({"Контролируемые элементы", "s_key", "i_max", "i_zag", "i_zag_av", "rm_id",
+                                        "comb_id", "action_id", "i_dop_r", "i_dop_r_av"},
+                                       rows));
+  VLOG_INFO(logger(), "Сохранено {} строк токовой загрузки ветвей", rows.size());
+  collected_.clear();
+}
+
+const SaveTableFamily& VetvSaveI::all_save_table() {
+  static const SaveTableFamily family{
+      std::make_shared<TableMaxWithPivot>(
+          "Макс_токи_ветвей",
+          request_max("Save_i", "s_key", "i_max", kCurrent,
+                      ", i_dop_r AS \"ДДТН, А\", i_zag AS \"Iзагр. ддтн,%\", i_dop_r_av AS \"АДТН, А\","
+                      " i_zag_av AS \"Iзагр. адтн,%\""),
+          max_pivot_config("Макс_токи_ветвей_сводная", "pt_i_max_",
+                           {"s_key", "Контролируемые элементы", "Год", "Кол. откл. эл.", "Наименование СРС"}, kCurrent)),
+      std::make_shared<TableMinWithTable>("Мин_токи_ветвей", request_min("Save_i", "s_key", "i_max", kCurrent),
+                                          min_sheet_widths()),
+      std::make_shared<TablePatternSaveBase>(TablePatternSaveBase::Texts{
+          "Ветви", request_pattern("Save_i", "s_key", "i_max", kCurrent),
+          "Таблица - Результаты расчётов установившихся режимов в целях выбора параметров основного "
+          "электротехнического оборудования и элементов РУ ПС",
+          "Наименование электросетевого элемента", "s_key", "Контролируемые элементы", kCurrent})};
+  return family;
+}
+
+void VetvSaveI::save_result_processes(SaveReportsArguments arguments) {
+  if (!SaveIDB::availability()) {
+    VLOG_WARN(logger(), "Нет данных в таблице SaveIDB для создания отчётов");
+    return;
+  }
+  if (arguments.path_xl_main.empty()) arguments.path_xl_main = default_main_workbook();
+  if (arguments.path_xl_other.empty()) arguments.path_xl_other = default_other_workbook();
+  const SaveTableFamily& family = all_save_table();
+  const std::string names[] = {family.max->NAME_SHEET, family.min->NAME_SHEET, family.pattern->NAME_SHEET};
+  for (std::size_t i = 0; i < 3; ++i) {
+    try {
+      write_family_table(family, i, arguments);
+    } catch (const std::exception& e) {
+      throw RuntimeError("Ошибка создания таблицы " + names[i] + ": " + e.what(), std::current_exception());
+    }
+    VLOG_INFO(logger(), "Создана таблица {}", names[i]);
+  }
+}
+
+}  // namespace velto

@@ -1,0 +1,47 @@
+#pragma once
+// The branch collector of the equipment-selection currents: the currents of the controlled branches
+// after every situation, appended per model to `Save_i`, and the three branch tables at the end.
+
+#include <optional>
+#include <string>
+
+#include "core/table/data_table.h"
+#include "domain/calc/option_save_i_/base_save_i.h"
+#include "domain/calc/option_save_i_/common_i.h"
+#include "domain/calc/option_save_i_/save_i_tables_family.h"
+
+namespace velto {
+
+class VetvSaveI final : public BaseSaveI {
+ public:
+  // Chooses the controlled branches ("control_max_i", else "all_control") and reads their
+  // permissible currents once.
+  explicit VetvSaveI(rastr::RastrModelGOST& rm);
+
+  void for_control(rastr::RastrModelGOST& rm, const SaveIArguments& arguments) override;
+  void save_result_process(rastr::RastrModelGOST& rm) override;
+
+  // The three tables of the run into the two workbooks; a failing table raises
+  // "Ошибка создания таблицы {sheet}: {e}".
+  static void save_result_processes(SaveReportsArguments arguments);
+
+  // ALL_SAVE_TABLE.
+  static const SaveTableFamily& all_save_table();
+
+  const std::string& selection() const { return setsel_; }
+
+ private:
+  CommonI cache_{"VetvSaveI"};
+  std::string setsel_;
+  DataTable constants_;  // s_key, i_dop_r, i_dop_r_av
+  Rows collected_;        // s_key, i_max, i_zag, i_zag_av, rm_id, comb_id, action_id
+};
+
+namespace save_i_detail {
+// The selection of the controlled elements of a table: "control_max_i" when the table has the field
+// and it selects something, else "all_control" when that does, else empty (warned).
+std::string resolve_setsel(rastr::RastrModelGOST& rm, const std::string& table, const std::string& log_prefix,
+                           const std::string& warning);
+}  // namespace save_i_detail
+
+}  // namespace velto
