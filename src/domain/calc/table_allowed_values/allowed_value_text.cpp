@@ -6,7 +6,7 @@
 #include "core/text/case.h"
 #include "core/text/number_text.h"
 #include "core/text/strings.h"
-#include "core/text/utf8.h"
+#include "domain/explanatory_notes/notes/ur_fill/fill_paragraph_breaches/text_utils.h"
 
 namespace velto::allowed_values {
 
@@ -18,16 +18,6 @@ std::string number_text(double value) {
 Value number_value(double value) {
   if (value == std::floor(value) && std::abs(value) < 1e15) return Value{static_cast<std::int64_t>(value)};
   return Value{text::round_half_even(value, 1)};
-}
-
-std::string regime_name_for_inline(std::string_view name) {
-  std::string_view trimmed = name;
-  while (!trimmed.empty() && trimmed.back() == '.') trimmed.remove_suffix(1);
-  trimmed = text::strip(trimmed);
-  if (trimmed.empty()) return {};
-  std::size_t first = 0;
-  text::next_code_point(trimmed, first);
-  return text::to_lower(trimmed.substr(0, first)) + std::string(trimmed.substr(first));
 }
 
 Value aggregate_values_by_rm(const std::vector<ModelValue>& rows) {
@@ -43,7 +33,7 @@ Value aggregate_values_by_rm(const std::vector<ModelValue>& rows) {
     for (const ModelValue& row : rows) {
       if (row.value != value) continue;
       if (!names.empty()) names += ", ";
-      names += regime_name_for_inline(row.file_name);
+      names += notes::regime_name_for_inline(row.file_name);
     }
     if (!lines.empty()) lines += "\n";
     lines += number_text(value) + " (" + names + ")";

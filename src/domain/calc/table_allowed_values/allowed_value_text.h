@@ -25,7 +25,4 @@ Value number_value(double value);
 // "300 (зимний максимум ...)\n628 (...)", values ascending, regime names in stored order.
 Value aggregate_values_by_rm(const std::vector<ModelValue>& rows);
 
-// The regime name as it stands inside a sentence: trailing dots removed, trimmed, first letter lower.
-std::string regime_name_for_inline(std::string_view name);
-
 }  // namespace velto::allowed_values
