@@ -128,6 +128,64 @@ class CalcRun : public test::RunTest {
       if (found.contains(std::string(type))) ordered.emplace_back(type);
     return ordered;
   }
+
+  // Every stored violation table has its workbook, numbered В.k in registry order and read back with one
+  // pivot sheet per type in type order, titled with its number, every other sheet hidden. Gives the
+  // numbers of the stored tables.
+  std::map<std::string, int> check_pivot_workbooks(const CalculationResult& result) const {
+    std::map<std::string, int> numbers;
+    const stdfs::path db = *result.results_dir / "Данные" / "Данные.db";
+    // The k-th stored table in registry order takes В.k.
+    int number = 0;
+    for (const char* table : kBreachTables) {
+      const stdfs::path book = *result.results_dir / text::to_path("Приложение В Таблицы В." +
+                                                                   std::to_string(number + 1) + " Сводные данные (" +
+                                                                   table + ").xlsx");
+      EXPECT_EQ(stdfs::exists(book), stored(db, table)) << table;
+      if (!stdfs::exists(book)) continue;
+      numbers[table] = ++number;
+
+      // Read back: one pivot sheet per type in type order, titled with its number, every other sheet hidden.
+      auto wb = xlsx::Workbook::open(book);
+      std::vector<std::string> pivots;
+      for (const auto& name : wb.sheet_names()) {
+        if (name.starts_with("Сводная_")) pivots.push_back(name);
+        else EXPECT_EQ(wb.sheet_state(name), xlsx::SheetState::hidden) << name;
+      }
+      const std::vector<std::string> types = types_of(db, table);
+      EXPECT_EQ(pivots.size(), types.size()) << table;
+      if (pivots.size() != types.size()) continue;
+      const std::string kind = std::string(enum_value(enum_from_name<KeysBreach>(table)));
+      const bool kind_coloured = std::string(table) != "NOT_MODELED";
+      bool any_scale = false;
+      for (std::size_t k = 0; k < types.size(); ++k) {
+        const std::string& type = types[k];
+        EXPECT_EQ(pivots[k], "Сводная_" + std::string(table) + "_" + type);
+        const xlsx::Worksheet& ws = wb.sheet(pivots[k]);
+        EXPECT_EQ(ws.value(1, 2), xlsx::CellValue{"Таблица В." + std::to_string(number) + "." + std::to_string(k + 1) +
+                                                  " - Сводные данные результатов расчетов электроэнергетических "
+                                                  "режимов. " +
+                                                  std::string(type_srs_description(type)) + ". " + kind + "."})
+            << pivots[k];
+        // Row fields the type can fill, and none it cannot.
+        const auto headings = heading_texts(ws);
+        EXPECT_TRUE(headings.contains(kind_coloured ? "Контролируемые элементы" : "Наименование СРС")) << pivots[k];
+        if (type == "НР")
+          for (const char* field : {"АО", "Ремонт", "Ремонт 2"}) EXPECT_FALSE(headings.contains(field)) << pivots[k];
+        if (type == "О") EXPECT_FALSE(headings.contains("Ремонт")) << pivots[k];
+        // Colour scales only in the kind's own colours.
+        for (const auto& info : ws.color_scales()) {
+          any_scale = true;
+          const std::string& colour = info.scale.upper.rgb;
+          const bool blue = colour.ends_with("64B5F6") || colour.ends_with("1976D2");
+          const bool magenta = colour.ends_with("F06292") || colour.ends_with("C2185B");
+          EXPECT_TRUE(std::string(table) == "LOW_U" ? blue : magenta) << pivots[k] << " " << colour;
+        }
+      }
+      EXPECT_EQ(any_scale, kind_coloured) << table;
+    }
+    return numbers;
+  }
 };
 
 TEST_F(CalcRun, SchemeNamingAnOutOfServiceRecordStopsTheRun) {
@@ -219,59 +277,27 @@ TEST_F(CalcRun, WithoutThePivotPanelTheTablesAreFilledAndNoWorkbookWritten) {
   EXPECT_TRUE(pivot_workbooks(*result.results_dir).empty());
 }
 
+// The sample models do not converge with ПС Центральная 500 switched off: each such situation stores
+// its one NOT_MODELED row, whose table then comes first.
 TEST_F(CalcRun, PivotPanelWritesAWorkbookPerStoredViolationTable) {
   const CalculationResult result = CalculationService::execute("calc", shipped_task(PivotPanel::enabled));
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
   const stdfs::path db = *result.results_dir / "Данные" / "Данные.db";
-  // The k-th stored table in registry order takes В.k.
-  int number = 0;
-  for (const char* table : kBreachTables) {
-    const stdfs::path book = *result.results_dir / text::to_path("Приложение В Таблицы В." +
-                                                                 std::to_string(number + 1) + " Сводные данные (" +
-                                                                 table + ").xlsx");
-    ASSERT_EQ(stdfs::exists(book), stored(db, table)) << table;
-    if (!stdfs::exists(book)) continue;
-    ++number;
+  ASSERT_TRUE(stored(db, "NOT_MODELED"));
+  EXPECT_EQ(count(db, "SELECT COUNT(*) FROM NOT_MODELED"),
+            count(db, "SELECT COUNT(*) FROM (SELECT DISTINCT rm_id, comb_id, action_id FROM NOT_MODELED)"));
+  EXPECT_EQ(count(db, "SELECT COUNT(*) FROM NOT_MODELED WHERE NOT_MODELED <> 1 OR \"Контролируемые элементы\" <> '-'"),
+            0);
+  const std::string outage_of_the_substation =
+      " FROM NOT_MODELED n JOIN Combinations c ON c.rm_id = n.rm_id AND c.comb_id = n.comb_id WHERE "
+      "c.\"Тип СРС\" = 'О' AND c.\"АО\" = 'ПС Центральная 500'";
+  EXPECT_GT(count(db, "SELECT COUNT(*)" + outage_of_the_substation), 0);
+  EXPECT_EQ(count(db, "SELECT COUNT(*)" + outage_of_the_substation),
+            count(db, "SELECT COUNT(DISTINCT n.rm_id)" + outage_of_the_substation));
 
-    // Read back: one pivot sheet per type in type order, titled with its number, every other sheet hidden.
-    auto wb = xlsx::Workbook::open(book);
-    std::vector<std::string> pivots;
-    for (const auto& name : wb.sheet_names()) {
-      if (name.starts_with("Сводная_")) pivots.push_back(name);
-      else EXPECT_EQ(wb.sheet_state(name), xlsx::SheetState::hidden) << name;
-    }
-    const std::vector<std::string> types = types_of(db, table);
-    ASSERT_EQ(pivots.size(), types.size()) << table;
-    const std::string kind = std::string(enum_value(enum_from_name<KeysBreach>(table)));
-    const bool kind_coloured = std::string(table) != "NOT_MODELED";
-    bool any_scale = false;
-    for (std::size_t k = 0; k < types.size(); ++k) {
-      const std::string& type = types[k];
-      EXPECT_EQ(pivots[k], "Сводная_" + std::string(table) + "_" + type);
-      const xlsx::Worksheet& ws = wb.sheet(pivots[k]);
-      EXPECT_EQ(ws.value(1, 2), xlsx::CellValue{"Таблица В." + std::to_string(number) + "." + std::to_string(k + 1) +
-                                                " - Сводные данные результатов расчетов электроэнергетических "
-                                                "режимов. " +
-                                                std::string(type_srs_description(type)) + ". " + kind + "."})
-          << pivots[k];
-      // Row fields the type can fill, and none it cannot.
-      const auto headings = heading_texts(ws);
-      EXPECT_TRUE(headings.contains(kind_coloured ? "Контролируемые элементы" : "Наименование СРС")) << pivots[k];
-      if (type == "НР")
-        for (const char* field : {"АО", "Ремонт", "Ремонт 2"}) EXPECT_FALSE(headings.contains(field)) << pivots[k];
-      if (type == "О") EXPECT_FALSE(headings.contains("Ремонт")) << pivots[k];
-      // Colour scales only in the kind's own colours.
-      for (const auto& info : ws.color_scales()) {
-        any_scale = true;
-        const std::string& colour = info.scale.upper.rgb;
-        const bool blue = colour.ends_with("64B5F6") || colour.ends_with("1976D2");
-        const bool magenta = colour.ends_with("F06292") || colour.ends_with("C2185B");
-        EXPECT_TRUE(std::string(table) == "LOW_U" ? blue : magenta) << pivots[k] << " " << colour;
-      }
-    }
-    EXPECT_EQ(any_scale, kind_coloured) << table;
-  }
-  EXPECT_GT(number, 0);
+  const auto numbers = check_pivot_workbooks(result);
+  EXPECT_EQ(numbers.at("NOT_MODELED"), 1);
+  EXPECT_EQ(numbers.at("HIGH_I"), 2);
 }
 
 // Slow: LibreOffice opens every workbook of the run.
