@@ -64,12 +64,10 @@ std::string kind_title(const std::string& name_table) {
   return std::string(enum_value(enum_from_name<KeysBreach>(name_table)));
 }
 
-}  // namespace
-
-void hide_data_tables(xlsx::Workbook& book) {
+// Checked before any change, so that a failure leaves every sheet as it was.
+void hide_data_sheets(xlsx::Workbook& book) {
   const std::vector<std::string> names = book.sheet_names();
   const auto is_pivot = [](const std::string& name) { return name.starts_with(kPivotSheetPrefix); };
-  // Checked first, so that a workbook without a visible pivot sheet keeps every sheet as it was.
   const bool pivot_visible = std::any_of(names.begin(), names.end(), [&](const std::string& name) {
     return is_pivot(name) && book.sheet_state(name) == xlsx::SheetState::visible;
   });
@@ -79,9 +77,11 @@ void hide_data_tables(xlsx::Workbook& book) {
     if (!is_pivot(name)) book.set_sheet_state(name, xlsx::SheetState::hidden);
 }
 
+}  // namespace
+
 void hide_data_tables(const std::filesystem::path& path_xl) {
   try {
-    WorkbookService::edit(path_xl, [](xlsx::Workbook& book) { hide_data_tables(book); });
+    WorkbookService::edit(path_xl, hide_data_sheets);
   } catch (const std::exception& exc) {
     VLOG_ERROR(logger(), "Не удалось скрыть листы в файле {}: {}", text::path_text(path_xl), exc.what());
   }
@@ -192,7 +192,7 @@ std::filesystem::path BreachTableProcessor::process(const std::string& name_tabl
     return path_xl;
   }
   try {
-    hide_data_tables(*book);
+    hide_data_sheets(*book);
   } catch (const std::exception& exc) {
     VLOG_ERROR(logger(), "Не удалось скрыть листы в файле {}: {}", text::path_text(path_xl), exc.what());
   }
