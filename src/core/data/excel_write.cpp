@@ -189,6 +189,23 @@ void write_table_to_sheet(xlsx::Worksheet& ws, const DataTable& table, const Exc
   }
 }
 
+void write_table_into_workbook(xlsx::Workbook& workbook, const std::string& name, const DataTable& table,
+                               const ExcelWriteOptions& options) {
+  check_sheet_name_length(name);
+  std::optional<std::string> existing;
+  const std::string folded = text::casefold(name);
+  for (const auto& sheet : workbook.sheet_names())
+    if (text::casefold(sheet) == folded) existing = sheet;
+  xlsx::Worksheet* ws = nullptr;
+  if (existing) {
+    ws = &workbook.replace_sheet(*existing);
+    if (*existing != name) workbook.rename_sheet(*existing, name);
+  } else {
+    ws = &workbook.add_sheet(name);
+  }
+  write_table_to_sheet(*ws, table, options);
+}
+
 void ExcelDatasetGateway::write_tables(const SheetTables& dict_df, const ExcelWriteOptions& options) const {
   SheetTables kept;
   for (const auto& entry : dict_df)
@@ -204,18 +221,7 @@ void ExcelDatasetGateway::write_tables(const SheetTables& dict_df, const ExcelWr
       if (workbook.sheet_count() > 0) workbook.save(path_excel);
       throw;
     }
-    std::optional<std::string> existing;
-    const std::string folded = text::casefold(name);
-    for (const auto& sheet : workbook.sheet_names())
-      if (text::casefold(sheet) == folded) existing = sheet;
-    xlsx::Worksheet* ws = nullptr;
-    if (existing) {
-      ws = &workbook.replace_sheet(*existing);
-      if (*existing != name) workbook.rename_sheet(*existing, name);
-    } else {
-      ws = &workbook.add_sheet(name);
-    }
-    write_table_to_sheet(*ws, *table, options);
+    write_table_into_workbook(workbook, name, *table, options);
   }
   workbook.save(path_excel);
 }

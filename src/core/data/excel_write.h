@@ -16,6 +16,7 @@
 namespace velto {
 
 namespace xlsx {
+class Workbook;
 class Worksheet;
 }
 
@@ -45,6 +46,11 @@ class ExcelDatasetGateway {
 
 // ExcelDatasetGateway(path_excel).write_tables(dict_df, options).
 void df_in_excel(const SheetTables& dict_df, const fs::PathArg& path_excel, const ExcelWriteOptions& options = {});
+
+// Writes one table into the sheet `name` of an open workbook, replacing a sheet of that name (case
+// ignored) at its place or adding it after the others; ValueError for a name the gateway refuses.
+void write_table_into_workbook(xlsx::Workbook& workbook, const std::string& name, const DataTable& table,
+                               const ExcelWriteOptions& options = {});
 
 // Writes one table into a sheet with the layout above (used by the pivot writers too).
 void write_table_to_sheet(xlsx::Worksheet& ws, const DataTable& table, const ExcelWriteOptions& options = {});

@@ -29,8 +29,12 @@ const CellStore::Row* CellStore::find_row(std::uint32_t row) const {
 
 CellStore::Row& CellStore::row_for_write(std::uint32_t row) {
   if (rows_.empty() || rows_.back().index < row) {
-    rows_.emplace_back().index = row;
-    return rows_.back();
+    // Rows written one after another are mostly as wide as the one before: one allocation each.
+    const std::size_t width = rows_.empty() ? 0 : rows_.back().cells.size();
+    Row& added = rows_.emplace_back();
+    added.index = row;
+    added.cells.reserve(width);
+    return added;
   }
   if (rows_.back().index == row) return rows_.back();
   auto it = std::lower_bound(rows_.begin(), rows_.end(), row,

@@ -22,6 +22,11 @@ std::string lower_ascii(std::string_view s) {
   return out;
 }
 
+// Large sheets: the first lazy-matching level of deflate, about a sixth smaller than the fastest level
+// for a quarter more time on sheet XML; small parts as well as usual.
+constexpr zip_uint32_t kLargePartLevel = 4;
+constexpr zip_uint32_t kSmallPartLevel = 6;
+
 std::string too_large(std::string_view what) {
   return "Размер " + std::string(what) + " превышает допустимый предел чтения";
 }
@@ -243,8 +248,7 @@ void ZipWriter::add(const std::string& name, std::string_view bytes) {
   const zip_int64_t index = zip_file_add(archive_, name.c_str(), source, ZIP_FL_ENC_UTF_8);
   if (index < 0) zip_source_free(source);
   check(index >= 0, name.c_str());
-  // Large sheets are compressed fast; small parts as well as usual.
-  const zip_uint32_t level = bytes.size() > (4u << 20) ? 1 : 6;
+  const zip_uint32_t level = bytes.size() > (4u << 20) ? kLargePartLevel : kSmallPartLevel;
   check(zip_set_file_compression(archive_, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, level) == 0,
         name.c_str());
 }
@@ -258,8 +262,9 @@ void ZipWriter::add_stream(const std::string& name, std::function<bool(std::stri
   const zip_int64_t index = zip_file_add(archive_, name.c_str(), source, ZIP_FL_ENC_UTF_8);
   if (index < 0) zip_source_free(source);
   check(index >= 0, name.c_str());
-  // Produced entries are the large sheets: compressed fast.
-  check(zip_set_file_compression(archive_, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1) == 0, name.c_str());
+  // Produced entries are the large sheets.
+  check(zip_set_file_compression(archive_, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, kLargePartLevel) == 0,
+        name.c_str());
   streams_.push_back(std::move(stream));
 }
 

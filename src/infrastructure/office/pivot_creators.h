@@ -16,6 +16,10 @@
 
 namespace velto {
 
+namespace xlsx {
+class Workbook;
+}
+
 class PivotCreator {
  public:
   virtual ~PivotCreator() = default;
@@ -41,6 +45,10 @@ class FramePivotCreator : public PivotCreator {
   PivotMethod create_pivot(const std::string& name_sheet_data, const DataTable& data,
                            const std::filesystem::path& path_xl, PivotTaskConfig& task_config,
                            const std::optional<std::string>& table_title, bool save_source_data = false) override;
+  // The static pivot with its report look written into an open workbook, which the caller saves.
+  void create_pivot_in(xlsx::Workbook& workbook, const std::string& name_sheet_data, const DataTable& data,
+                       PivotTaskConfig& task_config, const std::optional<std::string>& table_title,
+                       bool save_source_data = false);
   // The report look of the pivot sheet `task_config.sheet_name`, in one load and one save.
   void apply_all_styling(const std::filesystem::path& path_xl, const PivotTaskConfig& task_config) const;
 

@@ -7,6 +7,7 @@
 #include "core/office/frame_pivot/frame_pivot_builder.h"
 #include "core/office/office_constants.h"
 #include "core/office/sheet_view.h"
+#include "core/xlsx/workbook.h"
 #include "infrastructure/table_DB/calc_messages_collector.h"
 
 namespace velto {
@@ -26,6 +27,16 @@ std::set<std::string> column_titles(const DataTable& data) {
   std::set<std::string> titles;
   for (const ColumnKey& key : data.keys()) titles.insert(key.name());
   return titles;
+}
+
+// A pivot that cannot be computed is a final message, not the end of the run.
+void report_build_error(const PivotBuildError& e, const PivotTaskConfig& config) {
+  CalcMessagesCollector::add(CATEGORY_ERROR, kPivotMessagesSource, std::string(e.what()) + " (лист " + config.sheet_name + ")");
+}
+
+bool source_sheet_to_hide(PivotMethod method, bool hide_sheet_data, bool save_source_data) {
+  const bool source_written = method == PivotMethod::EXCEL || save_source_data;
+  return source_written && (hide_sheet_data || !save_source_data);
 }
 
 }  // namespace
@@ -64,15 +75,13 @@ PivotMethod PivotRunner::execute(bool hide_sheet_data, const std::optional<std::
     try {
       pivot_frame(name_sheet_data, data, workbook_path, config, title_table, save_source_data);
     } catch (const PivotBuildError& e) {
-      CalcMessagesCollector::add(CATEGORY_ERROR, kPivotMessagesSource,
-                                 std::string(e.what()) + " (лист " + config.sheet_name + ")");
+      report_build_error(e, config);
     }
   } else {
     ExcelPivotBuilder{workbook_path}.build(name_sheet_data, data, config, title_table, save_source_data);
   }
 
-  const bool source_written = method == PivotMethod::EXCEL || save_source_data;
-  if (source_written && (hide_sheet_data || !save_source_data)) {
+  if (source_sheet_to_hide(method, hide_sheet_data, save_source_data)) {
     try {
       SheetView::hide_sheet(workbook_path, name_sheet_data);
     } catch (const std::exception& e) {
@@ -80,6 +89,20 @@ PivotMethod PivotRunner::execute(bool hide_sheet_data, const std::optional<std::
     }
   }
   return method;
+}
+
+void frame_pivot_into(xlsx::Workbook& workbook, const std::string& name_sheet_data, const DataTable& data,
+                      PivotTaskConfig& config, bool hide_sheet_data, const std::optional<std::string>& title_table,
+                      bool save_source_data) {
+  config.validate_columns(column_titles(data));
+  try {
+    write_frame_pivot(workbook, name_sheet_data, data, config, title_table, save_source_data);
+  } catch (const PivotBuildError& e) {
+    report_build_error(e, config);
+  }
+  if (source_sheet_to_hide(PivotMethod::FRAME, hide_sheet_data, save_source_data) &&
+      workbook.has_sheet(name_sheet_data))
+    workbook.set_sheet_state(name_sheet_data, xlsx::SheetState::hidden);
 }
 
 PivotMethod choice_pivot(const std::string& name_sheet_data, const DataTable& data, const std::filesystem::path& path_xl,

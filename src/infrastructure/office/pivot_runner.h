@@ -15,6 +15,10 @@
 
 namespace velto {
 
+namespace xlsx {
+class Workbook;
+}
+
 // Source of the pivot builders' final messages.
 inline constexpr std::string_view kPivotMessagesSource = "Сводные таблицы";
 
@@ -39,6 +43,12 @@ struct PivotRunner {
 // pivot replaced by the static one above the recommended row count or where Excel does not run, each
 // replacement with its warning among the final messages. `title` names the pivot in those warnings.
 PivotMethod choose_pivot_method(PivotMethod requested, std::size_t rows, const std::string& title);
+
+// The static pivot into an open workbook that the caller saves, so that the pivots of one workbook share
+// one load and one save: checked and built as execute does with the FRAME method.
+void frame_pivot_into(xlsx::Workbook& workbook, const std::string& name_sheet_data, const DataTable& data,
+                      PivotTaskConfig& config, bool hide_sheet_data = false,
+                      const std::optional<std::string>& title_table = std::nullopt, bool save_source_data = true);
 
 // PivotRunner{...}.execute(...); a missing method means AUTO.
 PivotMethod choice_pivot(const std::string& name_sheet_data, const DataTable& data, const std::filesystem::path& path_xl,

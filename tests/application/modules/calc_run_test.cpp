@@ -9,22 +9,52 @@
 #include "application/run_fixture.h"
 #include "application/services/calculation_service.h"
 #include "application/services/module_registry.h"
+#include "core/enum/enum.h"
 #include "core/sqlite/sql.h"
+#include "core/xlsx/workbook.h"
+#include "core/xlsx/worksheet.h"
+#include "domain/calc/option_breach_storage/pivot_breach.h"
 #include "domain/with_disable/manager_info_calculate/manager_all_info.h"
 #include "domain/with_disable/breach_in_rm/manager_all_breath_meta.h"
 #include "infrastructure/table_DB/work_database_path.h"
 #include "infrastructure/rastr/model_fixture.h"
 #include "infrastructure/rastr/rastr_model.h"
+#include "infrastructure/config/data_energy/type_srs.h"
 #include "infrastructure/config/user/user_settings.h"
+#include "support/external_program.h"
+#include "support/temp_dir.h"
 #include "support/test_artifacts.h"
 #include "support/test_rm_tasks.h"
-#include "core/xlsx/workbook.h"
-#include "core/xlsx/worksheet.h"
+#include "vocabulary/constants/keys_breach.h"
 
 namespace velto {
 namespace {
 
 namespace stdfs = std::filesystem;
+
+// The violation tables in the order the end of the run numbers their workbooks.
+constexpr const char* kBreachTables[] = {"NOT_MODELED", "HIGH_I", "HIGH_S", "LOW_U", "HIGH_U", "HIGH_SECTION"};
+
+enum class PivotPanel { absent, disabled, enabled };
+
+// The pivot workbooks a run left in its folder.
+std::vector<stdfs::path> pivot_workbooks(const stdfs::path& run_folder) {
+  std::vector<stdfs::path> books;
+  for (const auto& entry : stdfs::directory_iterator(run_folder))
+    if (entry.path().extension() == ".xlsx" && text::path_text(entry.path().filename()).starts_with("Приложение"))
+      books.push_back(entry.path());
+  return books;
+}
+
+// Texts of the first rows of a sheet (the title and the headings of a pivot).
+std::set<std::string> heading_texts(const xlsx::Worksheet& ws) {
+  std::set<std::string> texts;
+  for (std::uint32_t r = 1; r <= std::min<std::uint32_t>(6, ws.max_row()); ++r)
+    for (std::uint32_t c = 1; c <= ws.max_col(); ++c)
+      if (const xlsx::CellValue value = ws.value(r, c); const auto* text = std::get_if<std::string>(&value))
+        texts.insert(*text);
+  return texts;
+}
 
 class CalcRun : public test::RunTest {
  protected:
@@ -44,14 +74,17 @@ class CalcRun : public test::RunTest {
 
   // The shipped task with its result panel switched off unless asked for, its source folder the copy
   // of the models and two model processes.
-  TaskAll shipped_task(bool pivots = false, bool equipment = false) const {
+  TaskAll shipped_task(PivotPanel pivots = PivotPanel::disabled, bool equipment = false) const {
     TaskAll task;
     for (const auto& shipped : test::test_rm_tasks())
       if (shipped.file_name == "Тестовое задание.calc") task = shipped.task;
     TaskPanels panels;
     for (const auto& entry : task.panels.entries()) {
       yaml::Node values = *entry.values;
-      if (entry.key.find("Сводные таблицы с нарушениями") != std::string::npos) values.set("DISABLE_PANEL", !pivots);
+      if (entry.key.find("Сводные таблицы с нарушениями") != std::string::npos) {
+        if (pivots == PivotPanel::absent) continue;
+        values.set("DISABLE_PANEL", pivots == PivotPanel::disabled);
+      }
       if (equipment && entry.key.find("Контролируемые элементы") != std::string::npos)
         values.set("TABLE_ALLOWED_VALUES", true);
       panels.add(entry.key, values);
@@ -87,6 +120,79 @@ class CalcRun : public test::RunTest {
 
   static DataTable rows(const stdfs::path& db, const std::string& query) { return sql::get_df_from_sql_query(query, db); }
   static std::int64_t count(const stdfs::path& db, const std::string& query) { return as_int(rows(db, query).at(0, 0)); }
+  static bool stored(const stdfs::path& db, const std::string& table) {
+    return count(db, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = '" + table + "'") > 0 &&
+           count(db, "SELECT COUNT(*) FROM " + table) > 0;
+  }
+  // The types of situation of a table's rows, in the order of the pivots.
+  static std::vector<std::string> types_of(const stdfs::path& db, const std::string& table) {
+    std::set<std::string> found;
+    for (const auto& row : rows(db, "SELECT DISTINCT c.\"Тип СРС\" FROM " + table +
+                                        " t JOIN Combinations c ON c.rm_id = t.rm_id AND c.comb_id = t.comb_id"))
+      found.insert(as_text(row[0]));
+    std::vector<std::string> ordered;
+    for (std::string_view type : TYPE_SRS_ORDER)
+      if (found.contains(std::string(type))) ordered.emplace_back(type);
+    return ordered;
+  }
+
+  // Every stored violation table has its workbook, numbered В.k in registry order and read back with one
+  // pivot sheet per type in type order, titled with its number, every other sheet hidden. Gives the
+  // numbers of the stored tables.
+  std::map<std::string, int> check_pivot_workbooks(const CalculationResult& result) const {
+    std::map<std::string, int> numbers;
+    const stdfs::path db = *result.results_dir / "Данные" / "Данные.db";
+    // The k-th stored table in registry order takes В.k.
+    int number = 0;
+    for (const char* table : kBreachTables) {
+      const stdfs::path book = *result.results_dir / text::to_path("Приложение В Таблицы В." +
+                                                                   std::to_string(number + 1) + " Сводные данные (" +
+                                                                   table + ").xlsx");
+      EXPECT_EQ(stdfs::exists(book), stored(db, table)) << table;
+      if (!stdfs::exists(book)) continue;
+      numbers[table] = ++number;
+
+      // Read back: one pivot sheet per type in type order, titled with its number, every other sheet hidden.
+      auto wb = xlsx::Workbook::open(book);
+      std::vector<std::string> pivots;
+      for (const auto& name : wb.sheet_names()) {
+        if (name.starts_with("Сводная_")) pivots.push_back(name);
+        else EXPECT_EQ(wb.sheet_state(name), xlsx::SheetState::hidden) << name;
+      }
+      const std::vector<std::string> types = types_of(db, table);
+      EXPECT_EQ(pivots.size(), types.size()) << table;
+      if (pivots.size() != types.size()) continue;
+      const std::string kind = std::string(enum_value(enum_from_name<KeysBreach>(table)));
+      const bool kind_coloured = std::string(table) != "NOT_MODELED";
+      bool any_scale = false;
+      for (std::size_t k = 0; k < types.size(); ++k) {
+        const std::string& type = types[k];
+        EXPECT_EQ(pivots[k], "Сводная_" + std::string(table) + "_" + type);
+        const xlsx::Worksheet& ws = wb.sheet(pivots[k]);
+        EXPECT_EQ(ws.value(1, 2), xlsx::CellValue{"Таблица В." + std::to_string(number) + "." + std::to_string(k + 1) +
+                                                  " - Сводные данные результатов расчетов электроэнергетических "
+                                                  "режимов. " +
+                                                  std::string(type_srs_description(type)) + ". " + kind + "."})
+            << pivots[k];
+        // Row fields the type can fill, and none it cannot.
+        const auto headings = heading_texts(ws);
+        EXPECT_TRUE(headings.contains(kind_coloured ? "Контролируемые элементы" : "Наименование СРС")) << pivots[k];
+        if (type == "НР")
+          for (const char* field : {"АО", "Ремонт", "Ремонт 2"}) EXPECT_FALSE(headings.contains(field)) << pivots[k];
+        if (type == "О") EXPECT_FALSE(headings.contains("Ремонт")) << pivots[k];
+        // Colour scales only in the kind's own colours.
+        for (const auto& info : ws.color_scales()) {
+          any_scale = true;
+          const std::string& colour = info.scale.upper.rgb;
+          const bool blue = colour.ends_with("64B5F6") || colour.ends_with("1976D2");
+          const bool magenta = colour.ends_with("F06292") || colour.ends_with("C2185B");
+          EXPECT_TRUE(std::string(table) == "LOW_U" ? blue : magenta) << pivots[k] << " " << colour;
+        }
+      }
+      EXPECT_EQ(any_scale, kind_coloured) << table;
+    }
+    return numbers;
+  }
 };
 
 TEST_F(CalcRun, SchemeNamingAnOutOfServiceRecordStopsTheRun) {
@@ -145,29 +251,78 @@ TEST_F(CalcRun, ShippedTaskFillsTheWorkDatabase) {
   EXPECT_EQ(static_cast<std::int64_t>(all.manager_models.size()), 4);
   EXPECT_EQ(all.manager_models.get_years(), "на этап 2026 года");
   work_database::set_path_source(nullptr);
+
+  // Each stored table: the columns of its violation frame in their order, then the three keys.
+  const std::map<std::string, std::vector<std::string>> columns = {
+      {"NOT_MODELED", {"NOT_MODELED", "Контролируемые элементы"}},
+      {"HIGH_I", {"Контролируемые элементы", "s_key", "i_max", "i_dop_r", "i_zag", "i_dop_r_av", "i_zag_av"}},
+      {"HIGH_S", {"Контролируемые элементы", "s_key", "s_nom", "s_ddn", "s_adn", "s", "s_zag", "s_zag_av"}},
+      {"LOW_U", {"Контролируемые элементы", "s_key", "vras", "umin", "umin_av", "otv_min", "otv_min_av"}},
+      {"HIGH_U", {"Контролируемые элементы", "s_key", "vras", "umax", "otv_max", "umax_av", "otv_max_av"}},
+      {"HIGH_SECTION", {"Контролируемые элементы", "s_key", "psech", "pmax", "dP"}},
+  };
+  int checked = 0;
+  for (const auto& [table, expected] : columns) {
+    if (!stored(db, table)) continue;
+    std::vector<std::string> found;
+    for (const auto& row : rows(db, "SELECT name FROM pragma_table_info('" + table + "')"))
+      if (as_text(row[0]) != "txt_dev") found.push_back(as_text(row[0]));
+    std::vector<std::string> wanted = expected;
+    wanted.insert(wanted.end(), {"rm_id", "comb_id", "action_id"});
+    EXPECT_EQ(found, wanted) << table;
+    ++checked;
+  }
+  EXPECT_GT(checked, 1);
+  // The pivot panel is disabled: no workbook.
+  EXPECT_TRUE(pivot_workbooks(*result.results_dir).empty());
 }
 
+TEST_F(CalcRun, WithoutThePivotPanelTheTablesAreFilledAndNoWorkbookWritten) {
+  const CalculationResult result = CalculationService::execute("calc", shipped_task(PivotPanel::absent));
+  ASSERT_TRUE(result.success) << result.message << result.traceback_text;
+  EXPECT_TRUE(stored(*result.results_dir / "Данные" / "Данные.db", "HIGH_I"));
+  EXPECT_TRUE(pivot_workbooks(*result.results_dir).empty());
+}
+
+// The sample models do not converge with ПС Центральная 500 switched off: each such situation stores
+// its one NOT_MODELED row, whose table then comes first.
 TEST_F(CalcRun, PivotPanelWritesAWorkbookPerStoredViolationTable) {
-  const CalculationResult result = CalculationService::execute("calc", shipped_task(true));
+  const CalculationResult result = CalculationService::execute("calc", shipped_task(PivotPanel::enabled));
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
   const stdfs::path db = *result.results_dir / "Данные" / "Данные.db";
-  // The k-th stored table in registry order takes В.k.
-  int number = 0;
-  for (const char* table : {"NOT_MODELED", "HIGH_I", "HIGH_S", "LOW_U", "HIGH_U", "HIGH_SECTION"}) {
-    const bool stored =
-        count(db, std::string("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = '") + table + "'") > 0 &&
-        count(db, std::string("SELECT COUNT(*) FROM ") + table) > 0;
-    const stdfs::path book = *result.results_dir / text::to_path("Приложение В Таблицы В." +
-                                                                 std::to_string(number + 1) + " Сводные данные (" +
-                                                                 table + ").xlsx");
-    EXPECT_EQ(stdfs::exists(book), stored) << table;
-    if (stored) ++number;
+  ASSERT_TRUE(stored(db, "NOT_MODELED"));
+  EXPECT_EQ(count(db, "SELECT COUNT(*) FROM NOT_MODELED"),
+            count(db, "SELECT COUNT(*) FROM (SELECT DISTINCT rm_id, comb_id, action_id FROM NOT_MODELED)"));
+  EXPECT_EQ(count(db, "SELECT COUNT(*) FROM NOT_MODELED WHERE NOT_MODELED <> 1 OR \"Контролируемые элементы\" <> '-'"),
+            0);
+  const std::string outage_of_the_substation =
+      " FROM NOT_MODELED n JOIN Combinations c ON c.rm_id = n.rm_id AND c.comb_id = n.comb_id WHERE "
+      "c.\"Тип СРС\" = 'О' AND c.\"АО\" = 'ПС Центральная 500'";
+  EXPECT_GT(count(db, "SELECT COUNT(*)" + outage_of_the_substation), 0);
+  EXPECT_EQ(count(db, "SELECT COUNT(*)" + outage_of_the_substation),
+            count(db, "SELECT COUNT(DISTINCT n.rm_id)" + outage_of_the_substation));
+
+  const auto numbers = check_pivot_workbooks(result);
+  EXPECT_EQ(numbers.at("NOT_MODELED"), 1);
+  EXPECT_EQ(numbers.at("HIGH_I"), 2);
+}
+
+// Slow: LibreOffice opens every workbook of the run.
+TEST_F(CalcRun, LibreOfficeConvertsEveryPivotWorkbook) {
+  if (!test::find_program("soffice")) GTEST_SKIP() << "LibreOffice is not installed";
+  const CalculationResult result = CalculationService::execute("calc", shipped_task(PivotPanel::enabled));
+  ASSERT_TRUE(result.success) << result.message << result.traceback_text;
+  const auto books = pivot_workbooks(*result.results_dir);
+  ASSERT_FALSE(books.empty());
+  test::TempDir out("velto-pivots-pdf");
+  for (const auto& book : books) {
+    const auto pdf = test::convert_with_libreoffice(book, out.path());
+    ASSERT_TRUE(pdf && stdfs::file_size(*pdf) > 0) << text::path_text(book);
   }
-  EXPECT_GT(number, 0);
 }
 
 TEST_F(CalcRun, EquipmentPanelAndAllowedValuesWriteTheirWorkbooks) {
-  const CalculationResult result = CalculationService::execute("calc", shipped_task(false, true));
+  const CalculationResult result = CalculationService::execute("calc", shipped_task(PivotPanel::disabled, true));
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
   const stdfs::path folder = *result.results_dir;
   const stdfs::path db = folder / "Данные" / "Данные.db";

@@ -12,6 +12,7 @@
 #include "domain/with_disable/static_stability/static_case30.h"
 #include "infrastructure/config/user/user_settings.h"
 #include "core/error/error.h"
+#include "core/sqlite/sql.h"
 #include "support/error_of.h"
 #include "support/log_capture.h"
 
@@ -63,7 +64,7 @@ class StaticRun : public test::RunTest {
     RunTest::TearDown();
   }
 
-  TaskAll task(const std::string& parameters) const {
+  TaskAll task(const std::string& parameters, bool control = false) const {
     const auto templates = test::source_root() / "resources" / "rastr_templates";
     yaml::Node settings = USER.to_dict();
     settings["common"].set("path_pattern_rg2", text::path_text(templates / text::to_path("режим.rg2")));
@@ -82,6 +83,9 @@ class StaticRun : public test::RunTest {
                      {"REPAIR_DISABLE_GD", false}, {"DOUBLE_REPAIR", false}, {"DOUBLE_REPAIR_DISABLE", false},
                      {"FIELD_FILTER", false}, {"FILTER_VALUE", 5}, {"FIELD_DISABLE", true}, {"AUTO_CHOICE", false},
                      {"AUTO_CHOICE_SEL", ""}}));
+    if (control)
+      panels.set("4 Контролируемые элементы", card({{"FIELD_CONTROL", true}, {"AUTO_CHOICE", false},
+                                                    {"AUTO_CHOICE_SEL", ""}, {"TABLE_ALLOWED_VALUES", false}}));
     return TaskService::create("static", source().to_yaml(), panels, settings);
   }
 
@@ -104,6 +108,32 @@ TEST_F(StaticRun, EverySituationLoadsTheSectionToItsLimit) {
   EXPECT_EQ(occurrences(text, "Предельный переток: "), 3u);
   EXPECT_EQ(occurrences(text, "Допустимый переток (Pпр*0.8 - ΔPнк, МВт): "), 1u);
   EXPECT_EQ(occurrences(text, "Допустимый переток (Pпр*0.92 - ΔPнк, МВт): "), 2u);
+}
+
+TEST_F(StaticRun, ViolationsOfEverySituationAreStored) {
+  // A controlled line whose permissible currents every regime exceeds.
+  rastr::RastrFile::patterns = rastr::test::shipped_templates();
+  {
+    rastr::RastrModel rm(files_.model);
+    rm.fl.load();
+    auto vetv = (*rm.tb)("vetv");
+    vetv.set_value_by_sel("ip=1&iq=2", "control", Value{true});
+    vetv.set_value_by_sel("ip=1&iq=2", "i_dop", Value{1.0});
+    vetv.set_value_by_sel("ip=1&iq=2", "i_dop_av", Value{1.0});
+    rm.fl.save(files_.model);
+  }
+  rastr::RastrFile::patterns.reset();
+  StaticModule runner(task("P1=100; P2=150; K=1.5", true));
+  runner.run(false);
+
+  const stdfs::path db = PATHS_WORK.path_db;
+  ASSERT_TRUE(sql::check_availability_in_db(db, "HIGH_I"));
+  const auto count = [&](const std::string& query) { return as_int(sql::get_df_from_sql_query(query, db).at(0, 0)); };
+  // The normal scheme and the two single outages, each with its row of the line.
+  EXPECT_EQ(count("SELECT COUNT(DISTINCT comb_id) FROM HIGH_I"), 3);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM HIGH_I h WHERE NOT EXISTS (SELECT 1 FROM Actions a WHERE a.rm_id = h.rm_id "
+                  "AND a.comb_id = h.comb_id AND a.action_id = h.action_id)"),
+            0);
 }
 
 TEST_F(StaticRun, BadParametersEndTheModelUnderThePanelName) {

@@ -4,6 +4,7 @@
 #include "core/log/log.h"
 #include "core/office/frame_pivot/frame_pivot_table.h"
 #include "core/office/office_constants.h"
+#include "core/xlsx/workbook.h"
 
 namespace velto {
 namespace {
@@ -15,15 +16,17 @@ auto logger() {
 
 }  // namespace
 
-void FramePivotBuilder::build(const std::string& name_sheet_data, const DataTable& data,
-                              const PivotTaskConfig& task_config, const std::optional<std::string>& name_table,
-                              bool save_source_data) const {
+bool write_frame_pivot(xlsx::Workbook& workbook, const std::string& name_sheet_data, const DataTable& data,
+                       const PivotTaskConfig& task_config, const std::optional<std::string>& name_table,
+                       bool save_source_data) {
   VLOG_INFO(logger(), "Формируется статическая сводная для таблицы {} (строк: {})", name_sheet_data, data.row_count());
-  if (save_source_data) {
+  bool written = false;
+  if (save_source_data && !data.empty()) {
     ExcelWriteOptions source_options;
     source_options.index = false;
     source_options.freeze_panes = std::make_pair(1u, 1u);
-    df_in_excel({{name_sheet_data, &data}}, workbook_path, source_options);
+    write_table_into_workbook(workbook, name_sheet_data, data, source_options);
+    written = true;
   }
 
   DataTable pivot;
@@ -37,14 +40,14 @@ void FramePivotBuilder::build(const std::string& name_sheet_data, const DataTabl
   if (pivot.empty()) {
     VLOG_WARN(logger(), "Сводная «{}» пуста, лист не создан (строк в источнике: {})", task_config.sheet_name,
               data.row_count());
-    return;
+    return written;
   }
   const auto row_max = static_cast<std::size_t>(OFFICE_CONSTANTS.excel.row_max);
   if (pivot.row_count() >= row_max) {
     VLOG_WARN(logger(),
               "Сводная для таблицы {} не может быть записана в Excel (превышение допустимого количества строк {})",
               name_sheet_data, row_max);
-    return;
+    return written;
   }
 
   ExcelWriteOptions pivot_options;
@@ -52,9 +55,26 @@ void FramePivotBuilder::build(const std::string& name_sheet_data, const DataTabl
   pivot_options.float_format = task_config.float_format;
   pivot_options.startrow = static_cast<std::uint32_t>(task_config.pivot_start_row);
   pivot_options.startcol = static_cast<std::uint32_t>(task_config.pivot_start_column);
-  df_in_excel({{task_config.sheet_name, &pivot}}, workbook_path, pivot_options);
+  write_table_into_workbook(workbook, task_config.sheet_name, pivot, pivot_options);
 
-  if (name_table && !name_table->empty()) place_pivot_title(workbook_path, task_config, *name_table);
+  if (name_table && !name_table->empty()) place_pivot_title(workbook, task_config, *name_table);
+  return true;
+}
+
+void FramePivotBuilder::build(const std::string& name_sheet_data, const DataTable& data,
+                              const PivotTaskConfig& task_config, const std::optional<std::string>& name_table,
+                              bool save_source_data) const {
+  auto workbook =
+      std::filesystem::exists(workbook_path) ? xlsx::Workbook::open(workbook_path) : xlsx::Workbook::create();
+  bool written = false;
+  try {
+    written = write_frame_pivot(workbook, name_sheet_data, data, task_config, name_table, save_source_data);
+  } catch (const PivotBuildError&) {
+    // The source sheet already written stays.
+    if (save_source_data && !data.empty()) workbook.save(workbook_path);
+    throw;
+  }
+  if (written) workbook.save(workbook_path);
 }
 
 void pivot_frame(const std::string& name_sheet_data, const DataTable& data, const std::filesystem::path& path_xl,

@@ -1,7 +1,7 @@
 #pragma once
 // The static pivot written into a workbook: the source sheet (optional), the pivot sheet computed from
-// the data table and a title above it. Each step opens and saves the workbook on its own; nothing here
-// takes the process-wide lock.
+// the data table and a title above it. Either into an open workbook, so that many pivots share one load
+// and one save, or into a file opened and saved once per pivot; nothing here takes the process-wide lock.
 
 #include <filesystem>
 #include <optional>
@@ -12,6 +12,10 @@
 #include "core/table/data_table.h"
 
 namespace velto {
+
+namespace xlsx {
+class Workbook;
+}
 
 // The pivot could not be computed from the data ("Ошибка при создании сводной таблицы: {exc}").
 VELTO_DECLARE_ERROR(PivotBuildError, RuntimeError);
@@ -27,6 +31,11 @@ struct FramePivotBuilder {
              const std::optional<std::string>& name_table = std::nullopt, bool save_source_data = true) const;
 };
 
+// What FramePivotBuilder::build does, on an open workbook; returns whether a sheet was written.
+bool write_frame_pivot(xlsx::Workbook& workbook, const std::string& name_sheet_data, const DataTable& data,
+                       const PivotTaskConfig& task_config, const std::optional<std::string>& name_table = std::nullopt,
+                       bool save_source_data = true);
+
 // FramePivotBuilder(path_xl).build(...).
 void pivot_frame(const std::string& name_sheet_data, const DataTable& data, const std::filesystem::path& path_xl,
                  const PivotTaskConfig& task_config, const std::optional<std::string>& title_table = std::nullopt,
@@ -37,5 +46,6 @@ void pivot_frame(const std::string& name_sheet_data, const DataTable& data, cons
 // without title; a workbook without the sheet is left alone.
 void place_pivot_title(const std::filesystem::path& workbook_path, const PivotTaskConfig& task_config,
                        const std::string& title);
+void place_pivot_title(xlsx::Workbook& workbook, const PivotTaskConfig& task_config, const std::string& title);
 
 }  // namespace velto

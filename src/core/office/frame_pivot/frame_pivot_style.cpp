@@ -259,6 +259,17 @@ void style_frame_pivot_worksheet(xlsx::Worksheet& ws, const PivotTaskConfig& tas
     colour_scales(ws, *task_config.conditional_formatting);
 }
 
+bool style_frame_pivot_sheet(xlsx::Workbook& workbook, const PivotTaskConfig& task_config,
+                             const PivotStyleOptions& options) {
+  if (!workbook.has_sheet(task_config.sheet_name)) {
+    VLOG_WARN(logger(), "Лист {} не найден в workbook", task_config.sheet_name);
+    return false;
+  }
+  style_frame_pivot_worksheet(workbook.sheet(task_config.sheet_name), task_config, options);
+  VLOG_INFO(logger(), "Применена полная стилизация к листу {}", task_config.sheet_name);
+  return true;
+}
+
 void style_frame_pivot_sheet(const std::filesystem::path& path_xl, const PivotTaskConfig& task_config,
                              const PivotStyleOptions& options) {
   const std::string file_text = text::path_text(path_xl);
@@ -268,13 +279,7 @@ void style_frame_pivot_sheet(const std::filesystem::path& path_xl, const PivotTa
   }
   try {
     xlsx::Workbook workbook = xlsx::Workbook::open(path_xl);
-    if (!workbook.has_sheet(task_config.sheet_name)) {
-      VLOG_WARN(logger(), "Лист {} не найден в workbook", task_config.sheet_name);
-      return;
-    }
-    style_frame_pivot_worksheet(workbook.sheet(task_config.sheet_name), task_config, options);
-    workbook.save(path_xl);
-    VLOG_INFO(logger(), "Применена полная стилизация к листу {}", task_config.sheet_name);
+    if (style_frame_pivot_sheet(workbook, task_config, options)) workbook.save(path_xl);
   } catch (const std::exception& e) {
     VLOG_WARN(logger(), "Ошибка при применении стилизации к {}: {}", file_text, e.what());
   }

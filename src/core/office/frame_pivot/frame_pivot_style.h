@@ -10,6 +10,10 @@
 
 namespace velto {
 
+namespace xlsx {
+class Workbook;
+}
+
 struct PivotStyleOptions {
   bool apply_conditional_formatting = true;
   double row_width = 20.0;   // label columns
@@ -24,6 +28,11 @@ inline constexpr std::string_view kPivotNumberFormat = "0.0###;-0.0###;0";
 // Restyles the sheet `task_config.sheet_name` of the workbook in one load and one save. A missing file
 // or sheet and any failure are logged as warnings; a failed styling saves nothing.
 void style_frame_pivot_sheet(const std::filesystem::path& path_xl, const PivotTaskConfig& task_config,
+                             const PivotStyleOptions& options = {});
+
+// The same on an open workbook, which the caller saves; false for a missing sheet (logged as a warning),
+// failures reach the caller.
+bool style_frame_pivot_sheet(xlsx::Workbook& workbook, const PivotTaskConfig& task_config,
                              const PivotStyleOptions& options = {});
 
 // The styling steps on an open sheet (what style_frame_pivot_sheet does between load and save).

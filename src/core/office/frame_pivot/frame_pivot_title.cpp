@@ -29,22 +29,28 @@ std::uint32_t title_end_column(const xlsx::Worksheet& ws, std::uint32_t start) {
 
 }  // namespace
 
-void place_pivot_title(const std::filesystem::path& workbook_path, const PivotTaskConfig& task_config,
-                       const std::string& title) {
+void place_pivot_title(xlsx::Workbook& workbook, const PivotTaskConfig& task_config, const std::string& title) {
+  if (!workbook.has_sheet(task_config.sheet_name)) return;
   const int start_column = task_config.pivot_start_column;
   const auto start = static_cast<std::uint32_t>(start_column <= 1 ? 2 : start_column + 1);
   try {
-    workbook_context(workbook_path, [&](xlsx::Workbook& workbook) {
-      if (!workbook.has_sheet(task_config.sheet_name)) return;
-      xlsx::Worksheet& ws = workbook.sheet(task_config.sheet_name);
-      const std::uint32_t end = title_end_column(ws, start);
-      ws.merge({{1, start}, {1, end}});
-      ws.set_value(1, start, title);
-      ws.update_style({{1, start}, {1, start}}, [](xlsx::Style& style) {
-        style.alignment.horizontal = "left";
-        style.alignment.wrap_text = true;
-      });
+    xlsx::Worksheet& ws = workbook.sheet(task_config.sheet_name);
+    const std::uint32_t end = title_end_column(ws, start);
+    ws.merge({{1, start}, {1, end}});
+    ws.set_value(1, start, title);
+    ws.update_style({{1, start}, {1, start}}, [](xlsx::Style& style) {
+      style.alignment.horizontal = "left";
+      style.alignment.wrap_text = true;
     });
+  } catch (const std::exception& e) {
+    VLOG_WARN(logger(), "Не удалось вставить заголовок в лист {}: {}", task_config.sheet_name, e.what());
+  }
+}
+
+void place_pivot_title(const std::filesystem::path& workbook_path, const PivotTaskConfig& task_config,
+                       const std::string& title) {
+  try {
+    workbook_context(workbook_path, [&](xlsx::Workbook& workbook) { place_pivot_title(workbook, task_config, title); });
   } catch (const std::exception& e) {
     VLOG_WARN(logger(), "Не удалось вставить заголовок в лист {}: {}", task_config.sheet_name, e.what());
   }

@@ -5,6 +5,7 @@
 
 #include "core/data/frame_types.h"
 #include "core/enum/enum.h"
+#include "core/error/error.h"
 #include "core/log/log.h"
 #include "core/office/workbook_service.h"
 #include "core/table/table_join.h"
@@ -63,14 +64,24 @@ std::string kind_title(const std::string& name_table) {
   return std::string(enum_value(enum_from_name<KeysBreach>(name_table)));
 }
 
+// Checked before any change, so that a failure leaves every sheet as it was.
+void hide_data_sheets(xlsx::Workbook& book) {
+  const std::vector<std::string> names = book.sheet_names();
+  const auto is_pivot = [](const std::string& name) { return name.starts_with(kPivotSheetPrefix); };
+  const bool pivot_visible = std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+    return is_pivot(name) && book.sheet_state(name) == xlsx::SheetState::visible;
+  });
+  if (!pivot_visible && !std::all_of(names.begin(), names.end(), is_pivot))
+    throw ValueError("В книге должен остаться хотя бы один видимый лист");
+  for (const std::string& name : names)
+    if (!is_pivot(name)) book.set_sheet_state(name, xlsx::SheetState::hidden);
+}
+
 }  // namespace
 
 void hide_data_tables(const std::filesystem::path& path_xl) {
   try {
-    WorkbookService::edit(path_xl, [](xlsx::Workbook& book) {
-      for (const std::string& name : book.sheet_names())
-        if (!name.starts_with(kPivotSheetPrefix)) book.set_sheet_state(name, xlsx::SheetState::hidden);
-    });
+    WorkbookService::edit(path_xl, hide_data_sheets);
   } catch (const std::exception& exc) {
     VLOG_ERROR(logger(), "Не удалось скрыть листы в файле {}: {}", text::path_text(path_xl), exc.what());
   }
@@ -96,8 +107,13 @@ BreachTableProcessor::BreachTableProcessor(std::shared_ptr<PivotCreator> pivot_c
     : pivot_creator_(std::move(pivot_creator)), run_folder_(std::move(run_folder)) {}
 
 PivotCreator& BreachTableProcessor::creator_for(PivotMethod used) {
-  if (used != PivotMethod::FRAME || dynamic_cast<FramePivotCreator*>(pivot_creator_.get())) return *pivot_creator_;
-  if (!frame_creator_) frame_creator_ = PivotCreatorFactory::create(PivotMethod::FRAME);
+  if (used != PivotMethod::FRAME) return *pivot_creator_;
+  return frame_creator();
+}
+
+FramePivotCreator& BreachTableProcessor::frame_creator() {
+  if (auto* frame = dynamic_cast<FramePivotCreator*>(pivot_creator_.get())) return *frame;
+  if (!frame_creator_) frame_creator_ = std::make_unique<FramePivotCreator>();
   return *frame_creator_;
 }
 
@@ -114,6 +130,14 @@ std::filesystem::path BreachTableProcessor::process(const std::string& name_tabl
   const DataTable data = prepare_data(data_table, ldb);
   const std::string title_kind = kind_title(name_table);
 
+  // Static pivots are built in one open workbook, saved once; a native pivot works on the file itself.
+  std::optional<xlsx::Workbook> book;
+  const auto flush = [&] {
+    if (!book) return;
+    WorkbookService::save(path_xl, *book);
+    book.reset();
+  };
+
   // The layout must be the one of the method the pivot is really built with.
   auto write_pivot = [&](const DataTable& rows, const std::optional<std::string>& type_srs, notes::Node num,
                          const std::string& title, const std::string& sheet_data) {
@@ -128,7 +152,13 @@ std::filesystem::path BreachTableProcessor::process(const std::string& name_tabl
     record->number = std::move(num);
     record->name = title;
     record->sheet_name = sheet_data;
-    creator_for(used).create_pivot(sheet_data, rows, path_xl, task, title, save_source_data);
+    if (used != PivotMethod::FRAME) {
+      flush();
+      creator_for(used).create_pivot(sheet_data, rows, path_xl, task, title, save_source_data);
+      return;
+    }
+    if (!book) book = std::filesystem::exists(path_xl) ? WorkbookService::load(path_xl) : xlsx::Workbook::create();
+    frame_creator().create_pivot_in(*book, sheet_data, rows, task, title, save_source_data);
   };
 
   const auto single = [&] {
@@ -157,7 +187,17 @@ std::filesystem::path BreachTableProcessor::process(const std::string& name_tabl
       write_pivot(rows, type, notes::Node(num), title, name_table + "_" + type);
     }
   }
-  hide_data_tables(path_xl);
+  if (!book) {
+    hide_data_tables(path_xl);
+    return path_xl;
+  }
+  try {
+    hide_data_sheets(*book);
+  } catch (const std::exception& exc) {
+    VLOG_ERROR(logger(), "Не удалось скрыть листы в файле {}: {}", text::path_text(path_xl), exc.what());
+  }
+  // A workbook without any written sheet is not created, as before with one file per pivot.
+  if (book->sheet_count() > 0) flush();
   return path_xl;
 }
 

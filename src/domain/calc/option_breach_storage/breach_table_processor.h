@@ -14,6 +14,7 @@
 
 namespace velto {
 
+class FramePivotCreator;
 class LoadDataCalc;
 class PivotCreator;
 namespace notes {
@@ -37,9 +38,10 @@ class BreachTableProcessor {
 
  private:
   PivotCreator& creator_for(PivotMethod used);
+  FramePivotCreator& frame_creator();
 
   std::shared_ptr<PivotCreator> pivot_creator_;
-  std::shared_ptr<PivotCreator> frame_creator_;
+  std::shared_ptr<FramePivotCreator> frame_creator_;
   std::filesystem::path run_folder_;
   ManagerPivotBreach layouts_;
 };

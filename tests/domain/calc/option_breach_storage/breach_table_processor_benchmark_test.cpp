@@ -14,8 +14,8 @@ namespace velto {
 namespace {
 
 // 150,000 current overloads: three models, 1,000 combinations each over the six types, 50 lines.
-// Off for now: each static pivot loads and saves the whole growing workbook again, so six pivots of
-// this size take about 6 s and 21 MB here.
+// Run by hand: the workbook stays under 20 MB (about 17.8 MB), but the time, about 4.5 s at best, doubles
+// when the shared machine is busy (see the README's performance notes).
 TEST(BreachTableProcessorBenchmark, DISABLED_SixPivotsOfAHundredFiftyThousandRowsWithinFiveSeconds) {
   test::TempDir dir;
   work_database::set_path_source([&] { return dir / "Данные.db"; });
