@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include <set>
 
 #include "application/modules/calc_disables_steps.h"
@@ -315,9 +317,13 @@ TEST_F(CalcRun, LibreOfficeConvertsEveryPivotWorkbook) {
   const auto books = pivot_workbooks(*result.results_dir);
   ASSERT_FALSE(books.empty());
   test::TempDir out("velto-pivots-pdf");
-  for (const auto& book : books) {
-    const auto pdf = test::convert_with_libreoffice(book, out.path());
-    ASSERT_TRUE(pdf && stdfs::file_size(*pdf) > 0) << text::path_text(book);
+  // Each conversion has a profile of its own, so they run side by side: one LibreOffice start of time.
+  std::vector<std::future<std::optional<stdfs::path>>> pdfs;
+  for (const auto& book : books)
+    pdfs.push_back(std::async(std::launch::async, [&, book] { return test::convert_with_libreoffice(book, out.path()); }));
+  for (std::size_t n = 0; n < books.size(); ++n) {
+    const auto pdf = pdfs[n].get();
+    EXPECT_TRUE(pdf && stdfs::file_size(*pdf) > 0) << text::path_text(books[n]);
   }
 }
 
