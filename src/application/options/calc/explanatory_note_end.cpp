@@ -14,6 +14,7 @@
 #include "core/text/case.h"
 #include "core/text/path_text.h"
 #include "core/text/strings.h"
+#include "domain/explanatory_notes/core/base_with_appendices.h"
 #include "domain/explanatory_notes/export/word/word_exporter_with_appendices.h"
 #include "domain/explanatory_notes/notes/note_factory.h"
 #include "domain/explanatory_notes/notes/ur_fill/constants.h"
@@ -168,10 +169,11 @@ void ExplanatoryNoteEndMainProcess::save_result_processes(EndMainProcessContext&
   const std::filesystem::path target = fs::get_unique_filepath(PATHS_WORK.get_path_save_resalt("Пояснительная_записка.docx"));
   std::filesystem::create_directories(target.parent_path());
   auto note = notes::ExplanatoryNoteFactory::create(enum_value(notes::NoteType::STEADY_STATE), make_config(ctx, target, false));
-  if (ctx.appendix_manager)
+  auto* with_appendices = dynamic_cast<notes::ExplanatoryNoteWithAppendices*>(note.get());
+  if (ctx.appendix_manager && with_appendices)
     for (const auto& appendix : ctx.appendix_manager->get_all_appendices()) {
       try {
-        note->add_appendix(appendix);
+        with_appendices->add_appendix(appendix);
       } catch (const ValueError& error) {
         VLOG_WARN(logger(), "Не удалось добавить приложение: {}", error.what());
       }
