@@ -6,6 +6,8 @@
 #include "domain/explanatory_notes/core/exceptions.h"
 #include "domain/explanatory_notes/notes/ur/steady_state_parts.h"
 #include "domain/explanatory_notes/notes/ur/steady_state_sections.h"
+#include "domain/explanatory_notes/notes/ur_fill/fill_paragraph_breaches/fill_paragraph_all.h"
+#include "domain/explanatory_notes/notes/ur_fill/fill_paragraph_for_breath.h"
 #include "domain/explanatory_notes/utils/data_source.h"
 #include "domain/with_disable/manager_info_calculate/manager_all_info_and_breath.h"
 #include "infrastructure/config/data_energy/type_srs.h"
@@ -13,7 +15,9 @@
 namespace velto::notes {
 namespace {
 
+using manager_info_calculate::ManagerAllInfo;
 using manager_info_calculate::ManagerAllInfoAndBreath;
+using breach_in_rm::ManagerAllBreathMeta;
 
 constexpr std::string_view kNoDeviation = "Отклонения параметров электроэнергетических режимов от допустимых значений не выявлены.";
 constexpr std::string_view kDefaultPicturesTitle =
@@ -55,13 +59,14 @@ void SteadyStateNote::add_scheme_type_section(const std::string& code) {
   const auto& kinds = config.breach_types;
 
   if (std::find(kinds.begin(), kinds.end(), KeysBreach::NOT_MODELED) != kinds.end()) {
-    const manager_info_calculate::ManagerAllInfo* info = data.info_for(KeysBreach::NOT_MODELED);
-    if (info) {
+    if (const ManagerAllInfo* info = data.info_for(KeysBreach::NOT_MODELED)) {
       auto [narrowed_info, narrowed] =
           ManagerAllInfoAndBreath::get_mg_info_and_one_breath_by_type_srs(*info, data.mg_all_breath->manager_not_modeled, code);
       if (narrowed_info) {
-        if (!parts.not_modeled) throw_missing_module("пояснительная записка: описание немоделируемых режимов");
-        parts.not_modeled(*section, narrowed_info, narrowed, config);
+        auto breaches = std::make_shared<ManagerAllBreathMeta>();
+        breaches->manager_not_modeled = std::move(narrowed);
+        FillForOneNotModeled(std::make_shared<const ManagerAllInfo>(std::move(narrowed_info)), std::move(breaches))
+            .fill_paragraph(*section, code);
       }
     }
   }
@@ -70,7 +75,6 @@ void SteadyStateNote::add_scheme_type_section(const std::string& code) {
       *data.mg_info, *data.mg_all_breath, code, {KeysBreach::NOT_MODELED});
   if (!is_max_only_style(config.detail_level)) {
     if (breaches) {
-      if (!parts.all_breach) throw_missing_module("пояснительная записка: описание нарушений по отключаемым элементам");
       if (!section->paragraphs.empty()) section->add_paragraph(Node(""));
       const bool normal = code == enum_value(TypeSRS::NORMAL_SCHEME).code;
       section->add_paragraph(Node(normal ? "В следующих РМ выявлены отклонения параметров электроэнергетических режимов "
@@ -78,7 +82,15 @@ void SteadyStateNote::add_scheme_type_section(const std::string& code) {
                                          : "В следующих СРС выявлены отклонения параметров электроэнергетических "
                                            "режимов от допустимых значений."),
                              false, !normal);
-      parts.all_breach(*section, info, breaches, config);
+      FillForAllBreachOptions options;
+      options.group_by_temperature = config.group_by_temperature_conditions;
+      options.merge_equivalent_srs = config.merge_equivalent_srs;
+      options.create_drawings = config.create_drawings;
+      options.additional_files = config.additional_files;
+      options.data_panel_drawings = config.data_panel_drawings;
+      FillForAllBreach(std::make_shared<const ManagerAllInfo>(std::move(info)),
+                       std::make_shared<const ManagerAllBreathMeta>(std::move(breaches)), std::move(options))
+          .fill_paragraph(*section, code);
     }
   } else if (info) {
     if (!parts.max_only_breach) throw_missing_module("пояснительная записка: описание максимальных значений");

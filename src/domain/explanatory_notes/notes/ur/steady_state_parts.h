@@ -1,8 +1,8 @@
 #pragma once
-// The slots through which the narratives and the table sections of the steady-state note join it.
-// Their builders install themselves at start; an empty section slot adds no section, while an empty
-// narrative slot refuses a scheme type that has something to narrate, so a missing narrative never
-// passes as "no deviation".
+// The slots through which the maximum-only narrative and the table sections of the steady-state note
+// join it. Their builders install themselves at start; an empty section slot adds no section, while
+// an empty narrative slot refuses a scheme type that has something to narrate, so a missing narrative
+// never passes as "no deviation".
 
 #include <cstdint>
 #include <functional>
@@ -30,11 +30,6 @@ struct SteadyStateNoteParts {
   using Info = manager_info_calculate::ManagerAllInfo;
   using Breaches = breach_in_rm::ManagerAllBreathMeta;
 
-  // Paragraphs of the regimes that are not modelled, for one scheme type.
-  std::function<void(SectionBase&, const Info&, const breach_in_rm::ManagerMetaNotModeled&, const NoteConfiguration&)>
-      not_modeled;
-  // The all-violations narrative of one scheme type.
-  std::function<void(SectionBase&, const Info&, const Breaches&, const NoteConfiguration&)> all_breach;
   // The maximum-only narrative of one scheme type.
   std::function<void(SectionBase&, const Info&, const Breaches&, const DataOverloadUR&, const NoteConfiguration&)>
       max_only_breach;
