@@ -19,6 +19,7 @@
 #include "infrastructure/rastr/rastr_model.h"
 #include "infrastructure/config/user/user_settings.h"
 #include "support/test_rm_tasks.h"
+#include "support/test_artifacts.h"
 #include "infrastructure/config/data_energy/type_srs.h"
 #include "vocabulary/constants/panels/keys_explanatory_note.h"
 #include <fstream>
@@ -175,6 +176,7 @@ TEST_F(CalcRun, NotePanelWritesTheNoteAndTheOtherModuleRewritesItFromTheDatabase
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
   const stdfs::path written = *result.results_dir / "Пояснительная_записка.docx";
   ASSERT_TRUE(stdfs::exists(written));
+  stdfs::copy_file(written, test::artifacts_dir() / "calc_run_note.docx", stdfs::copy_options::overwrite_existing);
 
   std::vector<std::string> texts;
   docx::Document document(written);
