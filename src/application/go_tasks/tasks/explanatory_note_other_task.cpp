@@ -1,6 +1,6 @@
 #include "application/go_tasks/tasks/explanatory_note_other_task.h"
 
-#include "application/options/calc/note_panel_fields.h"
+#include "application/notes/note_panel_fields.h"
 #include "core/error/error.h"
 #include "core/fs/file.h"
 #include "core/log/log.h"

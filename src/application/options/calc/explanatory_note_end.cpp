@@ -6,7 +6,7 @@
 
 #include "application/go_tasks/manager_go_task.h"
 #include "application/options/calc/drawing_ids.h"
-#include "application/options/calc/note_panel_fields.h"
+#include "application/notes/note_panel_fields.h"
 #include "core/error/error.h"
 #include "core/error/error_text.h"
 #include "core/error/missing_module.h"

@@ -1,4 +1,4 @@
-#include "application/options/calc/note_panel_fields.h"
+#include "application/notes/note_panel_fields.h"
 
 #include "core/text/case.h"
 
