@@ -12,6 +12,10 @@
 #include <sstream>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include "application/task/task_all.h"
 #include "core/error/error.h"
 #include "core/sqlite/sql.h"
@@ -20,6 +24,8 @@
 #include "infrastructure/concurrency/new_threading.h"
 #include "infrastructure/config/work/path_manager_work.h"
 #include "infrastructure/table_DB/work_database_path.h"
+#include "domain/explanatory_notes/notes/ur_fill/fill_paragraph_breaches/situation_drawings.h"
+#include "infrastructure/concurrency/run_multiprocessing.h"
 #include "support/error_of.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
@@ -103,6 +109,35 @@ TEST_F(NoteFromStoredResults, WritesIntoACreatedFolderUnderAFreeNameAndLeavesThe
   EXPECT_EQ(bytes_of(db_), before);
   // Later reads of the other run go to its own database again.
   EXPECT_EQ(PATHS_WORK.path_db, dir_ / "other" / "Данные.db");
+}
+
+// Drawings made for the note's citations are recorded under the lock of the chosen database's run.
+TEST_F(NoteFromStoredResults, DrawingsForCitationsAreMadeUnderTheChosenRunsLock) {
+  sql::SaveOptions append;
+  append.if_exists = sql::IfExists::Append;
+  sql::save_to_sqlite(db_, "HIGH_I",
+                      DataTable::from_rows({"rm_id", "comb_id", "action_id", "i_max", "i_dop_r", "i_zag", "i_dop_r_av",
+                                            "i_zag_av", "s_key", "Контролируемые элементы"},
+                                           {{Value{std::int64_t{1}}, Value{std::int64_t{1}}, Value{std::int64_t{1}}, Value{700.0},
+                                             Value{600.0}, Value{117.0}, Value{650.0}, Value{108.0}, Value{std::string("1,2,0")},
+                                             Value{std::string("ВЛ 1-2")}}}),
+                      append);
+  const stdfs::path lock_file = db_.parent_path().parent_path() / std::string(RUN_LOCK_FILE_NAME);
+  std::vector<std::string> sources;
+  bool held = false;
+  notes::install_situation_drawings([&](const notes::SituationDrawingsRequest& request) {
+    sources.push_back(request.source);
+    const int fd = ::open(lock_file.c_str(), O_RDWR);
+    held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    if (fd >= 0) ::close(fd);
+  });
+  EXPECT_TRUE(task(values()).run_not_model());
+  const notes::EnsureSituationDrawings after = notes::installed_situation_drawings();
+  notes::install_situation_drawings(nullptr);
+  EXPECT_EQ(sources, std::vector<std::string>{"ПЗ"});
+  EXPECT_TRUE(held);
+  EXPECT_FALSE(stdfs::exists(lock_file));
+  EXPECT_TRUE(after);
 }
 
 TEST_F(NoteFromStoredResults, RefusalsBeforeAnythingIsWritten) {
