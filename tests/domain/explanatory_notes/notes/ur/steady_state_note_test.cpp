@@ -242,6 +242,10 @@ TEST_F(SteadyStateNoteTest, WrittenDocumentHoldsContentsAndNumberedHeadings) {
   EXPECT_LT(at("Введение"), at("Результаты расчетов установившихся электроэнергетических режимов"));
   EXPECT_LT(at("Нормальная схема электрической сети"), at("Заключение"));
   EXPECT_LT(static_cast<std::size_t>(at("Заключение")), all.size());
+  bool contents_field = false;
+  for (const pugi::xpath_node& node : written.body().select_nodes("//w:instrText"))
+    contents_field = contents_field || std::string(node.node().text().get()).find("TOC") != std::string::npos;
+  EXPECT_TRUE(contents_field);
   EXPECT_NE(test::WrittenDocx::num_id(written.paragraph("Введение")), -1);
   EXPECT_NE(test::WrittenDocx::num_id(written.paragraph("Установка средств компенсации реактивной мощности не требуется.")), -1);
 }
