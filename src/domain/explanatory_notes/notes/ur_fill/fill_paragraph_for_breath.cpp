@@ -1,10 +1,10 @@
 #include "domain/explanatory_notes/notes/ur_fill/fill_paragraph_for_breath.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <set>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "core/text/case.h"
 #include "core/text/strings.h"
@@ -51,7 +51,7 @@ void FillForOneNotModeled::fill_paragraph(SectionBase& section, const std::strin
   for (const auto& [rm_id, meta] : info().manager_models.items()) rm_ids.insert(rm_id);
   for (const auto& [key, meta] : info().manager_combinations.items()) rm_ids.insert(key.first);
 
-  std::vector<std::string> regimes;                                       // first appearance
+  std::vector<std::string> regimes;                                          // first appearance
   std::vector<std::pair<std::string, std::vector<std::string>>> situations;  // name → its regimes
   for (const std::int64_t rm_id : rm_ids) {
     const auto combinations = info().manager_combinations.get_by_rm_id(rm_id);

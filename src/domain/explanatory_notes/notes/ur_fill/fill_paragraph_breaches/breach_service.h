@@ -14,8 +14,8 @@ namespace velto::notes {
 
 class BreachCollectionService {
  public:
-  static constexpr std::array BREACH_ORDER{KeysBreach::HIGH_I, KeysBreach::HIGH_S, KeysBreach::HIGH_U, KeysBreach::LOW_U,
-                                           KeysBreach::HIGH_SECTION};
+  static constexpr std::array BREACH_ORDER{KeysBreach::HIGH_I, KeysBreach::HIGH_S, KeysBreach::HIGH_U,
+                                           KeysBreach::LOW_U, KeysBreach::HIGH_SECTION};
 
   explicit BreachCollectionService(const breach_in_rm::ManagerAllBreathMeta& mg_all_breach)
       : mg_all_breach_(mg_all_breach) {}

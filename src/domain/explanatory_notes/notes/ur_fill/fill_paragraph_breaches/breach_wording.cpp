@@ -33,13 +33,16 @@ class NotModeledWording final : public BreachWordingBase {
   }
 };
 
-const FixedWording kHighI{KeysBreach::HIGH_I, "Недопустимая токовая загрузка выявлена", "Максимальная загрузка выявлена"};
+const FixedWording kHighI{KeysBreach::HIGH_I, "Недопустимая токовая загрузка выявлена",
+                          "Максимальная загрузка выявлена"};
 const FixedWording kHighS{KeysBreach::HIGH_S, "Недопустимая загрузка по мощности выявлена",
                           "Максимальная загрузка выявлена"};
-const FixedWording kLowU{KeysBreach::LOW_U, "Недопустимое снижение напряжения выявлено", "Максимальное снижение выявлено"};
+const FixedWording kLowU{KeysBreach::LOW_U, "Недопустимое снижение напряжения выявлено",
+                         "Максимальное снижение выявлено"};
 const FixedWording kHighU{KeysBreach::HIGH_U, "Недопустимое превышение напряжения выявлено",
                           "Максимальное превышение выявлено"};
-const FixedWording kHighSection{KeysBreach::HIGH_SECTION, "Недопустимое превышение допустимой загрузки сечения выявлено",
+const FixedWording kHighSection{KeysBreach::HIGH_SECTION,
+                                "Недопустимое превышение допустимой загрузки сечения выявлено",
                                 "Максимальное превышение выявлено"};
 const NotModeledWording kNotModeled;
 
@@ -54,12 +57,18 @@ std::string BreachWordingBase::max_subject_txt() const {
 
 const BreachWordingBase& get_breach_wording(KeysBreach kind) {
   switch (kind) {
-    case KeysBreach::HIGH_I: return kHighI;
-    case KeysBreach::HIGH_S: return kHighS;
-    case KeysBreach::LOW_U: return kLowU;
-    case KeysBreach::HIGH_U: return kHighU;
-    case KeysBreach::HIGH_SECTION: return kHighSection;
-    default: return kNotModeled;
+    case KeysBreach::HIGH_I:
+      return kHighI;
+    case KeysBreach::HIGH_S:
+      return kHighS;
+    case KeysBreach::LOW_U:
+      return kLowU;
+    case KeysBreach::HIGH_U:
+      return kHighU;
+    case KeysBreach::HIGH_SECTION:
+      return kHighSection;
+    default:
+      return kNotModeled;
   }
 }
 

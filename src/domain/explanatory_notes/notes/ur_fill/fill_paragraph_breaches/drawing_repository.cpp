@@ -6,7 +6,9 @@
 namespace velto::notes {
 namespace {
 
-auto logger() { return log::get("velto.domain.explanatory_notes.notes.ur_fill.fill_paragraph_breaches.drawing_repository"); }
+auto logger() {
+  return log::get("velto.domain.explanatory_notes.notes.ur_fill.fill_paragraph_breaches.drawing_repository");
+}
 
 }  // namespace
 

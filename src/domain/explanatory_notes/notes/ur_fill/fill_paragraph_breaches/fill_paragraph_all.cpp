@@ -15,7 +15,9 @@
 namespace velto::notes {
 namespace {
 
-auto logger() { return log::get("velto.domain.explanatory_notes.notes.ur_fill.fill_paragraph_breaches.fill_paragraph_all"); }
+auto logger() {
+  return log::get("velto.domain.explanatory_notes.notes.ur_fill.fill_paragraph_breaches.fill_paragraph_all");
+}
 
 constexpr std::string_view kDrawingSource = "ПЗ";
 
@@ -42,7 +44,8 @@ bool FillForAllBreach::_prepare(const BreachesCollection& breaches, const std::s
   SituationDrawingsRequest request{DataTable::from_rows({ColumnKey(std::string(kColumnCodeSRS))}, rows),
                                    options_.data_panel_drawings, options_.additional_files, false,
                                    std::string(kDrawingSource)};
-  const EnsureSituationDrawings ensure = options_.ensure_drawings ? options_.ensure_drawings : installed_situation_drawings();
+  const EnsureSituationDrawings ensure =
+      options_.ensure_drawings ? options_.ensure_drawings : installed_situation_drawings();
   try {
     if (ensure)
       ensure(request);
@@ -93,7 +96,8 @@ void FillForAllBreach::_build_document(SectionBase& section, const BreachesColle
                                             group.temperature);
       standalone = std::move(result.standalone);
     }
-    for (const BreachCollection* bc : by_model_name(std::move(standalone))) builder.build_regime_section(section, *bc, type_srs);
+    for (const BreachCollection* bc : by_model_name(std::move(standalone)))
+      builder.build_regime_section(section, *bc, type_srs);
   }
 }
 

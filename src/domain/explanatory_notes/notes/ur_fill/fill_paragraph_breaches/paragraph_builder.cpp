@@ -1,9 +1,9 @@
 #include "domain/explanatory_notes/notes/ur_fill/fill_paragraph_breaches/paragraph_builder.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <memory>
-
-#include <fmt/format.h>
 
 #include "core/text/case.h"
 #include "core/text/strings.h"
@@ -55,9 +55,7 @@ void add_list_items(SectionBase& section, const std::vector<std::string>& lines)
     section.add_paragraph(Node("- " + lines[n] + (n + 1 == lines.size() ? "." : ";")));
 }
 
-std::string sort_key_of_name(const std::string& stored_name) {
-  return text::to_lower(text::strip(stored_name));
-}
+std::string sort_key_of_name(const std::string& stored_name) { return text::to_lower(text::strip(stored_name)); }
 
 }  // namespace
 
@@ -80,9 +78,9 @@ std::string BreachParagraphBuilder::stored_regime_name(std::int64_t rm_id) const
 
 std::string BreachParagraphBuilder::drawing_reference(std::int64_t rm_id, std::int64_t comb_id,
                                                       std::int64_t action_id) const {
-  const auto action = mg_info_.get_action_meta(rm_id, comb_id, action_id);
-  if (!action || action->code_srs.empty()) return {};
-  return format_drawing_reference(action->code_srs, drawing_cache_);
+  // A code of blanks only cites nothing, like a missing one.
+  const std::string code = get_code_srs_from_action(mg_info_, rm_id, comb_id, action_id);
+  return code.empty() ? std::string() : format_drawing_reference(code, drawing_cache_);
 }
 
 void BreachParagraphBuilder::build_srs_header(SectionBase& section, const BreachCollection& breach_collection,
@@ -102,15 +100,15 @@ void BreachParagraphBuilder::build_regime_section(SectionBase& section, const Br
     const std::string reference =
         drawing_reference(breach_collection.rm_id, breach_collection.comb_id, action->action_id);
     if (!reference.empty()) parts.push_back(reference);
-    const std::string title =
-        parts.empty() ? fmt::format("Действие {}", action->action_id) : text::join(parts, " ");
+    const std::string title = parts.empty() ? fmt::format("Действие {}", action->action_id) : text::join(parts, " ");
 
     if (action->is_one_breach()) {
       section.add_paragraph(Node("В " + lower_first_character(title)));
       for (const auto& [kind, elements] : action->get_breach_types())
         if (elements)
           for (const auto& [key, record] : *elements)
-            section.append_to_last_paragraph(" " + BreachFormatterFactory::get_formatter(kind)->format(key, *record, type_srs) + ".");
+            section.append_to_last_paragraph(
+                " " + BreachFormatterFactory::get_formatter(kind)->format(key, *record, type_srs) + ".");
       continue;
     }
     section.add_paragraph(Node(title + ":"));
@@ -148,7 +146,8 @@ void BreachParagraphBuilder::build_merged_regime_section(SectionBase& section,
   section.add_paragraph(Node(opening + "выявлено в следующих РМ:"));
 
   std::vector<std::pair<std::string, const BreachCollection*>> ordered;
-  for (const BreachCollection* bc : all_collections) ordered.emplace_back(sort_key_of_name(stored_regime_name(bc->rm_id)), bc);
+  for (const BreachCollection* bc : all_collections)
+    ordered.emplace_back(sort_key_of_name(stored_regime_name(bc->rm_id)), bc);
   std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   const auto inline_name = [&](std::int64_t rm_id) {
     const std::string name = regime_name_for_inline(stored_regime_name(rm_id));

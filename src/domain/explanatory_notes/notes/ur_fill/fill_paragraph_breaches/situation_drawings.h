@@ -12,11 +12,11 @@
 namespace velto::notes {
 
 struct SituationDrawingsRequest {
-  DataTable rows;                         // one column "Номер СРС"
-  Node data_panel_drawings;               // the drawings panel values, or null
+  DataTable rows;                             // one column "Номер СРС"
+  Node data_panel_drawings;                   // the drawings panel values, or null
   std::vector<std::string> additional_files;  // empty for none
   bool create_reports = false;
-  std::string source;                     // written into "Источник" of the new rows
+  std::string source;  // written into "Источник" of the new rows
 };
 
 // Makes the missing drawings; may throw, the caller swallows it.

@@ -1,8 +1,8 @@
 #include "domain/explanatory_notes/notes/ur_fill/fill_paragraph_breaches/text_utils.h"
 
-#include <cmath>
-
 #include <fmt/format.h>
+
+#include <cmath>
 
 #include "core/text/case.h"
 #include "core/text/number_parse.h"

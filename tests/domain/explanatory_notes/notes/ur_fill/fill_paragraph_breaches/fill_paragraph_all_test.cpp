@@ -123,8 +123,9 @@ TEST_F(AllViolations, DrawingsOfCitedSituationsAreAskedForAndTheirNewNumbersCite
     EXPECT_FALSE(request.create_reports);
     EXPECT_EQ(request.additional_files, std::vector<std::string>{"a.grf"});
     // The drawing of 253.1.1 is made now; the note must cite its number.
+    using test::i, test::t;
     TableNumDrawingsDB::add_df(DataTable::from_rows({"rm_id", "comb_id", "action_id", "Код модели", "Номер рисунка"},
-                                                    {{test::i(3), test::i(1), test::i(1), test::t("253"), test::t("К.9.1")}}));
+                                                    {{i(3), i(1), i(1), t("253"), t("К.9.1")}}));
   };
   const Lines lines = fill("НР", options);
   EXPECT_EQ(asked, (std::vector<std::string>{"251.1.1", "253.1.1"}));
@@ -149,7 +150,8 @@ TEST_F(AllViolations, NothingIsWrittenWithoutViolationsAndAManagerIsRequired) {
   write_sample();
   EXPECT_TRUE(fill("РРО").empty());
   SectionBase section;
-  FillForAllBreach(std::make_shared<const manager_info_calculate::ManagerAllInfo>(), nullptr).fill_paragraph(section, "О");
+  FillForAllBreach(std::make_shared<const manager_info_calculate::ManagerAllInfo>(), nullptr)
+      .fill_paragraph(section, "О");
   EXPECT_TRUE(section.paragraphs.empty());
   EXPECT_THROW(FillForAllBreach(nullptr, nullptr), ValueError);
 }
@@ -193,7 +195,8 @@ TEST(AllViolationsOrder, SituationsByLoweredNameAndNamelessModelsFirst) {
   add(2, 3, "Отключение А", "Режим 2");
   add(3, 1, "Отключение Б", std::nullopt);
   SectionBase section;
-  FillForAllBreach(info, breaches, {.group_by_temperature = false, .create_drawings = false}).fill_paragraph(section, "О");
+  FillForAllBreach(info, breaches, {.group_by_temperature = false, .create_drawings = false})
+      .fill_paragraph(section, "О");
   EXPECT_EQ(test::dump(section), (std::vector<std::string>{
       "[h3 nonum indent] отключение а",
       "В режим 1 переток мощности в сечении С1 1200 МВт при МДП 1000 МВт.",

@@ -33,7 +33,8 @@ class NarrativeBenchmark : public test::NarrativeDb {
         combinations.push_back({i(rm), i(comb), Value(std::string(types[comb % 6])),
                                 Value(fmt::format("Отключение ВЛ {}", comb))});
         for (int action = 1; action <= 2; ++action)
-          actions.push_back({i(rm), i(comb), i(action), Value(fmt::format("25{}.{}.{}", rm, comb, action)), i(action == 2)});
+          actions.push_back(
+              {i(rm), i(comb), i(action), Value(fmt::format("25{}.{}.{}", rm, comb, action)), i(action == 2)});
         for (int n = 0; n < kRowsPerCombination; ++n) {
           const Value action = i(1 + n % 2);
           const double load = 100 + (comb * 7 + n * 3 + rm * (comb % 3)) % 40;
@@ -42,7 +43,9 @@ class NarrativeBenchmark : public test::NarrativeDb {
           switch (n % 4) {
             case 0:
             case 1: currents.push_back({i(rm), i(comb), action, r(4 * load), r(400), r(load), key, name}); break;
-            case 2: voltages.push_back({i(rm), i(comb), action, r(200 - load), r(100), r(100 - load / 10), key, name}); break;
+            case 2:
+              voltages.push_back({i(rm), i(comb), action, r(200 - load), r(100), r(100 - load / 10), key, name});
+              break;
             default: powers.push_back({i(rm), i(comb), action, r(2 * load), r(200), r(load), key, name}); break;
           }
         }
@@ -67,7 +70,8 @@ class NarrativeBenchmark : public test::NarrativeDb {
 TEST_F(NarrativeBenchmark, SixSectionsOfALargeRunInUnderASecond) {
   write_large_run();
   std::vector<std::pair<std::string, test::TypeManagers>> by_type;
-  for (const char* type_srs : {"НР", "О", "Р", "РО", "РР", "РРО"}) by_type.emplace_back(type_srs, managers_of(type_srs));
+  for (const char* type_srs : {"НР", "О", "Р", "РО", "РР", "РРО"})
+    by_type.emplace_back(type_srs, managers_of(type_srs));
 
   std::size_t rows = 0;
   for (const auto& [type_srs, managers] : by_type)

@@ -68,8 +68,8 @@ class NarrativeDb : public velto::test::WorkDbTest {
     const char* codes[] = {"", "251", "252", "253", "254", "255"};
     for (const auto& [rm, comb, type, name] : combinations) {
       comb_rows.push_back({i(rm), i(comb), t(type), t(name)});
-      action_rows.push_back({i(rm), i(comb), i(1), t((std::string(codes[rm]) + "." + std::to_string(comb) + ".1").c_str()),
-                             i(1)});
+      const std::string code = std::string(codes[rm]) + "." + std::to_string(comb) + ".1";
+      action_rows.push_back({i(rm), i(comb), i(1), Value(code), i(1)});
     }
     // A second control step of the merged О situation in model 1.
     action_rows.push_back({i(1), i(2), i(2), t("251.2.2"), i(1)});
@@ -139,8 +139,9 @@ class NarrativeDb : public velto::test::WorkDbTest {
     all.load_from_db();
     manager_info_calculate::ManagerAllInfo info;
     info.load_from_id(all.get_usage_keys_comb_id());
-    auto [type_info, type_breaches] = manager_info_calculate::ManagerAllInfoAndBreath::get_mg_info_and_all_breath_by_type_srs(
-        info, all, type_srs, {KeysBreach::NOT_MODELED});
+    using manager_info_calculate::ManagerAllInfoAndBreath;
+    auto [type_info, type_breaches] =
+        ManagerAllInfoAndBreath::get_mg_info_and_all_breath_by_type_srs(info, all, type_srs, {KeysBreach::NOT_MODELED});
     return {std::make_shared<const manager_info_calculate::ManagerAllInfo>(std::move(type_info)),
             std::make_shared<const breach_in_rm::ManagerAllBreathMeta>(std::move(type_breaches))};
   }
@@ -153,7 +154,8 @@ class NarrativeDb : public velto::test::WorkDbTest {
     info.load_from_id(all.get_usage_keys_comb_id());
     const auto pairs = all.manager_not_modeled.get_usage_keys_comb_id();
     const auto narrowed = manager_info_calculate::ManagerAllInfo::create_manager_for_key(info, pairs);
-    auto [type_info, type_pairs] = manager_info_calculate::ManagerAllInfo::create_manager_for_type_srs(narrowed, type_srs);
+    auto [type_info, type_pairs] =
+        manager_info_calculate::ManagerAllInfo::create_manager_for_type_srs(narrowed, type_srs);
     auto breaches = breach_in_rm::ManagerAllBreathMeta::create_manager_for_key(all, type_pairs);
     return {std::make_shared<const manager_info_calculate::ManagerAllInfo>(std::move(type_info)),
             std::make_shared<const breach_in_rm::ManagerAllBreathMeta>(std::move(breaches))};

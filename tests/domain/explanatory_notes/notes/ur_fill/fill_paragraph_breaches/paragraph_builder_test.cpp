@@ -95,6 +95,34 @@ TEST_F(ParagraphBuilder, SeveralViolationsAreListedByKindThenNaturalKey) {
   }));
 }
 
+TEST_F(ParagraphBuilder, KindsFollowTheNoteOrder) {
+  BreachCollection bc(1, 5);
+  auto section_row = std::make_shared<HighSectionMeta>();
+  section_row->calc_name_control = "сечение";
+  section_row->psech = 1200;
+  section_row->pmax = 1000;
+  auto high_u = std::make_shared<HighUMeta>();
+  high_u->calc_name_control = "шины высокие";
+  high_u->vras = 126;
+  auto power = std::make_shared<HighSMeta>();
+  power->calc_name_control = "трансформатор";
+  power->s = 260;
+  bc.add_breach(1, KeysBreach::HIGH_SECTION, "С1", section_row);
+  bc.add_breach(1, KeysBreach::LOW_U, "7", voltage("шины низкие", 95));
+  bc.add_breach(1, KeysBreach::HIGH_U, "8", high_u);
+  bc.add_breach(1, KeysBreach::HIGH_S, "АТ-3", power);
+  bc.add_breach(1, KeysBreach::HIGH_I, "1,2", current("линия", 520, 130));
+  BreachParagraphBuilder(info, cache).build_regime_section(section, bc, "Р");
+  const Lines lines = test::dump(section);
+  ASSERT_EQ(lines.size(), 6u);
+  const char* order[] = {"линия", "трансформатор", "шины высокие", "шины низкие", "сечение"};
+  for (std::size_t n = 0; n < 5; ++n) {
+    EXPECT_NE(lines[n + 1].find(order[n]), std::string::npos) << lines[n + 1];
+    // Each kind is its own list: every kind's only item ends with a full stop.
+    EXPECT_EQ(lines[n + 1].back(), '.') << lines[n + 1];
+  }
+}
+
 TEST_F(ParagraphBuilder, TitlesFallBackWithoutNameOrCode) {
   BreachCollection nameless(3, 5);
   nameless.add_breach(1, KeysBreach::HIGH_I, "1,2", current("ВЛ 1", 520, 130));
@@ -103,6 +131,10 @@ TEST_F(ParagraphBuilder, TitlesFallBackWithoutNameOrCode) {
   no_code.add_breach(4, KeysBreach::HIGH_I, "1,2", current("ВЛ 1", 520, 130));
   no_code.add_breach(4, KeysBreach::HIGH_I, "1,3", current("ВЛ 3", 520, 130));
   BreachParagraphBuilder(info, cache).build_regime_section(section, no_code, "Р");
+  action(2, 6, 1, "  ");
+  BreachCollection blank_code(2, 6);
+  blank_code.add_breach(1, KeysBreach::HIGH_I, "1,2", current("ВЛ 1", 520, 130));
+  BreachParagraphBuilder(info, cache).build_regime_section(section, blank_code, "Р");
   USER.calc.show_number_srs = false;
   BreachCollection without_number(2, 5);
   without_number.add_breach(1, KeysBreach::HIGH_I, "1,2", current("ВЛ 1", 520, 130));
@@ -112,6 +144,7 @@ TEST_F(ParagraphBuilder, TitlesFallBackWithoutNameOrCode) {
       "Летний минимум нагрузки 2030 г:",
       "- загрузка ВЛ 1 составляет 130 % (520 А) от ДДТН = 400 А;",
       "- загрузка ВЛ 3 составляет 130 % (520 А) от ДДТН = 400 А.",
+      "В летний минимум нагрузки 2030 г загрузка ВЛ 1 составляет 130 % (520 А) от ДДТН = 400 А.",
       "В летний минимум нагрузки 2030 г (рисунок _) загрузка ВЛ 1 составляет 130 % (520 А) от ДДТН = 400 А.",
   }));
 }
@@ -163,7 +196,8 @@ TEST_F(ParagraphBuilder, MergedGroupListsItsModelsThenTheDominantActions) {
 }
 
 TEST(NaturalKeyOrder, DigitRunsCompareAsNumbers) {
-  std::vector<std::string> keys = {"АТ-10", "ат-2", "АТ-1", "15,100", "15,20", "Т", "1", "01", "10", "а1б", "а1а", "а01б"};
+  std::vector<std::string> keys = {"АТ-10", "ат-2", "АТ-1", "15,100", "15,20", "Т",
+                                   "1",     "01",   "10",   "а1б",    "а1а",   "а01б"};
   std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return natural_key_less(a, b); });
   EXPECT_EQ(keys, (std::vector<std::string>{"01", "1", "10", "15,20", "15,100", "а1а", "а01б", "а1б", "АТ-1", "ат-2",
                                             "АТ-10", "Т"}));

@@ -8,9 +8,7 @@ namespace {
 
 using Number = std::optional<double>;
 
-Deviation of(Number percentage, double raw) {
-  return percentage ? Deviation{*percentage, raw} : Deviation{raw, raw};
-}
+Deviation of(Number percentage, double raw) { return percentage ? Deviation{*percentage, raw} : Deviation{raw, raw}; }
 
 template <class M>
 const M* as(const BaseBreachMeta& record) {

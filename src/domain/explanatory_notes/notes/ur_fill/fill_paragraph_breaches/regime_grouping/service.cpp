@@ -98,8 +98,8 @@ void RegimeGroupingService::analyze_temperature_group(const Collections& group, 
   std::vector<std::pair<Signature, Collections>> signatures;
   for (const BreachCollection* bc : group) {
     Signature signature = signature_of(*bc);
-    auto found = std::find_if(signatures.begin(), signatures.end(),
-                              [&](const auto& entry) { return entry.first == signature; });
+    auto found =
+        std::find_if(signatures.begin(), signatures.end(), [&](const auto& entry) { return entry.first == signature; });
     if (found == signatures.end()) found = signatures.insert(signatures.end(), {std::move(signature), {}});
     found->second.push_back(bc);
   }
