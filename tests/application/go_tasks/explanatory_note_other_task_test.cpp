@@ -21,6 +21,7 @@
 #include "core/sqlite/sql.h"
 #include "core/text/path_text.h"
 #include "domain/explanatory_notes/core/exceptions.h"
+#include "domain/explanatory_notes/core/note_configs.h"
 #include "infrastructure/concurrency/new_threading.h"
 #include "infrastructure/config/work/path_manager_work.h"
 #include "infrastructure/table_DB/work_database_path.h"
@@ -138,6 +139,34 @@ TEST_F(NoteFromStoredResults, DrawingsForCitationsAreMadeUnderTheChosenRunsLock)
   EXPECT_TRUE(held);
   EXPECT_FALSE(stdfs::exists(lock_file));
   EXPECT_TRUE(after);
+}
+
+TEST_F(NoteFromStoredResults, ConfigurationFromThePanelWithItsDefaultsWhenAbsent) {
+  const auto config = task(values({{"REGION", "Тверская"}, {"SELECTION", "{season: зим}"}, {"PROJECT", "ПС Новая"}})).make_config();
+  EXPECT_EQ(config->data_source, text::path_text(db_));
+  EXPECT_EQ(config->output_path, text::path_text(out_ / "Пояснительная_записка.docx"));
+  EXPECT_EQ(config->detail_level, "all");
+  EXPECT_EQ(config->region, "Тверская");
+  EXPECT_EQ(config->selection, "{season: зим}");
+  EXPECT_EQ(config->project, "ПС Новая");
+  EXPECT_FALSE(config->include_disabled_elements);
+  EXPECT_TRUE(config->group_by_temperature_conditions && config->merge_equivalent_srs && config->group_controlled_elements);
+  EXPECT_TRUE(config->create_drawings);
+  EXPECT_FALSE(config->only_base);
+  EXPECT_TRUE(config->additional_files.empty());
+  EXPECT_TRUE(config->data_panel_drawings.is_null());
+  EXPECT_EQ(config->data_panel_bm.get("FROM_SIPR"), notes::Node(true));
+  EXPECT_EQ(config->data_panel_bm.get("FROM_RM"), notes::Node(false));
+
+  const auto grouped = task(values({{"GROUP_BY_CONTROLLED_ELEMENTS", true}, {"SPLIT_BY_SRS", true},
+                                    {"add_disabled_elements", true}, {"MERGE_EQUIVALENT_SRS", false}}))
+                           .make_config();
+  EXPECT_EQ(grouped->detail_level, "max_only_by_srs");
+  EXPECT_TRUE(grouped->include_disabled_elements);
+  EXPECT_FALSE(grouped->merge_equivalent_srs);
+  yaml::Node without = values();
+  without.erase("PROJECT");
+  EXPECT_THROW(task(without).make_config(), KeyError);
 }
 
 TEST_F(NoteFromStoredResults, RefusalsBeforeAnythingIsWritten) {

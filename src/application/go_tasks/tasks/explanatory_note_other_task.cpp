@@ -14,6 +14,7 @@
 #include "domain/explanatory_notes/utils/data_source.h"
 #include "infrastructure/concurrency/new_threading.h"
 #include "infrastructure/concurrency/run_multiprocessing.h"
+#include "vocabulary/constants/panels/keys_calc_options.h"
 #include "vocabulary/constants/panels/keys_explanatory_note.h"
 
 namespace velto {
@@ -80,6 +81,9 @@ std::shared_ptr<notes::SteadyStateNoteConfig> GoExplanatoryNoteOther::make_confi
   config->combinations = required_text(panel, Key::COMBINATIONS);
   config->region = optional_text(panel, Key::REGION);
   config->selection = optional_text(panel, Key::SELECTION);
+  config->data_panel_bm = notes::Node::map({{std::string(enum_name(KeyPanelBM::FROM_SIPR)), true},
+                                            {std::string(enum_name(KeyPanelBM::FROM_RM)), false},
+                                            {std::string(enum_name(KeyPanelBM::BALANCE_POWER_SIPR)), ""}});
   if (data_source.empty()) throw ValueError("Не указан путь к базе данных");
   if (output_dir.empty()) throw ValueError("Не указан путь для сохранения");
   notes::require_sqlite_file(text::to_path(data_source));
