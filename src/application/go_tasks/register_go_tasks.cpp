@@ -9,6 +9,7 @@
 #include "application/go_tasks/tasks/network_structure_task.h"
 #include "application/go_tasks/tasks/office_tasks.h"
 #include "application/go_tasks/tasks/edit_module_tasks.h"
+#include "application/go_tasks/tasks/explanatory_note_other_task.h"
 #include "application/go_tasks/tasks/control_task.h"
 #include "application/go_tasks/tasks/outage_tasks.h"
 #include "application/go_tasks/tasks/packet_tasks.h"
@@ -45,6 +46,7 @@ void register_go_tasks(std::vector<GoTaskClass>& table) {
            go_task_class<GoExplanatoryNoteTKZ>(),
            go_task_class<GoSaveExcelToWord>(),
            go_task_class<GoSaveExcelToPDF>(),
+           go_task_class<GoExplanatoryNoteOther>(),
            go_task_class<GoPacketFile>(),
            go_task_class<GoPacketFolder>(),
            go_task_class<GoSaveRM>(),

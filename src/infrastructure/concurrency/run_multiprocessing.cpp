@@ -31,7 +31,6 @@ using namespace std::chrono_literals;
 constexpr auto kPoll = 500ms;
 constexpr double kTerminateWaitSeconds = 2.0;
 constexpr auto kReapPoll = 10ms;
-constexpr const char* kLockFileName = ".process.lock";
 constexpr std::string_view kStopBefore = "Остановка процесса ";
 constexpr std::string_view kStopAfter = " по запросу пользователя.";
 
@@ -179,7 +178,7 @@ struct PoolEndHooks {
 class RunLockFile {
  public:
   explicit RunLockFile(const std::filesystem::path& run_folder)
-      : path_(run_folder / kLockFileName), file_(std::make_unique<FileLock>(path_)) {}
+      : path_(run_folder / std::string(RUN_LOCK_FILE_NAME)), file_(std::make_unique<FileLock>(path_)) {}
   ~RunLockFile() {
     file_.reset();
     std::error_code ignored;

@@ -8,12 +8,16 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "infrastructure/concurrency/exchange.h"
 #include "infrastructure/concurrency/worker_targets.h"
 
 namespace velto {
+
+// The lock file of a run in its run folder, held while a process of the run writes its database.
+inline constexpr std::string_view RUN_LOCK_FILE_NAME = ".process.lock";
 
 struct PoolOptions {
   std::optional<int> count_process;   // children at once; unset: max_processors, else the processor count

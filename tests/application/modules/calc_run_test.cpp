@@ -2,7 +2,7 @@
 // holds the combinations, their actions, the disconnected elements and the violations of every model.
 
 #include <gtest/gtest.h>
-
+#include <fstream>
 #include <future>
 
 #include <set>
@@ -11,6 +11,8 @@
 #include "application/run_fixture.h"
 #include "application/services/calculation_service.h"
 #include "application/services/module_registry.h"
+#include "application/services/task_service.h"
+#include "core/docx/document.h"
 #include "core/enum/enum.h"
 #include "core/sqlite/sql.h"
 #include "core/xlsx/workbook.h"
@@ -28,6 +30,7 @@
 #include "support/test_artifacts.h"
 #include "support/test_rm_tasks.h"
 #include "vocabulary/constants/keys_breach.h"
+#include "vocabulary/constants/panels/keys_explanatory_note.h"
 
 namespace velto {
 namespace {
@@ -348,6 +351,66 @@ TEST_F(CalcRun, EquipmentPanelAndAllowedValuesWriteTheirWorkbooks) {
   for (const auto& book : {"Таблицы Токовая загрузка для выбора оборудования.xlsx", "Контролируемые элементы.xlsx"})
     stdfs::copy_file(folder / text::to_path(book), test::artifacts_dir() / text::to_path(std::string("Расчёт ") + book),
                      stdfs::copy_options::overwrite_existing);
+}
+
+
+// The run with the note panel at its defaults writes the note into the run folder; the other module
+// writes the same note from that run's database into a chosen folder and leaves the database as it was.
+TEST_F(CalcRun, NotePanelWritesTheNoteAndTheOtherModuleRewritesItFromTheDatabase) {
+  TaskAll task = shipped_task();
+  yaml::Node note = yaml::Node::mapping();
+  for (const auto& field : enum_members<KeyPanelExplanatoryNote>()) note.set(enum_name(field), yaml::Node::from_value(enum_value(field).default_value.to_value()));
+  note.set("DISABLE_PANEL", false);
+  task.panels.add("3 Пояснительная записка", note);
+  const CalculationResult result = CalculationService::execute("calc", task);
+  ASSERT_TRUE(result.success) << result.message << result.traceback_text;
+  const stdfs::path written = *result.results_dir / "Пояснительная_записка.docx";
+  ASSERT_TRUE(stdfs::exists(written));
+  stdfs::copy_file(written, test::artifacts_dir() / "calc_run_note.docx", stdfs::copy_options::overwrite_existing);
+
+  std::vector<std::string> texts;
+  docx::Document document(written);
+  for (const auto& paragraph : document.paragraphs()) texts.push_back(paragraph.text());
+  const auto at = [&](const std::string& text) {
+    const auto found = std::find(texts.begin(), texts.end(), text);
+    EXPECT_NE(found, texts.end()) << text;
+    return found - texts.begin();
+  };
+  std::vector<std::ptrdiff_t> order{at("Пояснительная записка"), at("Содержание"), at("Перечень сокращений и обозначений"),
+                                    at("Введение"), at("Результаты расчетов установившихся электроэнергетических режимов"),
+                                    at("Расчетные условия"), at("Исходные данные"), at("Результаты расчетов")};
+  for (const char* code : {"НР", "О", "Р", "РО", "РР", "РРО"}) order.push_back(at(std::string(type_srs_description(code))));
+  order.push_back(at("Заключение"));
+  EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+  EXPECT_NE(std::find_if(texts.begin(), texts.end(),
+                         [](const std::string& t) { return t.ends_with("расчетные модели на этап 2026 года."); }),
+            texts.end());
+
+  const stdfs::path db = *result.results_dir / "Данные" / "Данные.db";
+  const auto bytes = [](const stdfs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string before = bytes(db);
+  yaml::Node other = yaml::Node::mapping();
+  for (const auto& field : enum_members<KeyPanelExplanatoryNoteOther>())
+    other.set(enum_name(field), yaml::Node::from_value(enum_value(field).default_value.to_value()));
+  other.set("DISABLE_PANEL", false);
+  other.set("DATA_SOURCE", text::path_text(db));
+  other.set("OUTPUT_PATH", text::path_text(source_dir_ / "ПЗ"));
+  yaml::Node panels = yaml::Node::mapping();
+  panels.set("0 Пояснительная записка УР", other);
+  SourcePath beside;
+  beside.source_type = "FOLDER_ALL";
+  beside.folder_all = text::path_text(source_dir_.path());
+  for (const char* name : {"Пояснительная_записка.docx", "Пояснительная_записка(1).docx"}) {
+    const CalculationResult from_db = CalculationService::execute("other", TaskService::create("other", beside.to_yaml(), panels));
+    ASSERT_TRUE(from_db.success) << from_db.message << from_db.traceback_text;
+    EXPECT_TRUE(stdfs::exists(source_dir_ / "ПЗ" / name)) << name;
+    ASSERT_TRUE(from_db.results_dir);
+    EXPECT_NE(*from_db.results_dir / "Данные" / "Данные.db", db);
+  }
+  EXPECT_EQ(bytes(db), before);
 }
 
 }  // namespace

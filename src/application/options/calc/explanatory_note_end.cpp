@@ -6,6 +6,7 @@
 
 #include "application/go_tasks/manager_go_task.h"
 #include "application/options/calc/drawing_ids.h"
+#include "application/notes/note_panel_fields.h"
 #include "core/error/error.h"
 #include "core/error/error_text.h"
 #include "core/error/missing_module.h"
@@ -14,6 +15,7 @@
 #include "core/text/case.h"
 #include "core/text/path_text.h"
 #include "core/text/strings.h"
+#include "domain/explanatory_notes/core/base_with_appendices.h"
 #include "domain/explanatory_notes/export/word/word_exporter_with_appendices.h"
 #include "domain/explanatory_notes/notes/note_factory.h"
 #include "domain/explanatory_notes/notes/ur_fill/constants.h"
@@ -33,30 +35,8 @@ const auto& logger() {
 
 using Key = KeyPanelExplanatoryNote;
 
-bool truth(const yaml::Node& value) {
-  switch (value.kind()) {
-    case yaml::Node::Kind::null: return false;
-    case yaml::Node::Kind::boolean: return value.as_bool();
-    case yaml::Node::Kind::integer: return value.as_int() != 0;
-    case yaml::Node::Kind::real: return value.as_double() != 0.0;
-    case yaml::Node::Kind::text: return !value.as_text().empty();
-    default: return !value.empty();
-  }
-}
-
-std::string text_of(const yaml::Node& value) {
-  if (value.is_null() || !value.is_scalar()) return {};
-  return as_text(value.to_value());
-}
-
-// The flag under its key, else (for keys older task files wrote in lower case) under that spelling,
-// else the default.
 bool flag(const yaml::Node& values, Key key, bool fallback, bool lower_case_too = false) {
-  const std::string name(enum_name(key));
-  if (const yaml::Node* value = values.find(name)) return truth(*value);
-  if (lower_case_too)
-    if (const yaml::Node* value = values.find(text::to_lower(name))) return truth(*value);
-  return fallback;
+  return panel_flag(values, enum_name(key), fallback, lower_case_too);
 }
 
 // Panel values as the note's configuration holds them.
@@ -86,10 +66,10 @@ notes::Node balance_choices(const yaml::Node& values, bool& from_rm_out) {
   const yaml::Node* from_sipr = get(KeyPanelBM::FROM_SIPR);
   const yaml::Node* from_rm = get(KeyPanelBM::FROM_RM);
   const yaml::Node* sipr = get(KeyPanelBM::BALANCE_POWER_SIPR);
-  from_rm_out = from_rm ? truth(*from_rm) : false;
-  return notes::Node::map({{std::string(enum_name(KeyPanelBM::FROM_SIPR)), from_sipr ? truth(*from_sipr) : true},
+  from_rm_out = from_rm ? panel_truth(*from_rm) : false;
+  return notes::Node::map({{std::string(enum_name(KeyPanelBM::FROM_SIPR)), from_sipr ? panel_truth(*from_sipr) : true},
                            {std::string(enum_name(KeyPanelBM::FROM_RM)), from_rm_out},
-                           {std::string(enum_name(KeyPanelBM::BALANCE_POWER_SIPR)), sipr ? text_of(*sipr) : ""}});
+                           {std::string(enum_name(KeyPanelBM::BALANCE_POWER_SIPR)), sipr ? panel_text(*sipr) : ""}});
 }
 
 // The distinct names of the model power table, in table order; none on any failure.
@@ -120,16 +100,8 @@ std::shared_ptr<notes::SteadyStateNoteConfig> ExplanatoryNoteEndMainProcess::mak
   const yaml::Node& values = panel.values();
   auto config = std::make_shared<notes::SteadyStateNoteConfig>(text::path_text(work_database::path_db()),
                                                                text::path_text(output_path));
-  config->section_title = text_of(panel[enum_name(Key::SECTION_TITLE)]);
-  config->detail_level = std::string(enum_value(notes::level_detail_from_panel(
-      flag(values, Key::GROUP_BY_CONTROLLED_ELEMENTS, false), flag(values, Key::SPLIT_BY_TEMPERATURE, false),
-      flag(values, Key::SPLIT_BY_SRS, false))));
-  config->project = text_of(panel.get(enum_name(Key::PROJECT), ""));
+  fill_note_panel_fields<Key>(panel, *config, false);
   config->region.clear();
-  config->include_disabled_elements = flag(values, Key::ADD_DISABLED_ELEMENTS, false, true);
-  config->group_by_temperature_conditions = flag(values, Key::GROUP_BY_TEMPERATURE_CONDITIONS, true);
-  config->merge_equivalent_srs = flag(values, Key::MERGE_EQUIVALENT_SRS, true);
-  config->group_controlled_elements = flag(values, Key::GROUP_CONTROLLED_ELEMENTS, true);
   config->create_drawings = flag(values, Key::CREATE_DRAWINGS, true, true);
   for (const auto& file : ctx.additional_files) config->additional_files.push_back(text::path_text(file));
   if (ctx.data_panel_drawings) config->data_panel_drawings = content_node(ctx.data_panel_drawings->values());
@@ -155,7 +127,7 @@ void ExplanatoryNoteEndMainProcess::prepare_drawings(EndMainProcessContext& ctx)
     return;
   }
   const yaml::Node* pattern = values.find(enum_name(Key::DRAWINGS_NAME_PATTERN));
-  if (!pattern || text::strip(text_of(*pattern)).empty()) return;
+  if (!pattern || text::strip(panel_text(*pattern)).empty()) return;
   std::size_t added = 0;
   for (const CalcDrawingId& id : recorded_drawing_ids()) added += before.count(id) ? 0 : 1;
   if (added == 0) return;
@@ -168,10 +140,11 @@ void ExplanatoryNoteEndMainProcess::save_result_processes(EndMainProcessContext&
   const std::filesystem::path target = fs::get_unique_filepath(PATHS_WORK.get_path_save_resalt("Пояснительная_записка.docx"));
   std::filesystem::create_directories(target.parent_path());
   auto note = notes::ExplanatoryNoteFactory::create(enum_value(notes::NoteType::STEADY_STATE), make_config(ctx, target, false));
-  if (ctx.appendix_manager)
+  auto* with_appendices = dynamic_cast<notes::ExplanatoryNoteWithAppendices*>(note.get());
+  if (ctx.appendix_manager && with_appendices)
     for (const auto& appendix : ctx.appendix_manager->get_all_appendices()) {
       try {
-        note->add_appendix(appendix);
+        with_appendices->add_appendix(appendix);
       } catch (const ValueError& error) {
         VLOG_WARN(logger(), "Не удалось добавить приложение: {}", error.what());
       }

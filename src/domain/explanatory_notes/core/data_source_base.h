@@ -1,7 +1,7 @@
 #pragma once
-// Base of the note kinds' data sources. It keeps the work-database path it was built on and gives
-// it to every read of the note; the process-wide run paths stay as they were, so building a note
-// from another database never redirects later reads of the run.
+// Base of the note kinds' data sources: the work-database path the note reads. A kind that points
+// the run's reads at that database puts the previous path back in `disconnect`, which the note calls
+// when it is dropped, so a note from another database never redirects later reads of the run.
 
 #include <filesystem>
 #include <string>

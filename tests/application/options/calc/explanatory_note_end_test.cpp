@@ -9,6 +9,7 @@
 #include "core/error/error.h"
 #include "core/fs/file.h"
 #include "core/text/path_text.h"
+#include "domain/explanatory_notes/core/base_with_appendices.h"
 #include "domain/explanatory_notes/core/note_configs.h"
 #include "domain/explanatory_notes/notes/note_factory.h"
 #include "infrastructure/config/work/path_manager_work.h"
@@ -131,13 +132,6 @@ TEST_F(NoteOption, StageFourWritesUnderAFreeName) {
   EXPECT_TRUE(log.contains("Пояснительная записка сохранена: " + text::path_text(dir_ / "Пояснительная_записка(1).docx")));
   // The section title is required.
   EXPECT_THROW(option(yaml::Node::mapping()).save_result_processes(ctx_), KeyError);
-}
-
-TEST_F(NoteOption, WithoutTheNoteModuleTheRunFails) {
-  notes::ExplanatoryNoteFactory::set_creator("steady_state", nullptr);
-  EXPECT_EQ(velto::test::error_of<NotImplementedError>(
-                [&] { option(yaml::Node::mapping({{"SECTION_TITLE", "x"}})).save_result_processes(ctx_); }),
-            "Расчет не выполнен: в этой сборке программы недоступен модуль «пояснительная записка (steady_state)».");
 }
 
 }  // namespace

@@ -25,6 +25,15 @@ constexpr LevelDetail level_detail_from_panel(bool group_by, bool split_by_tempe
   return LevelDetail::MAX_ONLY;
 }
 
+// Every level but `all` narrates only the maxima of the controlled elements.
+constexpr bool is_max_only_style(LevelDetail level) { return level != LevelDetail::ALL; }
+constexpr bool splits_by_temperature(LevelDetail level) {
+  return level == LevelDetail::MAX_ONLY_BY_TEMPERATURE || level == LevelDetail::MAX_ONLY_BY_TEMP_AND_SRS;
+}
+constexpr bool splits_by_srs(LevelDetail level) {
+  return level == LevelDetail::MAX_ONLY_BY_SRS || level == LevelDetail::MAX_ONLY_BY_TEMP_AND_SRS;
+}
+
 VELTO_ENUM(NoteType,
            (STEADY_STATE, "steady_state"),
            (REACTIVE_POWER_BALANCE, "reactive_power_balance"),

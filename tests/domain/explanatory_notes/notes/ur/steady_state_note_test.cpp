@@ -1,0 +1,268 @@
+// The steady-state note built from a stored work database: the order of its sections, the blocks
+// of the main section, the scheme-type sections, the conclusion, the results-only pass and the
+// document it writes.
+
+#include "domain/explanatory_notes/notes/ur/steady_state_note.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "core/error/error.h"
+#include "core/text/path_text.h"
+#include "domain/explanatory_notes/core/exceptions.h"
+#include "domain/explanatory_notes/notes/note_factory.h"
+#include "domain/explanatory_notes/notes/ur/steady_state_parts.h"
+#include "domain/explanatory_notes/notes/ur/steady_state_sections.h"
+#include "domain/explanatory_notes/utils/note_db_fixture.h"
+#include "domain/explanatory_notes/written_docx.h"
+#include "support/error_of.h"
+
+namespace velto::notes {
+namespace {
+
+Value i(std::int64_t v) { return Value{v}; }
+Value t(const char* v) { return Value{std::string(v)}; }
+
+constexpr const char* kNoDeviation = "Отклонения параметров электроэнергетических режимов от допустимых значений не выявлены.";
+
+class SteadyStateNoteTest : public velto::test::NoteDbTest {
+ protected:
+  void SetUp() override {
+    add_models();
+    append("Combinations", DataTable::from_rows({"rm_id", "comb_id", "Тип СРС", "Наименование СРС"},
+                                                {{i(1), i(1), t("О"), t("Откл. ВЛ 1")}, {i(2), i(2), t("О"), t("Откл. ВЛ 2")}}));
+    append("Actions", DataTable::from_rows({"rm_id", "comb_id", "action_id", "Номер СРС", "last_action"},
+                                           {{i(1), i(1), i(1), t("1.1.1"), i(0)}, {i(2), i(2), i(1), t("2.2.1"), i(0)}}));
+    // The outage of ВЛ 2 does not converge; nothing else is stored.
+    append("NOT_MODELED", DataTable::from_rows({"rm_id", "comb_id", "action_id", "Контролируемые элементы"},
+                                               {{i(2), i(2), i(1), t("-")}}));
+  }
+  void TearDown() override { steady_state_note_parts() = {}; }
+
+  std::shared_ptr<SteadyStateNoteConfig> config(bool only_base = false) const {
+    auto config = std::make_shared<SteadyStateNoteConfig>(text::path_text(db), text::path_text(dir / "ПЗ.docx"));
+    config->section_title = "[3] Результаты расчетов установившихся электроэнергетических режимов";
+    config->detail_level = "all";
+    config->only_base = only_base;
+    return config;
+  }
+
+  static std::unique_ptr<SteadyStateNote> generated(std::shared_ptr<SteadyStateNoteConfig> config) {
+    auto note = ExplanatoryNoteFactory::create("steady_state", std::move(config));
+    auto* steady = dynamic_cast<SteadyStateNote*>(note.get());
+    EXPECT_NE(steady, nullptr);
+    note.release();
+    std::unique_ptr<SteadyStateNote> owned(steady);
+    owned->generate();
+    return owned;
+  }
+
+  static const SectionBase& section(const SteadyStateNote& note, std::size_t index) {
+    return dynamic_cast<const SectionBase&>(*note.sections.at(index));
+  }
+  static std::vector<std::string> titles(const SteadyStateNote& note) {
+    std::vector<std::string> out;
+    for (std::size_t n = 0; n < note.sections.size(); ++n) out.push_back(section(note, n).title);
+    return out;
+  }
+  static std::vector<std::string> texts(const SectionBase& section) {
+    std::vector<std::string> out;
+    for (const Node& item : section.paragraphs) out.push_back(item.text_at("text"));
+    return out;
+  }
+};
+
+TEST_F(SteadyStateNoteTest, FullNoteSectionsInOrder) {
+  const auto note = generated(config());
+  EXPECT_EQ(titles(*note),
+            (std::vector<std::string>{"Перечень сокращений и обозначений", "Введение",
+                                      "Результаты расчетов установившихся электроэнергетических режимов", "", "", "",
+                                      "Нормальная схема электрической сети",
+                                      "Нормативное возмущение (до 20 минут после нормативного возмущения) в нормальной "
+                                      "схеме электрической сети",
+                                      "Единичная ремонтная схема электрической сети",
+                                      "Нормативное возмущение (до 20 минут после нормативного возмущения) в единичной "
+                                      "ремонтной схеме электрической сети",
+                                      "Двойная ремонтная схема электрической сети",
+                                      "Нормативные возмущения (до 20 минут после нормативного возмущения) в двойной "
+                                      "ремонтной схеме электрической сети",
+                                      "Заключение"}));
+  EXPECT_EQ(section(*note, 2).heading_number_value, 3);
+  EXPECT_EQ(section(*note, 2).heading_level, 1);
+  EXPECT_EQ(note->metadata.get("heading_start"), Node(1));
+
+  const auto conditions = texts(section(*note, 3));
+  EXPECT_EQ(conditions.front(), "Расчетные условия");
+  EXPECT_EQ(conditions[4], "Рассмотрены следующие температурные и режимно балансовые условия:");
+  ASSERT_EQ(conditions.size(), 7u);  // one line per code and temperature, the last with a full stop
+  EXPECT_EQ(conditions[5].back(), ';');
+  EXPECT_EQ(conditions[6].back(), '.');
+  EXPECT_EQ(texts(section(*note, 4))[1],
+            "В соответствии с Техническим заданием (приложение А) и «Методическими указаниями по проектированию развития "
+            "энергосистем» используются перспективные расчетные модели на этап 2026 года.");
+  const auto results = texts(section(*note, 5));
+  EXPECT_NE(results[1].find("представлены в приложении Б."), std::string::npos);
+  EXPECT_NE(results[2].find("представлены в приложении В."), std::string::npos);
+
+  // Only not-modelled regimes in the outage section: no lead-in about deviations.
+  const auto outage = texts(section(*note, 7));
+  EXPECT_FALSE(outage.empty());
+  EXPECT_EQ(std::count(outage.begin(), outage.end(), kNoDeviation), 0);
+  for (const std::string& text : outage) EXPECT_EQ(text.find("выявлены отклонения"), std::string::npos) << text;
+  EXPECT_EQ(texts(section(*note, 6)), std::vector<std::string>{kNoDeviation});
+
+  const auto conclusion = texts(section(*note, 12));
+  ASSERT_EQ(conclusion.size(), 4u);
+  EXPECT_NE(conclusion[0].find("прилегающей сети 110 кВ и выше"), std::string::npos);
+  EXPECT_EQ(conclusion[2], "Технические требования к параметрам вновь устанавливаемого основного электротехнического "
+                           "оборудования приведены в таблице _.");
+  EXPECT_TRUE(section(*note, 12).paragraphs[0].get("list_number").truthy());
+  // While the note lives the run reads its database; dropped, the run's path is back.
+  EXPECT_EQ(PATHS_WORK.path_db, db);
+}
+
+TEST_F(SteadyStateNoteTest, TheRunPathIsBackAfterTheNoteAlsoAfterAnError) {
+  { generated(config()); }
+  EXPECT_EQ(PATHS_WORK.path_db, run_db);
+  auto raw = config();
+  raw->combinations = "X";
+  EXPECT_THROW(ExplanatoryNoteFactory::generate_and_export("steady_state", raw), ValueError);
+  EXPECT_EQ(PATHS_WORK.path_db, run_db);
+  EXPECT_FALSE(std::filesystem::exists(dir / "ПЗ.docx"));
+}
+
+TEST_F(SteadyStateNoteTest, ResultsOnlyPassAndSchemeOrder) {
+  auto raw = config(true);
+  raw->combinations = "О, НР";
+  const auto note = generated(raw);
+  EXPECT_EQ(titles(*note), (std::vector<std::string>{
+                               "Результаты расчетов установившихся электроэнергетических режимов", "",
+                               "Нормативное возмущение (до 20 минут после нормативного возмущения) в нормальной схеме "
+                               "электрической сети",
+                               "Нормальная схема электрической сети"}));
+  EXPECT_EQ(texts(section(*note, 1)).front(), "Результаты расчетов");
+}
+
+TEST_F(SteadyStateNoteTest, RefusalsBeforeAnythingIsBuilt) {
+  auto raw = config();
+  raw->selection = "{years: 2030}";
+  auto note = ExplanatoryNoteFactory::create("steady_state", raw);
+  EXPECT_EQ(velto::test::error_of<ValidationError>([&] { note->generate(); }),
+            "После фильтрации по условиям выборки не осталось моделей. Проверьте условия фильтрации в поле \"Выборка\".");
+
+  SteadyStateNote fresh;
+  EXPECT_EQ(velto::test::error_of<NoteNotInitializedError>([&] { fresh.generate(); }), "Должно быть инициализировано до генерации");
+  auto wrong = ExplanatoryNoteFactory::create("steady_state", raw);
+  wrong->config = std::make_shared<BaseNoteConfig>(text::path_text(db), "");
+  EXPECT_EQ(velto::test::error_of<TypeError>([&] { wrong->generate(); }), "Ожидается SteadyStateNoteConfig");
+
+  auto bad_title = config();
+  bad_title->section_title = "[0] Результаты";
+  EXPECT_EQ(velto::test::error_of<ValueError>([&] { ExplanatoryNoteFactory::create("steady_state", bad_title)->generate(); }),
+            "Номер раздела должен быть положительным, получено: 0");
+}
+
+TEST_F(SteadyStateNoteTest, IntroductionProjectAndDisabledElements) {
+  append("Disabled_Elements", DataTable::from_rows({"rm_id", "s_key", "dname"}, {{i(2), t("1"), t("ВЛ 2")}, {i(1), t("2"), t("ВЛ 1")}}));
+  auto raw = config();
+  raw->project = "   ";
+  raw->include_disabled_elements = true;
+  const auto note = generated(raw);
+  EXPECT_EQ(texts(section(*note, 1)).front(),
+            "Разработка книги «Балансы и режимы» в рамках проектно-изыскательских работ выполнена в соответствии с "
+            "Заданием на проектирование (ЗП), представленным в приложении А.");
+  const SectionBase& conditions = section(*note, 3);
+  const Node& list = conditions.paragraphs.back();
+  EXPECT_EQ(list.text_at("text"), "- ВЛ 2.");
+
+  auto named = config();
+  named->project = "ПС 220 кВ Новая";
+  EXPECT_NE(texts(section(*generated(named), 1)).front().find("по титулу «ПС 220 кВ Новая» выполнена"), std::string::npos);
+}
+
+TEST_F(SteadyStateNoteTest, InstalledSectionsAndAppendixLetters) {
+  steady_state_note_parts().requirements = [](const AppendixManager&, std::int64_t number, int scheme_sections) {
+    auto section = std::make_shared<SectionBase>("Технические требования", 2);
+    return RequirementsSection{section, std::to_string(number) + "." + std::to_string(scheme_sections + 1) + "—3.9"};
+  };
+  steady_state_note_parts().bm = [](const AppendixManager&, const NoteConfiguration&) {
+    SectionOptions options;
+    options.heading_number_value = 5;
+    return std::make_shared<SectionBase>("Баланс мощности", 1, options);
+  };
+  auto note = ExplanatoryNoteFactory::create("steady_state", config());
+  auto& steady = dynamic_cast<SteadyStateNote&>(*note);
+  steady.add_appendix(std::make_shared<AppendixBase>("Приложение Г Рисунки", AppendixType::GRAPHS));
+  steady.add_appendix(std::make_shared<AppendixBase>("Приложение Д Таблицы", AppendixType::TABLES));
+  steady.generate();
+  const auto results = texts(section(steady, 5));
+  EXPECT_NE(results[1].find("в приложении Г."), std::string::npos);
+  EXPECT_NE(results[2].find("в приложении Д."), std::string::npos);
+  const auto all = titles(steady);
+  EXPECT_EQ(all[all.size() - 3], "Технические требования");
+  EXPECT_EQ(all[all.size() - 2], "Баланс мощности");
+  EXPECT_EQ(steady.metadata.text_at("requirements_table_ref"), "3.7—3.9");
+  EXPECT_EQ(texts(section(steady, all.size() - 1))[2].find("приведены в таблицах 3.7—3.9."), texts(section(steady, all.size() - 1))[2].size() - std::string("приведены в таблицах 3.7—3.9.").size());
+}
+
+TEST_F(SteadyStateNoteTest, MaximumOnlyNarrativeComesFromItsSlot) {
+  auto raw = config();
+  raw->detail_level = "max_only";
+  raw->breach_types = "HIGH_I";
+  append("HIGH_I", DataTable::from_rows({"rm_id", "comb_id", "action_id", "i_max", "s_key"},
+                                        {{i(1), i(1), i(1), Value{500.0}, t("1,2,0")}}));
+  EXPECT_THROW(generated(raw), NotImplementedError);
+  std::vector<std::string> narrated;
+  steady_state_note_parts().max_only_breach = [&](SectionBase& section, const SteadyStateNoteParts::Info&,
+                                                  const SteadyStateNoteParts::Breaches& breaches, const DataOverloadUR&,
+                                                  const NoteConfiguration& parsed) {
+    EXPECT_TRUE(breaches.manager_i);
+    EXPECT_EQ(parsed.detail_level, LevelDetail::MAX_ONLY);
+    narrated.push_back(section.title);
+    section.add_paragraph(Node("максимум"));
+  };
+  const auto note = generated(raw);
+  EXPECT_EQ(narrated.size(), 1u);
+  EXPECT_EQ(texts(section(*note, 7)), std::vector<std::string>{"максимум"});
+}
+
+TEST_F(SteadyStateNoteTest, WrittenDocumentHoldsContentsAndNumberedHeadings) {
+  auto note = generated(config());
+  WordExporter exporter;
+  exporter.set_final_messages(nullptr);
+  const auto path = note->export_(exporter, dir / "ПЗ.docx");
+  test::WrittenDocx written(path);
+  const auto all = written.texts();
+  const auto at = [&](const std::string& text) {
+    return std::find(all.begin(), all.end(), text) - all.begin();
+  };
+  EXPECT_LT(at("Пояснительная записка"), at("Содержание"));
+  EXPECT_LT(at("Содержание"), at("Перечень сокращений и обозначений"));
+  EXPECT_LT(at("Введение"), at("Результаты расчетов установившихся электроэнергетических режимов"));
+  EXPECT_LT(at("Нормальная схема электрической сети"), at("Заключение"));
+  EXPECT_LT(static_cast<std::size_t>(at("Заключение")), all.size());
+  bool contents_field = false;
+  for (const pugi::xpath_node& node : written.body().select_nodes("//w:instrText"))
+    contents_field = contents_field || std::string(node.node().text().get()).find("TOC") != std::string::npos;
+  EXPECT_TRUE(contents_field);
+  EXPECT_NE(test::WrittenDocx::num_id(written.paragraph("Введение")), -1);
+  EXPECT_NE(test::WrittenDocx::num_id(written.paragraph("Установка средств компенсации реактивной мощности не требуется.")), -1);
+}
+
+TEST(SteadyStateAbbreviations, FortyFourSortedWithoutCase) {
+  const auto& entries = note_abbreviations();
+  ASSERT_EQ(entries.size(), 44u);
+  std::vector<std::string> keys;
+  for (const auto& entry : entries) keys.push_back(entry.abbrev);
+  EXPECT_EQ(keys.front(), "АДТН");
+  EXPECT_EQ(keys.back(), "УР");
+  const auto at = [&](const char* key) { return std::find(keys.begin(), keys.end(), key) - keys.begin(); };
+  EXPECT_LT(at("МДП"), at("Минэнерго России"));
+  EXPECT_LT(at("Минэнерго России"), at("МСК"));
+  EXPECT_EQ(at("отп.") - at("ОП"), 1);
+  EXPECT_EQ(abbreviations_section()->paragraphs.front().text_at("text"), "АДТН\t–\tаварийно допустимая токовая нагрузка");
+}
+
+}  // namespace
+}  // namespace velto::notes
