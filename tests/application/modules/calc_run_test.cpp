@@ -2,9 +2,9 @@
 // holds the combinations, their actions, the disconnected elements and the violations of every model.
 
 #include <gtest/gtest.h>
+
 #include <fstream>
 #include <future>
-
 #include <set>
 
 #include "application/modules/calc_disables_steps.h"
