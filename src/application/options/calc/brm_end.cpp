@@ -8,6 +8,7 @@
 #include "core/log/log.h"
 #include "core/text/number_parse.h"
 #include "core/text/path_text.h"
+#include "domain/calc/brm/brm_section_tables.h"
 #include "domain/explanatory_notes/core/appendix.h"
 #include "domain/explanatory_notes/core/base.h"
 #include "domain/explanatory_notes/core/title_config_string.h"
@@ -57,7 +58,8 @@ void BrmEndMainProcess::save_result_processes(EndMainProcessContext& ctx) {
 }
 
 void BrmEndMainProcess::create_standalone_note(EndMainProcessContext& ctx) {
-  notes::BrmSectionBuilder builder;
+  const brm::BrmSectionTables tables;
+  notes::BrmSectionBuilder builder(tables);
   const auto section = ctx.appendix_manager ? builder.build(*ctx.appendix_manager) : nullptr;
   if (!section) {
     VLOG_WARN(logger(), "БРМ: нет данных для создания автономной ПЗ");

@@ -4,19 +4,18 @@
 // end of the run; both are class operations of the derived table.
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "domain/explanatory_notes/core/content_tree.h"
+#include "domain/explanatory_notes/sections/brm_section_data.h"
 
 namespace velto::brm {
 
 // A Word table of the note: the table item with one header row (Node of the note's content tree).
 using WordTable = notes::Node;
-// Word tables by year (0 for names without a year), in ascending year order.
-using WordTablesByYear = std::map<std::int64_t, WordTable>;
+using notes::WordTablesByYear;
 
 class TablePivotLevelRM {
  public:

@@ -7,11 +7,10 @@
 #include "core/error/error.h"
 #include "core/log/log.h"
 #include "core/text/strings.h"
-#include "domain/calc/brm/balance_q.h"
-#include "domain/calc/brm/range_u.h"
 #include "domain/explanatory_notes/core/appendix.h"
 #include "domain/explanatory_notes/core/base.h"
 #include "domain/explanatory_notes/core/table_name_pattern.h"
+#include "domain/explanatory_notes/sections/brm_section_data.h"
 
 namespace velto::notes {
 namespace {
@@ -71,6 +70,7 @@ std::string title_without_number(const std::string& raw) {
 std::string join_numbers(const std::vector<std::string>& numbers) { return text::join(numbers, ", "); }
 
 struct BuildInput {
+  const IBrmSectionData& data;
   const Node& metadata;
   std::string prefix;
   std::string results_ref;
@@ -79,16 +79,16 @@ struct BuildInput {
 void build_single(SectionBase& section, const BuildInput& input) {
   const std::string balance_num = input.prefix + ".1";
   const std::string voltage_num = input.prefix + ".2";
-  const std::int64_t min_kv = brm::RangeU::get_min_voltage_class();
+  const std::int64_t min_kv = input.data.min_voltage_class();
   section.add_paragraph(opening("_", min_kv));
   section.add_paragraph("Результаты расчета баланса реактивной мощности представлены в таблице " + balance_num + ".");
-  if (auto table = brm::BalanceQ::build_word_table_data())
+  if (auto table = input.data.balance_table())
     section.add_subsection(table_subsection(
         std::move(*table), BrmSectionBuilder::_make_caption(text_value(input.metadata, "balance_pattern"), balance_num)));
   else
     VLOG_WARN(logger(), "БРМ: нет данных для таблицы баланса Q");
   section.add_paragraph(voltage_text(min_kv, "таблице " + voltage_num, input.results_ref));
-  if (auto table = brm::RangeU::build_word_table_data())
+  if (auto table = input.data.voltage_table())
     section.add_subsection(table_subsection(
         std::move(*table), BrmSectionBuilder::_make_caption(text_value(input.metadata, "voltage_pattern"), voltage_num)));
   else
@@ -96,7 +96,7 @@ void build_single(SectionBase& section, const BuildInput& input) {
 }
 
 // Every year's table with its number, counting on from `counter`.
-std::vector<std::string> add_year_tables(SectionBase& section, const std::optional<brm::WordTablesByYear>& tables,
+std::vector<std::string> add_year_tables(SectionBase& section, const std::optional<WordTablesByYear>& tables,
                                          const std::string& pattern, const std::string& prefix, int& counter) {
   std::vector<std::string> numbers;
   if (!tables) return numbers;
@@ -110,8 +110,8 @@ std::vector<std::string> add_year_tables(SectionBase& section, const std::option
 }
 
 void build_by_year(SectionBase& section, const BuildInput& input) {
-  const auto balance = brm::BalanceQ::build_word_tables_by_year();
-  const auto voltage = brm::RangeU::build_word_tables_by_year();
+  const auto balance = input.data.balance_tables_by_year();
+  const auto voltage = input.data.voltage_tables_by_year();
   std::set<std::int64_t> years;
   for (const auto* tables : {&balance, &voltage})
     if (*tables)
@@ -121,7 +121,7 @@ void build_by_year(SectionBase& section, const BuildInput& input) {
     build_single(section, input);
     return;
   }
-  const std::int64_t min_kv = brm::RangeU::get_min_voltage_class();
+  const std::int64_t min_kv = input.data.min_voltage_class();
   const std::string period = std::to_string(*years.begin()) + "\u2013" + std::to_string(*years.rbegin()) + " гг.";
   section.add_paragraph(opening(period, min_kv));
   // The paragraphs name the numbers, so the tables are numbered first; the writer puts the
@@ -167,7 +167,7 @@ std::shared_ptr<SectionBase> BrmSectionBuilder::build(const AppendixManager& app
   options.heading_number_value = section_number;
   auto section = std::make_shared<SectionBase>(title_without_number(title), 1, options);
 
-  const BuildInput input{metadata, std::to_string(section_number),
+  const BuildInput input{*data_, metadata, std::to_string(section_number),
                          results_section_number && *results_section_number != 0
                              ? std::to_string(*results_section_number)
                              : std::string("_")};

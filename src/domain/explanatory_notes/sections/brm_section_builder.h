@@ -12,11 +12,13 @@
 namespace velto::notes {
 
 class AppendixManager;
+class IBrmSectionData;
 class SectionBase;
 
 class BrmSectionBuilder {
  public:
-  BrmSectionBuilder() = default;
+  // `data` must outlive the builder.
+  explicit BrmSectionBuilder(const IBrmSectionData& data) : data_(&data) {}
 
   // The section, or nothing when no reactive-balance appendix is registered. The texts refer to the
   // section of steady-state results by `results_section_number`, or by "_" when it is absent or 0.
@@ -29,6 +31,9 @@ class BrmSectionBuilder {
   // "Таблица {table_num}" for an empty pattern or one the pattern parser refuses (with a warning),
   // else the pattern with its bracketed number replaced by `table_num`.
   static std::string _make_caption(std::string_view pattern_raw, std::string_view table_num);
+
+ private:
+  const IBrmSectionData* data_;
 };
 
 }  // namespace velto::notes

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "core/xlsx/workbook.h"
+#include "infrastructure/concurrency/exchange.h"
+#include "infrastructure/rastr/model_fixture.h"
+#include "infrastructure/rastr/rastr_model.h"
 #include "core/xlsx/worksheet.h"
 #include "infrastructure/config/work/path_manager_work.h"
 #include "infrastructure/table_DB/table_db.h"
@@ -60,6 +63,28 @@ TEST_F(BrmTask, PatternWithoutNumberFailsWithThePanelName) {
   const std::string message = velto::test::error_of<std::exception>([&] { task.end_all_process(values); });
   EXPECT_EQ(message.rfind("Ошибка панели [БРМ] при завершении главного процесса. [", 0), 0u) << message;
   EXPECT_FALSE(std::filesystem::exists(dir_ / "Таблицы БРМ.xlsx"));
+}
+
+TEST_F(BrmTask, NothingStoredNoWorkbook) {
+  TableDB("Balance_Q").save_df(DataTable::from_rows({"name"}, {}));
+  TableDB("Range_U").save_df(DataTable::from_rows({"ny"}, {}));
+  const DataPanel values = panel("Таблица [1] - Баланс");
+  GoBRM(BasePanelKwargs(values, std::make_shared<const TaskAll>())).end_all_process(values);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "Таблицы БРМ.xlsx"));
+}
+
+// A selection the calculation package refuses comes back with the panel's name.
+TEST_F(BrmTask, RefusedSelectionNamesThePanel) {
+  rastr::RastrFile::patterns = rastr::test::shipped_templates();
+  rastr::RastrModel rm(rastr::test::copy_sample(dir_ / "rm", {".rg2"}));
+  rm.fl.load();
+  DataPanel values = panel("Таблица [1] - Баланс");
+  values.values().set("SELECTION", "na==1");
+  GoBRM task(BasePanelKwargs(values, std::make_shared<const TaskAll>()));
+  LocalExchange exchange;
+  const std::string message = velto::test::error_of<std::exception>([&] { task.run(rm, exchange); });
+  EXPECT_EQ(message.rfind("Панель [БРМ]. [", 0), 0u) << message;
+  rastr::RastrFile::patterns.reset();
 }
 
 }  // namespace

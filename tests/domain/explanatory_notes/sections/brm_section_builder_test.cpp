@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "domain/calc/brm/brm_fixture.h"
+#include "domain/calc/brm/brm_section_tables.h"
 #include "domain/explanatory_notes/core/appendix.h"
 #include "domain/explanatory_notes/core/base.h"
 #include "support/log_capture.h"
@@ -33,10 +34,11 @@ class BrmSection : public brm::test::BrmTablesTest {
   }
 
   AppendixManager manager_;
+  const brm::BrmSectionTables tables_;
 };
 
 TEST_F(BrmSection, NothingWithoutTheAppendix) {
-  BrmSectionBuilder builder;
+  BrmSectionBuilder builder(tables_);
   EXPECT_EQ(builder.build(manager_), nullptr);
   EXPECT_FALSE(builder.last_section_number);
 }
@@ -46,7 +48,7 @@ TEST_F(BrmSection, OneYearGivesTheSinglePairWithABlankPeriod) {
   add_model(1, "Зима 2026");
   add_node(1, 1, 35, "А", 36);
   register_appendix(true);
-  BrmSectionBuilder builder;
+  BrmSectionBuilder builder(tables_);
   const auto section = builder.build(manager_, 3);
   ASSERT_TRUE(section);
   EXPECT_EQ(builder.last_section_number, 4);
@@ -75,7 +77,7 @@ TEST_F(BrmSection, TwoBalanceYearsAndOneVoltageYear) {
   add_model(1, "Зима 2026");
   add_node(1, 1, 110, "А", 115);
   register_appendix(true);
-  const auto section = BrmSectionBuilder().build(manager_);
+  const auto section = BrmSectionBuilder(tables_).build(manager_);
   ASSERT_TRUE(section);
   EXPECT_EQ(captions(*section),
             (std::vector<std::string>{"Таблица 4.1 - Баланс реактивной мощности, Мвар (2026 г)",
@@ -92,7 +94,7 @@ TEST_F(BrmSection, NoVoltageDataAndABadPattern) {
   add_balance("Зима 2026", {});
   register_appendix(false, "Таблица без номера");
   test::LogCapture log;
-  const auto section = BrmSectionBuilder().build(manager_);
+  const auto section = BrmSectionBuilder(tables_).build(manager_);
   ASSERT_TRUE(section);
   EXPECT_EQ(captions(*section), std::vector<std::string>{"Таблица 4.1"});
   EXPECT_TRUE(log.contains("БРМ: невалидный шаблон «Таблица без номера», используется номер", "warning"));
@@ -104,7 +106,7 @@ TEST_F(BrmSection, NoVoltageDataAndABadPattern) {
 
 TEST_F(BrmSection, RegisteredWithoutDataHoldsTheParagraphsOnly) {
   register_appendix(true);
-  const auto section = BrmSectionBuilder().build(manager_);
+  const auto section = BrmSectionBuilder(tables_).build(manager_);
   ASSERT_TRUE(section);
   EXPECT_EQ(section->paragraphs.size(), 4u);
   EXPECT_TRUE(section->subsections.empty());
