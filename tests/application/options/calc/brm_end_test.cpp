@@ -121,5 +121,29 @@ TEST_F(BrmEnd, StandaloneNoteNumbersItsSectionAndTakesAFreeName) {
   EXPECT_TRUE(stdfs::exists(dir_ / "Пояснительная_записка(1).docx"));
 }
 
+TEST_F(BrmEnd, StandaloneNoteSplitByYear) {
+  TableDB("Balance_Q").save_df(DataTable::from_rows(
+      {"name", "area_qn"}, {{Value("Зима 2026"), Value(12.5)}, {Value("Зима 2027"), Value(13.5)}}));
+  TableDB("Models").save_df(DataTable::from_rows({"rm_id", "Наименование режима"},
+                                                 {{Value(1), Value("Зима 2026")}, {Value(2), Value("Зима 2027")}}));
+  TableDB("Range_U").save_df(DataTable::from_rows({"ny", "uhom", "name", "dname", "vras", "rm_id"},
+                                                  {{Value(1), Value(220.0), Value("А"), Value(""), Value(49.94), Value(1)}}));
+  EndMainProcessContext ctx = context();
+  BrmEndMainProcess brm = option(yaml::Node::mapping({}));
+  brm.save_result_processes(ctx);
+  brm.create_standalone_note(ctx);
+  docx::Document document(dir_ / "Пояснительная_записка.docx");
+  std::string all;
+  for (const auto& paragraph : document.paragraphs()) all += paragraph.text() + "\n";
+  for (const char* fragment : {"на период 2026\u20132027 гг.,", "представлены в таблицах 4.1, 4.2.", "приведен в таблицах 4.3.",
+                               "Таблица 4.1 - Баланс реактивной мощности, Мвар (2026 г)",
+                               "Таблица 4.2 - Баланс реактивной мощности, Мвар (2027 г)", "(2026 г)\n"})
+    EXPECT_NE(all.find(fragment), std::string::npos) << fragment << "\n" << all;
+  ASSERT_EQ(document.tables().size(), 3u);
+  EXPECT_EQ(document.tables()[0].cell(1, 1).text(), "12");
+  EXPECT_EQ(document.tables()[1].cell(1, 1).text(), "14");
+  EXPECT_EQ(document.tables()[2].cell(1, 1).text(), "49.9");
+}
+
 }  // namespace
 }  // namespace velto
