@@ -9,6 +9,7 @@
 #include "application/go_tasks/tasks/network_structure_task.h"
 #include "application/go_tasks/tasks/office_tasks.h"
 #include "application/go_tasks/tasks/edit_module_tasks.h"
+#include "application/go_tasks/tasks/brm_task.h"
 #include "application/go_tasks/tasks/explanatory_note_other_task.h"
 #include "application/go_tasks/tasks/control_task.h"
 #include "application/go_tasks/tasks/outage_tasks.h"

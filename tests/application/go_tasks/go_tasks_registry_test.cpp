@@ -72,7 +72,7 @@ TEST(GoTasks, PanelsThatDoNothingInTheChainAreBuilt) {
   for (const std::string_view name :
        {"Отключаемые элементы: комбинации", "Отключаемые элементы: excel", "Сводные таблицы с нарушениями",
         "Выбор оборудования", "Расчёты в табличном виде", "Расчёты в графическом виде", "Пояснительная записка",
-        "Таблицы ДП", "БРМ"}) {
+        "Таблицы ДП"}) {
     SCOPED_TRACE(std::string(name));
     const auto task = GO_TASKS[name].create_model_task(kwargs_for(name));
     EXPECT_NO_THROW(task->prepare_before_processes());

@@ -14,6 +14,7 @@
 #include "application/services/task_service.h"
 #include "core/docx/document.h"
 #include "core/enum/enum.h"
+#include "core/office/export/libreoffice.h"
 #include "core/sqlite/sql.h"
 #include "core/xlsx/workbook.h"
 #include "core/xlsx/worksheet.h"
@@ -26,11 +27,14 @@
 #include "infrastructure/config/data_energy/type_srs.h"
 #include "infrastructure/config/user/user_settings.h"
 #include "support/external_program.h"
+#include "support/pdf_fixture.h"
 #include "support/temp_dir.h"
 #include "support/test_artifacts.h"
 #include "support/test_rm_tasks.h"
 #include "vocabulary/constants/keys_breach.h"
+#include "vocabulary/constants/panels/keys_calc_options.h"
 #include "vocabulary/constants/panels/keys_explanatory_note.h"
+#include "vocabulary/constants/panels/panel_names.h"
 
 namespace velto {
 namespace {
@@ -79,7 +83,13 @@ class CalcRun : public test::RunTest {
 
   // The shipped task with its result panel switched off unless asked for, its source folder the copy
   // of the models and two model processes.
-  TaskAll shipped_task(PivotPanel pivots = PivotPanel::disabled, bool equipment = false) const {
+  struct Panels {
+    PivotPanel pivots = PivotPanel::disabled;
+    bool equipment = false;  // "Выбор оборудования" and the allowed-values tables
+    bool brm = false;
+  };
+  TaskAll shipped_task(Panels with = {}) const {
+    const auto [pivots, equipment, brm] = with;
     TaskAll task;
     for (const auto& shipped : test::test_rm_tasks())
       if (shipped.file_name == "Тестовое задание.calc") task = shipped.task;
@@ -98,6 +108,7 @@ class CalcRun : public test::RunTest {
       panels.add("5 Выбор оборудования",
                  yaml::Node::mapping({{"DISABLE_PANEL", false}, {"CREATE_TABLE_NODE_MAX_I", true},
                                       {"ONLY_CHOICE_EQUIPMENT", true}, {"CREATE_DRAWINGS", false}}));
+    if (brm) panels.add(DataPanel::get_key(3, enum_value(NamePanelOptionsCalc::BRM)), brm_panel());
     task.panels = panels;
     task.source.set("FOLDER", text::path_text(models_dir()));
     yaml::Node settings = USER.to_dict();
@@ -108,6 +119,14 @@ class CalcRun : public test::RunTest {
     settings["general"].set("max_processors", 2);
     task.settings = settings;
     return task;
+  }
+
+  // "БРМ" with an empty selection, split by year, the other values its defaults.
+  static yaml::Node brm_panel() {
+    yaml::Node values = yaml::Node::mapping({{"DISABLE_PANEL", false}, {"SELECTION", ""}, {"SPLIT_BY_YEAR", true}});
+    for (KeyPanelBRM key : {KeyPanelBRM::SECTION_TITLE, KeyPanelBRM::TABLE_NAME_BALANCE, KeyPanelBRM::TABLE_NAME_VOLTAGE})
+      values.set(std::string(enum_name(key)), std::string(enum_value(key).default_value.text()));
+    return values;
   }
 
   // In the copies, the scheme of АТ-1 ПС Центральная names the sample's out-of-service record 3.
@@ -283,7 +302,7 @@ TEST_F(CalcRun, ShippedTaskFillsTheWorkDatabase) {
 }
 
 TEST_F(CalcRun, WithoutThePivotPanelTheTablesAreFilledAndNoWorkbookWritten) {
-  const CalculationResult result = CalculationService::execute("calc", shipped_task(PivotPanel::absent));
+  const CalculationResult result = CalculationService::execute("calc", shipped_task({.pivots = PivotPanel::absent}));
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
   EXPECT_TRUE(stored(*result.results_dir / "Данные" / "Данные.db", "HIGH_I"));
   EXPECT_TRUE(pivot_workbooks(*result.results_dir).empty());
@@ -292,7 +311,7 @@ TEST_F(CalcRun, WithoutThePivotPanelTheTablesAreFilledAndNoWorkbookWritten) {
 // The sample models do not converge with ПС Центральная 500 switched off: each such situation stores
 // its one NOT_MODELED row, whose table then comes first.
 TEST_F(CalcRun, PivotPanelWritesAWorkbookPerStoredViolationTable) {
-  const CalculationResult result = CalculationService::execute("calc", shipped_task(PivotPanel::enabled));
+  const CalculationResult result = CalculationService::execute("calc", shipped_task({.pivots = PivotPanel::enabled}));
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
   const stdfs::path db = *result.results_dir / "Данные" / "Данные.db";
   ASSERT_TRUE(stored(db, "NOT_MODELED"));
@@ -315,7 +334,7 @@ TEST_F(CalcRun, PivotPanelWritesAWorkbookPerStoredViolationTable) {
 // Slow: LibreOffice opens every workbook of the run.
 TEST_F(CalcRun, LibreOfficeConvertsEveryPivotWorkbook) {
   if (!test::find_program("soffice")) GTEST_SKIP() << "LibreOffice is not installed";
-  const CalculationResult result = CalculationService::execute("calc", shipped_task(PivotPanel::enabled));
+  const CalculationResult result = CalculationService::execute("calc", shipped_task({.pivots = PivotPanel::enabled}));
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
   const auto books = pivot_workbooks(*result.results_dir);
   ASSERT_FALSE(books.empty());
@@ -331,7 +350,7 @@ TEST_F(CalcRun, LibreOfficeConvertsEveryPivotWorkbook) {
 }
 
 TEST_F(CalcRun, EquipmentPanelAndAllowedValuesWriteTheirWorkbooks) {
-  const CalculationResult result = CalculationService::execute("calc", shipped_task(PivotPanel::disabled, true));
+  const CalculationResult result = CalculationService::execute("calc", shipped_task({.equipment = true}));
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
   const stdfs::path folder = *result.results_dir;
   const stdfs::path db = folder / "Данные" / "Данные.db";
@@ -411,6 +430,115 @@ TEST_F(CalcRun, NotePanelWritesTheNoteAndTheOtherModuleRewritesItFromTheDatabase
     EXPECT_NE(*from_db.results_dir / "Данные" / "Данные.db", db);
   }
   EXPECT_EQ(bytes(db), before);
+}
+
+
+// The sum of a model table's field over the rows a predicate picks, as the test reads the rows.
+double field_sum(rastr::RastrModel& rm, const std::string& table, const std::string& field,
+                 const std::function<bool(const RowView&)>& keep = {}) {
+  const std::optional<DataTable> rows = (*rm.tb)(table).get_df(table == "node" ? "qsh,qg,pg,qmin,qmax" : field);
+  double sum = 0;
+  if (!rows) return sum;
+  const std::size_t column = rows->position(ColumnKey(field));
+  for (const RowView row : *rows)
+    if (!keep || keep(row)) sum += as_double(row[column]);
+  return sum;
+}
+
+TEST_F(CalcRun, BrmPanelStoresTheBalanceWritesTheWorkbookAndItsOwnNote) {
+  const CalculationResult result = CalculationService::execute("calc", shipped_task({.brm = true}));
+  ASSERT_TRUE(result.success) << result.message << result.traceback_text;
+  const stdfs::path db = *result.results_dir / "Данные" / "Данные.db";
+  EXPECT_EQ(count(db, "SELECT COUNT(*) FROM Balance_Q"), 4);
+  EXPECT_EQ(count(db, "SELECT COUNT(DISTINCT rm_id) FROM Range_U"), 4);
+  EXPECT_EQ(count(db, "SELECT COUNT(*) FROM (SELECT rm_id, uhom FROM Range_U GROUP BY rm_id, uhom HAVING COUNT(*) > 2)"), 0);
+
+  // The eleven values of the winter maximum against sums of the model's own rows.
+  rastr::RastrFile::patterns = rastr::test::shipped_templates();
+  rastr::RastrModel rm(models_dir() / text::to_path(rastr::test::SAMPLE_STEM + ".rg2"));
+  rm.fl.load();
+  const DataTable stored = rows(db, "SELECT * FROM Balance_Q WHERE name LIKE 'Зимний максимум%'");
+  ASSERT_EQ(stored.row_count(), 1u);
+  const auto pg = [](const RowView& r) { return as_double(r[ColumnKey("pg")]); };
+  const auto num = [](const RowView& r, const char* f) { return as_double(r[ColumnKey(f)]); };
+  const auto no_pg = [&](const RowView& r) { return pg(r) < 0.1 && pg(r) > -0.1; };
+  const std::vector<std::pair<const char*, double>> expected{
+      {"area_qn", field_sum(rm, "area", "qn")},
+      {"area_dq_line", field_sum(rm, "area", "dq_line")},
+      {"area_dq_tran", field_sum(rm, "area", "dq_tran")},
+      {"area_shq_tran", field_sum(rm, "area", "shq_tran")},
+      {"node_qsh", field_sum(rm, "node", "qsh", [&](const RowView& r) { return num(r, "qsh") > 0; })},
+      {"node_qg_pg0", field_sum(rm, "node", "qg", [&](const RowView& r) { return num(r, "qg") < 0 && no_pg(r); })},
+      {"node_qg_pg", field_sum(rm, "node", "qg", [&](const RowView& r) { return !no_pg(r); })},
+      {"node_bsk", -field_sum(rm, "node", "qsh", [&](const RowView& r) { return num(r, "qsh") < 0; }) +
+                       field_sum(rm, "node", "qg", [&](const RowView& r) { return num(r, "qg") > 0 && no_pg(r); })},
+      {"node_qmin", field_sum(rm, "node", "qmin", [&](const RowView& r) { return pg(r) > 0.1; })},
+      {"node_qmax", field_sum(rm, "node", "qmax", [&](const RowView& r) { return pg(r) > 0.1; })},
+      {"area_shq_line", -field_sum(rm, "area", "shq_line")}};
+  for (const auto& [column, value] : expected) EXPECT_NEAR(as_double(stored.at(0, ColumnKey(column))), value, 1e-6) << column;
+  rastr::RastrFile::patterns.reset();
+
+  const stdfs::path book_path = *result.results_dir / "Таблицы БРМ.xlsx";
+  stdfs::copy_file(book_path, test::artifacts_dir() / "brm_tables.xlsx", stdfs::copy_options::overwrite_existing);
+  {
+    xlsx::Workbook book = xlsx::Workbook::open(book_path);
+    ASSERT_EQ(book.sheet_names(), (std::vector<std::string>{"Таблица БРМ", "Таблица диапазон U"}));
+    xlsx::Worksheet& balance = book.sheet(0);
+    EXPECT_EQ(balance.formula({4, 2}), "B5+B6+B7");
+    EXPECT_EQ(balance.formula({16, 5}), "-E9+E15");
+    EXPECT_EQ(balance.comment({3, 1}), "Calc(sum,area,qn,vibor)");
+    EXPECT_TRUE(balance.row_hidden(17));
+    EXPECT_EQ(std::get<std::string>(book.sheet(1).value(1, 2)),
+              "Таблица 2 - Анализ уровней напряжения в рассматриваемой электрической сети в нормальной схеме.");
+  }
+  if (libreoffice_available()) {
+    // Computed by LibreOffice, each formula cell holds the sum of its terms.
+    // A plain folder of its own: soffice stalls on a profile address with blanks.
+    const test::TempDir lo("velto-lo");
+    const stdfs::path out_dir = lo / "out";
+    const std::string profile = "file://" + text::path_text(lo / "profile");
+    ASSERT_EQ(test::run_program({"soffice", "-env:UserInstallation=" + profile, "--headless", "--convert-to", "xlsx",
+                                 "--outdir", text::path_text(out_dir), text::path_text(book_path)},
+                                std::chrono::seconds(180)),
+              0);
+    const stdfs::path recalculated = out_dir / "Таблицы БРМ.xlsx";
+    xlsx::Workbook book = xlsx::Workbook::open(recalculated, {.data_only = true});
+    xlsx::Worksheet& ws = book.sheet("Таблица БРМ");
+    const auto at = [&](std::uint32_t row, std::uint32_t col) {
+      const xlsx::CellValue value = ws.value(row, col);
+      if (const auto* whole = std::get_if<std::int64_t>(&value)) return static_cast<double>(*whole);
+      EXPECT_TRUE(std::holds_alternative<double>(value)) << row << "," << col << ": " << xlsx::to_display_text(value);
+      return std::holds_alternative<double>(value) ? std::get<double>(value) : 0.0;
+    };
+    for (std::uint32_t col = 2; col <= 5; ++col) {
+      EXPECT_NEAR(at(4, col), at(5, col) + at(6, col) + at(7, col), 1e-6);
+      EXPECT_NEAR(at(9, col), at(3, col) + at(4, col) + at(8, col), 1e-6);
+      EXPECT_NEAR(at(15, col), at(10, col) + at(14, col) + at(11, col), 1e-6);
+      EXPECT_NEAR(at(16, col), -at(9, col) + at(15, col), 1e-6);
+      EXPECT_NEAR(at(17, col), -at(9, col) + at(12, col) + at(14, col), 1e-6);
+      EXPECT_NEAR(at(18, col), -at(9, col) + at(13, col) + at(14, col), 1e-6);
+    }
+  }
+
+  // Without a note panel the section is a note of its own, numbered 4.
+  const stdfs::path note = *result.results_dir / "Пояснительная_записка.docx";
+  ASSERT_TRUE(stdfs::exists(note));
+  stdfs::copy_file(note, test::artifacts_dir() / "brm_standalone_note.docx", stdfs::copy_options::overwrite_existing);
+  if (libreoffice_available()) {
+    const stdfs::path pdf = libreoffice_to_pdf(note, *result.results_dir / "Пояснительная_записка.pdf");
+    const auto raw = test::program_output({"pdftotext", text::path_text(pdf), "-"}, std::chrono::seconds(60));
+    ASSERT_TRUE(raw);
+    // Lines joined, so that a phrase broken across lines is found.
+    std::string joined;
+    for (const char c : *raw)
+      if (!(c == ' ' || c == '\n') || (!joined.empty() && joined.back() != ' ')) joined += (c == '\n' ? ' ' : c);
+    const std::string* text = &joined;
+    for (const char* fragment : {"Содержание", "4. Регулирование напряжения и компенсация реактивной мощности",
+                                 "на период _,", "в таблице 4.1.", "в таблице 4.2.", "рассмотрены в разделе _.",
+                                 "Таблица 4.1 - Баланс реактивной мощности, Мвар", "Таблица 4.2 - Анализ уровней"})
+      EXPECT_NE(text->find(fragment), std::string::npos) << fragment << "\n" << *text;
+    test::render_first_page(pdf, "brm_standalone_note");
+  }
 }
 
 }  // namespace

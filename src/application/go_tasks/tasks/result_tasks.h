@@ -38,12 +38,4 @@ VELTO_RESULT_TASK(ResultTablesStatic, ResultStatic, NamePanelOptionsStatic::STAT
 
 #undef VELTO_RESULT_TASK
 
-// "БРМ": no work of its own in the chain; the power-balance option of the end of the run reads it.
-class GoBRM final : public NamedGoTask<GoBRM, CommonGoTask> {
- public:
-  static constexpr std::string_view NAME = enum_value(NamePanelOptionsCalc::BRM);
-  static constexpr std::string_view CLASS_NAME = "GoBRM";
-  using NamedGoTask::NamedGoTask;
-};
-
 }  // namespace velto

@@ -5,6 +5,7 @@
 #include "application/go_tasks/manager_go_task.h"
 #include "application/go_tasks/tasks/pending_go_task.h"
 #include "application/options/calc/breach_storage_end.h"
+#include "application/options/calc/brm_end.h"
 #include "application/options/calc/drawing_ids.h"
 #include "application/options/calc/explanatory_note_end.h"
 #include "application/options/calc/save_i_end.h"
@@ -62,15 +63,14 @@ void stop_check() {
 }  // namespace
 
 std::vector<EndMainProcessOptionClass> ManagerOptionEndMainProcessCalc::option_classes() {
-  using end_option::kBm, end_option::kBrm, end_option::kDrawings, end_option::kDrawingsList,
-      end_option::kFillTable;
+  using end_option::kBm, end_option::kDrawings, end_option::kDrawingsList, end_option::kFillTable;
   return {pending_class(NamePanelOptionsCalc::RG2_DRAWINGS, kDrawings),
           pending_class(NamePanelOptionsCalc::RG2_DRAWINGS, kDrawingsList),
           option_class<ExplanatoryNoteEndMainProcess>(),
           option_class<SaveIEndMainProcess>(),
           option_class<BreachStorageEndMainProcess>(),
           pending_class(NamePanelOptionsCalc::CD_TABLES, kFillTable),
-          pending_class(NamePanelOptionsCalc::BRM, kBrm),
+          option_class<BrmEndMainProcess>(),
           pending_class(NamePanelOptionsCalc::BM, kBm)};
 }
 

@@ -1,0 +1,91 @@
+// The panel task "БРМ" at the end of the run: the workbook's titles from the panel's table patterns,
+// and the pattern parser's error reported with the panel's name.
+
+#include "application/go_tasks/tasks/brm_task.h"
+
+#include <gtest/gtest.h>
+
+#include "core/xlsx/workbook.h"
+#include "infrastructure/concurrency/exchange.h"
+#include "infrastructure/rastr/model_fixture.h"
+#include "infrastructure/rastr/rastr_model.h"
+#include "core/xlsx/worksheet.h"
+#include "infrastructure/config/work/path_manager_work.h"
+#include "infrastructure/table_DB/table_db.h"
+#include "infrastructure/table_DB/work_database_path.h"
+#include "support/error_of.h"
+#include "support/temp_dir.h"
+
+namespace velto {
+namespace {
+
+class BrmTask : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_paths_ = PATHS_WORK;
+    PATHS_WORK.dir_result_date = dir_.path();
+    work_database::set_path_source([this] { return dir_ / "Данные.db"; });
+    TableDB("Balance_Q").save_df(DataTable::from_rows({"name", "area_qn"}, {{Value("Зима 2026"), Value(10.0)}}));
+    TableDB("Models").save_df(DataTable::from_rows({"rm_id", "Наименование режима"}, {{Value(1), Value("Зима 2026")}}));
+    TableDB("Range_U").save_df(DataTable::from_rows({"ny", "uhom", "name", "dname", "vras", "rm_id"},
+                                                    {{Value(1), Value(110.0), Value("А"), Value(""), Value(115.0), Value(1)}}));
+  }
+  void TearDown() override {
+    work_database::set_path_source({});
+    PATHS_WORK = saved_paths_;
+  }
+
+  static DataPanel panel(const std::string& balance_pattern) {
+    return DataPanel("2 БРМ", yaml::Node::mapping({{"DISABLE_PANEL", false},
+                                                   {"SELECTION", ""},
+                                                   {"TABLE_NAME_BALANCE", balance_pattern},
+                                                   {"TABLE_NAME_VOLTAGE", "Таблица [2] - Анализ"},
+                                                   {"SPLIT_BY_YEAR", true}}));
+  }
+
+  velto::test::TempDir dir_;
+  PathManagerWork saved_paths_;
+};
+
+TEST_F(BrmTask, WorkbookTitlesFromThePatterns) {
+  const DataPanel values = panel("Таблица [1] - Баланс реактивной мощности, Мвар");
+  GoBRM task(BasePanelKwargs(values, std::make_shared<const TaskAll>()));
+  task.end_all_process(values);
+  xlsx::Workbook book = xlsx::Workbook::open(dir_ / "Таблицы БРМ.xlsx");
+  ASSERT_EQ(book.sheet_names(), (std::vector<std::string>{"Таблица БРМ", "Таблица диапазон U"}));
+  EXPECT_EQ(std::get<std::string>(book.sheet(0).value(1, 1)), "Таблица 1 - Баланс реактивной мощности, Мвар");
+  EXPECT_EQ(std::get<std::string>(book.sheet(1).value(1, 2)), "Таблица 2 - Анализ");
+}
+
+TEST_F(BrmTask, PatternWithoutNumberFailsWithThePanelName) {
+  const DataPanel values = panel("Таблица - Баланс");
+  GoBRM task(BasePanelKwargs(values, std::make_shared<const TaskAll>()));
+  const std::string message = velto::test::error_of<std::exception>([&] { task.end_all_process(values); });
+  EXPECT_EQ(message.rfind("Ошибка панели [БРМ] при завершении главного процесса. [", 0), 0u) << message;
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "Таблицы БРМ.xlsx"));
+}
+
+TEST_F(BrmTask, NothingStoredNoWorkbook) {
+  TableDB("Balance_Q").save_df(DataTable::from_rows({"name"}, {}));
+  TableDB("Range_U").save_df(DataTable::from_rows({"ny"}, {}));
+  const DataPanel values = panel("Таблица [1] - Баланс");
+  GoBRM(BasePanelKwargs(values, std::make_shared<const TaskAll>())).end_all_process(values);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "Таблицы БРМ.xlsx"));
+}
+
+// A selection the calculation package refuses comes back with the panel's name.
+TEST_F(BrmTask, RefusedSelectionNamesThePanel) {
+  rastr::RastrFile::patterns = rastr::test::shipped_templates();
+  rastr::RastrModel rm(rastr::test::copy_sample(dir_ / "rm", {".rg2"}));
+  rm.fl.load();
+  DataPanel values = panel("Таблица [1] - Баланс");
+  values.values().set("SELECTION", "na==1");
+  GoBRM task(BasePanelKwargs(values, std::make_shared<const TaskAll>()));
+  LocalExchange exchange;
+  const std::string message = velto::test::error_of<std::exception>([&] { task.run(rm, exchange); });
+  EXPECT_EQ(message.rfind("Панель [БРМ]. [", 0), 0u) << message;
+  rastr::RastrFile::patterns.reset();
+}
+
+}  // namespace
+}  // namespace velto
