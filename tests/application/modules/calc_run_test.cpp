@@ -8,6 +8,7 @@
 #include <set>
 
 #include "application/modules/calc_disables_steps.h"
+#include "application/notes/steady_state_note_parts_install.h"
 #include "application/run_fixture.h"
 #include "application/services/calculation_service.h"
 #include "application/services/module_registry.h"
@@ -46,6 +47,13 @@ constexpr const char* kBreachTables[] = {"NOT_MODELED", "HIGH_I", "HIGH_S", "LOW
 
 enum class PivotPanel { absent, disabled, enabled };
 
+// The result panels a test adds to the shipped task.
+struct Panels {
+  PivotPanel pivots = PivotPanel::disabled;
+  bool equipment = false;  // "Выбор оборудования" and the allowed-values tables
+  bool brm = false;
+};
+
 // The pivot workbooks a run left in its folder.
 std::vector<stdfs::path> pivot_workbooks(const stdfs::path& run_folder) {
   std::vector<stdfs::path> books;
@@ -83,11 +91,6 @@ class CalcRun : public test::RunTest {
 
   // The shipped task with its result panel switched off unless asked for, its source folder the copy
   // of the models and two model processes.
-  struct Panels {
-    PivotPanel pivots = PivotPanel::disabled;
-    bool equipment = false;  // "Выбор оборудования" and the allowed-values tables
-    bool brm = false;
-  };
   TaskAll shipped_task(Panels with = {}) const {
     const auto [pivots, equipment, brm] = with;
     TaskAll task;
@@ -432,6 +435,34 @@ TEST_F(CalcRun, NotePanelWritesTheNoteAndTheOtherModuleRewritesItFromTheDatabase
   EXPECT_EQ(bytes(db), before);
 }
 
+
+// With "Описание максимальных значений для контролируемых элементов" on, the note narrates the maximum
+// of each controlled element, per temperature and situation, alike elements grouped.
+TEST_F(CalcRun, NotePanelWithMaximaWritesTheMaximumOnlyNarrative) {
+  install_steady_state_note_parts();
+  TaskAll task = shipped_task();
+  yaml::Node note = yaml::Node::mapping();
+  for (const auto& field : enum_members<KeyPanelExplanatoryNote>())
+    note.set(enum_name(field), yaml::Node::from_value(enum_value(field).default_value.to_value()));
+  note.set("DISABLE_PANEL", false);
+  note.set("GROUP_BY_CONTROLLED_ELEMENTS", true);
+  task.panels.add("3 Пояснительная записка", note);
+  const CalculationResult result = CalculationService::execute("calc", task);
+  ASSERT_TRUE(result.success) << result.message << result.traceback_text;
+  const stdfs::path written = *result.results_dir / "Пояснительная_записка.docx";
+  ASSERT_TRUE(stdfs::exists(written));
+  stdfs::copy_file(written, test::artifacts_dir() / "calc_run_note_maxima.docx", stdfs::copy_options::overwrite_existing);
+
+  std::vector<std::string> texts;
+  for (const auto& paragraph : docx::Document(written).paragraphs()) texts.push_back(paragraph.text());
+  const auto count = [&](std::string_view start) {
+    return std::count_if(texts.begin(), texts.end(), [&](const std::string& t) { return t.starts_with(start); });
+  };
+  EXPECT_GT(count("Для следующих элементов сети выявлены отклонения параметров электроэнергетических режимов"), 0);
+  EXPECT_GT(count("Максимальн"), 0);
+  EXPECT_GT(count("Температурное условие "), 0);
+  EXPECT_EQ(count("В следующих СРС выявлены отклонения"), 0) << "the all-violations narrative is not written";
+}
 
 // The sum of a model table's field over the rows a predicate picks, as the test reads the rows.
 double field_sum(rastr::RastrModel& rm, const std::string& table, const std::string& field,

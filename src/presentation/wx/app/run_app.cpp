@@ -7,6 +7,7 @@
 
 #include "application/child_process_parts.h"
 #include "application/modules/calc_disables_steps.h"
+#include "application/notes/steady_state_note_parts_install.h"
 #include "application/services/module_registry.h"
 #include "core/log/log.h"
 #include "domain/explanatory_notes/notes/ur_fill/breach_formatters.h"
@@ -67,6 +68,7 @@ int run_app(int argc, char** argv) {
   ModuleRegistry::register_defaults();
   install_calc_disables_steps();
   notes::register_breach_formatters();
+  install_steady_state_note_parts();
   register_task_panels();
   ALL_PANELS();
   install_results_category_provider();

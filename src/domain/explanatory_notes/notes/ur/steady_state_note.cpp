@@ -94,7 +94,7 @@ void SteadyStateNote::add_scheme_type_section(const std::string& code) {
     }
   } else if (info) {
     if (!parts.max_only_breach) throw_missing_module("пояснительная записка: описание максимальных значений");
-    parts.max_only_breach(*section, info, breaches, data, config);
+    parts.max_only_breach(*section, code, info, breaches, data, config);
   }
 
   if (section->paragraphs.empty()) section->add_paragraph(Node(kNoDeviation));
@@ -154,7 +154,7 @@ void SteadyStateNote::generate() {
       if (auto section = parts.brm(appendix_manager, parsed.section_number)) add_section(section);
     if (parts.bm)
       if (auto section = parts.bm(appendix_manager, parsed)) add_section(section);
-    add_section(conclusion_section(min_voltage_class_kv(), table_ref));
+    add_section(conclusion_section(parts.min_voltage_class ? parts.min_voltage_class() : 110, table_ref));
   }
   _is_generated = true;
 }

@@ -30,8 +30,9 @@ struct SteadyStateNoteParts {
   using Info = manager_info_calculate::ManagerAllInfo;
   using Breaches = breach_in_rm::ManagerAllBreathMeta;
 
-  // The maximum-only narrative of one scheme type.
-  std::function<void(SectionBase&, const Info&, const Breaches&, const DataOverloadUR&, const NoteConfiguration&)>
+  // The maximum-only narrative of one scheme type (its code: "НР", "О", ...).
+  std::function<void(SectionBase&, const std::string& type_srs, const Info&, const Breaches&, const DataOverloadUR&,
+                     const NoteConfiguration&)>
       max_only_breach;
 
   // Appends the allowed currents and voltages to the "Расчетные условия" block.
@@ -42,6 +43,8 @@ struct SteadyStateNoteParts {
       requirements;
   // The reactive-balance section, referring to the results section; null without its appendix.
   std::function<std::shared_ptr<SectionBase>(const AppendixManager&, std::int64_t results_section)> brm;
+  // The lowest stored voltage class, kV, that the conclusion names; 110 without the slot.
+  std::function<std::int64_t()> min_voltage_class;
   // The power-balance section; null without its appendix.
   std::function<std::shared_ptr<SectionBase>(const AppendixManager&, const NoteConfiguration&)> bm;
 };

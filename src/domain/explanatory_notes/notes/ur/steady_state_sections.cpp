@@ -1,12 +1,10 @@
 #include "domain/explanatory_notes/notes/ur/steady_state_sections.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "core/text/case.h"
 #include "core/text/strings.h"
 #include "domain/services/mu_ur/rbu_temperature.h"
-#include "infrastructure/table_DB/model_tables.h"
 
 namespace velto::notes {
 namespace {
@@ -182,22 +180,6 @@ std::shared_ptr<SectionBase> conclusion_section(std::int64_t min_voltage_kv, con
   for (const std::string& item : items)
     section->add_paragraph(Node::map({{"text", item}, {"list_number", true}}));
   return section;
-}
-
-std::int64_t min_voltage_class_kv() {
-  constexpr std::int64_t kDefault = 110;
-  if (!RangeUDB::availability()) return kDefault;
-  const DataTable ranges = RangeUDB::get_df();
-  const auto column = ranges.find(ColumnKey(std::string("uhom")));
-  if (!column) return kDefault;
-  std::optional<double> lowest;
-  for (std::size_t row = 0; row < ranges.row_count(); ++row) {
-    const Value value = ranges.at(row, *column);
-    if (!is_number(value)) continue;
-    const double kv = as_double(value);
-    if (!std::isnan(kv) && (!lowest || kv < *lowest)) lowest = kv;
-  }
-  return lowest ? static_cast<std::int64_t>(*lowest) : kDefault;
 }
 
 }  // namespace velto::notes

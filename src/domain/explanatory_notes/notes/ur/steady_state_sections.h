@@ -30,7 +30,4 @@ std::shared_ptr<SectionBase> results_block(const std::string& pic_letter, const 
 // `table_ref` empty when no requirements section was built.
 std::shared_ptr<SectionBase> conclusion_section(std::int64_t min_voltage_kv, const std::string& table_ref);
 
-// The lowest voltage class of the stored voltage ranges as a whole number; 110 when none is stored.
-std::int64_t min_voltage_class_kv();
-
 }  // namespace velto::notes

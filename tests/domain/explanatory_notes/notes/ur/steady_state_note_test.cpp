@@ -214,9 +214,11 @@ TEST_F(SteadyStateNoteTest, MaximumOnlyNarrativeComesFromItsSlot) {
                                         {{i(1), i(1), i(1), Value{500.0}, t("1,2,0")}}));
   EXPECT_THROW(generated(raw), NotImplementedError);
   std::vector<std::string> narrated;
-  steady_state_note_parts().max_only_breach = [&](SectionBase& section, const SteadyStateNoteParts::Info&,
+  steady_state_note_parts().max_only_breach = [&](SectionBase& section, const std::string& type_srs,
+                                                  const SteadyStateNoteParts::Info&,
                                                   const SteadyStateNoteParts::Breaches& breaches, const DataOverloadUR&,
                                                   const NoteConfiguration& parsed) {
+    EXPECT_FALSE(type_srs.empty());
     EXPECT_TRUE(breaches.manager_i);
     EXPECT_EQ(parsed.detail_level, LevelDetail::MAX_ONLY);
     narrated.push_back(section.title);
