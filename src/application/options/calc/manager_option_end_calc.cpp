@@ -4,6 +4,7 @@
 
 #include "application/go_tasks/manager_go_task.h"
 #include "application/go_tasks/tasks/pending_go_task.h"
+#include "application/options/calc/bm_end.h"
 #include "application/options/calc/breach_storage_end.h"
 #include "application/options/calc/drawing_ids.h"
 #include "application/options/calc/explanatory_note_end.h"
@@ -61,7 +62,7 @@ void stop_check() {
 }  // namespace
 
 std::vector<EndMainProcessOptionClass> ManagerOptionEndMainProcessCalc::option_classes() {
-  using end_option::kBm, end_option::kBrm, end_option::kDrawings, end_option::kDrawingsList,
+  using end_option::kBrm, end_option::kDrawings, end_option::kDrawingsList,
       end_option::kFillTable, end_option::kSaveI;
   return {pending_class(NamePanelOptionsCalc::RG2_DRAWINGS, kDrawings),
           pending_class(NamePanelOptionsCalc::RG2_DRAWINGS, kDrawingsList),
@@ -70,7 +71,7 @@ std::vector<EndMainProcessOptionClass> ManagerOptionEndMainProcessCalc::option_c
           option_class<BreachStorageEndMainProcess>(),
           pending_class(NamePanelOptionsCalc::CD_TABLES, kFillTable),
           pending_class(NamePanelOptionsCalc::BRM, kBrm),
-          pending_class(NamePanelOptionsCalc::BM, kBm)};
+          option_class<BmEndMainProcess>()};
 }
 
 ManagerOptionEndMainProcessCalc::ManagerOptionEndMainProcessCalc(const EndMainProcessOptionKwargs& kwargs,
