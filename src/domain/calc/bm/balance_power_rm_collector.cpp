@@ -5,7 +5,6 @@
 #include <cmath>
 #include <map>
 
-#include "core/concurrency/locks.h"
 #include "core/log/log.h"
 #include "core/text/number_parse.h"
 #include "core/text/number_text.h"
@@ -96,7 +95,7 @@ void collect_balance_power_from_rm(rastr::RastrModelGOST& rm, const RmAreaChoice
                 Value{text::round_half_even(*power, 2)},
                 Value{zone_name}};
   const DataTable frame = DataTable::from_rows(table_keys(), table_types(), {row});
-  run_fun_with_lock("BalancePowerRMDB.add_df", [&] { BalancePowerRMDB::add_df(frame); });
+  BalancePowerRMDB::add_df(frame);  // the work database takes the process lock itself
   logger()->info("БМ РМ: сохранена запись для РМ {} (мощность {} МВт)", name.name_standard,
                  text::format_fixed(*power, 1));
 }

@@ -21,7 +21,7 @@ struct RmAreaChoice {
   std::string number;  // RM_TABLE_SAMPLE
 };
 
-// Appends the model's row under the process lock; nothing (with a warning) without a number or a power.
+// Appends the model's row (the work database takes the process lock); nothing (with a warning) without a number or a power.
 void collect_balance_power_from_rm(rastr::RastrModelGOST& rm, const RmAreaChoice& choice);
 // Replaces the table by an empty one with its nine columns.
 void clear_balance_power_rm();

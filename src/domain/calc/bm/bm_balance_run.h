@@ -11,7 +11,7 @@
 
 namespace velto::bm {
 
-inline constexpr const char* BALANCE_POWER_FILE = "Баланс мощности.xlsx";
+using velto::BALANCE_POWER_FILE;
 
 struct BmPanelChoice {
   std::string oes;

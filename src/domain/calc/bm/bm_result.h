@@ -9,10 +9,11 @@
 
 #include "domain/calc/bm/balance_power_calculator.h"
 #include "domain/calc/bm/models.h"
+#include "vocabulary/constants/calc_constants.h"
 
 namespace velto::bm {
 
-inline constexpr std::string_view BM_RESULT_JSON_FILE = "bm_result.json";
+using velto::BM_RESULT_JSON_FILE;
 
 struct BmCalculationResult {
   std::string oes_name;

@@ -11,6 +11,7 @@
 #include "domain/calc/bm/parsers.h"
 #include "support/bm_reference_workbooks.h"
 #include "support/temp_dir.h"
+#include "support/test_artifacts.h"
 
 namespace velto::test {
 namespace {
@@ -98,6 +99,9 @@ TEST(BmWorkbook, WorkedExampleWritesTheSheetsInOrderWithTheBalanceRows) {
   // Maximum 1000 against installed about 1530: split, and the energy chart.
   EXPECT_EQ(wb.sheet("Диаграмма СИПР").chart_count(), 3u);
   EXPECT_EQ(shown(wb.sheet("Баланс мощности РМ"), 2, 2), "812.35");
+  // Kept for a look through a spreadsheet program.
+  std::filesystem::copy_file(path, artifacts_dir() / "bm_balance_power.xlsx",
+                             std::filesystem::copy_options::overwrite_existing);
 }
 
 TEST(BmWorkbook, ChartXmlCarriesTheStyledSeries) {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "domain/calc/bm/balance_power_writer.h"
+#include "domain/calc/bm/bm_note_sources.h"
 #include "domain/calc/bm/bm_result.h"
 #include "domain/explanatory_notes/core/appendix.h"
 #include "domain/explanatory_notes/core/base.h"
 #include "support/temp_dir.h"
+#include "support/test_artifacts.h"
 
 namespace velto::test {
 namespace {
@@ -35,6 +37,7 @@ struct BmRun {
     inputs.data_folder = dir / "Данные";
     inputs.data_panel_bm = Node::map({{"FROM_SIPR", true}, {"FROM_RM", true}, {"BALANCE_POWER_SIPR", "Пример"}});
     inputs.bm_rm_region_name = "Район 1";
+    inputs.sources = bm::bm_note_sources();
     const bm::BalancePowerEntry entry = entry_with_facts();
     bm::BalancePowerWorkbook content;
     content.year_columns = {"2025 г.", "2031 г."};
@@ -101,6 +104,9 @@ TEST(BmSection, FullResultWithModelSheet) {
   }
   EXPECT_TRUE(std::filesystem::exists(run.inputs.data_folder / "bm_consumption_2.png"));
   EXPECT_TRUE(std::filesystem::exists(run.inputs.data_folder / "bm_power_2.png"));
+  for (const char* png : {"bm_consumption_2.png", "bm_power_2.png"})
+    std::filesystem::copy_file(run.inputs.data_folder / png, artifacts_dir() / png,
+                               std::filesystem::copy_options::overwrite_existing);
 }
 
 TEST(BmSection, NoAppendixNoSectionAndMissingWorkbookOneParagraph) {

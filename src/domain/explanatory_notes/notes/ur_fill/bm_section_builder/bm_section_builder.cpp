@@ -13,12 +13,9 @@
 #include "core/text/strings.h"
 #include "core/xlsx/workbook.h"
 #include "core/xlsx/worksheet.h"
-#include "domain/calc/bm/bm_balance_run.h"
-#include "domain/calc/bm/bm_chart_png.h"
-#include "domain/calc/bm/bm_result.h"
-#include "domain/calc/bm/parsers.h"
 #include "domain/explanatory_notes/core/appendix.h"
 #include "domain/explanatory_notes/core/base.h"
+#include "vocabulary/constants/calc_constants.h"
 
 namespace velto::notes {
 namespace {
@@ -222,19 +219,18 @@ Node table_item(const SheetTable& table, const std::string& caption) {
 }
 
 // Draws one chart; present only when drawn and on disk.
-std::optional<std::filesystem::path> draw_chart(const std::filesystem::path& path, const std::vector<std::string>& years_report,
+std::optional<std::filesystem::path> draw_chart(const BmNoteSources& sources, const std::filesystem::path& path,
+                                                const std::vector<std::string>& years_report,
                                                 const std::vector<MaybeNumber>& values_report,
                                                 const std::vector<std::string>& years_forecast,
                                                 const std::vector<MaybeNumber>& values_forecast, bool energy) {
-  bm::BmChartText chart_text;
-  chart_text.y_label = energy ? Y_ENERGY : Y_POWER;
-  if (energy) {
-    chart_text.legend_report = "Отчетное потребление электроэнергии";
-    chart_text.legend_forecast = "Прогнозное потребление электроэнергии";
-  }
+  if (!sources.draw_chart) return std::nullopt;
+  BmChartSeries series{years_report, values_report, years_forecast, values_forecast, energy ? Y_ENERGY : Y_POWER,
+                       energy ? "Отчетное потребление электроэнергии" : "Отчетный максимум нагрузки",
+                       energy ? "Прогнозное потребление электроэнергии" : "Прогнозный максимум нагрузки"};
   bool drawn = false;
   try {
-    drawn = bm::build_bm_chart_png(path, years_report, values_report, years_forecast, values_forecast, chart_text);
+    drawn = sources.draw_chart(path, series);
   } catch (const std::exception& error) {
     logger()->warn("БМ: не удалось построить график {}: {}", path.filename().string(), error.what());
   }
@@ -257,7 +253,7 @@ class Builder {
     SectionOptions options;
     options.heading_number_value = n_;
     auto section = std::make_shared<SectionBase>(title, 1, options);
-    const auto workbook = inputs_.run_folder / text::to_path(bm::BALANCE_POWER_FILE);
+    const auto workbook = inputs_.run_folder / text::to_path(BALANCE_POWER_FILE);
     if (!std::filesystem::exists(workbook)) {
       logger()->warn("БМ: файл «Баланс мощности.xlsx» не найден, раздел без таблиц");
       section->add_paragraph(
@@ -299,13 +295,13 @@ class Builder {
  private:
   std::string num(int k) const { return std::to_string(n_) + "." + std::to_string(k); }
 
-  std::optional<bm::BmCalculationResult> result_from_json() const {
-    if (!std::filesystem::exists(json_path_)) return std::nullopt;
+  std::optional<BmSiprFacts> result_from_json() const {
+    if (!std::filesystem::exists(json_path_) || !inputs_.sources.read_result_file) return std::nullopt;
     try {
-      bm::BmCalculationResult result = bm::read_bm_result(json_path_);
+      BmSiprFacts result = inputs_.sources.read_result_file(json_path_);
       const std::string asked = inputs_.data_panel_bm.text_at("BALANCE_POWER_SIPR");
-      if (!asked.empty() && asked != result.bp_entry.name)
-        logger()->warn("БМ: имя записи СИПР в JSON ({}) отличается от имени панели ({})", result.bp_entry.name, asked);
+      if (!asked.empty() && asked != result.name)
+        logger()->warn("БМ: имя записи СИПР в JSON ({}) отличается от имени панели ({})", result.name, asked);
       return result;
     } catch (const std::exception& error) {
       logger()->warn("БМ: не удалось прочитать JSON результата БМ ({}): {}. Используется парсинг balance_power_sipr.xlsx.",
@@ -314,15 +310,15 @@ class Builder {
     }
   }
 
-  // The entry and its year columns: from the result file, else the SIPR workbook of the run folder.
-  std::optional<std::pair<bm::BalancePowerEntry, std::vector<std::string>>> sipr_source() const {
-    if (auto result = result_from_json()) return std::make_pair(result->bp_entry, result->year_columns);
+  // The entry with its year columns: from the result file, else the SIPR workbook of the run folder.
+  std::optional<BmSiprFacts> sipr_source() const {
+    if (auto result = result_from_json()) return result;
     const std::string asked(text::strip(inputs_.data_panel_bm.text_at("BALANCE_POWER_SIPR")));
     const auto sipr_path = inputs_.run_folder / BALANCE_POWER_SIPR_FILE;
-    std::optional<bm::BalancePowerSiprData> data;
-    if (std::filesystem::exists(sipr_path)) {
+    std::optional<std::vector<BmSiprFacts>> entries;
+    if (std::filesystem::exists(sipr_path) && inputs_.sources.read_sipr_workbook) {
       try {
-        data = bm::parse_balance_power_sipr(sipr_path);
+        entries = inputs_.sources.read_sipr_workbook(sipr_path);
       } catch (const std::exception& error) {
         logger()->warn("БМ: не удалось загрузить СИПР для текста: {}", error.what());
       }
@@ -330,15 +326,13 @@ class Builder {
       logger()->warn("БМ: файл balance_power_sipr.xlsx не найден по пути {}, используется fallback по Балансу мощности.xlsx",
                      text::path_text(sipr_path));
     }
-    const bm::BalancePowerEntry* entry = nullptr;
-    if (data) {
-      for (const auto& candidate : data->entries)
-        if (text::strip(candidate.name) == asked) entry = &candidate;
-      if (!entry && !data->entries.empty()) entry = &data->entries.front();
+    if (entries && !entries->empty()) {
+      for (const BmSiprFacts& candidate : *entries)
+        if (text::strip(candidate.name) == asked) return candidate;
+      return entries->front();
     }
-    if (entry) return std::make_pair(*entry, data->year_columns);
     logger()->warn("БМ: нет корректных данных СИПР ({}, запись «{}»), используется шаблонный текст",
-                   data ? "нет записи" : "нет данных", asked);
+                   entries ? "нет записи" : "нет данных", asked);
     return std::nullopt;
   }
 
@@ -360,11 +354,11 @@ class Builder {
     std::optional<ChartData> workbook_data;
     if (!source) workbook_data = chart_data_from_workbook(tables_);
     if (source) {
-      const bm::BalancePowerEntry& entry = source->first;
-      const std::vector<std::string>& years = source->second;
-      content.charts.path_ee = draw_chart(png_ee, entry.fact_year_labels, entry.fact_energy_last2, years,
+      const BmSiprFacts& entry = *source;
+      const std::vector<std::string>& years = entry.year_columns;
+      content.charts.path_ee = draw_chart(inputs_.sources, png_ee, entry.fact_year_labels, entry.fact_energy_last2, years,
                                           entry.energy_consumption, true);
-      content.charts.path_power = draw_chart(png_power, entry.fact_year_labels, entry.fact_max_power_last2, years,
+      content.charts.path_power = draw_chart(inputs_.sources, png_power, entry.fact_year_labels, entry.fact_max_power_last2, years,
                                              entry.max_power_consumption, false);
       period_forecast = period_of(years);
       period_report = period_of(entry.fact_year_labels);
@@ -392,9 +386,9 @@ class Builder {
       };
     } else if (workbook_data) {
       period_forecast = period_report = period_of(workbook_data->years_ee);
-      content.charts.path_ee = draw_chart(png_ee, {}, {}, workbook_data->years_ee, workbook_data->vals_ee, true);
+      content.charts.path_ee = draw_chart(inputs_.sources, png_ee, {}, {}, workbook_data->years_ee, workbook_data->vals_ee, true);
       content.charts.path_power =
-          draw_chart(png_power, {}, {}, workbook_data->years_power, workbook_data->vals_power, false);
+          draw_chart(inputs_.sources, png_power, {}, {}, workbook_data->years_power, workbook_data->vals_power, false);
       const DiffResult d = diff_pct(std::nullopt, std::nullopt);
       const std::string l = without_points(last_year(period_report));
       const std::string f = last_year(period_forecast);
@@ -520,7 +514,7 @@ std::shared_ptr<SectionBase> BmSectionBuilder::build(const AppendixManager& appe
   const int number = number_node.is_number() ? static_cast<int>(number_node.as_double()) : 4;
   std::string json = appendix.metadata.text_at("bm_result_json");
   const std::filesystem::path json_path =
-      json.empty() ? inputs.data_folder / text::to_path(bm::BM_RESULT_JSON_FILE) : text::to_path(json);
+      json.empty() ? inputs.data_folder / text::to_path(BM_RESULT_JSON_FILE) : text::to_path(json);
   Builder builder(inputs, number, json_path);
   return builder.build(section_title(appendix));
 }
