@@ -261,7 +261,11 @@ class Builder {
           "установившихся режимов. Таблицы сформированы в файле «Баланс мощности.xlsx».");
       return section;
     }
-    tables_ = read_bm_sheet_tables(workbook);
+    try {
+      tables_ = read_bm_sheet_tables(workbook);
+    } catch (const std::exception& error) {
+      logger()->warn("БМ: не удалось прочитать «Баланс мощности.xlsx»: {}", error.what());
+    }
     if (tables_.empty()) {
       section->add_paragraph("Данные баланса мощности по выбранным параметрам отсутствуют.");
       return section;
