@@ -4,6 +4,7 @@
 #include <cairo.h>
 #include <cmath>
 #include <memory>
+#include <numbers>
 
 #include "core/log/log.h"
 #include "core/text/number_text.h"
@@ -166,7 +167,7 @@ void draw(cairo_t* cr, const Points& report, const Points& forecast, const BmCha
   // The y label, turned.
   cairo_save(cr);
   cairo_move_to(cr, 30 + 10 * kPt, (plot_top + plot_bottom) / 2 + text_width(cr, text.y_label) / 2);
-  cairo_rotate(cr, -M_PI / 2);
+  cairo_rotate(cr, -std::numbers::pi / 2);
   cairo_show_text(cr, text.y_label.c_str());
   cairo_restore(cr);
   if (!text.title.empty()) {
@@ -186,7 +187,7 @@ void draw(cairo_t* cr, const Points& report, const Points& forecast, const BmCha
     font(cr, 8);
     for (const auto& [year, value] : points) {
       const double x = x_of(year), y = y_of(value);
-      cairo_arc(cr, x, y, 3 * kPt, 0, 2 * M_PI);
+      cairo_arc(cr, x, y, 3 * kPt, 0, 2 * std::numbers::pi);
       cairo_fill(cr);
       text_at(cr, text::format_fixed(value, 0), x, y - 6 * kPt - 3 * kPt, 0.5);
     }
@@ -219,7 +220,7 @@ void draw(cairo_t* cr, const Points& report, const Points& forecast, const BmCha
     cairo_move_to(cr, box_x + 10, y);
     cairo_line_to(cr, box_x + 10 + 20 * kPt, y);
     cairo_stroke(cr);
-    cairo_arc(cr, box_x + 10 + 10 * kPt, y, 3 * kPt, 0, 2 * M_PI);
+    cairo_arc(cr, box_x + 10 + 10 * kPt, y, 3 * kPt, 0, 2 * std::numbers::pi);
     cairo_fill(cr);
     cairo_set_source_rgb(cr, 0, 0, 0);
     text_at(cr, label, box_x + 20 + 20 * kPt, y + 4 * kPt, 0);
