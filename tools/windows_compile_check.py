@@ -63,6 +63,8 @@ LIBRARIES = {
                                 "jerror.h": "/usr/include/jerror.h",
                                 "jconfig.h": "/usr/include/x86_64-linux-gnu/jconfig.h"}),
     "libwebp": (["webp/"], {"webp": "/usr/include/webp"}),
+    "cairo": (["cairo.h"], {name: "/usr/include/cairo/" + name
+                            for name in ("cairo.h", "cairo-version.h", "cairo-features.h", "cairo-deprecated.h")}),
     "KLU": (["klu.h"], {name: "/usr/include/suitesparse/" + name
                         for name in ("klu.h", "amd.h", "colamd.h", "btf.h", "SuiteSparse_config.h")}),
 }

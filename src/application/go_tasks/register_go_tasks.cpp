@@ -15,6 +15,7 @@
 #include "application/go_tasks/tasks/outage_tasks.h"
 #include "application/go_tasks/tasks/packet_tasks.h"
 #include "application/go_tasks/tasks/pending_go_task.h"
+#include "application/go_tasks/tasks/result_bm_task.h"
 #include "application/go_tasks/tasks/result_tasks.h"
 #include "application/go_tasks/tasks/shared_model_tasks.h"
 #include "application/go_tasks/tasks/static_tasks.h"
@@ -38,6 +39,7 @@ void register_go_tasks(std::vector<GoTaskClass>& table) {
            go_task_class<ResultExplanatoryNote>(),
            go_task_class<ResultTablesStatic>(),
            go_task_class<GoBRM>(),
+           go_task_class<ResultBM>(),
            go_task_class<GoCalcTKZ>(),
            go_task_class<GoCalcTKZTT>(),
            go_task_class<GoCalcTKZGraphics>(),

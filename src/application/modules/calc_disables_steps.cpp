@@ -5,12 +5,15 @@
 
 #include "application/go_tasks/manager_go_task.h"
 #include "application/go_tasks/tasks/control_task.h"
+#include "application/go_tasks/tasks/panel_text.h"
+#include "application/go_tasks/tasks/result_bm_task.h"
 #include "application/options/calc/manager_option_child_calc.h"
 #include "application/options/calc/manager_option_end_calc.h"
 #include "application/task/task_all.h"
 #include "core/enum/enum.h"
 #include "core/error/error.h"
 #include "core/error/missing_module.h"
+#include "domain/calc/bm/balance_power_rm_collector.h"
 #include "domain/with_disable/automation.h"
 #include "domain/with_disable/contingency_parts.h"
 #include "domain/with_disable/filter_combination.h"
@@ -68,10 +71,14 @@ void CalcDisablesSteps::collect_allowed_values(rastr::RastrModelGOST& rm, Manage
   if (auto* control = dynamic_cast<GoControl*>(manager.get_go_obj(GoControl::NAME))) control->collect_allowed_values(rm);
 }
 
-void CalcDisablesSteps::collect_balance_power(rastr::RastrModelGOST&, ManagerGoTask& manager) {
-  for (const BaseGoTask* task : manager.get_all_go_obj_by_name(enum_value(NamePanelOptionsCalc::BM)))
-    if (!task->data_panel().disable() && task->data_panel().flag(enum_name(KeyPanelBM::FROM_RM)))
-      throw_missing_module("баланс мощности из РМ");
+void CalcDisablesSteps::collect_balance_power(rastr::RastrModelGOST& rm, ManagerGoTask& manager) {
+  for (const BaseGoTask* task : manager.get_all_go_obj_by_name(enum_value(NamePanelOptionsCalc::BM))) {
+    const DataPanel& panel = task->data_panel();
+    if (panel.disable() || !bm_from_rm(panel)) continue;
+    bm::collect_balance_power_from_rm(rm, {panel_text(panel, enum_name(KeyPanelBM::RM_SCOPE)),
+                                           panel_text(panel, enum_name(KeyPanelBM::RM_TABLE_SAMPLE))});
+    return;
+  }
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "core/xlsx/chart_xml.h"
 
 #include <cmath>
+#include <optional>
 
 #include "core/text/number_parse.h"
 #include "core/xlsx/namespaces.h"
@@ -35,6 +36,85 @@ void number_cache(std::string& out, const std::vector<CellValue>& values) {
   out += "</c:numCache>";
 }
 
+void attribute(std::string& out, const char* name, std::string_view value) {
+  out += ' ';
+  out += name;
+  out += "=\"";
+  append_escaped_attribute(out, value);
+  out += '"';
+}
+
+void solid_fill(std::string& out, const std::string& rgb) {
+  out += "<a:solidFill><a:srgbClr";
+  attribute(out, "val", rgb);
+  out += "/></a:solidFill>";
+}
+
+// <a:ln> of a line, a marker outline or a grid line; nothing when nothing is set.
+void line_properties(std::string& out, const std::string& rgb, std::optional<long long> width_emu,
+                     const std::string& dash) {
+  if (rgb.empty() && !width_emu && dash.empty()) return;
+  out += "<a:ln";
+  if (width_emu) attribute(out, "w", std::to_string(*width_emu));
+  out += '>';
+  if (!rgb.empty()) solid_fill(out, rgb);
+  if (!dash.empty()) {
+    out += "<a:prstDash";
+    attribute(out, "val", dash);
+    out += "/>";
+  }
+  out += "</a:ln>";
+}
+
+void series_look(std::string& out, const LineSeries& series) {
+  std::string line;
+  line_properties(line, series.line_rgb, series.line_width_emu, series.dash);
+  if (!line.empty()) out += "<c:spPr>" + line + "</c:spPr>";
+  if (!series.marker) {
+    out += "<c:marker><c:symbol val=\"none\"/></c:marker>";
+  } else {
+    const SeriesMarker& marker = *series.marker;
+    out += "<c:marker><c:symbol";
+    attribute(out, "val", marker.symbol);
+    out += "/><c:size val=\"" + std::to_string(marker.size) + "\"/>";
+    if (!marker.fill_rgb.empty() || !marker.outline_rgb.empty()) {
+      out += "<c:spPr>";
+      if (!marker.fill_rgb.empty()) solid_fill(out, marker.fill_rgb);
+      line_properties(out, marker.outline_rgb, std::nullopt, "");
+      out += "</c:spPr>";
+    }
+    out += "</c:marker>";
+  }
+  if (series.value_labels)
+    out += "<c:dLbls><c:dLblPos val=\"t\"/><c:showLegendKey val=\"0\"/><c:showVal val=\"1\"/><c:showCatName "
+           "val=\"0\"/><c:showSerName val=\"0\"/><c:showPercent val=\"0\"/><c:showBubbleSize val=\"0\"/></c:dLbls>";
+}
+
+void grid_lines(std::string& out, const std::optional<GridLines>& grid) {
+  if (!grid) return;
+  std::string line;
+  line_properties(line, grid->rgb, grid->width_emu, grid->rgb.empty() && !grid->width_emu ? "" : "solid");
+  if (line.empty()) {
+    out += "<c:majorGridlines/>";
+    return;
+  }
+  out += "<c:majorGridlines><c:spPr>" + line + "</c:spPr></c:majorGridlines>";
+}
+
+// From numFmt to tickLblPos, the part both axes share.
+void axis_ticks(std::string& out, const ChartAxis& axis) {
+  out += "<c:numFmt";
+  attribute(out, "formatCode", axis.number_format);
+  attribute(out, "sourceLinked", axis.source_linked ? "1" : "0");
+  out += "/><c:majorTickMark";
+  attribute(out, "val", axis.major_tick_mark);
+  out += "/><c:minorTickMark";
+  attribute(out, "val", axis.minor_tick_mark);
+  out += "/><c:tickLblPos";
+  attribute(out, "val", axis.tick_label_position);
+  out += "/>";
+}
+
 }  // namespace
 
 std::string line_chart_xml(const LineChart& chart, const std::string& sheet_name, const ChartData& data) {
@@ -46,7 +126,9 @@ std::string line_chart_xml(const LineChart& chart, const std::string& sheet_name
   out += ns::drawing_main;
   out += "\" xmlns:r=\"";
   out += ns::relationships;
-  out += "\"><c:roundedCorners val=\"0\"/><c:chart>";
+  out += "\"><c:roundedCorners val=\"0\"/>";
+  if (chart.style) out += "<c:style val=\"" + std::to_string(*chart.style) + "\"/>";
+  out += "<c:chart>";
   if (!chart.title.empty()) rich_title(out, chart.title);
   out += "<c:autoTitleDeleted val=\"";
   out += chart.title.empty() ? '1' : '0';
@@ -56,7 +138,8 @@ std::string line_chart_xml(const LineChart& chart, const std::string& sheet_name
     out += "<c:ser><c:idx val=\"" + std::to_string(i) + "\"/><c:order val=\"" + std::to_string(i) + "\"/>";
     out += "<c:tx><c:v>";
     append_escaped_text(out, series.title);
-    out += "</c:v></c:tx><c:marker><c:symbol val=\"none\"/></c:marker>";
+    out += "</c:v></c:tx>";
+    series_look(out, series);
     if (chart.categories) {
       const std::string ref = sheet + chart.categories->to_absolute_string();
       if (data.numeric_categories) {
@@ -83,27 +166,32 @@ std::string line_chart_xml(const LineChart& chart, const std::string& sheet_name
     append_escaped_text(out, sheet + series.values.to_absolute_string());
     out += "</c:f>";
     number_cache(out, data.series_values.at(i));
-    out += "</c:numRef></c:val><c:smooth val=\"0\"/></c:ser>";
+    out += "</c:numRef></c:val><c:smooth val=\"";
+    out += series.smooth ? '1' : '0';
+    out += "\"/></c:ser>";
   }
   out += "<c:marker val=\"1\"/><c:axId val=\"" + std::to_string(kCategoryAxis) + "\"/><c:axId val=\"" +
          std::to_string(kValueAxis) + "\"/></c:lineChart>";
   out += "<c:catAx><c:axId val=\"" + std::to_string(kCategoryAxis) +
          "\"/><c:scaling><c:orientation val=\"minMax\"/></c:scaling><c:delete val=\"0\"/><c:axPos val=\"b\"/>";
+  grid_lines(out, chart.category_axis.major_grid);
   if (!chart.x_axis_title.empty()) rich_title(out, chart.x_axis_title);
-  out += "<c:numFmt formatCode=\"General\" sourceLinked=\"1\"/><c:majorTickMark val=\"out\"/><c:minorTickMark "
-         "val=\"none\"/><c:tickLblPos val=\"nextTo\"/><c:crossAx val=\"" +
-         std::to_string(kValueAxis) +
+  axis_ticks(out, chart.category_axis);
+  out += "<c:crossAx val=\"" + std::to_string(kValueAxis) +
          "\"/><c:crosses val=\"autoZero\"/><c:auto val=\"1\"/><c:lblAlgn val=\"ctr\"/><c:lblOffset "
          "val=\"100\"/><c:noMultiLvlLbl val=\"0\"/></c:catAx>";
   out += "<c:valAx><c:axId val=\"" + std::to_string(kValueAxis) +
          "\"/><c:scaling><c:orientation val=\"minMax\"/></c:scaling><c:delete val=\"0\"/><c:axPos "
-         "val=\"l\"/><c:majorGridlines/>";
+         "val=\"l\"/>";
+  grid_lines(out, chart.value_axis.major_grid);
   if (!chart.y_axis_title.empty()) rich_title(out, chart.y_axis_title);
-  out += "<c:numFmt formatCode=\"General\" sourceLinked=\"1\"/><c:majorTickMark val=\"out\"/><c:minorTickMark "
-         "val=\"none\"/><c:tickLblPos val=\"nextTo\"/><c:crossAx val=\"" +
-         std::to_string(kCategoryAxis) + "\"/><c:crosses val=\"autoZero\"/><c:crossBetween val=\"between\"/></c:valAx>";
-  out += "</c:plotArea><c:legend><c:legendPos val=\"r\"/><c:overlay val=\"0\"/></c:legend><c:plotVisOnly "
-         "val=\"1\"/><c:dispBlanksAs val=\"gap\"/></c:chart></c:chartSpace>";
+  axis_ticks(out, chart.value_axis);
+  out += "<c:crossAx val=\"" + std::to_string(kCategoryAxis) + "\"/><c:crosses val=\"autoZero\"/><c:crossBetween val=\"between\"/></c:valAx>";
+  out += "</c:plotArea><c:legend><c:legendPos";
+  attribute(out, "val", chart.legend_position);
+  out += "/><c:overlay val=\"";
+  out += chart.legend_overlay ? '1' : '0';
+  out += "\"/></c:legend><c:plotVisOnly val=\"1\"/><c:dispBlanksAs val=\"gap\"/></c:chart></c:chartSpace>";
   return out;
 }
 

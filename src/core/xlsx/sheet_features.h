@@ -50,9 +50,39 @@ struct ColorScaleInfo {
   ColorScale scale;
 };
 
+// A point marker of a line series.
+struct SeriesMarker {
+  std::string symbol = "circle";  // "circle", "square", "triangle", "diamond", ...
+  int size = 7;
+  std::string fill_rgb;     // six hexadecimal digits; empty: the program's choice
+  std::string outline_rgb;
+};
+
 struct LineSeries {
   std::string title;          // shown in the legend
   CellRangeRef values;        // one column or one row of numbers
+  // Unset: the program's own look (no marker, straight line, no labels).
+  std::string line_rgb;                 // six hexadecimal digits
+  std::optional<long long> line_width_emu;
+  std::string dash;                     // preset dash ("dash", "sysDot", ...); empty: solid
+  std::optional<SeriesMarker> marker;
+  bool smooth = false;
+  bool value_labels = false;            // the value above each point, nothing else in the label
+};
+
+// Grid lines of an axis.
+struct GridLines {
+  std::string rgb;                      // empty: the program's choice
+  std::optional<long long> width_emu;
+};
+
+struct ChartAxis {
+  std::string number_format = "General";
+  bool source_linked = true;
+  std::string major_tick_mark = "out";  // "out", "in", "cross", "none"
+  std::string minor_tick_mark = "none";
+  std::string tick_label_position = "nextTo";  // "nextTo", "low", "high", "none"
+  std::optional<GridLines> major_grid;
 };
 
 // A line chart drawn over the sheet, its data taken from cells of the same sheet.
@@ -65,6 +95,11 @@ struct LineChart {
   CellRef anchor{1, 1};       // top-left cell of the chart
   double width_cm = 15.0;
   double height_cm = 7.5;
+  std::optional<int> style;   // built-in chart style 1 to 48
+  std::string legend_position = "r";  // "r", "b", "t", "l", "tr"
+  bool legend_overlay = false;
+  ChartAxis category_axis{};
+  ChartAxis value_axis{"General", true, "out", "none", "nextTo", GridLines{}};
 };
 
 enum class PageOrientation { default_, portrait, landscape };

@@ -49,4 +49,8 @@ inline constexpr std::string_view CALC_DRAWING_XL_SHEET_NAME = "Рисунки";
 // Most corrective-action steps for one combination.
 inline constexpr int MAX_ITERATIONS_ACTION = 100;
 
+// The power-balance workbook of a run folder and its result file in the folder "Данные".
+inline constexpr std::string_view BALANCE_POWER_FILE = "Баланс мощности.xlsx";
+inline constexpr std::string_view BM_RESULT_JSON_FILE = "bm_result.json";
+
 }  // namespace velto

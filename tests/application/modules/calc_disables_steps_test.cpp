@@ -23,7 +23,7 @@ class PanelTask final : public CommonGoTask {
 
 std::string refusal(const std::function<void()>& step) { return test::error_of<NotImplementedError>(step); }
 
-TEST(CalcSteps, EndOfRunAndBalanceRefuseOnlyWhatTheTaskAsksFor) {
+TEST(CalcSteps, EndOfRunAndBalanceRunWhatTheTaskAsksFor) {
   CalcDisablesSteps steps;
   rastr::RastrModelGOST* no_model = nullptr;
   ManagerGoTask plain;
@@ -33,12 +33,12 @@ TEST(CalcSteps, EndOfRunAndBalanceRefuseOnlyWhatTheTaskAsksFor) {
   from_sipr.add(std::make_shared<PanelTask>("0 БМ", yaml::Node::mapping({{"FROM_RM", false}})));
   EXPECT_NO_THROW(steps.collect_balance_power(*no_model, from_sipr));
 
+  // Without an area number the model contributes nothing (a warning), before the model is read.
   ManagerGoTask from_model;
   from_model.add(std::make_shared<PanelTask>("0 БМ", yaml::Node::mapping({{"FROM_RM", true}})));
-  EXPECT_EQ(refusal([&] { steps.collect_balance_power(*no_model, from_model); }),
-            "Расчет не выполнен: в этой сборке программы недоступен модуль «баланс мощности из РМ».");
-  EXPECT_EQ(refusal([&] { steps.end_main_process(from_model); }),
-            "Панель «БМ» пока не выполняется этой версией программы (задача BmEndMainProcess)");
+  EXPECT_NO_THROW(steps.collect_balance_power(*no_model, from_model));
+  // No workbook in the run folder: the end option registers nothing.
+  EXPECT_NO_THROW(steps.end_main_process(from_model));
   ManagerGoTask switched_off;
   switched_off.add(std::make_shared<PanelTask>("0 Сводные таблицы с нарушениями",
                                                yaml::Node::mapping({{"DISABLE_PANEL", true}})));

@@ -4,6 +4,7 @@
 
 #include "application/go_tasks/manager_go_task.h"
 #include "application/go_tasks/tasks/pending_go_task.h"
+#include "application/options/calc/bm_end.h"
 #include "application/options/calc/breach_storage_end.h"
 #include "application/options/calc/brm_end.h"
 #include "application/options/calc/drawing_ids.h"
@@ -63,7 +64,7 @@ void stop_check() {
 }  // namespace
 
 std::vector<EndMainProcessOptionClass> ManagerOptionEndMainProcessCalc::option_classes() {
-  using end_option::kBm, end_option::kDrawings, end_option::kDrawingsList, end_option::kFillTable;
+  using end_option::kDrawings, end_option::kDrawingsList, end_option::kFillTable;
   return {pending_class(NamePanelOptionsCalc::RG2_DRAWINGS, kDrawings),
           pending_class(NamePanelOptionsCalc::RG2_DRAWINGS, kDrawingsList),
           option_class<ExplanatoryNoteEndMainProcess>(),
@@ -71,7 +72,7 @@ std::vector<EndMainProcessOptionClass> ManagerOptionEndMainProcessCalc::option_c
           option_class<BreachStorageEndMainProcess>(),
           pending_class(NamePanelOptionsCalc::CD_TABLES, kFillTable),
           option_class<BrmEndMainProcess>(),
-          pending_class(NamePanelOptionsCalc::BM, kBm)};
+          option_class<BmEndMainProcess>()};
 }
 
 ManagerOptionEndMainProcessCalc::ManagerOptionEndMainProcessCalc(const EndMainProcessOptionKwargs& kwargs,

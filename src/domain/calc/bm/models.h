@@ -22,6 +22,9 @@ struct TempRangeCoeff {
 struct CoeffDataBlock {
   std::string name;
   std::vector<TempRangeCoeff> ranges;  // workbook column order, coldest first
+  // The power brought from t_src to t_target across the ranges (balance_power_calculator.cpp);
+  // ValueError without ranges or for a temperature outside them.
+  double calc_power(double p_src, double t_src, double t_target) const;
 };
 
 struct EnergySystemGroup {

@@ -181,13 +181,13 @@ TEST_F(EndPipeline, StopDuringStageTwoEndsBeforeTheNextOption) {
 
 TEST(EndOptionsStandIns, EnabledPanelOfAnOptionNotBuiltFailsTheRun) {
   ManagerGoTask tasks;
-  tasks.add(panel("1 " + std::string(enum_value(NamePanelOptionsCalc::BM))));
+  tasks.add(panel("1 " + std::string(enum_value(NamePanelOptionsCalc::CD_TABLES))));
   EndMainProcessOptionKwargs kwargs;
   kwargs.KEY_MANAGER = &tasks;
   EXPECT_THROW(ManagerOptionEndMainProcessCalc{kwargs}, Error);
 
   ManagerGoTask disabled;
-  disabled.add(panel("1 " + std::string(enum_value(NamePanelOptionsCalc::BM)), true));
+  disabled.add(panel("1 " + std::string(enum_value(NamePanelOptionsCalc::CD_TABLES)), true));
   kwargs.KEY_MANAGER = &disabled;
   EXPECT_NO_THROW(ManagerOptionEndMainProcessCalc{kwargs});
 }
