@@ -3,14 +3,17 @@
 #include <memory>
 #include <string>
 
+#include "domain/calc/bm/bm_note_sources.h"
 #include "domain/calc/brm/brm_section_tables.h"
 #include "domain/calc/brm/range_u.h"
 #include "domain/explanatory_notes/notes/ur/steady_state_parts.h"
 #include "domain/explanatory_notes/notes/ur_fill/allowed_values_section_builder.h"
+#include "domain/explanatory_notes/notes/ur_fill/bm_section_builder/bm_section_builder.h"
 #include "domain/explanatory_notes/notes/ur_fill/fill_paragraph_breaches/max_only/filler.h"
 #include "domain/explanatory_notes/notes/ur_fill/requirements_section_builder.h"
 #include "domain/explanatory_notes/sections/brm_section_builder.h"
 #include "domain/explanatory_notes/utils/excel_reader_service.h"
+#include "infrastructure/config/work/path_manager_work.h"
 
 namespace velto {
 namespace {
@@ -56,6 +59,17 @@ std::shared_ptr<notes::SectionBase> reactive_balance(const notes::AppendixManage
   return notes::BrmSectionBuilder(data).build(appendix_manager, results_section);
 }
 
+std::shared_ptr<notes::SectionBase> power_balance(const notes::AppendixManager& appendix_manager,
+                                                  const notes::NoteConfiguration& config) {
+  notes::BmNoteInputs inputs;
+  if (config.data_panel_bm.is_map()) inputs.data_panel_bm = config.data_panel_bm;
+  inputs.bm_rm_region_name = config.bm_rm_region_name.value_or(std::string());
+  inputs.run_folder = PATHS_WORK.dir_result_date;
+  inputs.data_folder = PATHS_WORK.get_path_data();
+  inputs.sources = bm::bm_note_sources();
+  return notes::BmSectionBuilder().build(appendix_manager, inputs);
+}
+
 }  // namespace
 
 void install_steady_state_note_parts() {
@@ -64,6 +78,7 @@ void install_steady_state_note_parts() {
   parts.requirements = requirements;
   parts.allowed_values = allowed_values;
   parts.brm = reactive_balance;
+  parts.bm = power_balance;
   parts.min_voltage_class = [] { return brm::RangeU::get_min_voltage_class(); };
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Fills the slots of the steady-state note with the builders of this program: the maximum-only
-// narrative, the tables of allowed values and equipment requirements, and the reactive-balance section.
+// narrative, the tables of allowed values and equipment requirements, and the balance sections.
 
 namespace velto {
 
