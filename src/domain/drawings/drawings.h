@@ -94,6 +94,9 @@ class Drawings {
   static std::shared_ptr<notes::AppendixBase> convert_drawings_to_docx(const std::vector<ImageRecord>& rows,
                                                                        std::string_view output_name, PageCodes page,
                                                                        const yaml::Node* panel_values);
+  // The PDF of the same name beside the document, with bookmarks; one that cannot be made is logged
+  // and becomes a "Предупреждение" final message naming the document. True when it was written.
+  static bool save_pdf_beside(const std::filesystem::path& docx_path);
   // DOCX_TITLE of the panel values, empty when absent.
   static std::string docx_title(const yaml::Node* panel_values);
 };

@@ -8,6 +8,8 @@
 #include "domain/explanatory_notes/core/appendix.h"
 #include "domain/explanatory_notes/formatting/style_settings.h"
 #include "infrastructure/config/work/path_manager_work.h"
+#include "infrastructure/dxf/docx_to_pdf.h"
+#include "infrastructure/table_DB/calc_messages_collector.h"
 #include "vocabulary/constants/panels/keys_calc.h"
 
 namespace velto::drawings {
@@ -60,6 +62,15 @@ std::shared_ptr<notes::AppendixBase> Drawings::convert_drawings_to_docx(const st
   style.page.set_format_and_orientation(page.format, page.orientation);
   appendix->output_path = ImageToWordConverter(rows).convert(path, *appendix, style);
   return appendix;
+}
+
+bool Drawings::save_pdf_beside(const std::filesystem::path& docx_path) {
+  auto pdf_path = docx_path;
+  pdf_path.replace_extension(".pdf");
+  if (dxf::convert_docx_to_pdf(docx_path, pdf_path, true)) return true;
+  CalcMessagesCollector::add(CATEGORY_WARNING, "Рисунки",
+                             "PDF не создан для документа рисунков: " + text::path_text(docx_path));
+  return false;
 }
 
 }  // namespace velto::drawings

@@ -10,14 +10,16 @@
 #include <string_view>
 #include <utility>
 
+#include "core/enum/enum.h"
 #include "core/fs/yaml_node.h"
 #include "domain/drawings/drawing_rows.h"
 #include "domain/drawings/drawings_name.h"
 #include "domain/with_disable/breach_in_rm/manager_all_breath_meta.h"
+#include "vocabulary/constants/drawing_source.h"
 
 namespace velto::drawings {
 
-inline constexpr std::string_view kSourceCalc = "Расчёт";
+inline constexpr std::string_view kSourceCalc = enum_value(DrawingSource::CALC);
 
 // What captions are built from besides the rows: the stored violations of the rows' models (none
 // when nothing is stored or it cannot be read) and each combination's type and name.
