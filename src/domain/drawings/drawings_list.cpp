@@ -70,7 +70,12 @@ void Drawings::df_draw_to_xl(const std::vector<ListRow>& rows, const std::filesy
 }
 
 void Drawings::add_macro(const std::filesystem::path& workbook) {
-  const auto found = PATHS.find_in_folder_help({kMacroTemplate});
+  std::optional<std::filesystem::path> found;
+  try {
+    found = PATHS.find_in_folder_help({kMacroTemplate});
+  } catch (const std::exception&) {
+    // a program folder without its help folder: the same as a missing template
+  }
   if (!found) {
     VLOG_ERROR(logger(),
                "Ошибка копирования файла: {}. Файл можно взять в папке help c программой и настроить вручную.",
