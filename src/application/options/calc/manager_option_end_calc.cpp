@@ -6,6 +6,7 @@
 #include "application/go_tasks/tasks/pending_go_task.h"
 #include "application/options/calc/breach_storage_end.h"
 #include "application/options/calc/drawing_ids.h"
+#include "application/options/calc/drawings_end.h"
 #include "application/options/calc/explanatory_note_end.h"
 #include "core/enum/enum.h"
 #include "core/log/log.h"
@@ -61,10 +62,9 @@ void stop_check() {
 }  // namespace
 
 std::vector<EndMainProcessOptionClass> ManagerOptionEndMainProcessCalc::option_classes() {
-  using end_option::kBm, end_option::kBrm, end_option::kDrawings, end_option::kDrawingsList,
-      end_option::kFillTable, end_option::kSaveI;
-  return {pending_class(NamePanelOptionsCalc::RG2_DRAWINGS, kDrawings),
-          pending_class(NamePanelOptionsCalc::RG2_DRAWINGS, kDrawingsList),
+  using end_option::kBm, end_option::kBrm, end_option::kFillTable, end_option::kSaveI;
+  return {option_class<DrawingsEndMainProcess>(),
+          option_class<DrawingsListEndMainProcess>(),
           option_class<ExplanatoryNoteEndMainProcess>(),
           pending_class(NamePanelOptionsCalc::PIVOT_CONTROL, kSaveI),
           option_class<BreachStorageEndMainProcess>(),
