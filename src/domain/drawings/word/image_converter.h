@@ -15,8 +15,8 @@ class ImageConverter {
 
   // The EMF of the same name beside the SVG; the errors of the SVG-to-EMF conversion.
   std::filesystem::path convert_to_emf(const std::filesystem::path& svg_path) const;
-  // The same for every picture, `parallel` at a time; the EMF paths in the given order, or the first
-  // failure once every started conversion has ended.
+  // The same for every picture, in `parallel` Inkscape processes; the EMF paths in the given order, or
+  // the first failure once every conversion has ended. A missing Inkscape fails before any starts.
   std::vector<std::filesystem::path> convert_all(const std::vector<std::filesystem::path>& svg_paths,
                                                  unsigned parallel) const;
 
