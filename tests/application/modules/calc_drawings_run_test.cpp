@@ -11,6 +11,10 @@
 #include "core/docx/document.h"
 #include "core/sqlite/sql.h"
 #include "core/text/path_text.h"
+#include "domain/drawings/drawing_check_service.h"
+#include "infrastructure/table_DB/calc_messages_collector.h"
+#include "infrastructure/table_DB/table_db.h"
+#include "infrastructure/table_DB/work_database_path.h"
 #include "infrastructure/config/user/user_settings.h"
 #include "support/external_program.h"
 #include "support/test_rm_tasks.h"
@@ -41,7 +45,7 @@ class CalcDrawingsRun : public test::RunTest {
     RunTest::TearDown();
   }
 
-  TaskAll task(bool save_rg2) const {
+  TaskAll task(bool save_rg2, bool keep_none = false) const {
     TaskAll task;
     for (const auto& shipped : test::test_rm_tasks())
       if (shipped.file_name == "Тестовое задание.calc") task = shipped.task;
@@ -56,10 +60,10 @@ class CalcDrawingsRun : public test::RunTest {
                                     {"DISABLE_PANEL", false},
                                     {"EXPLANATION_PANEL", ""},
                                     {"VISIBILITY_PANEL", false},
-                                    {"VIOLATIONS_ONLY", true},
+                                    {"VIOLATIONS_ONLY", !keep_none},
                                     {"SAVE_ALL_SRS", false},
                                     {"SAVE_INITIAL_MODES", false},
-                                    {"SAVE_DATA_DRAWINGS", false},
+                                    {"SAVE_DATA_DRAWINGS", keep_none},
                                     {"SAVE_RG2", save_rg2},
                                     {"SAVE_DXF", true},
                                     {"SAVE_PDF", false},
@@ -143,6 +147,60 @@ TEST_F(CalcDrawingsRun, WithoutModelCopiesOnlyThePicturesAreWritten) {
   }
   EXPECT_GT(svg, 0u);
   EXPECT_EQ(rg2, 0u);
+}
+
+// The calculation keeps no drawing but stores its situations; drawings the note asks for afterwards are
+// made by replaying them on the reloaded model, numbered after the stored numbers.
+TEST_F(CalcDrawingsRun, MissingDrawingsAreMadeFromTheStoredSituations) {
+  const CalculationResult result = CalculationService::execute("calc", task(true, true));
+  ASSERT_TRUE(result.success) << result.message << result.traceback_text;
+  const stdfs::path run = *result.results_dir;
+  const stdfs::path db = run / "Данные" / "Данные.db";
+  ASSERT_EQ(as_int(rows(db, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'Drawings_info'").at(0, 0)), 0);
+  const DataTable codes = rows(db, "SELECT a.\"Номер СРС\" FROM Actions a WHERE EXISTS (SELECT 1 FROM SRS_Changes s "
+                                   "WHERE s.rm_id = a.rm_id AND s.comb_id = a.comb_id AND s.action_id = a.action_id) "
+                                   "ORDER BY a.comb_id LIMIT 2");
+  ASSERT_EQ(codes.row_count(), 2u);
+
+  work_database::set_path_source([db] { return db; });
+  PATHS_WORK.dir_result_date = run;
+  // The main process reloads the models with the templates of the user settings.
+  const auto templates = test::source_root() / "resources" / "rastr_templates";
+  USER.common.path_pattern_rg2 = text::path_text(templates / text::to_path("режим.rg2"));
+  USER.common.path_pattern_sch = text::path_text(templates / text::to_path("сечения.sch"));
+  USER.common.path_pattern_grf = text::path_text(templates / text::to_path("графика.grf"));
+  USER.common.load_same_name_files = true;
+  TableDB("Numbers_drawings")
+      .save_df(DataTable::from_rows({"action_id", "comb_id", "rm_id", "Код модели", "Номер рисунка", "Источник"},
+                                    {{Value(std::int64_t{1}), Value(std::int64_t{99}), Value(std::int64_t{1}),
+                                      Value(std::string("x")), Value(std::string("К.7.1")), Value(std::string("ПЗ"))}}));
+  const yaml::Node values = yaml::Node::mapping({{"SAVE_RG2", true}, {"SAVE_DXF", true}});
+  drawings::ensure_drawings_for_table_data(codes, &values, {}, false, "ПЗ");
+  const DataTable made = rows(db, "SELECT d.\"Имя файла\", n.\"Номер рисунка\", d.\"Источник\" FROM Drawings_info d "
+                                  "JOIN Numbers_drawings n USING (rm_id, comb_id, action_id) ORDER BY d.comb_id");
+  ASSERT_EQ(made.row_count(), 2u);
+  EXPECT_EQ(as_text(made.at(0, 1)).rfind("К.8.", 0), 0u);
+  EXPECT_EQ(as_text(made.at(1, 1)).rfind("К.9.", 0), 0u);
+  EXPECT_EQ(as_text(made.at(0, 2)), "ПЗ");
+  auto svg = run / "Рисунки rg2" / text::to_path(as_text(made.at(0, 0)));
+  EXPECT_TRUE(stdfs::exists(svg));
+  svg.replace_extension(".svg");
+  EXPECT_TRUE(stdfs::exists(svg));
+
+  // Asked again, nothing is missing any more; with the model moved away a new code fails alone, with
+  // a final message.
+  drawings::ensure_drawings_for_table_data(codes, &values, {}, false, "ПЗ");
+  EXPECT_EQ(rows(db, "SELECT * FROM Drawings_info").row_count(), 2u);
+  for (const auto& entry : stdfs::directory_iterator(models_dir()))
+    if (entry.path().extension() == ".rg2") stdfs::rename(entry.path(), entry.path().string() + ".moved");
+  const DataTable third = rows(db, "SELECT a.\"Номер СРС\" FROM Actions a WHERE EXISTS (SELECT 1 FROM SRS_Changes s "
+                                   "WHERE s.rm_id = a.rm_id AND s.comb_id = a.comb_id AND s.action_id = a.action_id) "
+                                   "ORDER BY a.comb_id LIMIT 1 OFFSET 2");
+  CalcMessagesCollector::clear();
+  drawings::ensure_drawings_for_table_data(third, &values, {}, false, "ПЗ");
+  EXPECT_EQ(rows(db, "SELECT * FROM Drawings_info").row_count(), 2u);
+  EXPECT_EQ(CalcMessagesCollector::count(), 1u);
+  work_database::set_path_source(nullptr);
 }
 
 }  // namespace
