@@ -230,6 +230,12 @@ TEST_F(DrawingsDocuments, ListContinuesAfterTheLargestStoredNumber) {
   EXPECT_EQ(stored().size(), 2u);
 }
 
+TEST_F(DrawingsDocuments, PdfNotMadeIsAFinalMessageNamingTheDocument) {
+  EXPECT_FALSE(Drawings::save_pdf_beside(dir_ / "нет.docx"));
+  EXPECT_EQ(CalcMessagesCollector::count(), 1u);
+  EXPECT_FALSE(stdfs::exists(dir_ / "нет.pdf"));
+}
+
 TEST(DrawingsPattern, OneGroupNumberedPartIsNormalised) {
   EXPECT_EQ(DrawingsExportService::_normalize_drawing_pattern("Рисунок Б.2.[1] - Номер СРС. [] ... []"),
             "[Рисунок Б.2.][1] - Номер СРС. [] ... []");
