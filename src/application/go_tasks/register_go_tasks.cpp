@@ -4,6 +4,7 @@
 
 #include "application/go_tasks/go_tasks.h"
 #include "application/go_tasks/panel_task_pairs.h"
+#include "application/go_tasks/tasks/drawings_rm_task.h"
 #include "application/go_tasks/tasks/map_task.h"
 #include "application/go_tasks/tasks/graphics_tasks.h"
 #include "application/go_tasks/tasks/network_structure_task.h"
@@ -30,6 +31,7 @@ void register_go_tasks(std::vector<GoTaskClass>& table) {
     put_go_task(table, pending_go_task_class(binding.name, binding.task_class, binding.kind));
   for (GoTaskClass built : {
            go_task_class<GoControl>(),
+           go_task_class<GoDrawingsRM>(),
            go_task_class<GoDisableComb>(),
            go_task_class<GoDisableExcel>(),
            go_task_class<ResultPivotOverload>(),

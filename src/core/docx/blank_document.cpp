@@ -84,6 +84,10 @@ std::string styles() {
   const int sizes[] = {32, 28, 26, 24, 24};
   const int before[] = {240, 200, 200, 160, 160};
   for (int level = 1; level <= 5; ++level) out += heading_style(level, sizes[level - 1], before[level - 1]);
+  // Word names it «Без интервала» in a Russian interface.
+  out +=
+      R"(<w:style w:type="paragraph" w:styleId="NoSpacing"><w:name w:val="No Spacing"/><w:uiPriority w:val="1"/>)"
+      R"(<w:qFormat/><w:pPr><w:spacing w:after="0" w:line="240" w:lineRule="auto"/></w:pPr></w:style>)";
   out +=
       R"(<w:style w:type="character" w:default="1" w:styleId="DefaultParagraphFont">)"
       R"(<w:name w:val="Default Paragraph Font"/><w:uiPriority w:val="1"/><w:semiHidden/><w:unhideWhenUsed/></w:style>)"

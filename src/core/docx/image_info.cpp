@@ -85,6 +85,25 @@ std::optional<ImageInfo> read_jpeg(std::string_view bytes) {
   return std::nullopt;
 }
 
+std::uint32_t le32(std::string_view bytes, std::size_t at) {
+  auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])); };
+  return byte(0) | (byte(1) << 8) | (byte(2) << 16) | (byte(3) << 24);
+}
+
+// The EMF header record: type 1, then the bounds in device units and the frame in 0.01 mm, and the
+// signature " EMF" at offset 40. The frame is the picture's own size, so it is kept at 2540 "dots"
+// per inch.
+std::optional<ImageInfo> read_emf(std::string_view bytes) {
+  if (bytes.size() < 44 || le32(bytes, 0) != 1 || bytes.substr(40, 4) != " EMF") return std::nullopt;
+  const auto frame = [&](std::size_t at) { return static_cast<std::int32_t>(le32(bytes, at)); };
+  ImageInfo info{"emf", "image/x-emf"};
+  info.width_px = frame(32) - frame(24);
+  info.height_px = frame(36) - frame(28);
+  info.dpi_x = info.dpi_y = 2540.0;
+  if (info.width_px <= 0 || info.height_px <= 0) return std::nullopt;
+  return info;
+}
+
 }  // namespace
 
 Length ImageInfo::native_width() const { return Length::inches(width_px / dpi_x); }
@@ -95,7 +114,7 @@ std::optional<ImageInfo> read_image_info(std::string_view bytes) {
   if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
       static_cast<unsigned char>(bytes[1]) == 0xD8)
     return read_jpeg(bytes);
-  return std::nullopt;
+  return read_emf(bytes);
 }
 
 }  // namespace velto::docx

@@ -87,7 +87,7 @@ void Run::add_break(BreakType type) {
 void Run::add_picture(const std::filesystem::path& path, std::optional<Length> width, std::optional<Length> height) {
   const std::string bytes = fs::read_file_bytes(path);
   const auto info = read_image_info(bytes);
-  if (!info) throw ValueError(fmt::format("Файл не является рисунком PNG или JPEG: {}", text::path_text(path)));
+  if (!info) throw ValueError(fmt::format("Файл не является рисунком PNG, JPEG или EMF: {}", text::path_text(path)));
   Length cx = info->native_width();
   Length cy = info->native_height();
   if (width && height) {

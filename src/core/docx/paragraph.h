@@ -26,7 +26,7 @@ class Run {
   // Appends text; "\t" becomes a tab and "\n" a line break, as Word stores them.
   void add_text(std::string_view text);
   void add_break(BreakType type);
-  // Inline picture from a PNG or JPEG file. With one of width and height the other follows in
+  // Inline picture from a PNG, JPEG or EMF file. With one of width and height the other follows in
   // proportion; with neither the picture keeps its own size. Fails with a FileNotFoundError for a
   // missing file and a ValueError for a file that is not a readable picture.
   void add_picture(const std::filesystem::path& path, std::optional<Length> width = std::nullopt,

@@ -44,6 +44,7 @@ class BaseDrawingsName {
 // Figures of whole models: a plain running number.
 class DrawingsNameEdit final : public BaseDrawingsName {
  public:
+  static constexpr std::string_view name = "edit";  // the module mark of the names
   static constexpr std::string_view pattern = "[Рисунок Б.][1] - [Вариант 1] ... [Южный энергорайон.]";
   explicit DrawingsNameEdit(std::string text = std::string(pattern)) : BaseDrawingsName(std::move(text)) {}
 
@@ -53,6 +54,7 @@ class DrawingsNameEdit final : public BaseDrawingsName {
 // Figures of calculated situations: the number carries the action step, the caption the situation code.
 class DrawingsNameCalc final : public BaseDrawingsName {
  public:
+  static constexpr std::string_view name = "calc";
   static constexpr std::string_view pattern = "[Рисунок Б.1.][1] - Номер СРС. [Вариант 1] ... [Южный энергорайон.]";
   static constexpr std::string_view part_num_srs = "Номер СРС";
   explicit DrawingsNameCalc(std::string text = std::string(pattern)) : BaseDrawingsName(std::move(text)) {}

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace velto::dxf {
 
@@ -40,6 +41,11 @@ class InkscapeConverter {
   // 0 means the default of 60 s) or one that cannot start. The exit status alone decides.
   bool svg_to_emf(const std::filesystem::path& svg_path, const std::filesystem::path& emf_path,
                   std::chrono::seconds timeout = std::chrono::seconds(TIMEOUT_SECONDS)) const;
+  // Several pictures in one Inkscape run (its start-up is most of a conversion), each EMF beside its SVG
+  // under the same name; the time-out grows by a few seconds per picture. Never raises; false when any
+  // SVG is missing or Inkscape fails as a whole.
+  bool batch_svg_to_emf(const std::vector<std::filesystem::path>& svg_paths,
+                        std::chrono::seconds timeout = std::chrono::seconds(TIMEOUT_SECONDS)) const;
 
  private:
   InkscapeConfig config_;

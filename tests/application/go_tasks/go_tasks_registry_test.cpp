@@ -51,16 +51,6 @@ TEST(GoTasks, UnknownNameIsALookupErrorNamingIt) {
 }
 
 TEST(GoTasks, TasksNotBuiltYetFailTheirFirstStepNamingThePanel) {
-  for (const std::string_view name : {"Рисунки РМ"}) {
-    SCOPED_TRACE(std::string(name));
-    const auto task = GO_TASKS[name].create(kwargs_for(name));
-    try {
-      task->prepare_before_processes();
-      ADD_FAILURE() << "prepared";
-    } catch (const NotImplementedError& e) {
-      EXPECT_NE(std::string(e.what()).find(std::string("«") + std::string(name) + "»"), std::string::npos) << e.what();
-    }
-  }
   // A stand-in of the `other` module, whichever of its panels is still unbuilt.
   const GoTaskClass pending = pending_go_task_class("Прочая панель", "GoOther", GoTaskKind::not_model);
   const auto not_model = pending.create_not_model_task(kwargs_for("Прочая панель"));

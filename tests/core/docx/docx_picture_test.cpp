@@ -89,5 +89,43 @@ TEST(DocxPicture, InlinePictureOfAGivenWidthKeepsItsProportions) {
   EXPECT_THROW(run.add_picture(dir / "broken.png"), ValueError);
 }
 
+// The header record of an EMF whose frame is `width` × `height` hundredths of a millimetre.
+std::string emf_header(std::int32_t width, std::int32_t height) {
+  std::string e(88, '\0');
+  const auto put = [&](std::size_t at, std::int32_t v) {
+    for (int i = 0; i < 4; ++i) e[at + i] = static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF);
+  };
+  put(0, 1);
+  put(4, 88);
+  put(24, 100);  // the frame need not start at 0
+  put(28, 200);
+  put(32, 100 + width);
+  put(36, 200 + height);
+  e.replace(40, 4, " EMF");
+  return e;
+}
+
+TEST(DocxPicture, EmfPictureTakesItsFrameSizeAndContentType) {
+  const auto info = read_image_info(emf_header(25400, 12700));
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->content_type, "image/x-emf");
+  EXPECT_EQ(info->native_width().emu(), Length::kEmuPerInch * 10);
+  EXPECT_EQ(info->native_height().emu(), Length::kEmuPerInch * 5);
+  EXPECT_FALSE(read_image_info(emf_header(0, 100)));
+
+  test::TempDir dir;
+  test::write_file(dir / "схема.emf", emf_header(25400, 12700));
+  Document doc;
+  doc.add_paragraph().add_run().add_picture(dir / "схема.emf", Length::inches(4), Length::inches(2));
+  test::TempDir out;
+  doc.write_to(out / "e.docx");
+  Package written(read_zip_file(out / "e.docx"));
+  EXPECT_TRUE(written.has_part("word/media/image1.emf"));
+  pugi::xml_node type = written.xml("[Content_Types].xml").document_element().find_child_by_attribute("Default", "Extension", "emf");
+  EXPECT_STREQ(type.attribute("ContentType").value(), "image/x-emf");
+  // The blank document offers the paragraph style a picture of a figure stands in.
+  EXPECT_TRUE(doc.style("No Spacing"));
+}
+
 }  // namespace
 }  // namespace velto::docx

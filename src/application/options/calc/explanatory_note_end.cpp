@@ -5,16 +5,15 @@
 #include <vector>
 
 #include "application/go_tasks/manager_go_task.h"
-#include "application/options/calc/drawing_ids.h"
 #include "application/notes/note_panel_fields.h"
 #include "core/error/error.h"
 #include "core/error/error_text.h"
-#include "core/error/missing_module.h"
 #include "core/fs/file.h"
 #include "core/log/log.h"
 #include "core/text/case.h"
 #include "core/text/path_text.h"
 #include "core/text/strings.h"
+#include "domain/drawings/drawings_export_service.h"
 #include "domain/explanatory_notes/core/base_with_appendices.h"
 #include "domain/explanatory_notes/export/word/word_exporter_with_appendices.h"
 #include "domain/explanatory_notes/notes/note_factory.h"
@@ -22,6 +21,7 @@
 #include "infrastructure/config/work/path_manager_work.h"
 #include "infrastructure/table_DB/model_tables.h"
 #include "infrastructure/table_DB/work_database_path.h"
+#include "vocabulary/constants/drawing_source.h"
 #include "vocabulary/constants/panels/keys_calc_options.h"
 #include "vocabulary/constants/panels/keys_explanatory_note.h"
 
@@ -116,7 +116,7 @@ std::shared_ptr<notes::SteadyStateNoteConfig> ExplanatoryNoteEndMainProcess::mak
 void ExplanatoryNoteEndMainProcess::prepare_drawings(EndMainProcessContext& ctx) {
   const yaml::Node& values = data_panel()->values();
   if (!flag(values, Key::CREATE_DRAWINGS, true, true)) return;
-  const std::set<CalcDrawingId> before = recorded_drawing_ids();
+  const drawings::DrawingKeys before = drawings::DrawingsExportService::get_existing_drawing_ids();
   auto note = notes::ExplanatoryNoteFactory::create(enum_value(notes::NoteType::STEADY_STATE),
                                                     make_config(ctx, PATHS_WORK.get_path_save_resalt("_tmp_note.docx"), true));
   VLOG_INFO(logger(), "ПЗ: предварительная генерация для создания рисунков (Этап 1)");
@@ -128,11 +128,12 @@ void ExplanatoryNoteEndMainProcess::prepare_drawings(EndMainProcessContext& ctx)
   }
   const yaml::Node* pattern = values.find(enum_name(Key::DRAWINGS_NAME_PATTERN));
   if (!pattern || text::strip(panel_text(*pattern)).empty()) return;
-  std::size_t added = 0;
-  for (const CalcDrawingId& id : recorded_drawing_ids()) added += before.count(id) ? 0 : 1;
-  if (added == 0) return;
-  VLOG_INFO(logger(), "ПЗ: создание отдельного docx для {} новых рисунков", added);
-  throw_missing_module("рисунки СРС: отдельный документ рисунков пояснительной записки");
+  const drawings::DrawingFrame added = drawings::DrawingsExportService::get_new_drawings(before);
+  if (added.empty()) return;
+  VLOG_INFO(logger(), "ПЗ: создание отдельного docx для {} новых рисунков", added.size());
+  const yaml::Node drawing_values = ctx.data_panel_drawings ? ctx.data_panel_drawings->values() : yaml::Node::mapping();
+  drawings::DrawingsExportService::create_separate_drawings_docx(added, panel_text(*pattern), drawing_values,
+                                                                 std::string(enum_value(DrawingSource::NOTE)));
 }
 
 void ExplanatoryNoteEndMainProcess::save_result_processes(EndMainProcessContext& ctx) {

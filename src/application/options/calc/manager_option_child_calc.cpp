@@ -2,6 +2,7 @@
 
 #include "application/go_tasks/tasks/pending_go_task.h"
 #include "application/options/calc/breach_storage_child.h"
+#include "application/options/calc/drawings_child.h"
 #include "application/options/calc/save_i_child.h"
 #include "application/task/keys_task_panel.h"
 #include "core/enum/enum.h"
@@ -35,7 +36,7 @@ ChildProcessOptionClass pending_class(std::string_view class_name) {
 }
 
 std::vector<ChildProcessOptionClass> child_classes() {
-  return {pending_class<NamePanelOptionsCalc::RG2_DRAWINGS>("DrawingsChildProcess"),
+  return {option_class<DrawingsChildProcess>(),
           option_class<SaveIChildProcess>(),
           option_class<BreachStorageChildProcess>(),
           pending_class<NamePanelOptionsCalc::CD_TABLES>("ManagementFillTableChildProcess")};

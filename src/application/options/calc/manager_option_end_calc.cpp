@@ -8,6 +8,7 @@
 #include "application/options/calc/breach_storage_end.h"
 #include "application/options/calc/brm_end.h"
 #include "application/options/calc/drawing_ids.h"
+#include "application/options/calc/drawings_end.h"
 #include "application/options/calc/explanatory_note_end.h"
 #include "application/options/calc/save_i_end.h"
 #include "core/enum/enum.h"
@@ -64,9 +65,9 @@ void stop_check() {
 }  // namespace
 
 std::vector<EndMainProcessOptionClass> ManagerOptionEndMainProcessCalc::option_classes() {
-  using end_option::kDrawings, end_option::kDrawingsList, end_option::kFillTable;
-  return {pending_class(NamePanelOptionsCalc::RG2_DRAWINGS, kDrawings),
-          pending_class(NamePanelOptionsCalc::RG2_DRAWINGS, kDrawingsList),
+  using end_option::kFillTable;
+  return {option_class<DrawingsEndMainProcess>(),
+          option_class<DrawingsListEndMainProcess>(),
           option_class<ExplanatoryNoteEndMainProcess>(),
           option_class<SaveIEndMainProcess>(),
           option_class<BreachStorageEndMainProcess>(),

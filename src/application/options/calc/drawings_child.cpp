@@ -1,0 +1,93 @@
+#include "application/options/calc/drawings_child.h"
+
+#include "core/error/error.h"
+#include "core/log/log.h"
+#include "core/text/path_text.h"
+#include "domain/drawings/drawings.h"
+#include "infrastructure/rastr/rastr_model_gost.h"
+#include "infrastructure/table_DB/action_tables.h"
+#include "vocabulary/constants/panels/keys_calc.h"
+
+namespace velto {
+namespace {
+
+const auto& logger() {
+  static const auto log = velto::log::get("velto.application.options.drawings");
+  return log;
+}
+
+bool truth(const yaml::Node& value) {
+  if (value.is_bool()) return value.as_bool();
+  if (value.is_int()) return value.as_int() != 0;
+  return false;
+}
+
+std::int64_t count_of(const Value& value) {
+  if (is_int(value)) return std::get<std::int64_t>(value);
+  if (is_double(value)) return static_cast<std::int64_t>(std::get<double>(value));
+  return 0;
+}
+
+std::string text_value(const yaml::Node& value) {
+  return value.is_null() || !value.is_scalar() ? std::string() : as_text(value.to_value());
+}
+
+}  // namespace
+
+DrawingsChildProcess::DrawingsChildProcess(ChildProcessOptionKwargs kwargs)
+    : NamedOption(std::move(kwargs)), save_service_(data_panel() ? data_panel()->values() : yaml::Node::mapping()) {}
+
+void DrawingsChildProcess::for_control(rastr::RastrModelGOST& rm, const ChildProcessControlContext& ctx) {
+  if (!ctx.KEY_RM_RGM.value_or(false)) {
+    VLOG_DEBUG(logger(), "Режим не сошелся, рисунок не сохраняется");
+    return;
+  }
+  const auto name = ctx.combinations_info.find("Наименование СРС");
+  if (name == ctx.combinations_info.end()) throw KeyError("Наименование СРС");
+  const auto count = ctx.combinations_info.find("Кол. откл. эл.");
+  const drawings::DrawingContext context{count == ctx.combinations_info.end() ? 0 : count_of(count->second),
+                                         ctx.KEY_BREACH, is_empty(name->second) ? std::string() : as_text(name->second)};
+  const auto path = save_service_.process_combination(rm, context, df_drawing_);
+  if (!path) return;
+  const DataPanel& panel = *data_panel();
+  if (truth(panel[enum_name(KeyPanelDrawings::SAVE_RG2)])) {
+    VLOG_INFO(logger(), "Сохранение файла для рисунков: {}", text::path_text(*path));
+    if (check_new_file(*path)) rm.fl.save_all(*path);
+  }
+  const yaml::Node save_dxf = panel.get(enum_name(KeyPanelDrawings::SAVE_DXF), panel.get("save_dxf", true));
+  if (truth(save_dxf)) {
+    auto base = *path;
+    base.replace_extension();
+    drawings::Drawings::_save_in_pic(rm, base, text_value(panel.get(enum_name(KeyPanelDrawings::DXF_PARAMETERS))), 1.0,
+                                     this);
+  }
+}
+
+void DrawingsChildProcess::save_result_process(rastr::RastrModelGOST&) {
+  if (df_drawing_.empty()) {
+    VLOG_DEBUG(logger(), "Нет записей о рисунках для сохранения");
+    return;
+  }
+  const KeyTableDrawingsCombDB key{};
+  std::vector<ColumnKey> columns;
+  for (std::string_view title : KeyTableDrawingsCombDB::class_values()) columns.push_back(column_key(title));
+  Rows rows;
+  for (const drawings::DrawingRow& row : df_drawing_) {
+    Row values;
+    for (const ColumnKey& column : columns) {
+      const std::string& title = column.name();
+      if (title == KeyAction::action_id) values.emplace_back(row.action_id);
+      else if (title == KeyComb::comb_id) values.emplace_back(row.comb_id);
+      else if (title == KeyModel::rm_id) values.emplace_back(row.rm_id);
+      else if (title == key.file) values.emplace_back(row.file);
+      else if (title == key.name_drawing) values.emplace_back(row.name_drawing);
+      else values.emplace_back(row.source);
+    }
+    rows.push_back(std::move(values));
+  }
+  DrawingsCombDB::add_df(DataTable::from_rows(columns, rows));
+  VLOG_INFO(logger(), "Сохранено {} записей о рисунках в БД", df_drawing_.size());
+  df_drawing_.clear();
+}
+
+}  // namespace velto

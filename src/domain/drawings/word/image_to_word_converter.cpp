@@ -1,0 +1,128 @@
+#include "domain/drawings/word/image_to_word_converter.h"
+
+#include <algorithm>
+#include <fstream>
+#include <thread>
+
+#include "core/docx/document.h"
+#include "core/docx/image_info.h"
+#include "core/error/error.h"
+#include "core/fs/file_io.h"
+#include "core/log/log.h"
+#include "core/text/number_parse.h"
+#include "core/text/path_text.h"
+#include "domain/drawings/word/image_converter.h"
+#include "domain/drawings/word/word_document_builder.h"
+#include "domain/explanatory_notes/core/appendix.h"
+#include "infrastructure/config/user/user_settings.h"
+#include "infrastructure/table_DB/calc_messages_collector.h"
+
+namespace velto::drawings {
+namespace {
+
+const auto& logger() {
+  static const auto log = log::get("velto.domain.drawings.word");
+  return log;
+}
+
+constexpr std::string_view kMessagesSource = "Рисунки";
+// The renderer draws SVG pixels at this resolution; Inkscape writes them at 96 per inch.
+constexpr double kRenderDpi = 300;
+
+std::optional<double> attribute_number(std::string_view head, std::string_view name) {
+  const std::string key = " " + std::string(name) + "=\"";
+  const std::size_t at = head.find(key);
+  if (at == std::string_view::npos) return std::nullopt;
+  const std::size_t start = at + key.size();
+  const std::size_t end = head.find('"', start);
+  if (end == std::string_view::npos) return std::nullopt;
+  std::string_view value = head.substr(start, end - start);
+  if (value.ends_with("px")) value.remove_suffix(2);
+  return text::try_parse_double(value);
+}
+
+unsigned parallel_conversions() { return std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u); }
+
+}  // namespace
+
+std::optional<std::pair<double, double>> svg_pixel_size(const std::filesystem::path& svg_path) {
+  std::ifstream in(svg_path, std::ios::binary);
+  std::string head(4096, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(in.gcount()));
+  const std::size_t root = head.find("<svg");
+  if (root == std::string::npos) return std::nullopt;
+  const std::string_view element = std::string_view(head).substr(root, head.find('>', root) - root);
+  const auto width = attribute_number(element, "width"), height = attribute_number(element, "height");
+  if (!width || !height || *width <= 0 || *height <= 0) return std::nullopt;
+  return std::pair{*width, *height};
+}
+
+ImageToWordConverter::ImageToWordConverter(std::vector<ImageRecord> rows) : rows_(std::move(rows)) {
+  if (rows_.empty()) throw ValueError("Нет данных для создания документа рисунков: пустой список рисунков");
+}
+
+std::filesystem::path ImageToWordConverter::free_versioned_path(const std::filesystem::path& path) {
+  if (!std::filesystem::exists(path)) return path;
+  const std::string stem = text::path_text(path.stem()), extension = text::path_text(path.extension());
+  for (int n = 1;; ++n) {
+    auto candidate = path.parent_path() / text::to_path(stem + " (v" + std::to_string(n) + ")" + extension);
+    if (!std::filesystem::exists(candidate)) return candidate;
+  }
+}
+
+std::filesystem::path ImageToWordConverter::convert(const std::filesystem::path& path,
+                                                    const notes::AppendixBase& appendix,
+                                                    const notes::StyleSettings& style) const {
+  const std::filesystem::path target = free_versioned_path(path);
+  std::vector<const ImageRecord*> present;
+  std::vector<std::filesystem::path> svg_paths;
+  for (const ImageRecord& row : rows_) {
+    const auto svg = row.svg_path();
+    if (std::filesystem::is_regular_file(svg)) {
+      present.push_back(&row);
+      svg_paths.push_back(svg);
+      continue;
+    }
+    // A drawing whose picture was not made stays out rather than failing the whole document.
+    const std::string message = "Рисунок не включён в документ " + text::path_text(target.filename()) +
+                                ": не найден файл " + text::path_text(svg) + " (" + row.caption + ")";
+    VLOG_WARN(logger(), "{}", message);
+    CalcMessagesCollector::add(CATEGORY_WARNING, kMessagesSource, message);
+  }
+
+  const ImageConverter converter(USER.general.inkscape_path);
+  std::vector<std::filesystem::path> emf_paths;
+  const auto remove_emf = [&] {
+    std::error_code ignored;
+    for (const auto& emf : emf_paths)
+      if (!emf.empty()) std::filesystem::remove(emf, ignored);
+  };
+  try {
+    emf_paths = converter.convert_all(svg_paths, parallel_conversions());
+    docx::Document document;
+    WordDocumentBuilder builder(document, style);
+    builder.add_title(appendix);
+    builder.setup_page();
+    for (std::size_t i = 0; i < present.size(); ++i) {
+      if (i > 0) builder.insert_page_break();
+      const auto info = docx::read_image_info(fs::read_file_bytes(emf_paths[i]));
+      if (!info) throw ValueError("Файл изображения не найден: " + text::path_text(emf_paths[i]));
+      docx::Length width = info->native_width(), height = info->native_height();
+      if (const auto pixels = svg_pixel_size(svg_paths[i])) {
+        width = docx::Length::inches(pixels->first / kRenderDpi);
+        height = docx::Length::inches(pixels->second / kRenderDpi);
+      }
+      builder.add_image(emf_paths[i], present[i]->caption, width, height);
+    }
+    document.save(target);
+  } catch (...) {
+    remove_emf();
+    throw;
+  }
+  remove_emf();
+  VLOG_INFO(logger(), "Рисунки сохранены в файле: {}", text::path_text(target));
+  return target;
+}
+
+}  // namespace velto::drawings

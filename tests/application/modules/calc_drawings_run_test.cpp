@@ -1,0 +1,207 @@
+// The shipped calc task with the drawings panel run through the pool over the four sample models
+// and their graphics: every situation with a violation leaves its model copy, its picture and its
+// row; at the end they are numbered, and their Word document and list are written.
+
+#include <gtest/gtest.h>
+
+#include "application/modules/calc_disables_steps.h"
+#include "application/run_fixture.h"
+#include "application/services/calculation_service.h"
+#include "application/services/module_registry.h"
+#include "core/docx/document.h"
+#include "core/sqlite/sql.h"
+#include "core/text/path_text.h"
+#include "domain/drawings/drawing_check_service.h"
+#include "infrastructure/table_DB/calc_messages_collector.h"
+#include "infrastructure/table_DB/table_db.h"
+#include "infrastructure/table_DB/work_database_path.h"
+#include "infrastructure/config/user/user_settings.h"
+#include "support/external_program.h"
+#include "support/test_rm_tasks.h"
+
+namespace velto {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+class CalcDrawingsRun : public test::RunTest {
+ protected:
+  void SetUp() override {
+    ModuleRegistry::register_defaults();
+    install_calc_disables_steps();
+    stdfs::create_directories(models_dir());
+    for (const auto& entry : stdfs::directory_iterator(test::test_rm_source_folder())) {
+      const auto ext = entry.path().extension();
+      // One model keeps the run short: every situation of the sample stores its loaded branches.
+      if (text::path_text(entry.path().stem()) != "Летний максимум 2026 (25°C)") continue;
+      if (ext == ".rg2" || ext == ".sch" || ext == ".grf")
+        stdfs::copy_file(entry.path(), models_dir() / entry.path().filename());
+    }
+    stdfs::copy_file(test::source_root() / "help" / text::to_path("velto_Сделать рисунки в word.rbs"),
+                     base_ / "help" / text::to_path("velto_Сделать рисунки в word.rbs"));
+  }
+  void TearDown() override {
+    disables_steps::install(nullptr);
+    RunTest::TearDown();
+  }
+
+  TaskAll task(bool save_rg2, bool keep_none = false) const {
+    TaskAll task;
+    for (const auto& shipped : test::test_rm_tasks())
+      if (shipped.file_name == "Тестовое задание.calc") task = shipped.task;
+    TaskPanels panels;
+    for (const auto& entry : task.panels.entries()) {
+      yaml::Node values = *entry.values;
+      if (entry.key.find("Сводные таблицы с нарушениями") != std::string::npos) values.set("DISABLE_PANEL", true);
+      panels.add(entry.key, values);
+    }
+    panels.add("3 Расчёты в графическом виде",
+               yaml::Node::mapping({{"SELECTION_PANEL", false},
+                                    {"DISABLE_PANEL", false},
+                                    {"EXPLANATION_PANEL", ""},
+                                    {"VISIBILITY_PANEL", false},
+                                    {"VIOLATIONS_ONLY", !keep_none},
+                                    {"SAVE_ALL_SRS", false},
+                                    {"SAVE_INITIAL_MODES", false},
+                                    {"SAVE_DATA_DRAWINGS", keep_none},
+                                    {"SAVE_RG2", save_rg2},
+                                    {"SAVE_DXF", true},
+                                    {"SAVE_PDF", false},
+                                    {"DXF_PARAMETERS", ""},
+                                    {"DRAWINGS_NAME_PATTERN",
+                                     "[Рисунок Б.1.][1] - Номер СРС. [Вариант 1] ... [Южный энергорайон.]"},
+                                    {"DOCX_FORMAT", "A3"},
+                                    {"DOCX_ORIENTATION", "Альбомная"},
+                                    {"DOCX_TITLE", "Приложение Б Результаты расчетов установившихся "
+                                                   "электроэнергетических режимов в графическом виде"}}));
+    task.panels = panels;
+    task.source.set("FOLDER", text::path_text(models_dir()));
+    yaml::Node settings = USER.to_dict();
+    const auto templates = test::source_root() / "resources" / "rastr_templates";
+    settings["common"].set("path_pattern_rg2", text::path_text(templates / text::to_path("режим.rg2")));
+    settings["common"].set("path_pattern_sch", text::path_text(templates / text::to_path("сечения.sch")));
+    settings["common"].set("path_pattern_grf", text::path_text(templates / text::to_path("графика.grf")));
+    settings["common"].set("load_same_name_files", true);
+    settings["general"].set("max_processors", 2);
+    if (const auto inkscape = test::find_program("inkscape"))
+      settings["general"].set("inkscape_path", text::path_text(*inkscape));
+    task.settings = settings;
+    return task;
+  }
+
+  static DataTable rows(const stdfs::path& db, const std::string& query) { return sql::get_df_from_sql_query(query, db); }
+};
+
+TEST_F(CalcDrawingsRun, SituationsWithViolationsGetTheirDrawingsNumbersAndDocument) {
+  if (!test::find_program("inkscape")) GTEST_SKIP() << "Inkscape не установлен";
+  const CalculationResult result = CalculationService::execute("calc", task(true));
+  ASSERT_TRUE(result.success) << result.message << result.traceback_text;
+  const stdfs::path run = *result.results_dir;
+  const stdfs::path db = run / "Данные" / "Данные.db";
+
+  const DataTable drawings = rows(db, "SELECT rm_id, comb_id, action_id, \"Имя файла\", \"Наименование рисунка\", "
+                                      "\"Источник\" FROM Drawings_info ORDER BY rm_id, comb_id, action_id");
+  ASSERT_GT(drawings.row_count(), 0u);
+  // Exactly the situations with a stored violation.
+  const DataTable violated = rows(db, "SELECT DISTINCT rm_id, comb_id, action_id FROM HIGH_I ORDER BY 1, 2, 3");
+  EXPECT_EQ(drawings.row_count(), violated.row_count());
+  const stdfs::path folder = run / text::to_path("Рисунки rg2");
+  for (const RowView row : drawings) {
+    const std::string file = as_text(row[3]);
+    EXPECT_EQ(file.rfind("[" + as_text(row[0]) + "_" + as_text(row[1]) + "_" + as_text(row[2]) + " ", 0), 0u) << file;
+    EXPECT_TRUE(stdfs::exists(folder / text::to_path(file))) << file;
+    auto stem = folder / text::to_path(file);
+    stem.replace_extension(".grf");
+    EXPECT_TRUE(stdfs::exists(stem)) << file;
+    stem.replace_extension(".svg");
+    EXPECT_TRUE(stdfs::exists(stem)) << file;
+    EXPECT_EQ(as_text(row[5]), "Расчёт");
+    // The SRS name, then the violation text of the calculation.
+    const std::string name_srs = as_text(rows(db, "SELECT \"Наименование СРС\" FROM Combinations WHERE rm_id = " +
+                                                  as_text(row[0]) + " AND comb_id = " + as_text(row[1]))
+                                             .at(0, 0));
+    EXPECT_EQ(as_text(row[4]).rfind(name_srs + " ", 0), 0u) << as_text(row[4]);
+  }
+
+  const DataTable numbers = rows(db, "SELECT \"Номер рисунка\" FROM Numbers_drawings ORDER BY rm_id, comb_id, action_id");
+  ASSERT_EQ(numbers.row_count(), drawings.row_count());
+  EXPECT_EQ(as_text(numbers.at(0, 0)), "Б.1.1.1");
+  const std::string range = "Б.1.1.1-" + as_text(numbers.at(numbers.row_count() - 1, 0));
+  const auto docx_path = run / text::to_path("Рисунки " + range + ".docx");
+  ASSERT_TRUE(stdfs::exists(docx_path));
+  EXPECT_TRUE(stdfs::exists(run / text::to_path("Перечень рисунков " + range + ".xlsx")));
+  EXPECT_TRUE(stdfs::exists(run / text::to_path("Перечень рисунков " + range + ".rbs")));
+  docx::Document document(docx_path);
+  EXPECT_TRUE(document.package().has_part("word/media/image" + std::to_string(drawings.row_count()) + ".emf"));
+}
+
+TEST_F(CalcDrawingsRun, WithoutModelCopiesOnlyThePicturesAreWritten) {
+  if (!test::find_program("inkscape")) GTEST_SKIP() << "Inkscape не установлен";
+  const CalculationResult result = CalculationService::execute("calc", task(false));
+  ASSERT_TRUE(result.success) << result.message << result.traceback_text;
+  const stdfs::path folder = *result.results_dir / text::to_path("Рисунки rg2");
+  std::size_t svg = 0, rg2 = 0;
+  for (const auto& entry : stdfs::directory_iterator(folder)) {
+    svg += entry.path().extension() == ".svg";
+    rg2 += entry.path().extension() == ".rg2";
+  }
+  EXPECT_GT(svg, 0u);
+  EXPECT_EQ(rg2, 0u);
+}
+
+// The calculation keeps no drawing but stores its situations; drawings the note asks for afterwards are
+// made by replaying them on the reloaded model, numbered after the stored numbers.
+TEST_F(CalcDrawingsRun, MissingDrawingsAreMadeFromTheStoredSituations) {
+  const CalculationResult result = CalculationService::execute("calc", task(true, true));
+  ASSERT_TRUE(result.success) << result.message << result.traceback_text;
+  const stdfs::path run = *result.results_dir;
+  const stdfs::path db = run / "Данные" / "Данные.db";
+  ASSERT_EQ(as_int(rows(db, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'Drawings_info'").at(0, 0)), 0);
+  const DataTable codes = rows(db, "SELECT a.\"Номер СРС\" FROM Actions a WHERE EXISTS (SELECT 1 FROM SRS_Changes s "
+                                   "WHERE s.rm_id = a.rm_id AND s.comb_id = a.comb_id AND s.action_id = a.action_id) "
+                                   "ORDER BY a.comb_id LIMIT 2");
+  ASSERT_EQ(codes.row_count(), 2u);
+
+  work_database::set_path_source([db] { return db; });
+  PATHS_WORK.dir_result_date = run;
+  // The main process reloads the models with the templates of the user settings.
+  const auto templates = test::source_root() / "resources" / "rastr_templates";
+  USER.common.path_pattern_rg2 = text::path_text(templates / text::to_path("режим.rg2"));
+  USER.common.path_pattern_sch = text::path_text(templates / text::to_path("сечения.sch"));
+  USER.common.path_pattern_grf = text::path_text(templates / text::to_path("графика.grf"));
+  USER.common.load_same_name_files = true;
+  TableDB("Numbers_drawings")
+      .save_df(DataTable::from_rows({"action_id", "comb_id", "rm_id", "Код модели", "Номер рисунка", "Источник"},
+                                    {{Value(std::int64_t{1}), Value(std::int64_t{99}), Value(std::int64_t{1}),
+                                      Value(std::string("x")), Value(std::string("К.7.1")), Value(std::string("ПЗ"))}}));
+  const yaml::Node values = yaml::Node::mapping({{"SAVE_RG2", true}, {"SAVE_DXF", true}});
+  drawings::ensure_drawings_for_table_data(codes, &values, {}, false, "ПЗ");
+  const DataTable made = rows(db, "SELECT d.\"Имя файла\", n.\"Номер рисунка\", d.\"Источник\" FROM Drawings_info d "
+                                  "JOIN Numbers_drawings n USING (rm_id, comb_id, action_id) ORDER BY d.comb_id");
+  ASSERT_EQ(made.row_count(), 2u);
+  EXPECT_EQ(as_text(made.at(0, 1)).rfind("К.8.", 0), 0u);
+  EXPECT_EQ(as_text(made.at(1, 1)).rfind("К.9.", 0), 0u);
+  EXPECT_EQ(as_text(made.at(0, 2)), "ПЗ");
+  auto svg = run / "Рисунки rg2" / text::to_path(as_text(made.at(0, 0)));
+  EXPECT_TRUE(stdfs::exists(svg));
+  svg.replace_extension(".svg");
+  EXPECT_TRUE(stdfs::exists(svg));
+
+  // Asked again, nothing is missing any more; with the model moved away a new code fails alone, with
+  // a final message.
+  drawings::ensure_drawings_for_table_data(codes, &values, {}, false, "ПЗ");
+  EXPECT_EQ(rows(db, "SELECT * FROM Drawings_info").row_count(), 2u);
+  for (const auto& entry : stdfs::directory_iterator(models_dir()))
+    if (entry.path().extension() == ".rg2") stdfs::rename(entry.path(), entry.path().string() + ".moved");
+  const DataTable third = rows(db, "SELECT a.\"Номер СРС\" FROM Actions a WHERE EXISTS (SELECT 1 FROM SRS_Changes s "
+                                   "WHERE s.rm_id = a.rm_id AND s.comb_id = a.comb_id AND s.action_id = a.action_id) "
+                                   "ORDER BY a.comb_id LIMIT 1 OFFSET 2");
+  CalcMessagesCollector::clear();
+  drawings::ensure_drawings_for_table_data(third, &values, {}, false, "ПЗ");
+  EXPECT_EQ(rows(db, "SELECT * FROM Drawings_info").row_count(), 2u);
+  EXPECT_EQ(CalcMessagesCollector::count(), 1u);
+  work_database::set_path_source(nullptr);
+}
+
+}  // namespace
+}  // namespace velto
