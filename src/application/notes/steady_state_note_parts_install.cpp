@@ -3,13 +3,17 @@
 #include <memory>
 #include <string>
 
+#include "application/notes/note_nodes.h"
+#include "core/text/path_text.h"
 #include "domain/calc/bm/bm_note_sources.h"
 #include "domain/calc/brm/brm_section_tables.h"
 #include "domain/calc/brm/range_u.h"
+#include "domain/drawings/drawing_check_service.h"
 #include "domain/explanatory_notes/notes/ur/steady_state_parts.h"
 #include "domain/explanatory_notes/notes/ur_fill/allowed_values_section_builder.h"
 #include "domain/explanatory_notes/notes/ur_fill/bm_section_builder/bm_section_builder.h"
 #include "domain/explanatory_notes/notes/ur_fill/fill_paragraph_breaches/max_only/filler.h"
+#include "domain/explanatory_notes/notes/ur_fill/fill_paragraph_breaches/situation_drawings.h"
 #include "domain/explanatory_notes/notes/ur_fill/requirements_section_builder.h"
 #include "domain/explanatory_notes/sections/brm_section_builder.h"
 #include "domain/explanatory_notes/utils/excel_reader_service.h"
@@ -70,6 +74,15 @@ std::shared_ptr<notes::SectionBase> power_balance(const notes::AppendixManager& 
   return notes::BmSectionBuilder().build(appendix_manager, inputs);
 }
 
+// The drawings of the situations a note cites, made the way a run makes missing drawings.
+void ensure_situation_drawings(const notes::SituationDrawingsRequest& request) {
+  const yaml::Node values = panel_node(request.data_panel_drawings);
+  std::vector<std::filesystem::path> files;
+  for (const std::string& file : request.additional_files) files.push_back(text::to_path(file));
+  drawings::ensure_drawings_for_table_data(request.rows, values.is_mapping() ? &values : nullptr, files,
+                                           request.create_reports, request.source);
+}
+
 }  // namespace
 
 void install_steady_state_note_parts() {
@@ -80,6 +93,7 @@ void install_steady_state_note_parts() {
   parts.brm = reactive_balance;
   parts.bm = power_balance;
   parts.min_voltage_class = [] { return brm::RangeU::get_min_voltage_class(); };
+  notes::install_situation_drawings(ensure_situation_drawings);
 }
 
 }  // namespace velto

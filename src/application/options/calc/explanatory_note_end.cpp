@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "application/go_tasks/manager_go_task.h"
+#include "application/notes/note_nodes.h"
 #include "application/notes/note_panel_fields.h"
 #include "core/error/error.h"
 #include "core/error/error_text.h"
@@ -37,27 +38,6 @@ using Key = KeyPanelExplanatoryNote;
 
 bool flag(const yaml::Node& values, Key key, bool fallback, bool lower_case_too = false) {
   return panel_flag(values, enum_name(key), fallback, lower_case_too);
-}
-
-// Panel values as the note's configuration holds them.
-notes::Node content_node(const yaml::Node& value) {
-  switch (value.kind()) {
-    case yaml::Node::Kind::null: return {};
-    case yaml::Node::Kind::boolean: return value.as_bool();
-    case yaml::Node::Kind::integer: return value.as_int();
-    case yaml::Node::Kind::real: return value.as_double();
-    case yaml::Node::Kind::text: return value.as_text();
-    case yaml::Node::Kind::sequence: {
-      notes::Node::List items;
-      for (const yaml::Node& item : value.items()) items.push_back(content_node(item));
-      return items;
-    }
-    default: {
-      notes::Node::Map entries;
-      for (const auto& [key, item] : value.entries()) entries.emplace_back(key, content_node(item));
-      return entries;
-    }
-  }
 }
 
 // FROM_SIPR, FROM_RM and BALANCE_POWER_SIPR of the power-balance choices.

@@ -1,7 +1,7 @@
 #pragma once
 // The drawing services that the equipment-selection option asks at stage 1 of the end of a run:
-// missing drawings of the tables' situations made, and a separate document of the new ones. The
-// drawings part installs them; without them stage 1 logs that it made no drawings.
+// missing drawings of the tables' situations made, and a separate document of the new ones. They are
+// the drawings' own unless a test installs others.
 
 #include <functional>
 #include <set>
@@ -9,6 +9,7 @@
 
 #include "application/options/option_records.h"
 #include "core/table/data_table.h"
+#include "domain/drawings/drawing_rows.h"
 
 namespace velto {
 
@@ -20,10 +21,10 @@ struct SaveIDrawingServices {
   std::function<void(const DataTable& codes, const EndMainProcessContext& ctx, const std::string& source)>
       ensure_drawings_for_table_data;
   // The drawings recorded since `before`.
-  std::function<DataTable(const std::set<CalcDrawingId>& before)> get_new_drawings;
+  std::function<drawings::DrawingFrame(const std::set<CalcDrawingId>& before)> get_new_drawings;
   // The separate Word document and list of the drawings, their numbers into Numbers_drawings.
-  std::function<void(const DataTable& drawings, const std::string& pattern, const EndMainProcessContext& ctx,
-                     const std::string& source)>
+  std::function<void(const drawings::DrawingFrame& drawings, const std::string& pattern,
+                     const EndMainProcessContext& ctx, const std::string& source)>
       create_separate_drawings_docx;
 
   bool installed() const {
@@ -31,6 +32,7 @@ struct SaveIDrawingServices {
   }
 };
 
+// Services not all set put the drawings' own back.
 void install_save_i_drawing_services(SaveIDrawingServices services);
 const SaveIDrawingServices& save_i_drawing_services();
 

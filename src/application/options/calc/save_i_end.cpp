@@ -47,10 +47,6 @@ void SaveIEndMainProcess::prepare_drawings(EndMainProcessContext& ctx) {
   const std::set<std::string> codes = table_codes();
   if (codes.empty()) return;
   const SaveIDrawingServices& services = save_i_drawing_services();
-  if (!services.installed()) {
-    VLOG_WARN(logger(), "SaveI: службы рисунков не подключены, рисунки для {} code_srs не созданы", codes.size());
-    return;
-  }
   const std::set<CalcDrawingId> before = services.get_existing_drawing_ids();
   VLOG_INFO(logger(), "SaveI: предварительное создание рисунков для {} code_srs (Этап 1)", codes.size());
   Rows rows;
@@ -59,9 +55,9 @@ void SaveIEndMainProcess::prepare_drawings(EndMainProcessContext& ctx) {
 
   const std::string pattern = save_i_panel::drawings_name_pattern(panel);
   if (pattern.empty()) return;
-  const DataTable fresh = services.get_new_drawings(before);
-  if (fresh.row_count() == 0) return;
-  VLOG_INFO(logger(), "SaveI: создание отдельного docx для {} новых рисунков", fresh.row_count());
+  const drawings::DrawingFrame fresh = services.get_new_drawings(before);
+  if (fresh.empty()) return;
+  VLOG_INFO(logger(), "SaveI: создание отдельного docx для {} новых рисунков", fresh.size());
   services.create_separate_drawings_docx(fresh, pattern, ctx, kSource);
 }
 

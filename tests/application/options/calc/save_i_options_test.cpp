@@ -106,10 +106,8 @@ TEST_F(SaveIEnd, StageOneAsksForTheDrawingsOfTheTablesSituations) {
     EXPECT_EQ(source, "Оборудование");
     for (std::size_t r = 0; r < codes.row_count(); ++r) asked.push_back(as_text(codes.at(r, "Номер СРС")));
   };
-  services.get_new_drawings = [](const std::set<CalcDrawingId>&) {
-    return DataTable::from_rows({"rm_id"}, {{Value{std::int64_t{1}}}});
-  };
-  services.create_separate_drawings_docx = [&](const DataTable&, const std::string& pattern,
+  services.get_new_drawings = [](const std::set<CalcDrawingId>&) { return drawings::DrawingFrame(1); };
+  services.create_separate_drawings_docx = [&](const drawings::DrawingFrame&, const std::string& pattern,
                                                const EndMainProcessContext&, const std::string&) { document = pattern; };
   install_save_i_drawing_services(services);
   EndMainProcessContext ctx;
