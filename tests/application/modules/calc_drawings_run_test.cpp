@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "application/modules/calc_disables_steps.h"
+#include "application/notes/steady_state_note_parts_install.h"
 #include "application/run_fixture.h"
 #include "application/services/calculation_service.h"
 #include "application/services/module_registry.h"
@@ -18,6 +19,7 @@
 #include "infrastructure/config/user/user_settings.h"
 #include "support/external_program.h"
 #include "support/test_rm_tasks.h"
+#include "vocabulary/constants/panels/keys_explanatory_note.h"
 
 namespace velto {
 namespace {
@@ -201,6 +203,41 @@ TEST_F(CalcDrawingsRun, MissingDrawingsAreMadeFromTheStoredSituations) {
   EXPECT_EQ(rows(db, "SELECT * FROM Drawings_info").row_count(), 2u);
   EXPECT_EQ(CalcMessagesCollector::count(), 1u);
   work_database::set_path_source(nullptr);
+}
+
+}  // namespace
+}  // namespace velto
+
+namespace velto {
+namespace {
+
+// The calculation keeps no drawing; the note panel's first pass asks for the drawings of the
+// situations its text cites, they are made with the source "ПЗ", and the written note cites their numbers.
+TEST_F(CalcDrawingsRun, TheNoteMakesTheDrawingsItCitesAndCitesTheirNumbers) {
+  install_steady_state_note_parts();
+  TaskAll with_note = task(false, true);
+  yaml::Node note = yaml::Node::mapping();
+  for (const auto& field : enum_members<KeyPanelExplanatoryNote>())
+    note.set(enum_name(field), yaml::Node::from_value(enum_value(field).default_value.to_value()));
+  note.set("DISABLE_PANEL", false);
+  with_note.panels.add("4 Пояснительная записка", note);
+  // The main process reloads the models with the templates of the user settings.
+  const auto templates = test::source_root() / "resources" / "rastr_templates";
+  USER.common.path_pattern_rg2 = text::path_text(templates / text::to_path("режим.rg2"));
+  USER.common.path_pattern_sch = text::path_text(templates / text::to_path("сечения.sch"));
+  USER.common.path_pattern_grf = text::path_text(templates / text::to_path("графика.grf"));
+  USER.common.load_same_name_files = true;
+  const CalculationResult result = CalculationService::execute("calc", with_note);
+  ASSERT_TRUE(result.success) << result.message << result.traceback_text;
+  const stdfs::path db = *result.results_dir / "Данные" / "Данные.db";
+  ASSERT_GT(as_int(rows(db, "SELECT COUNT(*) FROM Drawings_info WHERE \"Источник\" = 'ПЗ'").at(0, 0)), 0);
+
+  std::size_t numbered = 0;
+  for (const auto& paragraph : docx::Document(*result.results_dir / "Пояснительная_записка.docx").paragraphs()) {
+    const std::string text = paragraph.text();
+    if (text.find(", рисунок ") != std::string::npos && text.find(", рисунок _)") == std::string::npos) ++numbered;
+  }
+  EXPECT_GT(numbered, 0u) << "no citation of a numbered drawing";
 }
 
 }  // namespace
