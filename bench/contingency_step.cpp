@@ -14,6 +14,7 @@
 #include "domain/with_disable/filter_combination.h"
 #include "domain/with_disable/manager_combination.h"
 #include "domain/with_disable/switching.h"
+#include "domain/with_disable/violations/breach_rows.h"
 #include "infrastructure/rastr/rastr_file.h"
 #include "infrastructure/rastr/rastr_model_gost_calc.h"
 #include "infrastructure/rastr/rastr_vocabulary.h"
@@ -94,23 +95,7 @@ class CollectingOptions final : public IChildOptions {
  public:
   explicit CollectingOptions(SaveInfo& rows) : rows_(&rows) {}
   void all_for_control(bool, const Breach& breach, const InfoRow&) override {
-    const Row ids{Value{CounterID::get_id("rm_id")}, Value{CounterID::get_id("comb_id")},
-                  Value{CounterID::get_id("action_id")}};
-    for (const auto& [name, violation] : breach.violations()) {
-      const DataTable& frame = *violation->violation;
-      std::vector<std::string> columns;
-      for (const auto& key : frame.keys()) columns.push_back(key.name());
-      columns.insert(columns.end(), {"rm_id", "comb_id", "action_id"});
-      Rows rows(frame.row_count());
-      for (Row& row : rows) row.reserve(columns.size());
-      for (std::size_t c = 0; c < frame.column_count(); ++c) {
-        const Column& column = frame.column(c);
-        for (std::size_t r = 0; r < rows.size(); ++r) rows[r].push_back(column[r]);
-      }
-      for (Row& row : rows) row.insert(row.end(), ids.begin(), ids.end());
-      violation_rows_ += rows.size();
-      rows_->add_rows(name, columns, std::move(rows));
-    }
+    violation_rows_ += add_breach_rows(breach, *rows_);
   }
   void for_action(const Breach&) override {}
   std::size_t violation_rows() const { return violation_rows_; }

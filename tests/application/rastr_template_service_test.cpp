@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "core/text/path_text.h"
 #include "infrastructure/config/process_config.h"
@@ -20,13 +18,6 @@ namespace velto {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string bytes_of(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 class TemplateService : public ::testing::Test {
  protected:
@@ -62,12 +53,12 @@ TEST_F(TemplateService, ShippedTemplatesAlreadyHoldTheProgramsFields) {
 
 TEST_F(TemplateService, EachTargetFailsOnItsOwn) {
   const fs::path rg2 = templates_ / "режим.rg2";
-  const std::string before = bytes_of(rg2);
+  const std::string before = test::read_file(rg2);
   USER.common.path_pattern_sch.clear();
   EXPECT_EQ(RastrTemplateService::build_report(RastrTemplateService::configure({"rg2", "rst"})),
             "✖ режим.rg2 + сечения.sch: ошибка — Не задан путь к шаблону в настройках (path_pattern_sch)\n"
             "✔ динамика.rst: добавлено полей — 0.");
-  EXPECT_EQ(bytes_of(rg2), before);
+  EXPECT_EQ(test::read_file(rg2), before);
 
   fs::remove(workbooks_ / "add fields rst.xlsx");
   const auto missing = RastrTemplateService::configure({"rst"});

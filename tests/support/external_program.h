@@ -13,8 +13,9 @@ namespace velto::test {
 // The program's path on the search path, or nothing.
 std::optional<std::filesystem::path> find_program(const std::string& name);
 
-// Runs argv[0] (looked up on the search path) with its output discarded; gives its exit code, or
-// nothing when it could not start or ran past the time-out (it is then killed).
+// Runs argv[0] (looked up on the search path) with its output discarded; gives its exit code (128 + the
+// signal number for a program killed by one), or nothing when it could not start or ran past the
+// time-out (it is then killed).
 std::optional<int> run_program(const std::vector<std::string>& argv, std::chrono::seconds timeout);
 
 // Runs argv the same way and gives what it wrote to its standard output, or nothing when it could not

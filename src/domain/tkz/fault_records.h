@@ -6,6 +6,8 @@
 #include <string>
 #include <tuple>
 
+#include "infrastructure/rastr/rastr_model_fun/branch_key.h"
+
 namespace velto::tkz {
 
 // r1, x1, r2, x2, r0, x0 of the sequences, Ohm, as the package reports them; Ta1 and Ta0 (s) are the
@@ -22,7 +24,7 @@ struct Currents {
 };
 
 // Branch key of table vetv in the model's own orientation.
-using BranchKey = std::tuple<std::int64_t, std::int64_t, std::int64_t>;
+using rastr::BranchKey;
 
 // A branch at the fault node.
 struct BranchKZ {

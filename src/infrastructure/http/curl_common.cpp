@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "core/text/case.h"
+#include "core/text/strings.h"
 #include "infrastructure/http/https_session.h"
 
 namespace velto::http {
@@ -31,6 +33,39 @@ bool is_connection_failure(CURLcode code) {
 void ensure_curl_initialised() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+CurlEasy::CurlEasy(const std::vector<std::string>& header_lines) {
+  ensure_curl_initialised();
+  curl = curl_easy_init();
+  if (curl == nullptr) throw HttpTransportError("curl_easy_init failed");
+  for (const auto& line : header_lines) headers = curl_slist_append(headers, line.c_str());
+}
+
+CurlEasy::~CurlEasy() {
+  curl_easy_cleanup(curl);
+  curl_slist_free_all(headers);
+}
+
+void require_https(const std::string& address) {
+  if (!is_https_address(address)) throw HttpTransportError("Разрешены только адреса https://: " + address);
+}
+
+std::size_t append_body(char* data, std::size_t size, std::size_t count, void* target) {
+  auto& sink = *static_cast<BodySink*>(target);
+  const std::size_t bytes = size * count;
+  if (bytes > sink.limit - sink.body.size()) {
+    sink.overflowed = true;
+    return 0;  // curl breaks the transfer off
+  }
+  sink.body.append(data, bytes);
+  return bytes;
+}
+
+void add_header_line(std::map<std::string, std::string>& headers, std::string_view line) {
+  if (line.starts_with("HTTP/")) headers.clear();
+  if (const auto colon = line.find(':'); colon != std::string_view::npos)
+    headers[text::ascii_lower(text::strip(line.substr(0, colon)))] = std::string(text::strip(line.substr(colon + 1)));
 }
 
 void set_secure_options(CURL* curl, const std::string& address) {

@@ -1,36 +1,13 @@
 #include "infrastructure/http/https_get.h"
 
 #include <algorithm>
-#include <tuple>
 #include <exception>
 #include <memory>
 
-#include "core/text/case.h"
-#include "core/text/strings.h"
 #include "infrastructure/http/curl_common.h"
 
 namespace velto::http {
 namespace {
-
-struct CurlHandle {
-  CURL* curl = nullptr;
-  curl_slist* headers = nullptr;
-  CurlHandle() {
-    ensure_curl_initialised();
-    curl = curl_easy_init();
-    if (curl == nullptr) throw HttpTransportError("curl_easy_init failed");
-  }
-  ~CurlHandle() {
-    curl_easy_cleanup(curl);
-    curl_slist_free_all(headers);
-  }
-  CurlHandle(const CurlHandle&) = delete;
-  CurlHandle& operator=(const CurlHandle&) = delete;
-};
-
-void check_https(const std::string& address) {
-  if (!is_https_address(address)) throw HttpTransportError("Разрешены только адреса https://: " + address);
-}
 
 // State of one streamed transfer, shared with curl's callbacks.
 struct Stream {
@@ -51,14 +28,7 @@ struct Stream {
 };
 
 std::size_t take_header(char* data, std::size_t size, std::size_t count, void* target) {
-  auto& stream = *static_cast<Stream*>(target);
-  const std::string_view line(data, size * count);
-  // A new status line (after an interim response) starts a new header set.
-  if (line.starts_with("HTTP/")) stream.headers.clear();
-  if (const auto colon = line.find(':'); colon != std::string_view::npos) {
-    stream.headers[text::ascii_lower(text::strip(line.substr(0, colon)))] =
-        std::string(text::strip(line.substr(colon + 1)));
-  }
+  add_header_line(static_cast<Stream*>(target)->headers, std::string_view(data, size * count));
   return size * count;
 }
 
@@ -84,24 +54,13 @@ std::size_t take_body(char* data, std::size_t size, std::size_t count, void* tar
   return bytes;
 }
 
-std::size_t append_body(char* data, std::size_t size, std::size_t count, void* target) {
-  auto& [body, limit, overflowed] = *static_cast<std::tuple<std::string&, std::size_t, bool>*>(target);
-  const std::size_t bytes = size * count;
-  if (bytes > limit - body.size()) {
-    overflowed = true;
-    return 0;
-  }
-  body.append(data, bytes);
-  return bytes;
-}
-
 }  // namespace
 
 HttpResponse get(const std::string& address, std::chrono::milliseconds timeout, std::size_t max_response_bytes) {
-  check_https(address);
-  CurlHandle handle;
+  require_https(address);
+  CurlEasy handle;
   HttpResponse response;
-  std::tuple<std::string&, std::size_t, bool> sink{response.body, max_response_bytes, false};
+  BodySink sink{response.body, max_response_bytes};
   char error_text[CURL_ERROR_SIZE] = {};
   set_secure_options(handle.curl, address);
   curl_easy_setopt(handle.curl, CURLOPT_HTTPGET, 1L);
@@ -110,7 +69,7 @@ HttpResponse get(const std::string& address, std::chrono::milliseconds timeout, 
   curl_easy_setopt(handle.curl, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(handle.curl, CURLOPT_ERRORBUFFER, error_text);
   const CURLcode code = curl_easy_perform(handle.curl);
-  if (std::get<2>(sink)) {
+  if (sink.overflowed) {
     throw HttpResponseTooLargeError("Ответ сервера длиннее " + std::to_string(max_response_bytes) + " байт");
   }
   if (code != CURLE_OK) throw_transfer_error(code, error_text);
@@ -119,9 +78,8 @@ HttpResponse get(const std::string& address, std::chrono::milliseconds timeout, 
 }
 
 StreamEnd get_streamed(const StreamedGet& request) {
-  check_https(request.address);
-  CurlHandle handle;
-  for (const auto& line : request.headers) handle.headers = curl_slist_append(handle.headers, line.c_str());
+  require_https(request.address);
+  CurlEasy handle(request.headers);
   Stream stream{request, handle.curl, {}};
   char error_text[CURL_ERROR_SIZE] = {};
   CURL* curl = handle.curl;

@@ -4,8 +4,6 @@
 #include <list>
 #include <thread>
 
-#include "core/text/case.h"
-#include "core/text/strings.h"
 #include "infrastructure/http/curl_common.h"
 #include "infrastructure/http/https_session.h"
 
@@ -24,13 +22,7 @@ struct Transfer {
 };
 
 std::size_t take_header(char* data, std::size_t size, std::size_t count, void* target) {
-  auto& transfer = *static_cast<Transfer*>(target);
-  const std::string_view line(data, size * count);
-  if (line.starts_with("HTTP/")) transfer.result.headers.clear();
-  if (const auto colon = line.find(':'); colon != std::string_view::npos) {
-    transfer.result.headers[text::ascii_lower(text::strip(line.substr(0, colon)))] =
-        std::string(text::strip(line.substr(colon + 1)));
-  }
+  add_header_line(static_cast<Transfer*>(target)->result.headers, std::string_view(data, size * count));
   return size * count;
 }
 

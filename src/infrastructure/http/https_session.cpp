@@ -11,24 +11,6 @@
 namespace velto::http {
 namespace {
 
-// The body received so far and how long it may grow.
-struct BodySink {
-  std::string& body;
-  std::size_t limit;
-  bool overflowed = false;
-};
-
-std::size_t append_body(char* data, std::size_t size, std::size_t count, void* target) {
-  auto& sink = *static_cast<BodySink*>(target);
-  const std::size_t bytes = size * count;
-  if (bytes > sink.limit - sink.body.size()) {
-    sink.overflowed = true;
-    return 0;  // curl breaks the transfer off
-  }
-  sink.body.append(data, bytes);
-  return bytes;
-}
-
 // What a streamed GET passes to curl's callbacks.
 struct StreamState {
   CURL* curl;
@@ -71,22 +53,8 @@ std::size_t stream_header(char* data, std::size_t size, std::size_t count, void*
 
 }  // namespace
 
-struct HttpsSession::Handle {
-  CURL* curl = nullptr;
-  curl_slist* headers = nullptr;
-
-  explicit Handle(const std::vector<std::string>& header_lines) {
-    ensure_curl_initialised();
-    curl = curl_easy_init();
-    if (curl == nullptr) throw HttpTransportError("curl_easy_init failed");
-    for (const auto& line : header_lines) headers = curl_slist_append(headers, line.c_str());
-  }
-  ~Handle() {
-    curl_easy_cleanup(curl);
-    curl_slist_free_all(headers);
-  }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
+struct HttpsSession::Handle : CurlEasy {
+  using CurlEasy::CurlEasy;
 };
 
 bool is_https_address(std::string_view address) {
@@ -101,7 +69,7 @@ void HttpsSession::close() { handle_.reset(); }
 
 HttpResponse HttpsSession::post(const std::string& address, std::string_view body, std::chrono::milliseconds timeout,
                                 std::size_t max_response_bytes) {
-  if (!is_https_address(address)) throw HttpTransportError("Разрешены только адреса https://: " + address);
+  require_https(address);
   if (!handle_) handle_ = std::make_unique<Handle>(headers_);
   CURL* curl = handle_->curl;
 
@@ -132,7 +100,7 @@ HttpResponse HttpsSession::post(const std::string& address, std::string_view bod
 
 HttpStreamResult HttpsSession::get_streamed(const std::string& address, const BodyPieceSink& sink,
                                             std::chrono::milliseconds timeout) {
-  if (!is_https_address(address)) throw HttpTransportError("Разрешены только адреса https://: " + address);
+  require_https(address);
   if (!handle_) handle_ = std::make_unique<Handle>(headers_);
   CURL* curl = handle_->curl;
   // The handle keeps its connections; only the options of the previous request are cleared.

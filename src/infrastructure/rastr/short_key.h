@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/value/value.h"
+#include "infrastructure/rastr/rastr_model_fun/branch_key.h"
 
 namespace velto::rastr {
 
@@ -144,7 +145,6 @@ Value normalize_key_separator(const V& key) {
   return normalize_key_separator_value(key);
 }
 
-using BranchKey = std::tuple<std::int64_t, std::int64_t, std::int64_t>;
 using DigitsKey = std::variant<std::int64_t, BranchKey>;
 
 // A whole number for a node-like key ("15", "ny=15", 15), the triple for a branch key ("15,20").

@@ -6,20 +6,12 @@
 #include "application/task/task_all.h"
 #include "core/error/error.h"
 #include "support/error_of.h"
+#include "support/panel_go_task.h"
 
 namespace velto {
 namespace {
 
-class PanelTask final : public CommonGoTask {
- public:
-  PanelTask(std::string key, yaml::Node values)
-      : CommonGoTask(BasePanelKwargs(DataPanel(key, std::move(values)), std::make_shared<const TaskAll>())),
-        name_(data_panel().get_type_panel()) {}
-  std::string_view name() const override { return name_; }
-
- private:
-  std::string name_;
-};
+using PanelTask = test::PanelGoTask;
 
 std::string refusal(const std::function<void()>& step) { return test::error_of<NotImplementedError>(step); }
 

@@ -11,6 +11,7 @@
 #include "core/error/velto_error.h"
 #include "infrastructure/rastr/rastr_model_gost_calc.h"
 #include "support/log_capture.h"
+#include "support/panel_go_task.h"
 #include "support/temp_dir.h"
 
 namespace velto {
@@ -52,18 +53,7 @@ class EndA final : public RecordingOption<EndA, OptionCommonEndMainProcess> {
   void save_result_processes(EndMainProcessContext&) override { record("save_result_processes"); }
 };
 
-// A panel task standing for a panel that ran in the chain.
-class PanelTask final : public CommonGoTask {
- public:
-  PanelTask(std::string key, bool disabled)
-      : CommonGoTask(BasePanelKwargs(DataPanel(key, yaml::Node::mapping({{"DISABLE_PANEL", disabled}})),
-                                     std::make_shared<const TaskAll>())),
-        name_(data_panel().get_type_panel()) {}
-  std::string_view name() const override { return name_; }
-
- private:
-  std::string name_;
-};
+using PanelTask = test::PanelGoTask;
 
 class ManagerOptionTest : public ::testing::Test {
  protected:

@@ -8,8 +8,6 @@
 #include <fmt/format.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "core/error/error.h"
 #include "core/text/path_text.h"
@@ -28,13 +26,6 @@ namespace {
 
 using velto::test::error_of;
 namespace fs = std::filesystem;
-
-std::string bytes_of(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 class TemplateUpdate : public ::testing::Test {
  protected:
@@ -155,7 +146,7 @@ TEST_F(TemplateUpdate, TablesGoToTheirTemplatesAndARepeatAddsNothing) {
 }
 
 TEST_F(TemplateUpdate, MissingFilesAndEmptyWorkbooksChangeNothing) {
-  const std::string before = bytes_of(rg2_);
+  const std::string before = velto::test::read_file(rg2_);
   const fs::path missing = dir_ / "нет.rg2";
   EXPECT_EQ(error_of<FileNotFoundError>([&] { update_templates(*rastr_, rg2_, fixture_workbook(), {rg2_, missing}); }),
             "Шаблон не найден: " + text::path_text(missing));
@@ -167,7 +158,7 @@ TEST_F(TemplateUpdate, MissingFilesAndEmptyWorkbooksChangeNothing) {
   const fs::path unflagged = dir_ / "пусто.xlsx";
   book.save(unflagged);
   EXPECT_TRUE(update_template(*rastr_, rg2_, unflagged).empty());
-  EXPECT_EQ(bytes_of(rg2_), before);
+  EXPECT_EQ(velto::test::read_file(rg2_), before);
 }
 
 TEST_F(TemplateUpdate, BadTypesAndKeysAreReportedAndAFailingPhaseSavesNothing) {
@@ -184,10 +175,10 @@ TEST_F(TemplateUpdate, BadTypesAndKeysAreReportedAndAFailingPhaseSavesNothing) {
   add_sheet(keyed, "node", "ny,нет_поля", "", {{std::string("velto_mark"), std::int64_t{3}, {}, std::int64_t{1}}});
   const fs::path bad_key = dir_ / "ключ.xlsx";
   keyed.save(bad_key);
-  const std::string before = bytes_of(rg2_);
+  const std::string before = velto::test::read_file(rg2_);
   EXPECT_EQ(error_of<ValueError>([&] { update_template(*rastr_, rg2_, bad_key); }),
             "Ключ «ny,нет_поля» таблицы node называет отсутствующее поле нет_поля");
-  EXPECT_EQ(bytes_of(rg2_), before);
+  EXPECT_EQ(velto::test::read_file(rg2_), before);
 }
 
 TEST(ShippedFieldWorkbooks, HoldTheOwnFieldsAndMatchTheShippedTemplates) {

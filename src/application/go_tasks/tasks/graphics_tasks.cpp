@@ -58,13 +58,6 @@ bool merge_clusters(const DataPanel& panel) {
   return value && value->is_bool() ? value->as_bool() : DEFAULT_MERGE_CLUSTERS;
 }
 
-// A stored switch, or the key's default when it is absent or not a switch.
-bool switch_value(const DataPanel& panel, KeyPanelGuiNX key) {
-  const yaml::Node* value = panel.values().find(enum_name(key));
-  if (value && value->is_bool()) return value->as_bool();
-  return enum_value(key).default_value.is_on();
-}
-
 std::size_t count_buses(const DataTable& nodes) {
   std::size_t buses = 0;
   for (std::size_t r = 0; r < nodes.row_count(); ++r) buses += as_int(nodes.at(r, "npri")) == graph::NPRI_BUS;
@@ -120,10 +113,7 @@ bool GoCreateGrfForRm::run_not_model() {
 
 bool GoGuiNX::run_not_model() {
   constexpr std::string_view kStopped = "Создание графики NX отменено пользователем";
-  const yaml::Node* stored = data_panel().values().find(enum_name(KeyPanelGuiNX::PARAMETERS));
-  const std::string parameters_text = stored && stored->is_text()
-                                          ? stored->as_text()
-                                          : std::string(enum_value(KeyPanelGuiNX::PARAMETERS).default_value.text());
+  const std::string parameters_text = text_of(data_panel(), KeyPanelGuiNX::PARAMETERS);
   const ParameterMap parameters = get_dict_parameters(parameters_text);
   const auto setsel = parameters.find("setsel");
   if (setsel == parameters.end()) {
@@ -143,10 +133,10 @@ bool GoGuiNX::run_not_model() {
   const stdfs::path folder = dir_result_other_date(source_path);
   stdfs::create_directories(folder);
   const std::string base = text::path_text(source_path.stem());
-  if (switch_value(data_panel(), KeyPanelGuiNX::CREATE_VIS_JS)) {
+  if (switch_of(data_panel(), KeyPanelGuiNX::CREATE_VIS_JS)) {
     graph::VisJs().visualize(graph, folder / text::to_path(base + " VisJs.html"));
   }
-  if (switch_value(data_panel(), KeyPanelGuiNX::CREATE_GEPHI)) {
+  if (switch_of(data_panel(), KeyPanelGuiNX::CREATE_GEPHI)) {
     graph::Gephi().visualize(graph, folder / text::to_path(base + " Gephi.gexf"));
   }
   return true;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "application/go_tasks/tasks/panel_text.h"
 #include "core/error/error.h"
 #include "core/fs/file.h"
 #include "core/fs/temporary_folder.h"
@@ -31,23 +32,10 @@ const auto& logger() {
 
 constexpr std::string_view kPdfMessagesSource = "Создание PDF";
 
-std::string text_value(const DataPanel& panel, std::string_view key) {
-  const yaml::Node* value = panel.values().find(key);
-  return value && value->is_text() ? value->as_text() : std::string();
-}
-
-// A stored switch, or the key's default when it is absent or not a switch.
-template <class Key>
-bool switch_value(const DataPanel& panel, Key key) {
-  const yaml::Node* value = panel.values().find(enum_name(key));
-  if (value && value->is_bool()) return value->as_bool();
-  return enum_value(key).default_value.is_on();
-}
-
 // The non-blank lines of the path list, trimmed, in order.
 std::vector<stdfs::path> listed_paths(const DataPanel& panel) {
   std::vector<stdfs::path> paths;
-  for (const std::string& line : text::split_lines(text_value(panel, enum_name(KeyPanelChoiceFiles::PATH)))) {
+  for (const std::string& line : text::split_lines(stored_text(panel, enum_name(KeyPanelChoiceFiles::PATH)))) {
     const std::string_view path = text::strip(line);
     if (!path.empty()) paths.push_back(text::to_path(path));
   }
@@ -55,7 +43,7 @@ std::vector<stdfs::path> listed_paths(const DataPanel& panel) {
 }
 
 std::optional<stdfs::path> save_folder(const DataPanel& panel) {
-  const std::string stored = text_value(panel, enum_name(KeyPanelChoiceFiles::SAVE_PATH));
+  const std::string stored = stored_text(panel, enum_name(KeyPanelChoiceFiles::SAVE_PATH));
   const std::string_view save_path = text::strip(stored);
   if (save_path.empty()) return std::nullopt;
   return text::to_path(save_path);
@@ -121,11 +109,11 @@ bool GoSaveExcelToWord::run_not_model() {
   VLOG_INFO(logger(), "{}", NAME);
   const DataPanel& panel = data_panel();
   const auto output_dir = save_folder(panel);
-  const auto format = page_format_code(text_value(panel, enum_name(KeyPanelFormatList::FORMAT)));
-  const auto orientation = orientation_code(text_value(panel, enum_name(KeyPanelFormatList::ORIENTATION)));
-  const bool as_picture = switch_value(panel, KeyPanelSaveExcelToWord::PASTE_AS_PIC);
-  const bool make_word = switch_value(panel, KeyPanelSaveExcelToWord::MAKE_WORD);
-  const bool make_pdf = switch_value(panel, KeyPanelSaveExcelToWord::MAKE_PDF);
+  const auto format = page_format_code(stored_text(panel, enum_name(KeyPanelFormatList::FORMAT)));
+  const auto orientation = orientation_code(stored_text(panel, enum_name(KeyPanelFormatList::ORIENTATION)));
+  const bool as_picture = switch_of(panel, KeyPanelSaveExcelToWord::PASTE_AS_PIC);
+  const bool make_word = switch_of(panel, KeyPanelSaveExcelToWord::MAKE_WORD);
+  const bool make_pdf = switch_of(panel, KeyPanelSaveExcelToWord::MAKE_PDF);
   for (const stdfs::path& workbook : listed_paths(panel)) {
     if (StoppableThread::check_stopped()) {
       VLOG_INFO(logger(), "Сохранение Excel в Word отменено пользователем");
@@ -141,8 +129,8 @@ bool GoSaveExcelToPDF::run_not_model() {
   VLOG_INFO(logger(), "{}", NAME);
   const DataPanel& panel = data_panel();
   const auto save_path = save_folder(panel);
-  const bool merge = switch_value(panel, KeyPanelSaveExcelToPdf::MERGE_INTO_ONE);
-  const bool auto_page_size = switch_value(panel, KeyPanelSaveExcelToPdf::AUTO_PAGE_SIZE);
+  const bool merge = switch_of(panel, KeyPanelSaveExcelToPdf::MERGE_INTO_ONE);
+  const bool auto_page_size = switch_of(panel, KeyPanelSaveExcelToPdf::AUTO_PAGE_SIZE);
   // Converting for a merge that cannot happen would delete every result and still report success.
   if (merge && !save_path) throw ValueError(std::string(MSG_MERGE_WITHOUT_SAVE_PATH));
 

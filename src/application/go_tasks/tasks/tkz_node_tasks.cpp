@@ -1,6 +1,7 @@
 #include "application/go_tasks/tasks/tkz_node_tasks.h"
 
 #include "application/ai_proxy_service.h"
+#include "application/go_tasks/tasks/panel_text.h"
 #include "application/graph/recognize_clusters.h"
 #include "core/log/log.h"
 #include "core/text/strings.h"
@@ -30,11 +31,6 @@ class ProxyEquipmentAi final : public tkz::EquipmentAiService {
   AIProxyService service_;
 };
 
-std::string text_value(const DataPanel& panel, std::string_view key) {
-  const yaml::Node* value = panel.values().find(key);
-  return value && value->is_text() ? value->as_text() : std::string();
-}
-
 }  // namespace
 
 bool GoSetEquipmentBindRM::_loc_run(rastr::RastrModel& rm, IExchange& /*exchange*/) {
@@ -47,16 +43,16 @@ bool GoSetEquipmentBindRM::_loc_run(rastr::RastrModel& rm, IExchange& /*exchange
   } else if (selection->is_text()) {
     node_selection = selection->as_text();
   }
-  tkz::equipment_bind_rm(rm, std::string(text::strip(text_value(panel, enum_name(KeyPanelXL::PATH_XL)))),
-                         text_value(panel, enum_name(KeyPanelXL::SHEETS)),
-                         text_value(panel, enum_name(KeyPanelXL::PATH_XL_SAVE)), read_ai_helper(panel), node_selection,
+  tkz::equipment_bind_rm(rm, stripped_text(panel, enum_name(KeyPanelXL::PATH_XL)),
+                         stored_text(panel, enum_name(KeyPanelXL::SHEETS)),
+                         stored_text(panel, enum_name(KeyPanelXL::PATH_XL_SAVE)), read_ai_helper(panel), node_selection,
                          [] { return std::make_unique<ProxyEquipmentAi>(); });
   return true;
 }
 
 bool GoGetNyForARM::_loc_run(rastr::RastrModel& rm, IExchange& /*exchange*/) {
   logger()->info("{}", NAME);
-  tkz::change_ny_arm(rm, text_value(data_panel(), enum_name(KeyPanelFile::PATH_FILE)));
+  tkz::change_ny_arm(rm, stored_text(data_panel(), enum_name(KeyPanelFile::PATH_FILE)));
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "application/go_tasks/tasks/tkz_note_task.h"
 
 #include "application/go_tasks/manager_go_task.h"
+#include "application/go_tasks/tasks/panel_text.h"
 #include "application/go_tasks/tasks/tkz_tasks.h"
 #include "core/fs/file.h"
 #include "core/log/log.h"
@@ -23,17 +24,15 @@ const auto& logger() {
   return log;
 }
 
+// A task that is not in the run reads as switched off and as the key's default text.
 template <class Key>
 bool switch_of(const BaseGoTask* task, Key key) {
-  return task && tkz::read_panel_switch(task->data_panel().values(), enum_name(key), enum_value(key));
+  return task && switch_of(task->data_panel(), key);
 }
 
 template <class Key>
 std::string text_of(const BaseGoTask* task, Key key) {
-  if (task) {
-    const yaml::Node* value = task->data_panel().values().find(enum_name(key));
-    if (value && value->is_text()) return value->as_text();
-  }
+  if (task) return text_of(task->data_panel(), key);
   return std::string(enum_value(key).default_value.text());
 }
 
@@ -48,16 +47,12 @@ std::optional<std::string> model_years() {
   }
 }
 
-std::string stored_text(const BaseGoTask* task, std::string_view key) {
-  const yaml::Node* value = task ? task->data_panel().values().find(key) : nullptr;
-  return value && value->is_text() ? value->as_text() : std::string();
-}
-
 // The drawings panel when it draws the models: its appendix title, pattern and drawn models.
 std::optional<tkz::TKZNoteDrawings> run_drawings(const BaseGoTask* graphics) {
   if (!graphics || switch_of(graphics, KeyPanelTKZGraphics::ONLY_RM_FOR_GRAPHICS)) return std::nullopt;
-  tkz::TKZNoteDrawings drawings{stored_text(graphics, enum_name(KeyPanelDrawings::DOCX_TITLE)),
-                                stored_text(graphics, enum_name(KeyPanelDrawings::DRAWINGS_NAME_PATTERN)), 0};
+  tkz::TKZNoteDrawings drawings{stored_text(graphics->data_panel(), enum_name(KeyPanelDrawings::DOCX_TITLE)),
+                                stored_text(graphics->data_panel(), enum_name(KeyPanelDrawings::DRAWINGS_NAME_PATTERN)),
+                                0};
   const std::string table(DrawingsModelDB::name);
   if (sql::check_availability_in_db(PATHS_WORK.path_db, table)) {
     const DataTable rows = sql::get_df_from_sql_query("SELECT COUNT(*) FROM \"" + table + "\" WHERE NamePanel = ?",

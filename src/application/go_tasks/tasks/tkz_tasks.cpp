@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "application/go_tasks/tasks/panel_text.h"
 #include "application/go_tasks/tasks/pending_go_task.h"
 #include "core/error/error.h"
 #include "core/log/log.h"
@@ -32,25 +33,6 @@ rastr::RastrModelTKZ& tkz_model(rastr::RastrModel& rm) {
   auto* model = dynamic_cast<rastr::RastrModelTKZ*>(&rm);
   if (!model) throw TypeError("Расчёт ТКЗ выполняется только для моделей .rst, получена " + rm.class_name());
   return *model;
-}
-
-// The text stored under the key, else the key's default.
-template <class Key>
-std::string text_of(const DataPanel& panel, Key key) {
-  const yaml::Node* value = panel.values().find(enum_name(key));
-  if (value && value->is_text()) return value->as_text();
-  return std::string(enum_value(key).default_value.text());
-}
-
-template <class Key>
-bool switch_of(const DataPanel& panel, Key key) {
-  return tkz::read_panel_switch(panel.values(), enum_name(key), enum_value(key));
-}
-
-// A text panel value without surrounding blanks ("" when missing).
-std::string stored_text(const DataPanel& panel, std::string_view key) {
-  const yaml::Node* value = panel.values().find(key);
-  return value && value->is_text() ? std::string(text::strip(value->as_text())) : std::string();
 }
 
 std::string joined_numbers(const std::set<std::int64_t>& numbers) {
@@ -155,8 +137,8 @@ std::string GoEquipmentTKZ::_build_xl_name(const std::string& title, std::string
 bool GoEquipmentTKZ::_loc_run(rastr::RastrModel& rm, IExchange& /*exchange*/) {
   auto& model = tkz_model(rm);
   const auto& panel = data_panel();
-  const std::string path_xl = stored_text(panel, enum_name(KeyPanelXL::PATH_XL));
-  const std::string sheets = stored_text(panel, enum_name(KeyPanelXL::SHEETS));
+  const std::string path_xl = stripped_text(panel, enum_name(KeyPanelXL::PATH_XL));
+  const std::string sheets = stripped_text(panel, enum_name(KeyPanelXL::SHEETS));
   VLOG_INFO(logger(), "\n{}:\n Файл: {}\n Листы: {}", NAME, path_xl, sheets);
   tkz::CheckNYEquipmentToDB::rec_ny_in_db(model, path_xl, sheets, PATHS_WORK.path_db);
 
@@ -177,8 +159,8 @@ bool GoEquipmentTKZ::_loc_run(rastr::RastrModel& rm, IExchange& /*exchange*/) {
 
 void GoEquipmentTKZ::_loc_end_all_process(const DataPanel& panel) {
   VLOG_INFO(logger(), "{}", NAME);
-  path_xl_sheets.emplace_back(stored_text(panel, enum_name(KeyPanelXL::PATH_XL)),
-                              stored_text(panel, enum_name(KeyPanelXL::SHEETS)));
+  path_xl_sheets.emplace_back(stripped_text(panel, enum_name(KeyPanelXL::PATH_XL)),
+                              stripped_text(panel, enum_name(KeyPanelXL::SHEETS)));
   tkz::CheckNYEquipmentToXL::rec_ny_as_messages(PATHS_WORK.path_db);
   const std::string title = text_of(panel, KeyPanelEquipmentCheck::DOCX_TITLE);
   path_xl_exam_node = _build_xl_name(title, ADD_NAME_FILE_XL_EXAMINATION_EQUIPMENT_NODE);

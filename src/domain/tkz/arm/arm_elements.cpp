@@ -13,6 +13,7 @@
 #include "core/text/strings.h"
 #include "domain/tkz/equipment/equipment_data_loader.h"
 #include "infrastructure/rastr/rastr_model.h"
+#include "infrastructure/rastr/rastr_model_fun/branch_key.h"
 #include "infrastructure/rastr/rastr_table.h"
 #include "infrastructure/rastr/rastr_tables.h"
 
@@ -58,7 +59,7 @@ struct ModelBranch {
   Params params;
 };
 
-using BranchKey = std::tuple<std::int64_t, std::int64_t, std::int64_t>;
+using rastr::BranchKey;
 
 double rounded(double value, int digits) { return text::round_half_even(value, digits); }
 

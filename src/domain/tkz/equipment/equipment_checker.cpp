@@ -248,7 +248,7 @@ void EquipmentChecker::log_place_branch_check(const EquipmentRow& row, const Bra
                                               const NodeCalcData* node_ip, const BranchCalcData& /*corrected*/,
                                               const CheckResult& result) {
   if (!logger()->should_log(spdlog::level::info)) return;
-  const std::int64_t ip = std::get<0>(row.place.branch_key());
+  const std::int64_t ip = row.place.branch_key().ip;
   std::vector<std::string> lines{
       "Проверка по присоединению (ветвь): " + row_label(row),
       "  " + model_label(found) + ", ветвь (" + std::to_string(found.ny) + "," + std::to_string(found.ny_end) + "," +

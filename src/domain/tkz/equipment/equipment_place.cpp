@@ -83,7 +83,7 @@ const BranchKey& Place::branch_key() const {
 
 std::set<std::int64_t> Place::node_numbers() const {
   if (is_node()) return {node_number()};
-  if (is_branch()) return {std::get<0>(branch_key())};
+  if (is_branch()) return {branch_key().ip};
   return {};
 }
 

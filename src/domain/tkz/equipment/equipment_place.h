@@ -9,11 +9,12 @@
 #include <variant>
 
 #include "core/value/value.h"
+#include "infrastructure/rastr/rastr_model_fun/branch_key.h"
 
 namespace velto::tkz {
 
 // (ip, iq, np) of a model branch.
-using BranchKey = std::tuple<std::int64_t, std::int64_t, std::int64_t>;
+using rastr::BranchKey;
 
 // The cell text in its one spelling: a typed real 15.0 gives "15", 536.537 gives "536,537"; blanks and
 // the markers "-", "0", "nan", "None" give "".

@@ -13,7 +13,8 @@ struct BranchKey {
   std::int64_t iq = 0;
   std::int64_t np = 0;
 
-  bool operator==(const BranchKey&) const = default;
+  // Ordered by ip, iq, np.
+  auto operator<=>(const BranchKey&) const = default;
   // The end that is not `node` (ip for a branch whose two ends are `node`).
   std::int64_t other_end(std::int64_t node) const { return ip == node ? iq : ip; }
   bool touches(std::int64_t node) const { return ip == node || iq == node; }

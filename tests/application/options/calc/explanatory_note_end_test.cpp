@@ -15,6 +15,7 @@
 #include "infrastructure/config/work/path_manager_work.h"
 #include "support/error_of.h"
 #include "support/log_capture.h"
+#include "support/panel_go_task.h"
 #include "support/temp_dir.h"
 
 namespace velto {
@@ -45,16 +46,7 @@ class FakeNote final : public notes::ExplanatoryNoteWithAppendices {
   NoteCalls* calls_;
 };
 
-class NotePanelTask final : public CommonGoTask {
- public:
-  NotePanelTask(std::string key, yaml::Node values)
-      : CommonGoTask(BasePanelKwargs(DataPanel(key, std::move(values)), std::make_shared<const TaskAll>())),
-        name_(data_panel().get_type_panel()) {}
-  std::string_view name() const override { return name_; }
-
- private:
-  std::string name_;
-};
+using NotePanelTask = test::PanelGoTask;
 
 class NoteOption : public ::testing::Test {
  protected:

@@ -9,23 +9,14 @@
 #include "infrastructure/rastr/rastr_model_gost_calc.h"
 #include "support/error_of.h"
 #include "support/log_capture.h"
+#include "support/panel_go_task.h"
 #include "support/temp_dir.h"
 #include "vocabulary/counter_id/counter_id.h"
 
 namespace velto {
 namespace {
 
-class PanelTask final : public CommonGoTask {
- public:
-  PanelTask(std::string key, bool disabled)
-      : CommonGoTask(BasePanelKwargs(DataPanel(key, yaml::Node::mapping({{"DISABLE_PANEL", disabled}})),
-                                     std::make_shared<const TaskAll>())),
-        name_(data_panel().get_type_panel()) {}
-  std::string_view name() const override { return name_; }
-
- private:
-  std::string name_;
-};
+using PanelTask = test::PanelGoTask;
 
 // Keeps what the model process would append to the work database.
 class RecordingWriter final : public IWorkDatabaseWriter {

@@ -11,22 +11,14 @@
 #include "infrastructure/concurrency/new_threading.h"
 #include "support/error_of.h"
 #include "support/log_capture.h"
+#include "support/panel_go_task.h"
 #include "support/temp_dir.h"
 #include "vocabulary/constants/panels/panel_names.h"
 
 namespace velto {
 namespace {
 
-class PanelTask final : public CommonGoTask {
- public:
-  PanelTask(std::string key, yaml::Node values)
-      : CommonGoTask(BasePanelKwargs(DataPanel(key, std::move(values)), std::make_shared<const TaskAll>())),
-        name_(data_panel().get_type_panel()) {}
-  std::string_view name() const override { return name_; }
-
- private:
-  std::string name_;
-};
+using PanelTask = test::PanelGoTask;
 
 std::shared_ptr<PanelTask> panel(const std::string& key, bool disabled = false) {
   return std::make_shared<PanelTask>(key, yaml::Node::mapping({{"DISABLE_PANEL", disabled}}));

@@ -115,7 +115,7 @@ TEST(EquipmentPlace, NodesBranchesAndPlainText) {
     if (c.node) EXPECT_EQ(place.node_number(), *c.node);
     if (c.branch) {
       EXPECT_EQ(place.branch_key(), *c.branch);
-      EXPECT_EQ(place.node_numbers(), (std::set<std::int64_t>{std::get<0>(*c.branch)}));
+      EXPECT_EQ(place.node_numbers(), (std::set<std::int64_t>{c.branch->ip}));
     }
     if (!c.node && !c.branch) EXPECT_TRUE(place.is_empty());
   }

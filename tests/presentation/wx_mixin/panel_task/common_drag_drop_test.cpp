@@ -4,9 +4,8 @@
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
-#include <wx/uiaction.h>
 
-#include "workspace_fixture.h"
+#include "presentation/wx_mixin/panel_task/pointer_drag_fixture.h"
 
 namespace velto::test {
 namespace {
@@ -14,11 +13,11 @@ namespace {
 using std::chrono::milliseconds;
 
 // Real pointer events through the X server: press on a card's title, moves, release.
-class CardDragTest : public WorkspaceTest {
+class CardDragTest : public PointerDragTest {
  protected:
   void SetUp() override {
     if (!test::pointer_of_its_own()) GTEST_SKIP() << "drives the pointer: runs in gui_pointer_on_own_display";
-    WorkspaceTest::SetUp();
+    PointerDragTest::SetUp();
     for (const char* note : {"A", "B", "C"}) set_note(insert(REQUIRED_TEXT), note);
     frame->Raise();
     run_gui_for(milliseconds(100));
@@ -29,21 +28,6 @@ class CardDragTest : public WorkspaceTest {
     const wxRect rect = card.drag_title()->GetScreenRect();
     return wxPoint(rect.x + 10, rect.y + rect.height / 2);
   }
-  void move_to(const wxPoint& point) {
-    simulator.MouseMove(point);
-    run_gui_for(milliseconds(60));
-  }
-  void press_at(const wxPoint& point) {
-    move_to(point);
-    simulator.MouseDown();
-    run_gui_for(milliseconds(60));
-  }
-  void release() {
-    simulator.MouseUp();
-    run_gui_for(milliseconds(100));
-  }
-
-  wxUIActionSimulator simulator;
 };
 
 TEST_F(CardDragTest, FivePixelsAreNoDragSixAreAndADropBetweenNeighboursChangesNothing) {

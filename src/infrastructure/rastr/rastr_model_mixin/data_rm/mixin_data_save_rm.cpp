@@ -51,7 +51,7 @@ void MixinDataSaveRm::disable_lep_from_node_side(std::int64_t ny) {
   Column sta = (*rm_->tb).vetv().cols()("sta");
   for (const BaseDataRM::Key& key : lines->second) {
     if (branches.v_tip.at(key) != 0) continue;
-    const auto ip = std::get<0>(std::get<BranchKey>(key));
+    const auto ip = std::get<BranchKey>(key).ip;
     sta.set_z(branches.key_i.at(key), Value{std::int64_t{ip == ny ? 2 : 3}});
   }
 }

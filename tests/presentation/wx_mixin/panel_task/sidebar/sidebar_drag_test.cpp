@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
-#include <wx/uiaction.h>
 
 #include "presentation/wx/wx_mixin/panel_task/sidebar/sidebar_tasks.h"
 #include "presentation/wx/wx_mixin/panel_task/sidebar/task_item_button.h"
-#include "presentation/wx_mixin/panel_task/workspace_fixture.h"
+#include "presentation/wx_mixin/panel_task/pointer_drag_fixture.h"
 
 namespace velto::test {
 namespace {
@@ -14,11 +13,11 @@ using std::chrono::milliseconds;
 using Names = std::vector<std::string>;
 
 // Real pointer events through the X server: press on a sidebar button, moves, release.
-class SidebarDragTest : public WorkspaceTest {
+class SidebarDragTest : public PointerDragTest {
  protected:
   void SetUp() override {
     if (!test::pointer_of_its_own()) GTEST_SKIP() << "drives the pointer: runs in gui_pointer_on_own_display";
-    WorkspaceTest::SetUp();
+    PointerDragTest::SetUp();
     for (const char* note : {"A", "B"}) set_note(insert(REQUIRED_TEXT), note);
     frame->Raise();
     run_gui_for(milliseconds(100));
@@ -32,19 +31,6 @@ class SidebarDragTest : public WorkspaceTest {
     throw std::runtime_error("no button " + key);
   }
   static wxPoint middle(const wxRect& rect) { return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2); }
-  void move_to(const wxPoint& point) {
-    simulator.MouseMove(point);
-    run_gui_for(milliseconds(60));
-  }
-  void press_at(const wxPoint& point) {
-    move_to(point);
-    simulator.MouseDown();
-    run_gui_for(milliseconds(60));
-  }
-  void release() {
-    simulator.MouseUp();
-    run_gui_for(milliseconds(100));
-  }
   // Presses on the button and moves far enough to drag.
   void start_drag(gui::TaskItemButton& dragged) {
     const wxPoint start = middle(dragged.GetScreenRect());
@@ -53,8 +39,6 @@ class SidebarDragTest : public WorkspaceTest {
     ASSERT_TRUE(dragged.dragging());
   }
   wxWindow* layout_item(std::size_t index) { return manager().root_sizer->GetItem(index)->GetWindow(); }
-
-  wxUIActionSimulator simulator;
 };
 
 TEST_F(SidebarDragTest, FivePixelsAreAClickThatAppendsSixADrag) {

@@ -33,16 +33,7 @@ bool listed_in(const std::array<std::string_view, N>& names, std::string_view na
 
 bool known_command(const std::string& name) { return KNOWN_CMDS_LOWER().contains(name); }
 
-std::string field_text(const wxTextCtrl* field) { return std::string(text::strip(from_wx(field->GetValue()))); }
-
 void set_field_text(wxTextCtrl* field, const std::string& value) { field->ChangeValue(to_wx(value)); }
-
-void set_tip(wxWindow* window, const std::string& tip) {
-  if (tip.empty())
-    window->UnsetToolTip();
-  else
-    window->SetToolTip(to_wx(tip));
-}
 
 const CmdHint* hint_of(std::string_view command) {
   for (const CmdHint& hint : CMD_HINTS)
@@ -104,32 +95,32 @@ CommandRow::CommandRow(wxWindow* parent, std::function<void()> on_change)
   star_multi = new StarToggle(panel);
   add(star_multi, wxRIGHT, 4);
 
-  lbl_open_params = make_mark("[");
+  lbl_open_params = make_row_mark(panel, "[");
   add(lbl_open_params, wxLEFT, 2);
-  tc_params_a = make_field(std::string(DEFAULT_HINT_A));
+  tc_params_a = make_row_field(panel, std::string(DEFAULT_HINT_A));
   add(tc_params_a);
-  lbl_split = make_mark(" : ");
+  lbl_split = make_row_mark(panel, " : ");
   add(lbl_split);
-  tc_params_b = make_field(std::string(DEFAULT_HINT_B));
+  tc_params_b = make_row_field(panel, std::string(DEFAULT_HINT_B));
   add(tc_params_b);
-  lbl_close_params = make_mark("]");
+  lbl_close_params = make_row_mark(panel, "]");
   add(lbl_close_params, wxRIGHT, 4);
 
-  lbl_open_cond = make_mark("{");
+  lbl_open_cond = make_row_mark(panel, "{");
   add(lbl_open_cond, wxLEFT, 2);
-  tc_cond = make_field("условие");
+  tc_cond = make_row_field(panel, "условие");
   add(tc_cond);
-  cond_arrow = make_mark("▾");
+  cond_arrow = make_row_mark(panel, "▾");
   cond_arrow->SetFont(UIFonts::small());
   cond_arrow->SetToolTip(to_wx("Выбрать готовое условие"));
   cond_arrow->SetCursor(wxCursor(wxCURSOR_HAND));
   add(cond_arrow);
-  lbl_close_cond = make_mark("}");
+  lbl_close_cond = make_row_mark(panel, "}");
   add(lbl_close_cond, wxRIGHT, 4);
 
-  lbl_hash = make_mark("#");
+  lbl_hash = make_row_mark(panel, "#");
   add(lbl_hash, wxLEFT, 2);
-  tc_comment = make_field("комментарий");
+  tc_comment = make_row_field(panel, "комментарий");
   add(tc_comment, wxRIGHT, 6);
 
   btn_up = new IconBtn(panel, "↑", "Вверх", row_bg_);
@@ -171,25 +162,6 @@ CommandRow::CommandRow(wxWindow* parent, std::function<void()> on_change)
   panel->Layout();
 }
 
-wxTextCtrl* CommandRow::make_field(const std::string& hint) {
-  auto* field = new wxTextCtrl(panel, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
-                               wxBORDER_NONE | wxTE_PROCESS_ENTER);
-  field->SetFont(UIFonts::body());
-  field->SetForegroundColour(UIHelper::get_color("TEXT_PRIMARY"));
-  field->SetBackgroundColour(UIHelper::get_color("INPUT_BACKGROUND"));
-  field->SetHint(to_wx(hint));
-  field->SetMinSize(wxSize(MIN_FIELD_W, -1));
-  auto_size(field);
-  return field;
-}
-
-wxStaticText* CommandRow::make_mark(const std::string& mark) {
-  auto* label = new wxStaticText(panel, wxID_ANY, to_wx(mark));
-  label->SetFont(UIFonts::body());
-  label->SetForegroundColour(UIHelper::get_color("TEXT_SECONDARY"));
-  return label;
-}
-
 void CommandRow::bind_hover(wxWindow* window) {
   window->Bind(wxEVT_ENTER_WINDOW, [this](wxMouseEvent& event) {
     set_hover(true);
@@ -214,10 +186,6 @@ void CommandRow::set_hover(bool on) {
 
 std::string CommandRow::command() const { return text::to_lower(text::strip(cmd_sel->GetValue())); }
 
-void CommandRow::show(wxWindow* window, bool flag) {
-  if (window->IsShown() != flag) window->Show(flag);
-}
-
 bool CommandRow::shown(wxWindow* window) const { return window->IsShown(); }
 
 void CommandRow::update_blocks() {
@@ -239,14 +207,14 @@ void CommandRow::update_blocks() {
       dot->set_disabled(false);
       apply_look();
     }
-    show(dot, has);
-    show(star_multi, star);
+    show_if_changed(dot, has);
+    show_if_changed(star_multi, star);
     if (!star && !text_only) star_multi->SetValue(false);
     for (wxWindow* part : {static_cast<wxWindow*>(lbl_open_params), static_cast<wxWindow*>(tc_params_a),
                            static_cast<wxWindow*>(lbl_close_params)})
-      show(part, params);
-    show(lbl_split, right);
-    show(tc_params_b, right);
+      show_if_changed(part, params);
+    show_if_changed(lbl_split, right);
+    show_if_changed(tc_params_b, right);
     // A comment row keeps its hidden texts, so that switching it on again loses nothing.
     if (!text_only) {
       if (!params) set_field_text(tc_params_a, {});
@@ -256,11 +224,12 @@ void CommandRow::update_blocks() {
       for (wxWindow* part : {static_cast<wxWindow*>(lbl_open_cond), static_cast<wxWindow*>(tc_cond),
                              static_cast<wxWindow*>(cond_arrow), static_cast<wxWindow*>(lbl_close_cond),
                              static_cast<wxWindow*>(lbl_hash), static_cast<wxWindow*>(tc_comment)})
-        show(part, false);
-    for (IconBtn* button : {btn_up, btn_dn, btn_dup, static_cast<IconBtn*>(btn_del)}) show(button, has);
+        show_if_changed(part, false);
+    for (IconBtn* button : {btn_up, btn_dn, btn_dup, static_cast<IconBtn*>(btn_del)})
+      show_if_changed(button, has);
   }
   help_placed_ = has && !text_only && CMD_DOCS_URL(cmd).has_value();
-  show(btn_help, help_placed_);
+  show_if_changed(btn_help, help_placed_);
   update_actions();
   if (!text_only) {
     const CmdHint* hint = hint_of(cmd);
@@ -298,12 +267,12 @@ void CommandRow::update_optional_blocks() {
   const bool comment = hovering_ || !field_text(tc_comment).empty();
   const bool changed = shown(tc_cond) != cond || shown(cond_arrow) != arrow || shown(tc_comment) != comment;
   if (!changed) return;
-  show(lbl_open_cond, cond);
-  show(tc_cond, cond);
-  show(lbl_close_cond, cond);
-  show(cond_arrow, arrow);
-  show(lbl_hash, comment);
-  show(tc_comment, comment);
+  show_if_changed(lbl_open_cond, cond);
+  show_if_changed(tc_cond, cond);
+  show_if_changed(lbl_close_cond, cond);
+  show_if_changed(cond_arrow, arrow);
+  show_if_changed(lbl_hash, comment);
+  show_if_changed(tc_comment, comment);
   if (!silenced_) {
     auto_size(tc_cond);
     auto_size(tc_comment);

@@ -104,11 +104,8 @@ class CommandRow {
  private:
   using Visibility = std::tuple<bool, bool, bool, bool, bool>;
 
-  wxTextCtrl* make_field(const std::string& hint);
-  wxStaticText* make_mark(const std::string& text);
   void bind_hover(wxWindow* window);
   void on_leave(wxMouseEvent& event);
-  void show(wxWindow* window, bool flag);
   bool shown(wxWindow* window) const;
   void update_optional_blocks();
   void update_arrow();

@@ -19,19 +19,6 @@ namespace {
 
 constexpr int NEW_CONDITION_W = 200;
 
-std::string field_text(const wxTextCtrl* field) { return std::string(text::strip(from_wx(field->GetValue()))); }
-
-void set_tip(wxWindow* window, const std::string& tip) {
-  if (tip.empty())
-    window->UnsetToolTip();
-  else
-    window->SetToolTip(to_wx(tip));
-}
-
-void show(wxWindow* window, bool flag) {
-  if (window->IsShown() != flag) window->Show(flag);
-}
-
 }  // namespace
 
 // --- FilterDot
@@ -65,20 +52,21 @@ FilterRow::FilterRow(wxWindow* parent, std::function<void()> on_change) : on_cha
   };
   dot = new FilterDot(panel);
   add(dot);
-  lbl_open = make_mark("{");
+  lbl_open = make_row_mark(panel, "{");
   add(lbl_open, wxLEFT, 2);
-  tc_cond = make_field("условие");
+  tc_cond = make_row_field(panel, "условие");
   tc_cond->SetMinSize(wxSize(NEW_CONDITION_W, -1));
   add(tc_cond);
-  arrow = make_mark("▾", true);
+  arrow = make_row_mark(panel, "▾");
+  arrow->SetFont(UIFonts::small());
   arrow->SetToolTip(to_wx("Выбрать готовое условие"));
   arrow->SetCursor(wxCursor(wxCURSOR_HAND));
   add(arrow);
-  lbl_close = make_mark("}");
+  lbl_close = make_row_mark(panel, "}");
   add(lbl_close, wxRIGHT, 4);
-  lbl_hash = make_mark("#");
+  lbl_hash = make_row_mark(panel, "#");
   add(lbl_hash, wxLEFT, 2);
-  tc_comment = make_field("комментарий");
+  tc_comment = make_row_field(panel, "комментарий");
   add(tc_comment, wxRIGHT, 6);
   btn_up = new IconBtn(panel, "↑", "Вверх", row_bg);
   add(btn_up);
@@ -109,24 +97,6 @@ FilterRow::FilterRow(wxWindow* parent, std::function<void()> on_change) : on_cha
   bind_hover(panel);
   for (wxWindow* child : panel->GetChildren()) bind_hover(child);
   update_blocks();
-}
-
-wxStaticText* FilterRow::make_mark(const std::string& mark, bool small) {
-  auto* label = new wxStaticText(panel, wxID_ANY, to_wx(mark));
-  label->SetFont(small ? UIFonts::small() : UIFonts::body());
-  label->SetForegroundColour(UIHelper::get_color("TEXT_SECONDARY"));
-  return label;
-}
-
-wxTextCtrl* FilterRow::make_field(const std::string& hint) {
-  auto* field = new wxTextCtrl(panel, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
-                               wxBORDER_NONE | wxTE_PROCESS_ENTER);
-  field->SetFont(UIFonts::body());
-  field->SetForegroundColour(UIHelper::get_color("TEXT_PRIMARY"));
-  field->SetBackgroundColour(UIHelper::get_color("INPUT_BACKGROUND"));
-  field->SetHint(to_wx(hint));
-  auto_size(field);
-  return field;
 }
 
 void FilterRow::bind_hover(wxWindow* window) {
@@ -173,17 +143,17 @@ void FilterRow::update_blocks() {
     }
     has_condition_ = has;
   }
-  show(dot, has && !raw_);
+  show_if_changed(dot, has && !raw_);
   for (IconBtn* button : {btn_up, btn_dn, btn_dup, static_cast<IconBtn*>(btn_del)}) {
-    show(button, has);
+    show_if_changed(button, has);
     button->set_shown(has && hover_);
   }
-  show(lbl_open, !raw_);
-  show(lbl_close, !raw_);
+  show_if_changed(lbl_open, !raw_);
+  show_if_changed(lbl_close, !raw_);
   const bool comment = !raw_ && has && (hover_ || !field_text(tc_comment).empty());
-  show(lbl_hash, comment);
-  show(tc_comment, comment);
-  show(arrow, !raw_ && (!has || hover_));
+  show_if_changed(lbl_hash, comment);
+  show_if_changed(tc_comment, comment);
+  show_if_changed(arrow, !raw_ && (!has || hover_));
   if (!suppress_) relayout();
 }
 

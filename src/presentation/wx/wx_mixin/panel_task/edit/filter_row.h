@@ -76,8 +76,6 @@ class FilterRow {
   DelBtn* btn_del = nullptr;
 
  private:
-  wxStaticText* make_mark(const std::string& mark, bool small = false);
-  wxTextCtrl* make_field(const std::string& hint);
   void bind_hover(wxWindow* window);
   void apply_look();
   void check();

@@ -13,22 +13,16 @@
 #include "vocabulary/constants/panels/panel_names.h"
 
 namespace velto::gui {
-namespace {
 
-constexpr const char* VALUE_KEY = "VALUE";
-
-}  // namespace
+template class RowEditorPanel<CommandRow>;
 
 PanelEditTXTInteractive::PanelEditTXTInteractive(const PanelType& type, WorkspaceHost* app)
-    : PanelTask(type, app),
-      editor_(std::make_unique<RowEditor<CommandRow>>(
-          this->app, [](const CommandRow& from, CommandRow& to) { to.from_data(*from.to_data()); },
+    : RowEditorPanel(
+          type, app, [](const CommandRow& from, CommandRow& to) { to.from_data(*from.to_data()); },
           [this](CommandRow& row) {
             CommandRow* made = &row;
             row.btn_help->Bind(wxEVT_BUTTON, [this, made](wxCommandEvent&) { open_help(made); });
-          })) {
-  value.set(VALUE_KEY, std::string());
-}
+          }) {}
 
 PanelEditTXTInteractive::~PanelEditTXTInteractive() = default;
 
@@ -44,14 +38,6 @@ PanelType PanelEditTXTInteractive::panel_type() {
   };
   return type;
 }
-
-void PanelEditTXTInteractive::fill(wxSizer* sizer, wxWindow* panel) { editor_->fill(panel, sizer); }
-
-const std::vector<std::unique_ptr<CommandRow>>& PanelEditTXTInteractive::rows() const { return editor_->rows(); }
-wxScrolledWindow* PanelEditTXTInteractive::list() const { return editor_->list(); }
-void PanelEditTXTInteractive::move_row(CommandRow* row, int step) { editor_->move_row(row, step); }
-void PanelEditTXTInteractive::duplicate_row(CommandRow* row) { editor_->duplicate_row(row); }
-void PanelEditTXTInteractive::delete_row(CommandRow* row) { editor_->delete_row(row); }
 
 std::vector<CommandData> PanelEditTXTInteractive::records() const {
   std::vector<CommandData> result;
@@ -69,12 +55,8 @@ void PanelEditTXTInteractive::get_value_from_panel() {
 }
 
 void PanelEditTXTInteractive::loc_update() {
-  const std::string text = editor_text(value, VALUE_KEY, held_text_);
+  const std::string text = stored_text();
   editor_->rebuild(read_command_text(text), [](CommandRow& row, const CommandData& record) { row.from_data(record); });
-}
-
-void PanelEditTXTInteractive::update_fields() {
-  write_fields_aside(value, VALUE_KEY, held_text_, [this] { PanelTask::update_fields(); });
 }
 
 FieldRules PanelEditTXTInteractive::get_field_rules() const { return {{VALUE_KEY, FieldRule(true)}}; }

@@ -10,8 +10,6 @@
 namespace velto::gui {
 namespace {
 
-constexpr const char* VALUE_KEY = "VALUE";
-
 FilterLine line_of(const FilterRow& row) {
   FilterLine line;
   if (const auto record = row.to_data())
@@ -23,12 +21,10 @@ FilterLine line_of(const FilterRow& row) {
 
 }  // namespace
 
+template class RowEditorPanel<FilterRow>;
+
 PanelFilterFilesInteractive::PanelFilterFilesInteractive(const PanelType& type, WorkspaceHost* app)
-    : PanelTask(type, app),
-      editor_(std::make_unique<RowEditor<FilterRow>>(
-          this->app, [](const FilterRow& from, FilterRow& to) { to.from_line(line_of(from)); })) {
-  value.set(VALUE_KEY, std::string());
-}
+    : RowEditorPanel(type, app, [](const FilterRow& from, FilterRow& to) { to.from_line(line_of(from)); }) {}
 
 PanelFilterFilesInteractive::~PanelFilterFilesInteractive() = default;
 
@@ -45,14 +41,6 @@ PanelType PanelFilterFilesInteractive::panel_type() {
   return type;
 }
 
-void PanelFilterFilesInteractive::fill(wxSizer* sizer, wxWindow* panel) { editor_->fill(panel, sizer); }
-
-const std::vector<std::unique_ptr<FilterRow>>& PanelFilterFilesInteractive::rows() const { return editor_->rows(); }
-wxScrolledWindow* PanelFilterFilesInteractive::list() const { return editor_->list(); }
-void PanelFilterFilesInteractive::move_row(FilterRow* row, int step) { editor_->move_row(row, step); }
-void PanelFilterFilesInteractive::duplicate_row(FilterRow* row) { editor_->duplicate_row(row); }
-void PanelFilterFilesInteractive::delete_row(FilterRow* row) { editor_->delete_row(row); }
-
 std::string PanelFilterFilesInteractive::collected() const {
   std::vector<std::string> lines;
   for (const auto& row : editor_->rows())
@@ -66,12 +54,8 @@ void PanelFilterFilesInteractive::get_value_from_panel() {
 }
 
 void PanelFilterFilesInteractive::loc_update() {
-  const std::string text = editor_text(value, VALUE_KEY, held_text_);
+  const std::string text = stored_text();
   editor_->rebuild(read_filter_text(text), [](FilterRow& row, const FilterLine& line) { row.from_line(line); });
-}
-
-void PanelFilterFilesInteractive::update_fields() {
-  write_fields_aside(value, VALUE_KEY, held_text_, [this] { PanelTask::update_fields(); });
 }
 
 FieldRules PanelFilterFilesInteractive::get_field_rules() const {

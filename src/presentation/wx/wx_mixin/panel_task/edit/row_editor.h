@@ -2,7 +2,8 @@
 // The row list of a row editor: the rows in order in a scrolled list, one empty row kept at the end,
 // and the row actions (move by one place, duplicate, delete). Structural changes run with the list
 // frozen and the updating flag on, so rows added by program neither add trailing rows nor lay the
-// workspace out more than once. Included only by the editors' sources.
+// workspace out more than once. Also the members of the panels built on it: included only by the
+// editors' sources, which instantiate the panel for their row.
 
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
@@ -18,6 +19,7 @@
 
 #include "core/fs/yaml_node.h"
 
+#include "presentation/wx/wx_mixin/panel_task/edit/row_editor_panel.h"
 #include "presentation/wx/wx_mixin/panel_task/edit/row_list.h"
 
 namespace velto::gui {
@@ -191,6 +193,56 @@ void write_fields_aside(yaml::Node& value, const char* key, std::optional<std::s
   write_fields();
   value.set(key, *held);
   held.reset();
+}
+
+template <class Row>
+RowEditorPanel<Row>::RowEditorPanel(const PanelType& type, WorkspaceHost* app,
+                                    std::function<void(const Row&, Row&)> copy, std::function<void(Row&)> setup)
+    : PanelTask(type, app), editor_(std::make_unique<RowEditor<Row>>(this->app, std::move(copy), std::move(setup))) {
+  value.set(VALUE_KEY, std::string());
+}
+
+template <class Row>
+RowEditorPanel<Row>::~RowEditorPanel() = default;
+
+template <class Row>
+void RowEditorPanel<Row>::fill(wxSizer* sizer, wxWindow* panel) {
+  editor_->fill(panel, sizer);
+}
+
+template <class Row>
+void RowEditorPanel<Row>::update_fields() {
+  write_fields_aside(value, VALUE_KEY, held_text_, [this] { PanelTask::update_fields(); });
+}
+
+template <class Row>
+std::string RowEditorPanel<Row>::stored_text() const {
+  return editor_text(value, VALUE_KEY, held_text_);
+}
+
+template <class Row>
+const std::vector<std::unique_ptr<Row>>& RowEditorPanel<Row>::rows() const {
+  return editor_->rows();
+}
+
+template <class Row>
+wxScrolledWindow* RowEditorPanel<Row>::list() const {
+  return editor_->list();
+}
+
+template <class Row>
+void RowEditorPanel<Row>::move_row(Row* row, int step) {
+  editor_->move_row(row, step);
+}
+
+template <class Row>
+void RowEditorPanel<Row>::duplicate_row(Row* row) {
+  editor_->duplicate_row(row);
+}
+
+template <class Row>
+void RowEditorPanel<Row>::delete_row(Row* row) {
+  editor_->delete_row(row);
 }
 
 }  // namespace velto::gui

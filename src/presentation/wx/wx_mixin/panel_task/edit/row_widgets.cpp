@@ -18,13 +18,6 @@ constexpr int DOT_DELAY_MS = 300;
 constexpr int ICON_MIN_W = 24;
 constexpr int DOT_MIN_W = 18;
 
-void set_tip(wxWindow* window, const std::string& tooltip) {
-  if (tooltip.empty())
-    window->UnsetToolTip();
-  else
-    window->SetToolTip(to_wx(tooltip));
-}
-
 }  // namespace
 
 void auto_size(wxTextCtrl* field, int min_w) {
@@ -37,6 +30,37 @@ void auto_size(wxTextCtrl* field, int min_w) {
   field->InvalidateBestSize();
   const int width = field->GetTextExtent(reference).GetWidth();
   field->SetMinSize(wxSize(std::max(width + FIELD_PAD, min_w), -1));
+}
+
+wxTextCtrl* make_row_field(wxWindow* row, const std::string& hint) {
+  auto* field = new wxTextCtrl(row, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                               wxBORDER_NONE | wxTE_PROCESS_ENTER);
+  field->SetFont(UIFonts::body());
+  field->SetForegroundColour(UIHelper::get_color("TEXT_PRIMARY"));
+  field->SetBackgroundColour(UIHelper::get_color("INPUT_BACKGROUND"));
+  field->SetHint(to_wx(hint));
+  auto_size(field);
+  return field;
+}
+
+wxStaticText* make_row_mark(wxWindow* row, const std::string& mark) {
+  auto* label = new wxStaticText(row, wxID_ANY, to_wx(mark));
+  label->SetFont(UIFonts::body());
+  label->SetForegroundColour(UIHelper::get_color("TEXT_SECONDARY"));
+  return label;
+}
+
+std::string field_text(const wxTextCtrl* field) { return std::string(text::strip(from_wx(field->GetValue()))); }
+
+void set_tip(wxWindow* window, const std::string& tip) {
+  if (tip.empty())
+    window->UnsetToolTip();
+  else
+    window->SetToolTip(to_wx(tip));
+}
+
+void show_if_changed(wxWindow* window, bool flag) {
+  if (window->IsShown() != flag) window->Show(flag);
 }
 
 // --- IconBtn

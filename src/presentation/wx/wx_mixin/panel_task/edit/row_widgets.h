@@ -10,6 +10,7 @@
 #include <string>
 
 class wxTextCtrl;
+class wxWindow;
 
 namespace velto::gui {
 
@@ -20,6 +21,17 @@ inline const wxColour CLR_FIELD_ERROR(255, 205, 210);
 
 // The minimum width of a single-line field fitted to its text, or to its hint when it is empty.
 void auto_size(wxTextCtrl* field, int min_w = MIN_FIELD_W);
+
+// The pieces every editor row is made of: borderless fields sized to their text and grey marks
+// ("{", "#", ...) between them.
+wxTextCtrl* make_row_field(wxWindow* row, const std::string& hint);
+wxStaticText* make_row_mark(wxWindow* row, const std::string& mark);
+// The field's text without surrounding blanks.
+std::string field_text(const wxTextCtrl* field);
+// An empty tip removes the tooltip.
+void set_tip(wxWindow* window, const std::string& tip);
+// Shows or hides only on a change, so that an unchanged row is not laid out again.
+void show_if_changed(wxWindow* window, bool flag);
 
 // A glyph that acts as a button (wxEVT_BUTTON with its id) while shown; hidden it keeps its place
 // drawn in the row's background.
