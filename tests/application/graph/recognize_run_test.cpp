@@ -21,6 +21,7 @@
 #include "core/text/strings.h"
 #include "domain/grid/network_data/network_data_folder.h"
 #include "infrastructure/ai_proxy/credentials.h"
+#include "domain/grid/network_data/network_data_client.h"
 #include "infrastructure/config/app_info.h"
 #include "infrastructure/config/process_config.h"
 #include "infrastructure/config/user/user_settings.h"
@@ -96,9 +97,12 @@ class RecognizeRun : public test::RunTest {
     cim_csv_ = file_bytes(csv);
     // The addresses are read when the process configuration is built.
     build_process_config();
+    // The process keeps one network-data client: made again on this test's servers.
+    grid::reset_client();
     rastr::RastrFile::patterns = rastr::test::shipped_templates();
   }
   void TearDown() override {
+    grid::reset_client();
     USER.general.max_processors = saved_processors_;
     rastr::RastrFile::patterns.reset();
     RunTest::TearDown();
