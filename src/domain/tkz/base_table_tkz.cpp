@@ -14,7 +14,7 @@
 namespace velto::tkz {
 namespace {
 
-const auto& logger() {
+const auto& base_table_tkz_logger() {
   static const auto log = velto::log::get("velto.domain.tkz.base_table_tkz");
   return log;
 }
@@ -104,11 +104,11 @@ std::optional<PivotMethod> BaseTableTKZ::create_pivot(const DataTable& data, con
                                                       std::optional<PivotMethod> pivot_method, bool save_source_data,
                                                       const std::optional<std::string>& title_table) const {
   const BaseTableTKZ& ctx = context ? *context : *this;
-  VLOG_INFO(logger(), "{}", description());
+  VLOG_INFO(base_table_tkz_logger(), "{}", description());
   get_next_number();
   DataTable revised = data_revision(data);
   if (revised.row_count() == 0) {
-    VLOG_INFO(logger(), "Отсутствуют данные для сводной");
+    VLOG_INFO(base_table_tkz_logger(), "Отсутствуют данные для сводной");
     return std::nullopt;
   }
   const std::vector<std::string> row_fields = ctx.get_row_fields(revised);

@@ -11,7 +11,7 @@
 namespace velto::tkz {
 namespace {
 
-const auto& logger() {
+const auto& node_data_mapper_logger() {
   static const auto log = velto::log::get("velto.domain.tkz.node_data_mapper");
   return log;
 }
@@ -73,7 +73,7 @@ DataTable NodeDataMapper::to_branches_dataframe(const NodeKZ& n) {
   const PhaseKZ* one_phase = one == n.all_asymmetry.end() ? nullptr : one->second.get();
   if (three != n.all_asymmetry.end()) {
     for (const BranchKZ& b3 : three->second->branches) {
-      VLOG_DEBUG(logger(), "Расчет параметров токов КЗ в присоединении ({}, {}, {})", b3.ip, b3.iq, b3.np);
+      VLOG_DEBUG(node_data_mapper_logger(), "Расчет параметров токов КЗ в присоединении ({}, {}, {})", b3.ip, b3.iq, b3.np);
       const BranchKZ* found = same_branch(one_phase, b3.key());
       BranchKZ none = b3;
       none.currents = {};

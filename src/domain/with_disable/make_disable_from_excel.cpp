@@ -10,7 +10,7 @@
 namespace velto::contingency {
 namespace {
 
-const auto& logger() {
+const auto& make_disable_from_excel_logger() {
   static const auto log = velto::log::get("velto.domain.with_disable.make_disable_from_excel");
   return log;
 }
@@ -27,7 +27,7 @@ void MakeDisableFromExcel::execute(const yaml::Node& data_panel) {
   if (path.empty()) throw ValueError("Путь к Excel-файлу не задан");
   CombinationXL(text::to_path(path), panel_text(data_panel, "SHEETS")).gen_comb_xl(model_, [&](ManagerCombination& comb) {
     if (!Gost::check_combination(model_.rm(), comb)) {
-      VLOG_INFO(logger(), "Сочетание не соответствует ГОСТ: {}", comb.to_string());
+      VLOG_INFO(make_disable_from_excel_logger(), "Сочетание не соответствует ГОСТ: {}", comb.to_string());
       return;
     }
     calculate(comb);

@@ -22,7 +22,7 @@
 namespace velto {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& crash_hooks_logger() {
   static const auto instance = log::get("velto.infrastructure.errors.crash_hooks");
   return instance;
 }
@@ -35,7 +35,7 @@ void on_terminate() {
   if (const std::exception_ptr error = std::current_exception()) {
     bags_view(error);
   } else {
-    VLOG_CRITICAL(logger(), "Критическая ошибка: программа завершена без обработанной ошибки");
+    VLOG_CRITICAL(crash_hooks_logger(), "Критическая ошибка: программа завершена без обработанной ошибки");
   }
   log::flush_all();
   if (previous_terminate != nullptr) previous_terminate();
@@ -119,7 +119,7 @@ void on_fatal_signal(int signal) {
 
 void bags_view(const std::exception_ptr& error, bool wait_for_dialog) {
   try {
-    VLOG_CRITICAL(logger(), "Критическая ошибка: {}\n{}", own_text(error), format_traceback(error));
+    VLOG_CRITICAL(crash_hooks_logger(), "Критическая ошибка: {}\n{}", own_text(error), format_traceback(error));
   } catch (...) {
     // Logging itself failed: nothing is left to report to.
   }
@@ -134,13 +134,13 @@ void bags_view(const std::exception_ptr& error, bool wait_for_dialog) {
         try {
           port->show_info("Критическая ошибка", text);
         } catch (const std::exception& e) {
-          VLOG_ERROR(logger(), "Ошибка при показе диалога: {}", e.what());
+          VLOG_ERROR(crash_hooks_logger(), "Ошибка при показе диалога: {}", e.what());
         }
       });
   } catch (const std::exception& e) {
-    VLOG_ERROR(logger(), "Ошибка при показе диалога: {}\n{}", e.what(), format_traceback(e));
+    VLOG_ERROR(crash_hooks_logger(), "Ошибка при показе диалога: {}\n{}", e.what(), format_traceback(e));
   } catch (...) {
-    VLOG_ERROR(logger(), "Ошибка при показе диалога: неизвестная ошибка");
+    VLOG_ERROR(crash_hooks_logger(), "Ошибка при показе диалога: неизвестная ошибка");
   }
 }
 

@@ -20,13 +20,13 @@ struct Message {
   std::string created_at;
 };
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& calc_messages_collector_logger() {
   static const auto instance = log::get("velto.infrastructure.table_DB.calc_messages_collector");
   return instance;
 }
 
 CollectorBuffer<Message>& buffer() {
-  static CollectorBuffer<Message> instance("CalcMessagesCollector", std::string(CalcMessagesDB::name), logger());
+  static CollectorBuffer<Message> instance("CalcMessagesCollector", std::string(CalcMessagesDB::name), calc_messages_collector_logger());
   return instance;
 }
 
@@ -86,7 +86,7 @@ void CalcMessagesCollector::flush_after(const std::function<void()>& work) {
     try {
       flush();
     } catch (const std::exception& e) {
-      VLOG_ERROR(logger(), "Не удалось сохранить сообщения расчета: {}", e.what());
+      VLOG_ERROR(calc_messages_collector_logger(), "Не удалось сохранить сообщения расчета: {}", e.what());
     }
     throw;
   }

@@ -26,7 +26,7 @@
 namespace velto {
 namespace {
 
-const auto& logger() {
+const auto& explanatory_note_end_logger() {
   static const auto log = log::get("velto.application.options.explanatory_note");
   return log;
 }
@@ -147,11 +147,11 @@ void ExplanatoryNoteEndMainProcess::prepare_drawings(EndMainProcessContext& ctx)
   const std::set<CalcDrawingId> before = recorded_drawing_ids();
   auto note = notes::ExplanatoryNoteFactory::create(enum_value(notes::NoteType::STEADY_STATE),
                                                     make_config(ctx, PATHS_WORK.get_path_save_resalt("_tmp_note.docx"), true));
-  VLOG_INFO(logger(), "ПЗ: предварительная генерация для создания рисунков (Этап 1)");
+  VLOG_INFO(explanatory_note_end_logger(), "ПЗ: предварительная генерация для создания рисунков (Этап 1)");
   try {
     note->generate();
   } catch (const std::exception& error) {
-    VLOG_WARN(logger(), "ПЗ prepare_drawings: ошибка при генерации записки: {}\n{}", error.what(), format_traceback(error));
+    VLOG_WARN(explanatory_note_end_logger(), "ПЗ prepare_drawings: ошибка при генерации записки: {}\n{}", error.what(), format_traceback(error));
     return;
   }
   const yaml::Node* pattern = values.find(enum_name(Key::DRAWINGS_NAME_PATTERN));
@@ -159,12 +159,12 @@ void ExplanatoryNoteEndMainProcess::prepare_drawings(EndMainProcessContext& ctx)
   std::size_t added = 0;
   for (const CalcDrawingId& id : recorded_drawing_ids()) added += before.count(id) ? 0 : 1;
   if (added == 0) return;
-  VLOG_INFO(logger(), "ПЗ: создание отдельного docx для {} новых рисунков", added);
+  VLOG_INFO(explanatory_note_end_logger(), "ПЗ: создание отдельного docx для {} новых рисунков", added);
   throw_missing_module("рисунки СРС: отдельный документ рисунков пояснительной записки");
 }
 
 void ExplanatoryNoteEndMainProcess::save_result_processes(EndMainProcessContext& ctx) {
-  VLOG_INFO(logger(), "Генерация пояснительной записки по установившимся режимам");
+  VLOG_INFO(explanatory_note_end_logger(), "Генерация пояснительной записки по установившимся режимам");
   const std::filesystem::path target = fs::get_unique_filepath(PATHS_WORK.get_path_save_resalt("Пояснительная_записка.docx"));
   std::filesystem::create_directories(target.parent_path());
   auto note = notes::ExplanatoryNoteFactory::create(enum_value(notes::NoteType::STEADY_STATE), make_config(ctx, target, false));
@@ -173,13 +173,13 @@ void ExplanatoryNoteEndMainProcess::save_result_processes(EndMainProcessContext&
       try {
         note->add_appendix(appendix);
       } catch (const ValueError& error) {
-        VLOG_WARN(logger(), "Не удалось добавить приложение: {}", error.what());
+        VLOG_WARN(explanatory_note_end_logger(), "Не удалось добавить приложение: {}", error.what());
       }
     }
   note->generate();
   notes::WordExporterWithAppendices exporter;
   note->export_(exporter, target);
-  VLOG_INFO(logger(), "Пояснительная записка сохранена: {}", text::path_text(target));
+  VLOG_INFO(explanatory_note_end_logger(), "Пояснительная записка сохранена: {}", text::path_text(target));
 }
 
 }  // namespace velto

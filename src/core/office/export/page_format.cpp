@@ -10,7 +10,7 @@
 namespace velto {
 namespace {
 
-auto logger() {
+auto page_format_logger() {
   static auto log = log::get("velto.core.office.export.page_format");
   return log;
 }
@@ -30,7 +30,7 @@ std::pair<int, int> estimate_format_sheet_for_pic(int columns_count, int rows_co
   const int equivalent_columns = 4 * columns_count;
   const int orientation = rows_count < equivalent_columns ? kFormat.orientation_album : kFormat.orientation_book;
   const int format = std::max(equivalent_columns, rows_count) > max_count_row_for_a4 ? kFormat.format_a3 : kFormat.format_a4;
-  VLOG_DEBUG(logger(), "Рисунок листа: колонок {} (эквивалент {}), строк {} → формат {}, ориентация {}", columns_count,
+  VLOG_DEBUG(page_format_logger(), "Рисунок листа: колонок {} (эквивалент {}), строк {} → формат {}, ориентация {}", columns_count,
              equivalent_columns, rows_count, format, orientation);
   return {format, orientation};
 }
@@ -44,7 +44,7 @@ std::pair<int, int> estimate_format_sheet_for_table(int columns_count) {
 std::pair<int, int> estimate_page_setup_for_excel_pdf(int rows_count, int columns_count) {
   const int orientation = 3 * columns_count > rows_count ? kExcelLandscape : kExcelPortrait;
   const int paper = (rows_count / 3.0 > 20.0 || columns_count > 20) ? kExcelPaperA3 : kExcelPaperA4;
-  VLOG_INFO(logger(), "Лист {}×{} (строк×колонок): бумага {}, ориентация {}", rows_count, columns_count,
+  VLOG_INFO(page_format_logger(), "Лист {}×{} (строк×колонок): бумага {}, ориентация {}", rows_count, columns_count,
             paper == kExcelPaperA3 ? "A3" : "A4", orientation == kExcelLandscape ? "альбомная" : "книжная");
   return {paper, orientation};
 }

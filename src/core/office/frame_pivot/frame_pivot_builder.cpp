@@ -8,7 +8,7 @@
 namespace velto {
 namespace {
 
-auto logger() {
+auto frame_pivot_builder_logger() {
   static auto log = log::get("velto.core.office.frame_pivot");
   return log;
 }
@@ -18,7 +18,7 @@ auto logger() {
 void FramePivotBuilder::build(const std::string& name_sheet_data, const DataTable& data,
                               const PivotTaskConfig& task_config, const std::optional<std::string>& name_table,
                               bool save_source_data) const {
-  VLOG_INFO(logger(), "Формируется статическая сводная для таблицы {} (строк: {})", name_sheet_data, data.row_count());
+  VLOG_INFO(frame_pivot_builder_logger(), "Формируется статическая сводная для таблицы {} (строк: {})", name_sheet_data, data.row_count());
   if (save_source_data) {
     ExcelWriteOptions source_options;
     source_options.index = false;
@@ -31,17 +31,17 @@ void FramePivotBuilder::build(const std::string& name_sheet_data, const DataTabl
     pivot = compute_frame_pivot(data, task_config);
   } catch (const std::exception& e) {
     const std::string message = std::string("Ошибка при создании сводной таблицы: ") + e.what();
-    VLOG_ERROR(logger(), "{}", message);
+    VLOG_ERROR(frame_pivot_builder_logger(), "{}", message);
     rethrow_as(PivotBuildError(message));
   }
   if (pivot.empty()) {
-    VLOG_WARN(logger(), "Сводная «{}» пуста, лист не создан (строк в источнике: {})", task_config.sheet_name,
+    VLOG_WARN(frame_pivot_builder_logger(), "Сводная «{}» пуста, лист не создан (строк в источнике: {})", task_config.sheet_name,
               data.row_count());
     return;
   }
   const auto row_max = static_cast<std::size_t>(OFFICE_CONSTANTS.excel.row_max);
   if (pivot.row_count() >= row_max) {
-    VLOG_WARN(logger(),
+    VLOG_WARN(frame_pivot_builder_logger(),
               "Сводная для таблицы {} не может быть записана в Excel (превышение допустимого количества строк {})",
               name_sheet_data, row_max);
     return;

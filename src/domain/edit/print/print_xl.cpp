@@ -16,7 +16,7 @@
 namespace velto {
 namespace {
 
-const auto& logger() {
+const auto& print_xl_logger() {
   static const auto log = velto::log::get("velto.domain.edit.print");
   return log;
 }
@@ -103,7 +103,7 @@ void PrintXL::save_to_xl(const std::filesystem::path& path_xl, const std::string
                          const PrintTableTask& task) {
   const TableDB stored(name_table);
   if (!stored.availability()) {
-    VLOG_ERROR(logger(), " Таблица {} не найдена в базе данных", name_table);
+    VLOG_ERROR(print_xl_logger(), " Таблица {} не найдена в базе данных", name_table);
     return;
   }
   DataTable data = ModelsDB::attach_base(stored.get_df());

@@ -19,7 +19,7 @@
 namespace velto::tkz {
 namespace {
 
-const auto& logger() {
+const auto& arm_elements_logger() {
   static const auto log = velto::log::get("velto.domain.tkz.arm");
   return log;
 }
@@ -165,7 +165,7 @@ DataTable renamed_export(const DataTable& sheet) {
 }  // namespace
 
 void VetvElement::check_and_add_to_rm(rastr::RastrModel& rm, const DataTable& table) const {
-  logger()->info("\nАнализ: {}\n", name());
+  arm_elements_logger()->info("\nАнализ: {}\n", name());
   const auto model = model_branches(rm);
   Rows added;
   std::vector<std::string> unknown_ends, mismatches;
@@ -204,23 +204,23 @@ void VetvElement::check_and_add_to_rm(rastr::RastrModel& rm, const DataTable& ta
       for (const Value& cell : row) cells.push_back(as_text(cell));
       lines.push_back(text::join(cells, " "));
     }
-    logger()->info("\nДобавление новых ветвей из АРМ-СРЗА ({} шт): \n{}", added.size(), text::join(lines, "\n"));
+    arm_elements_logger()->info("\nДобавление новых ветвей из АРМ-СРЗА ({} шт): \n{}", added.size(), text::join(lines, "\n"));
     rm.tb->vetv().set_array("ip,iq,np,r,x,b,r0,x0,b0,ktr,sel,sta0", added, 0);
   }
-  if (!unknown_ends.empty()) logger()->warn("{}\n{}", name(), text::join(unknown_ends, "\n"));
-  if (!mismatches.empty()) logger()->warn("{}\n{}", name(), text::join(mismatches, "\n"));
+  if (!unknown_ends.empty()) arm_elements_logger()->warn("{}\n{}", name(), text::join(unknown_ends, "\n"));
+  if (!mismatches.empty()) arm_elements_logger()->warn("{}\n{}", name(), text::join(mismatches, "\n"));
 }
 
 void GenElement::check_and_add_to_rm(rastr::RastrModel& rm, const DataTable& table) const {
-  logger()->info("\nАнализ: {}\n", name());
+  arm_elements_logger()->info("\nАнализ: {}\n", name());
   std::size_t with_emf = 0;
   for (const Row& row : rm.tb->gen().get_array("Num,Node,r,x,r0,x0,E,Delta", std::string()))
     with_emf += number(row[6]).value_or(0) != 0;
   if (with_emf != table.row_count()) {
-    logger()->warn(" Внимание! Количество генераторов в АРМ-СРЗА {}, в РМ с ненулевым E {}.", table.row_count(),
+    arm_elements_logger()->warn(" Внимание! Количество генераторов в АРМ-СРЗА {}, в РМ с ненулевым E {}.", table.row_count(),
                    with_emf);
   }
-  logger()->warn("{}", rm.tb->gen().del_row("E=0"));
+  arm_elements_logger()->warn("{}", rm.tb->gen().del_row("E=0"));
 }
 
 void add_elements_from_arm(rastr::RastrModel& rm, const std::string& path_excel, const std::string& sheets) {

@@ -18,7 +18,7 @@
 namespace velto::tkz {
 namespace {
 
-const auto& logger() {
+const auto& equipment_tables_logger() {
   static const auto log = velto::log::get("velto.domain.tkz.equipment_tables");
   return log;
 }
@@ -127,7 +127,7 @@ void EquipmentPlus::merge_and_create_pivot(const TKZEquipment& equipment, const 
       title_table = with_suffix(title_from_pattern(*pattern_name, *pattern_source, number, equipment_genitive()),
                                 location_suffix());
     }
-    VLOG_INFO(logger(), "Создание сводной таблицы для оборудования ТКЗ {}: {}", text::path_text(path), group);
+    VLOG_INFO(equipment_tables_logger(), "Создание сводной таблицы для оборудования ТКЗ {}: {}", text::path_text(path), group);
     if (create_pivot(table, path, this, pivot_method, save_source_data, title_table) == PivotMethod::FRAME)
       lay_out_equipment_sheet(path, get_name_sheet_pivot());
   }

@@ -27,7 +27,7 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-const auto& logger() {
+const auto& equipment_bind_rm_logger() {
   static const auto log = velto::log::get("velto.domain.tkz.equipment_bind");
   return log;
 }
@@ -94,7 +94,7 @@ void bind_row(DataTable& sheet, std::size_t r, const DataTable& all_candidates, 
   if (is_blank_or_zero(voltage)) {
     std::vector<std::string> cells;
     for (const Value& cell : sheet.row_values(r)) cells.push_back(as_text(cell));
-    logger()->info("Не определено напряжение для оборудования: \n {}", text::join(cells, ", "));
+    equipment_bind_rm_logger()->info("Не определено напряжение для оборудования: \n {}", text::join(cells, ", "));
     return;
   }
   if (const auto voltages = voltage_filter(voltage)) keep_within(candidates, CANDIDATE_UNOM_COLUMN, *voltages);
@@ -107,7 +107,7 @@ void bind_row(DataTable& sheet, std::size_t r, const DataTable& all_candidates, 
   const std::string name(text::strip(as_text(sheet.at(r, ColumnKey(title(TableEquipment::NAME))))));
   const auto found = search(candidates, name);
   cache[key] = found;
-  logger()->info("{}  -> {}", key, found ? found->repr() : std::string("None"));
+  equipment_bind_rm_logger()->info("{}  -> {}", key, found ? found->repr() : std::string("None"));
   if (found) set_from_node(sheet, r, *found);
 }
 
@@ -163,7 +163,7 @@ void bind_sheet_rows(DataTable& sheet, const DataTable& candidates, MatchCache& 
 stdfs::path equipment_bind_rm(rastr::RastrModel& rm, const std::string& path_xl, const std::string& sheets,
                               const std::string& path_xl_new, bool use_ai,
                               const std::optional<std::string>& node_selection, const EquipmentAiFactory& make_ai) {
-  logger()->info("Добавление в [{}] ссылок на РМ для оборудования ТКЗ", path_xl);
+  equipment_bind_rm_logger()->info("Добавление в [{}] ссылок на РМ для оборудования ТКЗ", path_xl);
   const stdfs::path output = bound_workbook_path(path_xl, path_xl_new);
 
   std::string selection(text::strip(node_selection.value_or("")));
@@ -184,14 +184,14 @@ stdfs::path equipment_bind_rm(rastr::RastrModel& rm, const std::string& path_xl,
     try {
       ai = make_ai();
     } catch (const std::exception& e) {
-      logger()->warn("AI: не удалось создать сервис: {}", e.what());
+      equipment_bind_rm_logger()->warn("AI: не удалось создать сервис: {}", e.what());
       warn(std::string("ИИ помощник недоступен: ") + e.what() + ". Используется стандартный алгоритм.");
     }
   }
 
   MatchCache cache;
   for (auto& [sheet_name, table] : EquipmentDataLoader::load_for_bind_rm(path_xl, sheets)) {
-    logger()->info("Обработка листа [{}]", sheet_name);
+    equipment_bind_rm_logger()->info("Обработка листа [{}]", sheet_name);
     if (ai) {
       try {
         if (const int matched = ai_match_equipment_batch(table, candidates, cache, *ai); matched > 0) {
@@ -199,7 +199,7 @@ stdfs::path equipment_bind_rm(rastr::RastrModel& rm, const std::string& path_xl,
                                      fmt::format("Лист [{}]: ИИ сопоставил {} элементов.", sheet_name, matched));
         }
       } catch (const std::exception& e) {
-        logger()->warn("AI: ошибка на листе [{}]: {}", sheet_name, e.what());
+        equipment_bind_rm_logger()->warn("AI: ошибка на листе [{}]: {}", sheet_name, e.what());
         warn("Лист [" + sheet_name + "]: ИИ помощник — ошибка (" + e.what() + "). Используется стандартный алгоритм.");
       }
     }

@@ -15,7 +15,7 @@
 namespace velto::gui {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& mixin_panel_tasks_logger() {
   static const auto instance = log::get("velto.presentation.wx.mixin_panel_tasks");
   return instance;
 }
@@ -68,7 +68,7 @@ void MixinAddTask::add_task(wxSizer* sizer, wxWindow* panel, const std::function
     shortcuts_help_panel->Hide();
     task_area->Bind(wxEVT_SIZE, &MixinAddTask::on_task_area_size, this);
   } catch (const std::exception& error) {
-    VLOG_WARN(logger(), "Подсказка горячих клавиш не создана: {}", error.what());
+    VLOG_WARN(mixin_panel_tasks_logger(), "Подсказка горячих клавиш не создана: {}", error.what());
     shortcuts_help_panel = nullptr;
   }
 

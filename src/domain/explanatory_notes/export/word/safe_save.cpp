@@ -15,7 +15,7 @@
 namespace velto::notes {
 namespace {
 
-auto logger() { return log::get("velto.domain.explanatory_notes.export.word.safe_save"); }
+auto safe_save_logger() { return log::get("velto.domain.explanatory_notes.export.word.safe_save"); }
 
 std::string shown(const std::filesystem::path& path) { return text::path_text(path); }
 
@@ -58,7 +58,7 @@ SaveResult save_document_safely(const docx::Document& document, const std::files
     try {
       move(temp, target);
       temp_exists = false;
-      VLOG_INFO(logger(), "Successfully exported to {}", shown(target));
+      VLOG_INFO(safe_save_logger(), "Successfully exported to {}", shown(target));
       return {target, std::nullopt};
     } catch (const PermissionError&) {
       const std::filesystem::path fallback = fs::get_unique_filepath(target);
@@ -74,7 +74,7 @@ SaveResult save_document_safely(const docx::Document& document, const std::files
       }
       std::string warning = fmt::format(
           "Файл занят, сохранено в: {}. Закройте документ в Word и повторите расчёт для перезаписи.", shown(fallback));
-      VLOG_WARN(logger(), "{}", warning);
+      VLOG_WARN(safe_save_logger(), "{}", warning);
       return {fallback, std::move(warning)};
     }
   } catch (const PermissionError& e) {
@@ -94,7 +94,7 @@ SaveResult save_document_safely(const docx::Document& document, const std::files
   }
   std::string warning = fmt::format("Не удалось записать в {}: {}. Сохранено в: {}", shown(target), refusal,
                                     shown(fallback));
-  VLOG_WARN(logger(), "{}", warning);
+  VLOG_WARN(safe_save_logger(), "{}", warning);
   return {fallback, std::move(warning)};
 }
 
