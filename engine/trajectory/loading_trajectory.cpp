@@ -60,7 +60,7 @@ struct TrajectoryState {
   std::vector<double> vras, delta, qg;
 };
 
-TrajectoryState& state_of(Workspace& ws) { return ws.calculation_state<TrajectoryState>(); }
+TrajectoryState& trajectory_state(Workspace& ws) { return ws.calculation_state<TrajectoryState>(); }
 
 LoadingSettings read_settings(const TableStore& store) {
   LoadingSettings s;
@@ -218,7 +218,7 @@ int make_step(Workspace& ws, TrajectoryState& state, const LoadingSettings& sett
 }  // namespace
 
 int step_loading(Workspace& ws, const std::string& param) {
-  auto& state = state_of(ws);
+  auto& state = trajectory_state(ws);
   if (param == "i") return initialise(ws, state);
   if (param != "z") throw RastrEngineError(fmt::format("step_ut: неизвестный параметр \"{}\"", param));
   if (state.status == kUtCompleted) return kStepCompleted;
@@ -238,12 +238,12 @@ int loading_parameter(Workspace& ws, int code) {
     case kUtDescriptionControl: return settings.describe_control;
     case kUtAddControl: return settings.add_control;
     case kUtType: return settings.type;
-    case kUtStatus: return state_of(ws).status;
+    case kUtStatus: return trajectory_state(ws).status;
     default: throw RastrEngineError(fmt::format("ut_Param: неизвестный параметр {}", code));
   }
 }
 
-double loading_lambda(Workspace& ws) { return state_of(ws).lambda; }
+double loading_lambda(Workspace& ws) { return trajectory_state(ws).lambda; }
 
 void install_loading_trajectory(CalculationHooks& hooks) {
   hooks.step_ut = step_loading;
