@@ -19,23 +19,21 @@ const auto& base_table_tkz_logger() {
   return log;
 }
 
-std::string title(TableNode member) { return std::string(enum_value(member)); }
-
 }  // namespace
 
 std::map<std::string, int> BaseTableTKZ::precision_default() const {
-  return {{title(TableNode::TKZ_TIME_CONSTANT_3F), 4}, {title(TableNode::TKZ_TIME_CONSTANT_1F), 4},
-          {title(TableNode::TIME_KZ), 3}};
+  return {{enum_text(TableNode::TKZ_TIME_CONSTANT_3F), 4}, {enum_text(TableNode::TKZ_TIME_CONSTANT_1F), 4},
+          {enum_text(TableNode::TIME_KZ), 3}};
 }
 
 std::vector<std::string> BaseTableTKZ::column_fields_base() const { return {"Год"}; }
 
 std::vector<std::string> BaseTableTKZ::node_row_fields() const {
-  return {title(TableNode::NY), title(TableNode::NAME), title(TableNode::UHOM)};
+  return {enum_text(TableNode::NY), enum_text(TableNode::NAME), enum_text(TableNode::UHOM)};
 }
 
 std::vector<std::string> BaseTableTKZ::page_fields() const {
-  return {"Имя файла", title(TableNode::NA), title(TableNode::NPA), title(TableNode::NGA)};
+  return {"Имя файла", enum_text(TableNode::NA), enum_text(TableNode::NPA), enum_text(TableNode::NGA)};
 }
 
 int& BaseTableTKZ::sheet_counter() const {

@@ -22,15 +22,14 @@ const auto& tkz_data_repository_logger() {
   return log;
 }
 
-std::string title(TableNode member) { return std::string(enum_value(member)); }
 std::string table_name(NameTablesTKZ member) { return std::string(enum_name(member)); }
 
 const std::string& rm_id_title() {
-  static const std::string t = title(TableNode::RM_ID);
+  static const std::string t = enum_text(TableNode::RM_ID);
   return t;
 }
 const std::string& ny_title() {
-  static const std::string t = title(TableNode::NY);
+  static const std::string t = enum_text(TableNode::NY);
   return t;
 }
 

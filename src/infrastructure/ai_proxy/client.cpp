@@ -30,7 +30,7 @@ std::optional<json> parse_json(const std::string& body) {
   return parsed;
 }
 
-std::string text_field(const json& answer, const char* key) {
+std::string answer_field(const json& answer, const char* key) {
   const auto it = answer.find(key);
   if (it == answer.end() || it->is_null()) return {};
   return it->is_string() ? it->get<std::string>() : it->dump();
@@ -106,7 +106,7 @@ AIProxyResult AIProxyClient::query(const std::string& task_id, const std::string
   if (response.status >= 400) {
     std::string error = "HTTP " + std::to_string(response.status);
     if (parsed && parsed->is_object()) {
-      if (std::string field = text_field(*parsed, "error"); !field.empty()) error = std::move(field);
+      if (std::string field = answer_field(*parsed, "error"); !field.empty()) error = std::move(field);
     }
     VLOG_WARN(client_logger(), "AI Proxy: HTTP {}: {}", response.status, error);
     ai_proxy::write_debug_entry(*client_logger(), "AI Proxy ← HTTP " + std::to_string(response.status),
@@ -127,13 +127,13 @@ AIProxyResult AIProxyClient::query(const std::string& task_id, const std::string
   if (success == answer.end() || !success->is_boolean() || !success->get<bool>()) {
     const auto error_field = answer.find("error");
     std::string error = error_field == answer.end() || error_field->is_null() ? "Неизвестная ошибка"
-                                                                              : text_field(answer, "error");
+                                                                              : answer_field(answer, "error");
     return AIProxyResult::failure(std::move(error), response.status);
   }
   AIProxyResult result;
   result.success = true;
-  result.content = text_field(answer, "content");
-  result.model = text_field(answer, "model");
+  result.content = answer_field(answer, "content");
+  result.model = answer_field(answer, "model");
   result.tokens_in = integer_field(answer, "tokens_in");
   result.tokens_out = integer_field(answer, "tokens_out");
   return result;

@@ -44,7 +44,7 @@ void on_terminate() {
 
 // ---- fatal signals: only write(2) and the stack dump below are used here ----
 
-void write_all(int fd, const char* text, std::size_t size) {
+void write_all_or_give_up(int fd, const char* text, std::size_t size) {
   while (size > 0) {
 #ifdef _WIN32
     const int written = _write(fd, text, static_cast<unsigned>(size));
@@ -57,7 +57,7 @@ void write_all(int fd, const char* text, std::size_t size) {
   }
 }
 
-const char* signal_name(int signal) {
+const char* crash_signal_name(int signal) {
   switch (signal) {
     case SIGSEGV: return "SIGSEGV";
     case SIGABRT: return "SIGABRT";
@@ -90,7 +90,7 @@ void on_fatal_signal(int signal) {
 #endif
     length += std::strftime(line, sizeof line, "[%Y-%m-%d %H:%M:%S] [crash_hooks:0] CRITICAL - ", &local);
     const char* message = "Критическая ошибка: сигнал ";
-    const char* name = signal_name(signal);
+    const char* name = crash_signal_name(signal);
     for (const char* part : {message, name, "\n"}) {
       const std::size_t size = std::strlen(part);
       if (length + size >= sizeof line) break;
@@ -105,7 +105,7 @@ void on_fatal_signal(int signal) {
     const int depth = ::backtrace(frames, 64);
 #endif
     for (std::size_t i = 0; i < count; ++i) {
-      write_all(targets[i], line, length);
+      write_all_or_give_up(targets[i], line, length);
 #ifndef _WIN32
       ::backtrace_symbols_fd(frames, depth, targets[i]);
 #endif

@@ -23,7 +23,7 @@ struct Transfer {
   char error_text[CURL_ERROR_SIZE] = {};
 };
 
-std::size_t take_header(char* data, std::size_t size, std::size_t count, void* target) {
+std::size_t take_multi_header(char* data, std::size_t size, std::size_t count, void* target) {
   auto& transfer = *static_cast<Transfer*>(target);
   const std::string_view line(data, size * count);
   if (line.starts_with("HTTP/")) transfer.result.headers.clear();
@@ -34,7 +34,7 @@ std::size_t take_header(char* data, std::size_t size, std::size_t count, void* t
   return size * count;
 }
 
-std::size_t take_body(char* data, std::size_t size, std::size_t count, void* target) {
+std::size_t take_multi_body(char* data, std::size_t size, std::size_t count, void* target) {
   auto& transfer = *static_cast<Transfer*>(target);
   const std::size_t bytes = size * count;
   if (bytes > transfer.max_body - transfer.result.body.size()) {
@@ -124,9 +124,9 @@ void HttpsMulti::get(const std::string& address, Done done) {
   curl_easy_setopt(curl, CURLOPT_DNS_CACHE_TIMEOUT, static_cast<long>(state_->limits.dns_cache.count()));
   curl_easy_setopt(curl, CURLOPT_MAXAGE_CONN, static_cast<long>(state_->limits.idle_connection.count()));
   curl_easy_setopt(curl, CURLOPT_TCP_KEEPALIVE, 1L);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, take_header);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, take_multi_header);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, take_body);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, take_multi_body);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, transfer.error_text);
   curl_easy_setopt(curl, CURLOPT_PRIVATE, &transfer);

@@ -18,7 +18,7 @@ struct BodySink {
   bool overflowed = false;
 };
 
-std::size_t append_body(char* data, std::size_t size, std::size_t count, void* target) {
+std::size_t append_session_body(char* data, std::size_t size, std::size_t count, void* target) {
   auto& sink = *static_cast<BodySink*>(target);
   const std::size_t bytes = size * count;
   if (bytes > sink.limit - sink.body.size()) {
@@ -115,7 +115,7 @@ HttpResponse HttpsSession::post(const std::string& address, std::string_view bod
   curl_easy_setopt(curl, CURLOPT_POST, 1L);
   curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
   curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, append_body);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, append_session_body);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_text);
 

@@ -14,7 +14,7 @@ namespace {
 
 auto rastr_table_logger() { return velto::log::get("velto.infrastructure.rastr"); }
 
-std::shared_ptr<engine::IColumns> columns_of(const std::shared_ptr<engine::ITable>& table) {
+std::shared_ptr<engine::IColumns> table_columns_of(const std::shared_ptr<engine::ITable>& table) {
   if (!table) throw ValueError("Таблица не найдена или не инициализирована.");
   return table->cols();
 }
@@ -22,7 +22,7 @@ std::shared_ptr<engine::IColumns> columns_of(const std::shared_ptr<engine::ITabl
 }  // namespace
 
 RastrTable::RastrTable(std::shared_ptr<engine::ITable> table, engine::IRastr& rastr)
-    : table_(table), rastr_(&rastr), cols_(columns_of(table), table ? table->name() : std::string()) {}
+    : table_(table), rastr_(&rastr), cols_(table_columns_of(table), table ? table->name() : std::string()) {}
 
 std::string RastrTable::column_list(const std::string& columns) const {
   const std::string list = Columns::check_format(columns);

@@ -144,16 +144,16 @@ Value normalize_key_separator(const V& key) {
   return normalize_key_separator_value(key);
 }
 
-using BranchKey = std::tuple<std::int64_t, std::int64_t, std::int64_t>;
-using DigitsKey = std::variant<std::int64_t, BranchKey>;
+using BranchTuple = std::tuple<std::int64_t, std::int64_t, std::int64_t>;
+using DigitsKey = std::variant<std::int64_t, BranchTuple>;
 
 // A whole number for a node-like key ("15", "ny=15", 15), the triple for a branch key ("15,20").
 DigitsKey to_digits(const Value& key);
 // (ip, iq, np) of "ip,iq" or "ip,iq,np".
-BranchKey vetv_to_tuple(std::string_view key);
-BranchKey vetv_to_tuple_value(const Value& key);
+BranchTuple vetv_to_tuple(std::string_view key);
+BranchTuple vetv_to_tuple_value(const Value& key);
 template <std::same_as<Value> V>
-BranchKey vetv_to_tuple(const V& key) {
+BranchTuple vetv_to_tuple(const V& key) {
   return vetv_to_tuple_value(key);
 }
 // The short key text: the number, or "ip,iq" when np is 0, else "ip,iq,np".

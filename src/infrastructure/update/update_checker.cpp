@@ -34,20 +34,20 @@ std::string fetch_text(const std::string& address) {
   return response.body;
 }
 
-std::string as_text(const nlohmann::json& value) { return value.is_string() ? value.get<std::string>() : value.dump(); }
+std::string json_text(const nlohmann::json& value) { return value.is_string() ? value.get<std::string>() : value.dump(); }
 
 std::int64_t as_whole(const nlohmann::json& value) {
   if (value.is_number_integer()) return value.get<std::int64_t>();
   if (value.is_number()) return static_cast<std::int64_t>(value.get<double>());
   std::int64_t number = 0;
-  const std::string text = as_text(value);
+  const std::string text = json_text(value);
   std::from_chars(text.data(), text.data() + text.size(), number);
   return number;
 }
 
 std::optional<std::string> optional_text(const nlohmann::json& record, const char* key) {
   if (!record.contains(key) || record.at(key).is_null()) return std::nullopt;
-  const std::string value = as_text(record.at(key));
+  const std::string value = json_text(record.at(key));
   if (value.empty()) return std::nullopt;
   return value;
 }
@@ -119,10 +119,10 @@ CheckOutcome UpdateChecker::check(const UpdateEndpoints& endpoints) {
       }
     }
     UpdateInfo info;
-    info.version = as_text(record.at("version"));
-    info.release_date = as_text(record.at("release_date"));
-    info.changelog = as_text(record.at("changelog"));
-    info.archive_url = as_text(record.at("archive_url"));
+    info.version = json_text(record.at("version"));
+    info.release_date = json_text(record.at("release_date"));
+    info.changelog = json_text(record.at("changelog"));
+    info.archive_url = json_text(record.at("archive_url"));
     info.archive_size_bytes = as_whole(record.at("archive_size_bytes"));
     info.download_file_id = as_whole(record.at("id"));
     info.manifest_url = optional_text(record, "manifest_url");

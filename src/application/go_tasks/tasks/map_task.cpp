@@ -81,7 +81,7 @@ std::string bbox_text(const grid::BBox& box) {
          text::float_repr(box[3]) + "]";
 }
 
-bool stopped(const char* when) {
+bool map_stopped(const char* when) {
   if (!StoppableThread::check_stopped()) return false;
   map_task_logger()->info("Создание DXF отменено пользователем ({})", when);
   return true;
@@ -116,13 +116,13 @@ bool GoDXF::run_not_model() {
   const ParameterMap drawing = get_dict_from_txt(value_of(panel, KeyPanelDXF::SET_REGION_NAME));
 
   const grid::Structure structure = grid::collect_structure(std::vector<std::string>{region}, grid::CollectOptions{});
-  if (stopped("после сбора структуры")) return false;
+  if (map_stopped("после сбора структуры")) return false;
 
   if (flag_of(panel, KeyPanelDXF::ADD_KML)) {
     grid::create_kml(&structure, folder / text::to_path("Метки " + region + " " + timestamp + ".kml"));
   }
   const auto border = read_border(grid::network_data_folder() / "border_region" / text::to_path(border_file_name(region)));
-  if (stopped("перед построением DXF")) return false;
+  if (map_stopped("перед построением DXF")) return false;
 
   const ParameterMap underlay = get_dict_from_txt(value_of(panel, KeyPanelDXF::MAP_PARAMETERS));
   const auto scale_text = parameter(drawing, "scale");
@@ -137,7 +137,7 @@ bool GoDXF::run_not_model() {
 
   grid::DxfDrawer drawer(structure, scale, region, transparency);
   if (!drawer) return false;
-  if (stopped("перед картой")) return false;
+  if (map_stopped("перед картой")) return false;
 
   const std::string map_name = "Карта схем " + timestamp + " " + region;
   if (flag_of(panel, KeyPanelDXF::ADD_MAP)) {
@@ -169,7 +169,7 @@ bool GoDXF::run_not_model() {
     }
     drawer.draw_map_region(box, image);
   }
-  if (stopped("перед отрисовкой")) return false;
+  if (map_stopped("перед отрисовкой")) return false;
 
   if (border) drawer.draw_border_region(*border);
   drawer.draw_structure();

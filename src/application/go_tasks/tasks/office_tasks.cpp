@@ -31,7 +31,7 @@ const auto& office_tasks_logger() {
 
 constexpr std::string_view kPdfMessagesSource = "Создание PDF";
 
-std::string text_value(const DataPanel& panel, std::string_view key) {
+std::string office_text_value(const DataPanel& panel, std::string_view key) {
   const yaml::Node* value = panel.values().find(key);
   return value && value->is_text() ? value->as_text() : std::string();
 }
@@ -47,7 +47,7 @@ bool switch_value(const DataPanel& panel, Key key) {
 // The non-blank lines of the path list, trimmed, in order.
 std::vector<stdfs::path> listed_paths(const DataPanel& panel) {
   std::vector<stdfs::path> paths;
-  for (const std::string& line : text::split_lines(text_value(panel, enum_name(KeyPanelChoiceFiles::PATH)))) {
+  for (const std::string& line : text::split_lines(office_text_value(panel, enum_name(KeyPanelChoiceFiles::PATH)))) {
     const std::string_view path = text::strip(line);
     if (!path.empty()) paths.push_back(text::to_path(path));
   }
@@ -55,7 +55,7 @@ std::vector<stdfs::path> listed_paths(const DataPanel& panel) {
 }
 
 std::optional<stdfs::path> save_folder(const DataPanel& panel) {
-  const std::string stored = text_value(panel, enum_name(KeyPanelChoiceFiles::SAVE_PATH));
+  const std::string stored = office_text_value(panel, enum_name(KeyPanelChoiceFiles::SAVE_PATH));
   const std::string_view save_path = text::strip(stored);
   if (save_path.empty()) return std::nullopt;
   return text::to_path(save_path);
@@ -121,8 +121,8 @@ bool GoSaveExcelToWord::run_not_model() {
   VLOG_INFO(office_tasks_logger(), "{}", NAME);
   const DataPanel& panel = data_panel();
   const auto output_dir = save_folder(panel);
-  const auto format = page_format_code(text_value(panel, enum_name(KeyPanelFormatList::FORMAT)));
-  const auto orientation = orientation_code(text_value(panel, enum_name(KeyPanelFormatList::ORIENTATION)));
+  const auto format = page_format_code(office_text_value(panel, enum_name(KeyPanelFormatList::FORMAT)));
+  const auto orientation = orientation_code(office_text_value(panel, enum_name(KeyPanelFormatList::ORIENTATION)));
   const bool as_picture = switch_value(panel, KeyPanelSaveExcelToWord::PASTE_AS_PIC);
   const bool make_word = switch_value(panel, KeyPanelSaveExcelToWord::MAKE_WORD);
   const bool make_pdf = switch_value(panel, KeyPanelSaveExcelToWord::MAKE_PDF);

@@ -61,7 +61,7 @@ bool is_folder_task_file(const stdfs::path& path) {
   return std::find(kExtensions.begin(), kExtensions.end(), extension) != kExtensions.end();
 }
 
-std::string panel_text(const DataPanel& panel, std::string_view key) {
+std::string stripped_panel_text(const DataPanel& panel, std::string_view key) {
   const yaml::Node* value = panel.values().find(key);
   return value && value->is_text() ? std::string(text::strip(value->as_text())) : std::string();
 }
@@ -91,13 +91,13 @@ void GoPacketBase::run_task_from_path(const stdfs::path& path, bool user_data_fr
 }
 
 bool GoPacketFile::run_not_model() {
-  const std::string path = panel_text(data_panel(), enum_name(KeyPanelFile::PATH_FILE));
+  const std::string path = stripped_panel_text(data_panel(), enum_name(KeyPanelFile::PATH_FILE));
   run_task_from_path(text::to_path(path), data_panel().flag(enum_name(KeyPanelFile::SETT_FROM_TASK)));
   return true;
 }
 
 bool GoPacketFolder::run_not_model() {
-  const stdfs::path folder = text::to_path(panel_text(data_panel(), enum_name(KeyPanelFolder::PATH_FOlDER)));
+  const stdfs::path folder = text::to_path(stripped_panel_text(data_panel(), enum_name(KeyPanelFolder::PATH_FOlDER)));
   const bool from_task = data_panel().flag(enum_name(KeyPanelFolder::SETT_FROM_TASK));
   std::error_code error;
   if (!stdfs::is_directory(folder, error)) throw FileNotFoundError("Папка не найдена: " + text::path_text(folder));

@@ -48,7 +48,7 @@ std::optional<std::string> model_years() {
   }
 }
 
-std::string stored_text(const BaseGoTask* task, std::string_view key) {
+std::string note_stored_text(const BaseGoTask* task, std::string_view key) {
   const yaml::Node* value = task ? task->data_panel().values().find(key) : nullptr;
   return value && value->is_text() ? value->as_text() : std::string();
 }
@@ -56,8 +56,8 @@ std::string stored_text(const BaseGoTask* task, std::string_view key) {
 // The drawings panel when it draws the models: its appendix title, pattern and drawn models.
 std::optional<tkz::TKZNoteDrawings> run_drawings(const BaseGoTask* graphics) {
   if (!graphics || switch_of(graphics, KeyPanelTKZGraphics::ONLY_RM_FOR_GRAPHICS)) return std::nullopt;
-  tkz::TKZNoteDrawings drawings{stored_text(graphics, enum_name(KeyPanelDrawings::DOCX_TITLE)),
-                                stored_text(graphics, enum_name(KeyPanelDrawings::DRAWINGS_NAME_PATTERN)), 0};
+  tkz::TKZNoteDrawings drawings{note_stored_text(graphics, enum_name(KeyPanelDrawings::DOCX_TITLE)),
+                                note_stored_text(graphics, enum_name(KeyPanelDrawings::DRAWINGS_NAME_PATTERN)), 0};
   const std::string table(DrawingsModelDB::name);
   if (sql::check_availability_in_db(PATHS_WORK.path_db, table)) {
     const DataTable rows = sql::get_df_from_sql_query("SELECT COUNT(*) FROM \"" + table + "\" WHERE NamePanel = ?",

@@ -31,7 +31,7 @@ const auto& explanatory_note_end_logger() {
   return log;
 }
 
-using Key = KeyPanelExplanatoryNote;
+using NoteKey = KeyPanelExplanatoryNote;
 
 bool truth(const yaml::Node& value) {
   switch (value.kind()) {
@@ -51,7 +51,7 @@ std::string text_of(const yaml::Node& value) {
 
 // The flag under its key, else (for keys older task files wrote in lower case) under that spelling,
 // else the default.
-bool flag(const yaml::Node& values, Key key, bool fallback, bool lower_case_too = false) {
+bool flag(const yaml::Node& values, NoteKey key, bool fallback, bool lower_case_too = false) {
   const std::string name(enum_name(key));
   if (const yaml::Node* value = values.find(name)) return truth(*value);
   if (lower_case_too)
@@ -120,17 +120,17 @@ std::shared_ptr<notes::SteadyStateNoteConfig> ExplanatoryNoteEndMainProcess::mak
   const yaml::Node& values = panel.values();
   auto config = std::make_shared<notes::SteadyStateNoteConfig>(text::path_text(work_database::path_db()),
                                                                text::path_text(output_path));
-  config->section_title = text_of(panel[enum_name(Key::SECTION_TITLE)]);
+  config->section_title = text_of(panel[enum_name(NoteKey::SECTION_TITLE)]);
   config->detail_level = std::string(enum_value(notes::level_detail_from_panel(
-      flag(values, Key::GROUP_BY_CONTROLLED_ELEMENTS, false), flag(values, Key::SPLIT_BY_TEMPERATURE, false),
-      flag(values, Key::SPLIT_BY_SRS, false))));
-  config->project = text_of(panel.get(enum_name(Key::PROJECT), ""));
+      flag(values, NoteKey::GROUP_BY_CONTROLLED_ELEMENTS, false), flag(values, NoteKey::SPLIT_BY_TEMPERATURE, false),
+      flag(values, NoteKey::SPLIT_BY_SRS, false))));
+  config->project = text_of(panel.get(enum_name(NoteKey::PROJECT), ""));
   config->region.clear();
-  config->include_disabled_elements = flag(values, Key::ADD_DISABLED_ELEMENTS, false, true);
-  config->group_by_temperature_conditions = flag(values, Key::GROUP_BY_TEMPERATURE_CONDITIONS, true);
-  config->merge_equivalent_srs = flag(values, Key::MERGE_EQUIVALENT_SRS, true);
-  config->group_controlled_elements = flag(values, Key::GROUP_CONTROLLED_ELEMENTS, true);
-  config->create_drawings = flag(values, Key::CREATE_DRAWINGS, true, true);
+  config->include_disabled_elements = flag(values, NoteKey::ADD_DISABLED_ELEMENTS, false, true);
+  config->group_by_temperature_conditions = flag(values, NoteKey::GROUP_BY_TEMPERATURE_CONDITIONS, true);
+  config->merge_equivalent_srs = flag(values, NoteKey::MERGE_EQUIVALENT_SRS, true);
+  config->group_controlled_elements = flag(values, NoteKey::GROUP_CONTROLLED_ELEMENTS, true);
+  config->create_drawings = flag(values, NoteKey::CREATE_DRAWINGS, true, true);
   for (const auto& file : ctx.additional_files) config->additional_files.push_back(text::path_text(file));
   if (ctx.data_panel_drawings) config->data_panel_drawings = content_node(ctx.data_panel_drawings->values());
   const BaseGoTask* bm = kwargs().KEY_MANAGER ? kwargs().KEY_MANAGER->get_go_obj(enum_value(NamePanelOptionsCalc::BM)) : nullptr;
@@ -143,7 +143,7 @@ std::shared_ptr<notes::SteadyStateNoteConfig> ExplanatoryNoteEndMainProcess::mak
 
 void ExplanatoryNoteEndMainProcess::prepare_drawings(EndMainProcessContext& ctx) {
   const yaml::Node& values = data_panel()->values();
-  if (!flag(values, Key::CREATE_DRAWINGS, true, true)) return;
+  if (!flag(values, NoteKey::CREATE_DRAWINGS, true, true)) return;
   const std::set<CalcDrawingId> before = recorded_drawing_ids();
   auto note = notes::ExplanatoryNoteFactory::create(enum_value(notes::NoteType::STEADY_STATE),
                                                     make_config(ctx, PATHS_WORK.get_path_save_resalt("_tmp_note.docx"), true));
@@ -154,7 +154,7 @@ void ExplanatoryNoteEndMainProcess::prepare_drawings(EndMainProcessContext& ctx)
     VLOG_WARN(explanatory_note_end_logger(), "ПЗ prepare_drawings: ошибка при генерации записки: {}\n{}", error.what(), format_traceback(error));
     return;
   }
-  const yaml::Node* pattern = values.find(enum_name(Key::DRAWINGS_NAME_PATTERN));
+  const yaml::Node* pattern = values.find(enum_name(NoteKey::DRAWINGS_NAME_PATTERN));
   if (!pattern || text::strip(text_of(*pattern)).empty()) return;
   std::size_t added = 0;
   for (const CalcDrawingId& id : recorded_drawing_ids()) added += before.count(id) ? 0 : 1;

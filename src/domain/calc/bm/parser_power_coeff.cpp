@@ -12,7 +12,7 @@
 namespace velto::bm {
 namespace {
 
-constexpr std::size_t COL_A = 0;
+constexpr std::size_t COEFF_COL_A = 0;
 constexpr std::size_t FIRST_RANGE_COL = 2;  // C
 constexpr std::size_t LAST_RANGE_COL = 8;   // I
 
@@ -74,7 +74,7 @@ PowerCoefficientsData parse_power_coefficients(const std::filesystem::path& path
   };
   std::size_t i = 0;
   while (i < rows.size()) {
-    const std::string a = cell_text(rows[i], COL_A);
+    const std::string a = cell_text(rows[i], COEFF_COL_A);
     if (a.empty()) {
       ++i;
     } else if (is_united_system_name(a)) {

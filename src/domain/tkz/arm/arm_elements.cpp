@@ -60,14 +60,14 @@ struct ModelBranch {
 
 using BranchKey = std::tuple<std::int64_t, std::int64_t, std::int64_t>;
 
-double rounded(double value, int digits) { return text::round_half_even(value, digits); }
+double rounded_to(double value, int digits) { return text::round_half_even(value, digits); }
 
 bool equal_rounded(const std::optional<double>& a, const std::optional<double>& b, int digits) {
   if (!a || !b) return !a && !b;
-  return rounded(*a, digits) == rounded(*b, digits);
+  return rounded_to(*a, digits) == rounded_to(*b, digits);
 }
 
-std::string shown(const std::optional<double>& value) { return value ? text::float_repr(*value) : std::string("None"); }
+std::string shown_number(const std::optional<double>& value) { return value ? text::float_repr(*value) : std::string("None"); }
 
 const std::vector<std::pair<const char*, std::optional<double> Params::*>> kParams{
     {"r", &Params::r},   {"x", &Params::x},   {"b", &Params::b},     {"r0", &Params::r0},
@@ -191,8 +191,8 @@ void VetvElement::check_and_add_to_rm(rastr::RastrModel& rm, const DataTable& ta
     std::vector<std::string> parts;
     for (const auto& [column, member] : kParams) {
       if (!equal_rounded(branch.params.*member, found->second.params.*member, 1))
-        parts.push_back(fmt::format("{}: АРМ={}, РМ={}", column, shown(branch.params.*member),
-                                    shown(found->second.params.*member)));
+        parts.push_back(fmt::format("{}: АРМ={}, РМ={}", column, shown_number(branch.params.*member),
+                                    shown_number(found->second.params.*member)));
     }
     mismatches.push_back(fmt::format("Несоответствие параметров для ветви (ip={}, iq={}, np={}): {}", *branch.ip,
                                      *branch.iq, branch.np, text::join(parts, "; ")));

@@ -41,7 +41,6 @@ void ai_log(const std::string& message) {
   }
 }
 
-std::string title(TableEquipment column) { return std::string(enum_value(column)); }
 
 std::string number_text(double value) { return fmt::format("{}", value); }
 
@@ -85,11 +84,11 @@ struct NodeRecord {
 
 // The voltage the pass sends for a row, or none (the row is not sent).
 std::optional<double> item_voltage(const RowView& row) {
-  const Value cell = row[ColumnKey(title(TableEquipment::UNOM))];
+  const Value cell = row[ColumnKey(enum_text(TableEquipment::UNOM))];
   if (!is_blank_or_zero(cell)) return real_number(cell);
   std::set<int> found;
   for (const TableEquipment column : {TableEquipment::TYPE, TableEquipment::VETV_NAME}) {
-    const auto value = cell_of(row, title(column));
+    const auto value = cell_of(row, enum_text(column));
     if (!value) continue;
     const std::string text(text::strip(as_text(*value)));
     if (text.empty()) continue;
@@ -217,8 +216,8 @@ class Pass {
   }
 
   void collect_items() {
-    const ColumnKey ny_key(title(TableEquipment::NY));
-    const ColumnKey name_key(title(TableEquipment::NAME));
+    const ColumnKey ny_key(enum_text(TableEquipment::NY));
+    const ColumnKey name_key(enum_text(TableEquipment::NAME));
     std::vector<std::pair<std::size_t, std::string>> seen;  // (group, name) already taken
     for (const RowView& row : sheet_) {
       if (!is_blank_or_zero(row[ny_key])) continue;

@@ -32,8 +32,6 @@ const auto& equipment_bind_rm_logger() {
   return log;
 }
 
-std::string title(TableEquipment column) { return std::string(enum_value(column)); }
-std::string title(TableEquipmentForBindRM column) { return std::string(enum_value(column)); }
 
 void warn(const std::string& message) { CalcMessagesCollector::add(CATEGORY_WARNING, BIND_RM_SOURCE, message); }
 
@@ -58,12 +56,12 @@ void ensure_column(DataTable& table, const std::string& column) {
 }
 
 void set_from_node(DataTable& sheet, std::size_t r, const FoundNode& node) {
-  ensure_column(sheet, title(TableEquipmentForBindRM::NAME_IN_RM));
-  ensure_column(sheet, title(TableEquipmentForBindRM::SCORE));
-  sheet.set(r, sheet.position(ColumnKey(title(TableEquipment::NY))), Value(node.ny));
-  sheet.set(r, sheet.position(ColumnKey(title(TableEquipmentForBindRM::SCORE))),
+  ensure_column(sheet, enum_text(TableEquipmentForBindRM::NAME_IN_RM));
+  ensure_column(sheet, enum_text(TableEquipmentForBindRM::SCORE));
+  sheet.set(r, sheet.position(ColumnKey(enum_text(TableEquipment::NY))), Value(node.ny));
+  sheet.set(r, sheet.position(ColumnKey(enum_text(TableEquipmentForBindRM::SCORE))),
             Value(static_cast<std::int64_t>(std::trunc(node.score))));
-  sheet.set(r, sheet.position(ColumnKey(title(TableEquipmentForBindRM::NAME_IN_RM))), Value(node.dname));
+  sheet.set(r, sheet.position(ColumnKey(enum_text(TableEquipmentForBindRM::NAME_IN_RM))), Value(node.dname));
 }
 
 std::optional<FoundNode> search(const DataTable& candidates, const std::string& name) {
@@ -76,18 +74,18 @@ std::optional<FoundNode> search(const DataTable& candidates, const std::string& 
 }
 
 void bind_row(DataTable& sheet, std::size_t r, const DataTable& all_candidates, MatchCache& cache) {
-  const ColumnKey unom_key(title(TableEquipment::UNOM));
+  const ColumnKey unom_key(enum_text(TableEquipment::UNOM));
   {
     const RowView row = sheet.row(r);
-    if (!is_blank_or_zero(row[ColumnKey(title(TableEquipment::NY))])) return;
-    if (text::strip(as_text(row[ColumnKey(title(TableEquipment::NAME))])).empty()) return;
+    if (!is_blank_or_zero(row[ColumnKey(enum_text(TableEquipment::NY))])) return;
+    if (text::strip(as_text(row[ColumnKey(enum_text(TableEquipment::NAME))])).empty()) return;
   }
   DataTable candidates = all_candidates;
   for (const TableEquipmentForBindRM column : {TableEquipmentForBindRM::NA, TableEquipmentForBindRM::NPA}) {
-    const auto position = sheet.find(ColumnKey(title(column)));
+    const auto position = sheet.find(ColumnKey(enum_text(column)));
     if (!position) continue;
     if (const auto numbers = whole_number_filter(sheet.at(r, *position)))
-      keep_within(candidates, title(column), as_reals(*numbers));
+      keep_within(candidates, enum_text(column), as_reals(*numbers));
   }
   const Value voltage = binding_voltage(sheet.row(r));
   sheet.set(r, sheet.position(unom_key), voltage);
@@ -104,7 +102,7 @@ void bind_row(DataTable& sheet, std::size_t r, const DataTable& all_candidates, 
     if (cached->second) set_from_node(sheet, r, *cached->second);
     return;
   }
-  const std::string name(text::strip(as_text(sheet.at(r, ColumnKey(title(TableEquipment::NAME))))));
+  const std::string name(text::strip(as_text(sheet.at(r, ColumnKey(enum_text(TableEquipment::NAME))))));
   const auto found = search(candidates, name);
   cache[key] = found;
   equipment_bind_rm_logger()->info("{}  -> {}", key, found ? found->repr() : std::string("None"));
@@ -114,7 +112,7 @@ void bind_row(DataTable& sheet, std::size_t r, const DataTable& all_candidates, 
 // The output columns: binding columns the sheet has, then the equipment columns in their order,
 // with "Статус" always there.
 DataTable ordered_output(DataTable sheet) {
-  ensure_column(sheet, title(TableEquipment::STATUS));
+  ensure_column(sheet, enum_text(TableEquipment::STATUS));
   std::vector<ColumnKey> order;
   for (const auto& column : enum_values<TableEquipmentForBindRM>())
     if (sheet.contains(ColumnKey(std::string(column)))) order.emplace_back(std::string(column));

@@ -26,7 +26,7 @@ const std::shared_ptr<spdlog::logger>& set_pop_logger() {
 
 double tolerance(double target) { return target < 50 ? 0.003 : 0.0003; }
 
-std::string one_decimal(double value) { return text::format_fixed(value, 1); }
+std::string pop_one_decimal(double value) { return text::format_fixed(value, 1); }
 
 }  // namespace
 
@@ -75,8 +75,8 @@ bool cor_pop(RastrModel& rm, const std::string& sel, double new_pop) {
     const double ratio = new_pop / now;
     if (std::abs(ratio - 1) <= tolerance(new_pop)) {
       VLOG_INFO(set_pop_logger(), "\t\tПотребление '{}'({}) = {} МВт изменено на {} МВт (задано {}, отклонение {} МВт, {} ит.)",
-                name, sel, one_decimal(before), one_decimal(now), one_decimal(new_pop),
-                one_decimal(std::abs(new_pop - now)), pass);
+                name, sel, pop_one_decimal(before), pop_one_decimal(now), pop_one_decimal(new_pop),
+                pop_one_decimal(std::abs(new_pop - now)), pass);
       return true;
     }
     const std::string ratio_text = text::float_repr(ratio);

@@ -59,8 +59,8 @@ DataTable& ManagerDataRM::df_sorting_vetv(DataTable& frame, const std::vector<st
     ip_unom.push_back(unom_of(frame.at(row, ColumnKey("ip"))));
     iq_unom.push_back(unom_of(frame.at(row, ColumnKey("iq"))));
   }
-  frame.add_column(ColumnKey("ip_unom"), Column::from_values(ip_unom));
-  frame.add_column(ColumnKey("iq_unom"), Column::from_values(iq_unom));
+  frame.add_column(ColumnKey("ip_unom"), velto::Column::from_values(ip_unom));
+  frame.add_column(ColumnKey("iq_unom"), velto::Column::from_values(iq_unom));
   std::vector<SortKey> keys;
   for (std::size_t i = 0; i < sort_by.size(); ++i) keys.emplace_back(ColumnKey(sort_by[i]), i + 1 == sort_by.size());
   frame = sort_rows(frame, keys);

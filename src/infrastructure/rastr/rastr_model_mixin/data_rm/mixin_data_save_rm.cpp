@@ -51,7 +51,7 @@ void MixinDataSaveRm::disable_lep_from_node_side(std::int64_t ny) {
   Column sta = (*rm_->tb).vetv().cols()("sta");
   for (const BaseDataRM::Key& key : lines->second) {
     if (branches.v_tip.at(key) != 0) continue;
-    const auto ip = std::get<0>(std::get<BranchKey>(key));
+    const auto ip = std::get<0>(std::get<BranchTuple>(key));
     sta.set_z(branches.key_i.at(key), Value{std::int64_t{ip == ny ? 2 : 3}});
   }
 }
@@ -79,7 +79,7 @@ std::string MixinDataSaveRm::node_include() {
       for (const BaseDataRM::Key& branch : joined->second) {
         const auto& [r, x, b] = branches.rxb.at(branch);
         if (!(r < SWITCH_IMPEDANCE && x < SWITCH_IMPEDANCE)) continue;
-        const auto& [ip, iq, np] = std::get<BranchKey>(branch);
+        const auto& [ip, iq, np] = std::get<BranchTuple>(branch);
         const std::int64_t other = ip == ny ? iq : ip;
         const auto other_row = nodes.key_i.find(BaseDataRM::Key{other});
         if (other_row == nodes.key_i.end() || as_int(node_sta.z(other_row->second)) != 0) continue;
