@@ -33,11 +33,11 @@ bool listed_in(const std::array<std::string_view, N>& names, std::string_view na
 
 bool known_command(const std::string& name) { return KNOWN_CMDS_LOWER().contains(name); }
 
-std::string field_text(const wxTextCtrl* field) { return std::string(text::strip(from_wx(field->GetValue()))); }
+std::string command_field_text(const wxTextCtrl* field) { return std::string(text::strip(from_wx(field->GetValue()))); }
 
 void set_field_text(wxTextCtrl* field, const std::string& value) { field->ChangeValue(to_wx(value)); }
 
-void set_tip(wxWindow* window, const std::string& tip) {
+void set_command_tip(wxWindow* window, const std::string& tip) {
   if (tip.empty())
     window->UnsetToolTip();
   else
@@ -293,9 +293,9 @@ void CommandRow::update_actions() {
 
 void CommandRow::update_optional_blocks() {
   if (!has_command_ || comment_row_ || unparsed_) return;
-  const bool cond = hovering_ || !field_text(tc_cond).empty();
+  const bool cond = hovering_ || !command_field_text(tc_cond).empty();
   const bool arrow = hovering_;
-  const bool comment = hovering_ || !field_text(tc_comment).empty();
+  const bool comment = hovering_ || !command_field_text(tc_comment).empty();
   const bool changed = shown(tc_cond) != cond || shown(cond_arrow) != arrow || shown(tc_comment) != comment;
   if (!changed) return;
   show(lbl_open_cond, cond);
@@ -350,15 +350,15 @@ void CommandRow::notify() {
 }
 
 void CommandRow::mark_field(wxTextCtrl* field, bool required, const std::optional<std::string>& message) {
-  const bool empty = field_text(field).empty();
+  const bool empty = command_field_text(field).empty();
   const bool missing = required && empty;
   field->SetBackgroundColour(missing || message ? CLR_FIELD_ERROR : UIHelper::get_color("INPUT_BACKGROUND"));
   field->Refresh();
   if (missing) {
     const std::string hint = from_wx(field->GetHint());
-    set_tip(field, hint.empty() ? std::string("Обязательное поле") : "Укажите " + hint);
+    set_command_tip(field, hint.empty() ? std::string("Обязательное поле") : "Укажите " + hint);
   } else {
-    set_tip(field, message.value_or(std::string()));
+    set_command_tip(field, message.value_or(std::string()));
   }
 }
 
@@ -383,10 +383,10 @@ void CommandRow::check_fields() {
       cmd_sel->SetToolTip("Неизвестная команда «" + cmd + "»");
   }
   if (shown(tc_params_a))
-    mark_field(tc_params_a, !listed_in(OPTIONAL_PARAMS_A_CMDS, cmd), validate_params_a(cmd, field_text(tc_params_a)));
-  if (shown(tc_params_b)) mark_field(tc_params_b, true, validate_params_b(cmd, field_text(tc_params_b)));
+    mark_field(tc_params_a, !listed_in(OPTIONAL_PARAMS_A_CMDS, cmd), validate_params_a(cmd, command_field_text(tc_params_a)));
+  if (shown(tc_params_b)) mark_field(tc_params_b, true, validate_params_b(cmd, command_field_text(tc_params_b)));
   if (shown(tc_cond) && !comment_row_) {
-    const std::string condition = field_text(tc_cond);
+    const std::string condition = command_field_text(tc_cond);
     mark_field(tc_cond, false, condition.empty() ? std::nullopt : validate_condition(condition));
   }
 }
@@ -465,8 +465,8 @@ std::optional<CommandData> CommandRow::to_data() const {
     record.error = unparsed_error_;
     return record;
   }
-  const std::string a = field_text(tc_params_a);
-  const std::string b = field_text(tc_params_b);
+  const std::string a = command_field_text(tc_params_a);
+  const std::string b = command_field_text(tc_params_b);
   // A comment row keeps its hidden parts; an empty left part is stored as ":" and the right part.
   const bool left = shown(tc_params_a) || comment_row_;
   const bool right = shown(tc_params_b) || comment_row_;
@@ -475,8 +475,8 @@ std::optional<CommandData> CommandRow::to_data() const {
   else if (left)
     record.params = a;
   record.multi = (shown(star_multi) || comment_row_) && star_multi->GetValue();
-  record.condition = field_text(tc_cond);
-  record.comment = field_text(tc_comment);
+  record.condition = command_field_text(tc_cond);
+  record.comment = command_field_text(tc_comment);
   record.disabled = disabled_;
   record.is_raw_comment =
       comment_row_ && record.params.empty() && !record.multi && record.condition.empty() && record.comment.empty();

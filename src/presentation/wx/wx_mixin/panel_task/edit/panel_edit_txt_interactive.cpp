@@ -15,7 +15,7 @@
 namespace velto::gui {
 namespace {
 
-constexpr const char* VALUE_KEY = "VALUE";
+constexpr const char* TXT_VALUE_KEY = "VALUE";
 
 }  // namespace
 
@@ -27,7 +27,7 @@ PanelEditTXTInteractive::PanelEditTXTInteractive(const PanelType& type, Workspac
             CommandRow* made = &row;
             row.btn_help->Bind(wxEVT_BUTTON, [this, made](wxCommandEvent&) { open_help(made); });
           })) {
-  value.set(VALUE_KEY, std::string());
+  value.set(TXT_VALUE_KEY, std::string());
 }
 
 PanelEditTXTInteractive::~PanelEditTXTInteractive() = default;
@@ -65,22 +65,22 @@ void PanelEditTXTInteractive::get_value_from_panel() {
   if (editor_->list() == nullptr) return;
   std::vector<std::string> lines;
   for (const CommandData& record : records()) lines.push_back(record.to_line());
-  value.set(VALUE_KEY, text::join(lines, "\n"));
+  value.set(TXT_VALUE_KEY, text::join(lines, "\n"));
 }
 
 void PanelEditTXTInteractive::loc_update() {
-  const std::string text = editor_text(value, VALUE_KEY, held_text_);
+  const std::string text = editor_text(value, TXT_VALUE_KEY, held_text_);
   editor_->rebuild(read_command_text(text), [](CommandRow& row, const CommandData& record) { row.from_data(record); });
 }
 
 void PanelEditTXTInteractive::update_fields() {
-  write_fields_aside(value, VALUE_KEY, held_text_, [this] { PanelTask::update_fields(); });
+  write_fields_aside(value, TXT_VALUE_KEY, held_text_, [this] { PanelTask::update_fields(); });
 }
 
-FieldRules PanelEditTXTInteractive::get_field_rules() const { return {{VALUE_KEY, FieldRule(true)}}; }
+FieldRules PanelEditTXTInteractive::get_field_rules() const { return {{TXT_VALUE_KEY, FieldRule(true)}}; }
 
 std::string PanelEditTXTInteractive::_get_field_value(const std::string& key) const {
-  if (key == VALUE_KEY) return join_active_lines(records());
+  if (key == TXT_VALUE_KEY) return join_active_lines(records());
   return PanelTask::_get_field_value(key);
 }
 

@@ -10,7 +10,7 @@
 namespace velto::gui {
 namespace {
 
-constexpr const char* VALUE_KEY = "VALUE";
+constexpr const char* FILTER_VALUE_KEY = "VALUE";
 
 FilterLine line_of(const FilterRow& row) {
   FilterLine line;
@@ -27,7 +27,7 @@ PanelFilterFilesInteractive::PanelFilterFilesInteractive(const PanelType& type, 
     : PanelTask(type, app),
       editor_(std::make_unique<RowEditor<FilterRow>>(
           this->app, [](const FilterRow& from, FilterRow& to) { to.from_line(line_of(from)); })) {
-  value.set(VALUE_KEY, std::string());
+  value.set(FILTER_VALUE_KEY, std::string());
 }
 
 PanelFilterFilesInteractive::~PanelFilterFilesInteractive() = default;
@@ -62,24 +62,24 @@ std::string PanelFilterFilesInteractive::collected() const {
 
 void PanelFilterFilesInteractive::get_value_from_panel() {
   PanelTask::get_value_from_panel();
-  if (editor_->list() != nullptr) value.set(VALUE_KEY, collected());
+  if (editor_->list() != nullptr) value.set(FILTER_VALUE_KEY, collected());
 }
 
 void PanelFilterFilesInteractive::loc_update() {
-  const std::string text = editor_text(value, VALUE_KEY, held_text_);
+  const std::string text = editor_text(value, FILTER_VALUE_KEY, held_text_);
   editor_->rebuild(read_filter_text(text), [](FilterRow& row, const FilterLine& line) { row.from_line(line); });
 }
 
 void PanelFilterFilesInteractive::update_fields() {
-  write_fields_aside(value, VALUE_KEY, held_text_, [this] { PanelTask::update_fields(); });
+  write_fields_aside(value, FILTER_VALUE_KEY, held_text_, [this] { PanelTask::update_fields(); });
 }
 
 FieldRules PanelFilterFilesInteractive::get_field_rules() const {
-  return {{VALUE_KEY, FieldRule(true, std::nullopt, {}, check_filter_braces)}};
+  return {{FILTER_VALUE_KEY, FieldRule(true, std::nullopt, {}, check_filter_braces)}};
 }
 
 std::string PanelFilterFilesInteractive::_get_field_value(const std::string& key) const {
-  if (key == VALUE_KEY) return collected();
+  if (key == FILTER_VALUE_KEY) return collected();
   return PanelTask::_get_field_value(key);
 }
 

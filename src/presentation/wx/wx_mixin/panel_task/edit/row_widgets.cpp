@@ -18,7 +18,7 @@ constexpr int DOT_DELAY_MS = 300;
 constexpr int ICON_MIN_W = 24;
 constexpr int DOT_MIN_W = 18;
 
-void set_tip(wxWindow* window, const std::string& tooltip) {
+void set_row_tip(wxWindow* window, const std::string& tooltip) {
   if (tooltip.empty())
     window->UnsetToolTip();
   else
@@ -47,7 +47,7 @@ IconBtn::IconBtn(wxWindow* parent, const std::string& label, const std::string& 
       visible_colour_(UIHelper::get_color("TEXT_PRIMARY")),
       row_bg_(row_bg) {
   SetFont(UIFonts::small());
-  set_tip(this, tooltip);
+  set_row_tip(this, tooltip);
   SetCursor(wxCursor(wxCURSOR_HAND));
   SetMinSize(wxSize(std::max(ICON_MIN_W, GetBestSize().GetWidth()), -1));
   SetBackgroundColour(row_bg_);
@@ -131,7 +131,7 @@ void RowDot::show_idle() { show(UIHelper::get_color("TEXT_SECONDARY"), {}); }
 
 void RowDot::show(const wxColour& colour, const std::string& tooltip) {
   SetForegroundColour(colour);
-  set_tip(this, tooltip);
+  set_row_tip(this, tooltip);
   Refresh();
 }
 
