@@ -53,9 +53,9 @@ class EndA final : public RecordingOption<EndA, OptionCommonEndMainProcess> {
 };
 
 // A panel task standing for a panel that ran in the chain.
-class PanelTask final : public CommonGoTask {
+class OptionPanelTask final : public CommonGoTask {
  public:
-  PanelTask(std::string key, bool disabled)
+  OptionPanelTask(std::string key, bool disabled)
       : CommonGoTask(BasePanelKwargs(DataPanel(key, yaml::Node::mapping({{"DISABLE_PANEL", disabled}})),
                                      std::make_shared<const TaskAll>())),
         name_(data_panel().get_type_panel()) {}
@@ -70,7 +70,7 @@ class ManagerOptionTest : public ::testing::Test {
   void SetUp() override { journal.clear(); }
 
   void add_panel(std::string key, bool disabled = false) {
-    tasks.add(std::make_shared<PanelTask>(std::move(key), disabled));
+    tasks.add(std::make_shared<OptionPanelTask>(std::move(key), disabled));
   }
   ChildProcessOptionKwargs child_kwargs() {
     ChildProcessOptionKwargs kwargs;

@@ -15,9 +15,9 @@
 namespace velto {
 namespace {
 
-class PanelTask final : public CommonGoTask {
+class ChildCalcPanelTask final : public CommonGoTask {
  public:
-  PanelTask(std::string key, bool disabled)
+  ChildCalcPanelTask(std::string key, bool disabled)
       : CommonGoTask(BasePanelKwargs(DataPanel(key, yaml::Node::mapping({{"DISABLE_PANEL", disabled}})),
                                      std::make_shared<const TaskAll>())),
         name_(data_panel().get_type_panel()) {}
@@ -71,7 +71,7 @@ TEST_F(ChildOptionsCalc, ViolationStoreAlwaysPresentAndAlwaysRuns) {
   EXPECT_FALSE(plain.set_options()[0]->data_panel()->disable());
 
   // Its own panel, switched off: still in the list and still called.
-  tasks_.add(std::make_shared<PanelTask>("0 Сводные таблицы с нарушениями", true));
+  tasks_.add(std::make_shared<ChildCalcPanelTask>("0 Сводные таблицы с нарушениями", true));
   ManagerOptionChildProcessCalc own(kwargs());
   ASSERT_EQ(classes(own), std::vector<std::string>{"BreachStorageChildProcess"});
   EXPECT_EQ(own.set_options()[0]->data_panel()->name(), "0 Сводные таблицы с нарушениями");
@@ -108,14 +108,14 @@ TEST_F(ChildOptionsCalc, NothingFoundWritesNothing) {
 }
 
 TEST_F(ChildOptionsCalc, EnabledPanelsOfOptionsNotInThisBuildFailTheModel) {
-  tasks_.add(std::make_shared<PanelTask>("0 Расчёты в табличном виде", false));
+  tasks_.add(std::make_shared<ChildCalcPanelTask>("0 Расчёты в табличном виде", false));
   EXPECT_EQ(velto::test::error_of<NotImplementedError>([&] { ManagerOptionChildProcessCalc manager(kwargs()); }),
             "Панель «Расчёты в табличном виде» пока не выполняется этой версией программы (задача "
             "ManagementFillTableChildProcess)");
   // Switched off, it is only listed: the violation store comes before it.
   ManagerGoTask off;
-  off.add(std::make_shared<PanelTask>("0 Сводные таблицы с нарушениями", false));
-  off.add(std::make_shared<PanelTask>("1 Расчёты в табличном виде", true));
+  off.add(std::make_shared<ChildCalcPanelTask>("0 Сводные таблицы с нарушениями", false));
+  off.add(std::make_shared<ChildCalcPanelTask>("1 Расчёты в табличном виде", true));
   ChildProcessOptionKwargs k = kwargs();
   k.KEY_MANAGER = &off;
   ManagerOptionChildProcessCalc manager(k);

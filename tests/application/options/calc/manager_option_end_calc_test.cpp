@@ -17,9 +17,9 @@
 namespace velto {
 namespace {
 
-class PanelTask final : public CommonGoTask {
+class EndCalcPanelTask final : public CommonGoTask {
  public:
-  PanelTask(std::string key, yaml::Node values)
+  EndCalcPanelTask(std::string key, yaml::Node values)
       : CommonGoTask(BasePanelKwargs(DataPanel(key, std::move(values)), std::make_shared<const TaskAll>())),
         name_(data_panel().get_type_panel()) {}
   std::string_view name() const override { return name_; }
@@ -28,16 +28,16 @@ class PanelTask final : public CommonGoTask {
   std::string name_;
 };
 
-std::shared_ptr<PanelTask> panel(const std::string& key, bool disabled = false) {
-  return std::make_shared<PanelTask>(key, yaml::Node::mapping({{"DISABLE_PANEL", disabled}}));
+std::shared_ptr<EndCalcPanelTask> panel(const std::string& key, bool disabled = false) {
+  return std::make_shared<EndCalcPanelTask>(key, yaml::Node::mapping({{"DISABLE_PANEL", disabled}}));
 }
 
 using Calls = std::vector<std::string>;
 
 // An end option that writes down every call it gets.
-class RecordingOption final : public OptionCommonEndMainProcess, public IStandaloneNoteOption {
+class RecordingEndOption final : public OptionCommonEndMainProcess, public IStandaloneNoteOption {
  public:
-  RecordingOption(EndMainProcessOptionKwargs kwargs, std::string_view name, std::string_view class_name, Calls* calls,
+  RecordingEndOption(EndMainProcessOptionKwargs kwargs, std::string_view name, std::string_view class_name, Calls* calls,
                   std::function<void()> on_save)
       : OptionCommonEndMainProcess(std::move(kwargs)), name_(name), class_name_(class_name), calls_(calls),
         on_save_(std::move(on_save)) {}
@@ -69,7 +69,7 @@ class EndPipeline : public ::testing::Test {
     for (const auto& [panel_name, class_name] : list) {
       const std::string_view name = enum_value(panel_name);
       classes.push_back({name, class_name, [this, name, class_name](EndMainProcessOptionKwargs kwargs) {
-                           return std::unique_ptr<OptionCommonEndMainProcess>(std::make_unique<RecordingOption>(
+                           return std::unique_ptr<OptionCommonEndMainProcess>(std::make_unique<RecordingEndOption>(
                                std::move(kwargs), name, class_name, &calls,
                                class_name == end_option::kDrawings ? on_drawings_save : std::function<void()>{}));
                          }});
@@ -144,7 +144,7 @@ TEST_F(EndPipeline, NoResultPanelLogsTheStagesAndCallsNothing) {
 
 TEST_F(EndPipeline, AdditionalFilesInTaskOrder) {
   auto file_panel = [&](int number, const std::string& path, bool disabled) {
-    tasks.add(std::make_shared<PanelTask>(
+    tasks.add(std::make_shared<EndCalcPanelTask>(
         std::to_string(number) + " " + std::string(enum_value(NamePanelCommon::LOAD_FILE_RASTR_WIN)),
         yaml::Node::mapping({{"DISABLE_PANEL", disabled}, {"PATH_FILE", path}})));
   };
