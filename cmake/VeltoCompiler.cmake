@@ -10,6 +10,13 @@ if(VELTO_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_launcher})
 endif()
 
+# Unity builds: the headers of a batch of sources are parsed once. Every target made after this point
+# joins; a file that cannot share its translation unit sets SKIP_UNITY_BUILD_INCLUSION.
+if(VELTO_UNITY_BUILD)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+endif()
+
 add_library(velto_warnings INTERFACE)
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   target_compile_options(velto_warnings INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)

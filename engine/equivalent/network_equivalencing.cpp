@@ -21,7 +21,7 @@ namespace velto::engine {
 
 namespace {
 
-const auto& logger() {
+const auto& network_equivalencing_logger() {
   static const auto log = velto::log::get("velto.engine.equivalent");
   return log;
 }
@@ -46,9 +46,9 @@ std::vector<char> nodes_to_eliminate(const Table& node, const Network& network, 
     if (!marked[i]) continue;
     const auto& n = network.nodes[i];
     if (node_type_of(n.tip) == NodeType::Base) {
-      VLOG_INFO(logger(), "Эквивалентирование: базисный узел {} оставлен", n.number);
+      VLOG_INFO(network_equivalencing_logger(), "Эквивалентирование: базисный узел {} оставлен", n.number);
     } else if (!model.supplied()[i]) {
-      VLOG_DEBUG(logger(), "Эквивалентирование: узел {} отключён, не исключается", n.number);
+      VLOG_DEBUG(network_equivalencing_logger(), "Эквивалентирование: узел {} отключён, не исключается", n.number);
     } else {
       eliminate[i] = 1;
     }
@@ -147,7 +147,7 @@ void delete_eliminated(Workspace& ws, const std::unordered_set<std::int64_t>& nu
 void equivalence_network(Workspace& ws, const std::string& /*param*/) {
   if (const Table* settings = ws.store().find_table("com_ekviv"); settings && settings->rows() > 0)
     if (calc::cell_number(*settings, "met_ekv", 0, 1) != 1)
-      VLOG_DEBUG(logger(), "Эквивалентирование: met_ekv не 1, применяется эквивалентирование по Уорду");
+      VLOG_DEBUG(network_equivalencing_logger(), "Эквивалентирование: met_ekv не 1, применяется эквивалентирование по Уорду");
   Network network;
   read_network(ws.store(), network);
   RegimeModel model;
@@ -159,7 +159,7 @@ void equivalence_network(Workspace& ws, const std::string& /*param*/) {
   for (std::size_t i = 0; i < eliminate.size(); ++i)
     if (eliminate[i]) numbers.insert(network.nodes[i].number);
   if (numbers.empty()) {
-    VLOG_INFO(logger(), "Эквивалентирование: нет отмеченных узлов для исключения");
+    VLOG_INFO(network_equivalencing_logger(), "Эквивалентирование: нет отмеченных узлов для исключения");
     return;
   }
 
@@ -185,7 +185,7 @@ void equivalence_network(Workspace& ws, const std::string& /*param*/) {
   write_boundary(node, red, network, v);
   if (!branches.rows.empty()) ws.read_safe_array(ws.table("vetv"), LoadMode::Join, "ip,iq,np,r,x,name", branches.rows);
   delete_eliminated(ws, numbers);
-  VLOG_INFO(logger(),
+  VLOG_INFO(network_equivalencing_logger(),
             "Эквивалентирование: исключено узлов {}, граничных узлов {}, эквивалентных ветвей {} (отброшено с |z| > {} "
             "о.е.: {})",
             numbers.size(), red.boundary.size(), branches.rows.size(), kEquivalentBranchCutoffPu, branches.dropped);

@@ -10,7 +10,7 @@ namespace velto::engine {
 
 namespace {
 
-const auto& logger() {
+const auto& graph_rastr_logger() {
   static const auto log = velto::log::get("velto.engine.graphics");
   return log;
 }
@@ -30,7 +30,7 @@ void GraphRastr::import_dxf(const std::string& path) {
   if (!drawing_)
     throw RastrEngineError("Graph.GraphRastr: Не найдена таблица graph_node (графика не загружена в рабочую область)");
   write_dxf_file(*drawing_, text::to_path(path));
-  VLOG_DEBUG(logger(), "Графика записана в DXF: {} (линий {}, окружностей {}, полилиний {}, текстов {})", path,
+  VLOG_DEBUG(graph_rastr_logger(), "Графика записана в DXF: {} (линий {}, окружностей {}, полилиний {}, текстов {})", path,
              drawing_->lines.size(), drawing_->circles.size(), drawing_->polylines.size(), drawing_->texts.size());
 }
 

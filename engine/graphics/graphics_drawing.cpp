@@ -17,7 +17,7 @@ namespace velto::engine {
 
 namespace {
 
-const auto& logger() {
+const auto& graphics_drawing_logger() {
   static const auto log = velto::log::get("velto.engine.graphics");
   return log;
 }
@@ -292,7 +292,7 @@ GraphicsDrawing build_graphics_drawing(Workspace& ws) {
       ++line;
     }
   }
-  if (skipped > 0) VLOG_DEBUG(logger(), "Графика: ветвей без узлов на схеме {}", skipped);
+  if (skipped > 0) VLOG_DEBUG(graphics_drawing_logger(), "Графика: ветвей без узлов на схеме {}", skipped);
   return drawing;
 }
 

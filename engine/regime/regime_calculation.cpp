@@ -17,7 +17,7 @@ namespace velto::engine {
 
 namespace {
 
-const auto& logger() {
+const auto& regime_calculation_logger() {
   static const auto log = velto::log::get("velto.engine.regime");
   return log;
 }
@@ -53,19 +53,19 @@ int calculate_regime(Workspace& workspace, const std::string& param) {
   const auto& report = state.last_report.emplace(state.power_flow.solve(state.network, settings));
   switch (report.code) {
     case RegimeCode::Converged:
-      VLOG_DEBUG(logger(), "Режим рассчитан: итераций {}, небаланс {:.6g} МВт", report.iterations,
+      VLOG_DEBUG(regime_calculation_logger(), "Режим рассчитан: итераций {}, небаланс {:.6g} МВт", report.iterations,
                  report.max_mismatch_mva);
       break;
     case RegimeCode::NotConverged:
-      VLOG_WARN(logger(), "Режим не сходится: {} (итераций {}, небаланс {:.6g} МВт)", report.cause,
+      VLOG_WARN(regime_calculation_logger(), "Режим не сходится: {} (итераций {}, небаланс {:.6g} МВт)", report.cause,
                 report.iterations, report.max_mismatch_mva);
       break;
     case RegimeCode::Failed:
-      VLOG_WARN(logger(), "Режим не рассчитан: {}", report.cause);
+      VLOG_WARN(regime_calculation_logger(), "Режим не рассчитан: {}", report.cause);
       return static_cast<int>(RegimeCode::Failed);
   }
   if (report.unsupplied_nodes > 0)
-    VLOG_INFO(logger(), "Отключены узлы без питания: {}", report.unsupplied_nodes);
+    VLOG_INFO(regime_calculation_logger(), "Отключены узлы без питания: {}", report.unsupplied_nodes);
   write_regime_results(workspace.store(), state.network, state.power_flow, state.balances);
   return static_cast<int>(report.code);
 }
@@ -83,7 +83,7 @@ void add_sensitivity_line(Workspace& workspace, int kind, double dv, long ip, lo
     throw RastrEngineError(fmt::format("sensiv_back: вид параметра {} не поддерживается", kind));
   if (!state.sensitivity.started()) throw RastrEngineError("sensiv_back: матрица Якоби не сформирована");
   if (state.sensitivity.add_branch_flow(state.network, ip, iq, np, dv) == 0)
-    VLOG_WARN(logger(), "sensiv_back: нет ветви {}-{}-{}", ip, iq, np);
+    VLOG_WARN(regime_calculation_logger(), "sensiv_back: нет ветви {}-{}-{}", ip, iq, np);
 }
 
 void write_sensitivities(Workspace& workspace, const std::string& /*param*/) {

@@ -17,7 +17,7 @@ namespace velto::engine {
 
 namespace {
 
-const auto& logger() {
+const auto& short_circuit_calculation_logger() {
   static const auto log = velto::log::get("velto.engine.short_circuit");
   return log;
 }
@@ -88,12 +88,12 @@ void write_source_voltages(Table& node, const Network& network) {
 bool prepare(Workspace& workspace, ShortCircuitState& state) {
   read_short_circuit_inputs(workspace.store(), state.inputs);
   const auto prepared = state.solver.prepare(state.inputs);
-  if (!prepared) VLOG_WARN(logger(), "Расчёт токов КЗ невозможен: {}", prepared.cause());
+  if (!prepared) VLOG_WARN(short_circuit_calculation_logger(), "Расчёт токов КЗ невозможен: {}", prepared.cause());
   return prepared.ok();
 }
 
 double fail(double code, const std::string& text) {
-  VLOG_WARN(logger(), "{}", text);
+  VLOG_WARN(short_circuit_calculation_logger(), "{}", text);
   return code;
 }
 
@@ -126,9 +126,9 @@ double calculate_tasks(Workspace& workspace, ShortCircuitState& state) {
     write_task_result(nonsym, row, result);
     if (kind != FaultKind::Shunt) last_fault = &state.fault;
     if (!state.solver.node_earthed_positive(f))
-      VLOG_INFO(logger(), "{}: к узлу не подключены источники, токи КЗ равны 0", name);
+      VLOG_INFO(short_circuit_calculation_logger(), "{}: к узлу не подключены источники, токи КЗ равны 0", name);
     else if (kind == FaultKind::OnePhase && !state.solver.node_earthed_zero(f))
-      VLOG_INFO(logger(), "{}: нет пути нулевой последовательности на землю, ток однофазного КЗ равен 0", name);
+      VLOG_INFO(short_circuit_calculation_logger(), "{}: нет пути нулевой последовательности на землю, ток однофазного КЗ равен 0", name);
   }
   state.branch_currents.write(vetv, answer == kShortCircuitSuccess ? last_fault : nullptr);
   return answer;

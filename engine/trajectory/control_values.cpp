@@ -14,7 +14,7 @@ namespace velto::engine {
 
 namespace {
 
-const auto& logger() {
+const auto& control_values_logger() {
   static const auto log = velto::log::get("velto.engine.trajectory");
   return log;
 }
@@ -77,7 +77,7 @@ void form_control_description(Workspace& ws) {
     }
   }
   ws.read_safe_array(description, LoadMode::Load, "Num,name,table,field,key", rows);
-  VLOG_DEBUG(logger(), "Контролируемые величины: описано {}", rows.size());
+  VLOG_DEBUG(control_values_logger(), "Контролируемые величины: описано {}", rows.size());
 }
 
 void clear_control_values(Workspace& ws) { control_table(ws, "ots_znach").resize(0); }
@@ -99,9 +99,9 @@ void add_control_values(Workspace& ws, long position, const std::string& name) {
     if (table && table->find_column(field)) {
       const auto selected = ws.select_rows(*table, key);
       if (!selected.empty()) value = ws.read_numbers(*table, field)[selected.front()];
-      else VLOG_DEBUG(logger(), "Контролируемая величина {}.{} [{}]: строка не найдена", table_name, field, key);
+      else VLOG_DEBUG(control_values_logger(), "Контролируемая величина {}.{} [{}]: строка не найдена", table_name, field, key);
     } else {
-      VLOG_WARN(logger(), "Контролируемая величина {}.{}: нет такого поля", table_name, field);
+      VLOG_WARN(control_values_logger(), "Контролируемая величина {}.{}: нет такого поля", table_name, field);
     }
     added.push_back({whole(record), Value(name), quantity[0], Value(value)});
   }

@@ -17,7 +17,7 @@ namespace velto::engine {
 
 namespace {
 
-const auto& logger() {
+const auto& loading_trajectory_logger() {
   static const auto log = velto::log::get("velto.engine.trajectory");
   return log;
 }
@@ -60,7 +60,7 @@ struct TrajectoryState {
   std::vector<double> vras, delta, qg;
 };
 
-TrajectoryState& state_of(Workspace& ws) { return ws.calculation_state<TrajectoryState>(); }
+TrajectoryState& trajectory_state(Workspace& ws) { return ws.calculation_state<TrajectoryState>(); }
 
 LoadingSettings read_settings(const TableStore& store) {
   LoadingSettings s;
@@ -113,7 +113,7 @@ void read_trajectory(Workspace& ws, TrajectoryState& state) {
     for (const auto& [ny, row] : active_rows(*ut_node, "ny")) {
       const auto it = at.find(ny);
       if (it == at.end()) {
-        VLOG_WARN(logger(), "Траектория утяжеления: узел {} не найден, пропущен", ny);
+        VLOG_WARN(loading_trajectory_logger(), "Траектория утяжеления: узел {} не найден, пропущен", ny);
         continue;
       }
       NodeMove move;
@@ -131,7 +131,7 @@ void read_trajectory(Workspace& ws, TrajectoryState& state) {
     for (const auto& [num, row] : active_rows(*ut_gen, "Num")) {
       const auto it = at.find(num);
       if (it == at.end()) {
-        VLOG_WARN(logger(), "Траектория утяжеления: генератор {} не найден, пропущен", num);
+        VLOG_WARN(loading_trajectory_logger(), "Траектория утяжеления: генератор {} не найден, пропущен", num);
         continue;
       }
       state.generators.push_back({it->second, calc::cell_number(*generators, "P", it->second, 0),
@@ -171,20 +171,20 @@ int initialise(Workspace& ws, TrajectoryState& state) {
   read_trajectory(ws, state);
   state.step = read_settings(ws.store()).step;
   if (ws.rgm("") != 0) {
-    VLOG_WARN(logger(), "Утяжеление: исходный режим не сбалансирован");
+    VLOG_WARN(loading_trajectory_logger(), "Утяжеление: исходный режим не сбалансирован");
     write_status(ws, state, kUtNotStarted);
     return kStepNotBalanced;
   }
   keep_start(ws, state);
   state.initialised = true;
   write_status(ws, state, kUtInProgress);
-  VLOG_INFO(logger(), "Утяжеление: узлов траектории {}, генераторов {}", state.nodes.size(), state.generators.size());
+  VLOG_INFO(loading_trajectory_logger(), "Утяжеление: узлов траектории {}, генераторов {}", state.nodes.size(), state.generators.size());
   return kStepSuccess;
 }
 
 void complete(Workspace& ws, TrajectoryState& state, const char* why) {
   write_status(ws, state, kUtCompleted);
-  VLOG_INFO(logger(), "Утяжеление завершено ({}): λ = {:.6g}, шагов {}", why, state.lambda, state.steps);
+  VLOG_INFO(loading_trajectory_logger(), "Утяжеление завершено ({}): λ = {:.6g}, шагов {}", why, state.lambda, state.steps);
 }
 
 // One accepted step, with step halving; answers SUCCESS or COMPLETED.
@@ -204,13 +204,13 @@ int make_step(Workspace& ws, TrajectoryState& state, const LoadingSettings& sett
       return kStepSuccess;
     }
     state.step /= 2;
-    VLOG_DEBUG(logger(), "Утяжеление: режим при λ = {:.6g} не сбалансирован, шаг уменьшен до {:.6g}", trial, state.step);
+    VLOG_DEBUG(loading_trajectory_logger(), "Утяжеление: режим при λ = {:.6g} не сбалансирован, шаг уменьшен до {:.6g}", trial, state.step);
     if (state.step < settings.smallest_step) break;
   }
   // The limit: back to the last balanced point.
   restore_start(ws, state);
   apply_point(ws, state, state.lambda);
-  if (ws.rgm("") != 0) VLOG_WARN(logger(), "Утяжеление: режим в предельной точке λ = {:.6g} не пересчитан", state.lambda);
+  if (ws.rgm("") != 0) VLOG_WARN(loading_trajectory_logger(), "Утяжеление: режим в предельной точке λ = {:.6g} не пересчитан", state.lambda);
   complete(ws, state, "достигнут предел");
   return kStepCompleted;
 }
@@ -218,7 +218,7 @@ int make_step(Workspace& ws, TrajectoryState& state, const LoadingSettings& sett
 }  // namespace
 
 int step_loading(Workspace& ws, const std::string& param) {
-  auto& state = state_of(ws);
+  auto& state = trajectory_state(ws);
   if (param == "i") return initialise(ws, state);
   if (param != "z") throw RastrEngineError(fmt::format("step_ut: неизвестный параметр \"{}\"", param));
   if (state.status == kUtCompleted) return kStepCompleted;
@@ -238,12 +238,12 @@ int loading_parameter(Workspace& ws, int code) {
     case kUtDescriptionControl: return settings.describe_control;
     case kUtAddControl: return settings.add_control;
     case kUtType: return settings.type;
-    case kUtStatus: return state_of(ws).status;
+    case kUtStatus: return trajectory_state(ws).status;
     default: throw RastrEngineError(fmt::format("ut_Param: неизвестный параметр {}", code));
   }
 }
 
-double loading_lambda(Workspace& ws) { return state_of(ws).lambda; }
+double loading_lambda(Workspace& ws) { return trajectory_state(ws).lambda; }
 
 void install_loading_trajectory(CalculationHooks& hooks) {
   hooks.step_ut = step_loading;

@@ -21,7 +21,7 @@
 namespace velto::engine {
 namespace {
 
-auto logger() { return velto::log::get("velto.engine"); }
+auto workspace_files_logger() { return velto::log::get("velto.engine"); }
 
 struct Template {
   std::string declared;  // the template name tables are owned by
@@ -85,7 +85,7 @@ void Workspace::load(LoadMode mode, const std::string& file, const std::string& 
       table->selection().select_all();
     }
     last_template_ = t.declared;
-    VLOG_DEBUG(logger(), "Рабочая область по шаблону {}: {} таблиц", templ, t.doc.tables.size());
+    VLOG_DEBUG(workspace_files_logger(), "Рабочая область по шаблону {}: {} таблиц", templ, t.doc.tables.size());
     return;
   }
 
@@ -132,7 +132,7 @@ void Workspace::load(LoadMode mode, const std::string& file, const std::string& 
   }
   for (auto& table : staged) store_.put(std::move(table));
   last_template_ = t.declared;
-  VLOG_DEBUG(logger(), "Загружен файл {} по шаблону {} (режим {}): {} таблиц за {} мс", file, templ,
+  VLOG_DEBUG(workspace_files_logger(), "Загружен файл {} по шаблону {} (режим {}): {} таблиц за {} мс", file, templ,
              static_cast<int>(mode), staged.size(), elapsed_ms(started));
 }
 
@@ -153,7 +153,7 @@ void Workspace::save(const std::string& file, const std::string& templ) {
       if (table.template_name() == t.declared) out.push_back({&table, all_columns(table, true)});
     }
     write_file_atomically(text::to_path(templ), write_standin(kTemplateKind, t.declared, out, true));
-    VLOG_DEBUG(logger(), "Сохранён шаблон {}: {} таблиц", templ, out.size());
+    VLOG_DEBUG(workspace_files_logger(), "Сохранён шаблон {}: {} таблиц", templ, out.size());
     return;
   }
 
@@ -184,7 +184,7 @@ void Workspace::save(const std::string& file, const std::string& templ) {
     out.push_back({&table, all_columns(table, false)});
   }
   write_file_atomically(text::to_path(file), write_standin(file_kind(file), t.declared, out, false));
-  VLOG_DEBUG(logger(), "Сохранён файл {} по шаблону {}: {} таблиц за {} мс", file, templ, out.size(),
+  VLOG_DEBUG(workspace_files_logger(), "Сохранён файл {} по шаблону {}: {} таблиц за {} мс", file, templ, out.size(),
              elapsed_ms(started));
 }
 
@@ -196,7 +196,7 @@ void Workspace::new_file(const std::string& templ) {
     conform(table, spec, t, store_);
   }
   last_template_ = t.declared;
-  VLOG_DEBUG(logger(), "Новый файл по шаблону {}: {} таблиц", templ, t.doc.tables.size());
+  VLOG_DEBUG(workspace_files_logger(), "Новый файл по шаблону {}: {} таблиц", templ, t.doc.tables.size());
 }
 
 }  // namespace velto::engine

@@ -16,7 +16,7 @@ namespace {
 
 using nlohmann::json;
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& ai_proxy_service_logger() {
   static const auto instance = log::get("velto.application.ai_proxy_service");
   return instance;
 }
@@ -62,14 +62,14 @@ AIProxyClient* AIProxyService::client() {
   client_tried_ = true;
   const std::string base_url = base_url_ ? *base_url_ : APP.ai_proxy_url;
   if (std::string problem = ai_proxy_address_problem(base_url); !problem.empty()) {
-    VLOG_ERROR(logger(), "{}", problem);
+    VLOG_ERROR(ai_proxy_service_logger(), "{}", problem);
     reason_ = std::move(problem);
     return nullptr;
   }
   const auto credentials = load_ai_proxy_credentials();
   if (!credentials) {
     reason_ = "AI недоступен: не заданы данные авторизации AI-сервиса.";
-    VLOG_INFO(logger(), "{}", reason_);
+    VLOG_INFO(ai_proxy_service_logger(), "{}", reason_);
     return nullptr;
   }
   client_ = std::make_shared<AIProxyClient>(base_url, *credentials);
@@ -90,7 +90,7 @@ void AIProxyService::note_refusal(const AIProxyResult& result) {
   std::lock_guard lock(state.mutex);
   if (state.reason) return;
   state.reason = reason_;
-  VLOG_WARN(logger(), "AI Proxy: отключён до конца процесса: {}", reason_);
+  VLOG_WARN(ai_proxy_service_logger(), "AI Proxy: отключён до конца процесса: {}", reason_);
 }
 
 AIProxyResult AIProxyService::query(const std::string& task_id, const std::string& prompt) {
@@ -99,13 +99,13 @@ AIProxyResult AIProxyService::query(const std::string& task_id, const std::strin
   AIProxyClient* active = client();
   if (active == nullptr) return AIProxyResult::failure(reason_);
 
-  VLOG_INFO(logger(), "AI Proxy [{}]: запрос, длина промпта {}", task_id, text::utf8_length(prompt));
+  VLOG_INFO(ai_proxy_service_logger(), "AI Proxy [{}]: запрос, длина промпта {}", task_id, text::utf8_length(prompt));
   AIProxyResult result = active->query(task_id, prompt);
   if (result.success) {
-    VLOG_INFO(logger(), "AI Proxy [{}]: ответ модели {}, токены {} / {}", task_id, result.model, result.tokens_in,
+    VLOG_INFO(ai_proxy_service_logger(), "AI Proxy [{}]: ответ модели {}, токены {} / {}", task_id, result.model, result.tokens_in,
               result.tokens_out);
   } else {
-    VLOG_WARN(logger(), "AI Proxy [{}]: ошибка: {}", task_id, result.error);
+    VLOG_WARN(ai_proxy_service_logger(), "AI Proxy [{}]: ошибка: {}", task_id, result.error);
     if (is_refusal(result)) note_refusal(result);
   }
   return result;
@@ -119,7 +119,7 @@ std::optional<json> AIProxyService::query_parsed(const std::string& task_id, con
   if (content.starts_with("```")) content = without_code_fences(content);
   json parsed = json::parse(content, nullptr, false);
   if (parsed.is_discarded()) {
-    VLOG_WARN(logger(), "AI Proxy [{}]: не удалось разобрать JSON: {}", task_id, text::utf8_substr(result.content, 0, 200));
+    VLOG_WARN(ai_proxy_service_logger(), "AI Proxy [{}]: не удалось разобрать JSON: {}", task_id, text::utf8_substr(result.content, 0, 200));
     return std::nullopt;
   }
   return parsed;

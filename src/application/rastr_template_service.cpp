@@ -20,7 +20,7 @@
 namespace velto {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& rastr_template_service_logger() {
   static const auto instance = log::get("velto.application.rastr_template_service");
   return instance;
 }
@@ -88,7 +88,7 @@ std::vector<TargetResult> RastrTemplateService::configure(const std::vector<std:
     rastr = rastr::RastrEngine::create_workspace();
   } catch (const std::exception& e) {
     const std::string error = to_user_message(e);
-    VLOG_ERROR(logger(), "Не удалось создать Astra.Rastr: {}", error);
+    VLOG_ERROR(rastr_template_service_logger(), "Не удалось создать Astra.Rastr: {}", error);
     for (TargetResult& result : results) result.error = error;
     return results;
   }
@@ -98,7 +98,7 @@ std::vector<TargetResult> RastrTemplateService::configure(const std::vector<std:
     } catch (const std::exception& e) {
       result.ok = false;
       result.error = to_user_message(e);
-      VLOG_ERROR(logger(), "Настройка шаблонов {}: {}", result.label(), result.error);
+      VLOG_ERROR(rastr_template_service_logger(), "Настройка шаблонов {}: {}", result.label(), result.error);
     }
   }
   return results;

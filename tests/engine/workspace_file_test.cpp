@@ -18,7 +18,7 @@ namespace {
 
 using I = std::int64_t;
 
-constexpr auto error_of = &velto::test::error_of<RastrEngineError>;
+constexpr auto workspace_error_of = &velto::test::error_of<RastrEngineError>;
 
 TEST(WorkspaceFiles, SaveLoadSaveIsByteIdentical) {
   velto::test::TempDir dir;
@@ -71,7 +71,7 @@ TEST(WorkspaceFiles, SavingLeavesNoTemporaryFiles) {
     ++files;
   }
   EXPECT_EQ(files, 1);
-  EXPECT_TRUE(error_of([&] { ws->save(text::path_text(dir / "missing" / "a.rg2"), test::template_path("rg2")); })
+  EXPECT_TRUE(workspace_error_of([&] { ws->save(text::path_text(dir / "missing" / "a.rg2"), test::template_path("rg2")); })
                   .starts_with("Не удалось записать файл"));
 }
 
@@ -85,7 +85,7 @@ class RefusedFiles : public ::testing::Test {
   std::string load_error(const std::string& bytes) {
     const auto path = dir_ / "bad.rg2";
     velto::test::write_file(path, bytes);
-    const std::string message = error_of([&] { ws_->load(LoadMode::Load, text::path_text(path), test::template_path("rg2")); });
+    const std::string message = workspace_error_of([&] { ws_->load(LoadMode::Load, text::path_text(path), test::template_path("rg2")); });
     // Nothing of a refused file enters the workspace.
     EXPECT_EQ(ws_->tables().item("node")->size(), 6);
     EXPECT_EQ(ws_->tables().item("vetv")->size(), 7);
@@ -121,9 +121,9 @@ TEST_F(RefusedFiles, TruncatedOrMalformed) {
   EXPECT_NE(load_error(short_row).find("повреждён"), std::string::npos);
   EXPECT_NE(load_error("{\"format\": \"velto-engine\", \"version\": 9, \"tables\": []}").find("Версия 9"),
             std::string::npos);
-  EXPECT_EQ(error_of([&] { ws_->load(LoadMode::Load, text::path_text(dir_ / "none.rg2"), test::template_path("rg2")); }),
+  EXPECT_EQ(workspace_error_of([&] { ws_->load(LoadMode::Load, text::path_text(dir_ / "none.rg2"), test::template_path("rg2")); }),
             "Файл не найден: " + text::path_text(dir_ / "none.rg2"));
-  EXPECT_EQ(error_of([&] { ws_->load(LoadMode::Load, good_, text::path_text(dir_ / "none.rg2")); }),
+  EXPECT_EQ(workspace_error_of([&] { ws_->load(LoadMode::Load, good_, text::path_text(dir_ / "none.rg2")); }),
             "Шаблон не найден: " + text::path_text(dir_ / "none.rg2"));
 }
 

@@ -14,7 +14,7 @@
 namespace velto {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& checking_task_logger() {
   static const auto instance = log::get("velto.application.checks.checking_task");
   return instance;
 }
@@ -111,11 +111,11 @@ const std::map<std::string, std::shared_ptr<const BaseCheckingTask>>& ALL_CHECK_
 }
 
 bool checking_task_all(const CheckedTask& task) {
-  VLOG_INFO(logger(), "Запуск проверки задания: {}", task.mark);
+  VLOG_INFO(checking_task_logger(), "Запуск проверки задания: {}", task.mark);
   const auto& checkers = ALL_CHECK_CLASS();
   const auto found = checkers.find(task.mark);
   if (found == checkers.end()) {
-    VLOG_ERROR(logger(), "Проверка задания не выполнена");
+    VLOG_ERROR(checking_task_logger(), "Проверка задания не выполнена");
     return true;
   }
   return found->second->run_check(task);

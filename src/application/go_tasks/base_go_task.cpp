@@ -16,7 +16,7 @@
 namespace velto {
 namespace {
 
-const auto& logger() {
+const auto& base_go_task_logger() {
   static const auto instance = log::get("velto.application.go_tasks");
   return instance;
 }
@@ -41,7 +41,7 @@ BasePanelKwargs::BasePanelKwargs(DataPanel panel, std::shared_ptr<const TaskAll>
 
 BaseGoTask::BaseGoTask(BasePanelKwargs kwargs)
     : data_panel_(std::move(kwargs.data_panel)), task_all_(std::move(kwargs.task_all)) {
-  VLOG_DEBUG(logger(), "Панель: {}", data_panel_.to_string());
+  VLOG_DEBUG(base_go_task_logger(), "Панель: {}", data_panel_.to_string());
 }
 
 std::string_view BaseGoTask::name() const { return enum_value(NamePanelCommon::NAME); }
@@ -54,7 +54,7 @@ ParameterMap BaseGoTask::get_dict_parameters(std::string_view text) { return tex
 
 bool CommonGoTask::run(rastr::RastrModel& rm, IExchange& exchange) {
   if (RunMultiprocessing::check_stop_process(&exchange)) return false;
-  VLOG_INFO(logger(), "Выполнение: {}", data_panel().to_string());
+  VLOG_INFO(base_go_task_logger(), "Выполнение: {}", data_panel().to_string());
   const bool result = wrapped("Панель [{}]. [{}]", name(), [&] { return _loc_run(rm, exchange); });
   if (RunMultiprocessing::check_stop_process(&exchange)) return false;
   return result;

@@ -12,7 +12,7 @@
 namespace velto {
 namespace {
 
-const auto& logger() {
+const auto& manager_go_task_logger() {
   static const auto instance = log::get("velto.application.go_tasks.manager");
   return instance;
 }
@@ -22,7 +22,7 @@ const auto& logger() {
 void ManagerGoTask::add(std::shared_ptr<BaseGoTask> task) {
   if (!task) return;
   const std::string name(task->name());
-  if (by_name_.contains(name)) VLOG_WARN(logger(), "Обновление объекта задачи для панели [{}]", name);
+  if (by_name_.contains(name)) VLOG_WARN(manager_go_task_logger(), "Обновление объекта задачи для панели [{}]", name);
   by_name_[name] = task.get();
   if (enum_find_value<NamePanelDisableCalc>(name)) {
     auto known = std::find_if(disable_.begin(), disable_.end(), [&](const auto& entry) { return entry.first == name; });

@@ -20,7 +20,7 @@
 namespace velto {
 namespace {
 
-const auto& logger() {
+const auto& recognize_clusters_logger() {
   static const auto log = velto::log::get("velto.application.graph");
   return log;
 }
@@ -98,18 +98,18 @@ std::unique_ptr<RecognizedModel> recognize_clusters(rastr::RastrModel& rm, const
   const yaml::Node& selection = panel[enum_name(KeyPanelNetworkStructure::CHOOSE_IN_RM_NODE)];
   const std::string node_setsel = selection.is_text() ? std::string(text::strip(selection.as_text())) : std::string();
   const auto cleared = rastr::reset_selection(rm, {"node", "vetv", "Generator"});
-  logger()->info("Сброшены отметки sel в таблицах: {}", text::join(cleared, ", "));
+  recognize_clusters_logger()->info("Сброшены отметки sel в таблицах: {}", text::join(cleared, ", "));
 
   if (read_ai_helper(panel)) result->ai_service = std::make_unique<ProxyRecognitionAi>();
   const RecognitionThresholds limits = read_thresholds(panel);
-  logger()->info("min_scope={:.0f}, u_nom_scope_rg2={:.0f}, u_nom_scope_rst={:.0f}", limits.min_scope,
+  recognize_clusters_logger()->info("min_scope={:.0f}, u_nom_scope_rg2={:.0f}, u_nom_scope_rst={:.0f}", limits.min_scope,
                  limits.u_nom_scope_rg2, limits.u_nom_scope_rst);
 
   result->model = grid::adapt_rastr_model(rm);
   const std::string extension = rm.nm().extension;
   double u_nom_scope = limits.u_nom_scope_rg2;
   if (extension == "rst") {
-    logger()->info("{}", rastr::CheckParameters::rated_voltage(rm, node_setsel, true));
+    recognize_clusters_logger()->info("{}", rastr::CheckParameters::rated_voltage(rm, node_setsel, true));
     result->recognizer = std::make_unique<graph::RecognizeRst>(*result->model, node_setsel, regions);
     u_nom_scope = limits.u_nom_scope_rst;
   } else if (extension == "rg2") {

@@ -13,7 +13,7 @@
 namespace velto {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& base_module_logger() {
   static const auto instance = log::get("velto.application.modules.base_module");
   return instance;
 }
@@ -41,7 +41,7 @@ void BaseModule::init_run_paths(RunFolderFallback fallback) {
     PATHS_WORK.init(base, mark_, time.info_start);
     run_folder_notice_ = "Папка " + text::path_text(wanted) + " недоступна для записи (" + e.what() +
                          "); результаты сохранены в папку " + text::path_text(PATHS_WORK.dir_result_date);
-    VLOG_WARN(logger(), "{}", run_folder_notice_);
+    VLOG_WARN(base_module_logger(), "{}", run_folder_notice_);
   }
 }
 
@@ -69,7 +69,7 @@ void BaseModule::save_task_copies() const {
   task_all->save(PATHS_WORK.get_path_data(task_copy_name()));
   const auto& config = get_logging_manager()->config();
   if (!config.has_logs_dir()) {
-    VLOG_WARN(logger(), "Копия задания не сохранена в папку журналов: папка журналов не задана");
+    VLOG_WARN(base_module_logger(), "Копия задания не сохранена в папку журналов: папка журналов не задана");
     return;
   }
   task_all->save(config.ensure_logs_dir() / text::to_path(task_copy_name()));

@@ -28,7 +28,7 @@
 namespace velto {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& common_module_source_rm_logger() {
   static const auto instance = log::get("velto.application.modules.common_module_source_rm");
   return instance;
 }
@@ -52,7 +52,7 @@ CommonModuleSourceRM::CommonModuleSourceRM(TaskAll task, const ModuleConfig& mod
       expansion_rm(std::move(traits.expansion_rm)),
       only_standard(traits.only_standard),
       rm_class(std::move(traits.rm_class)) {
-  VLOG_INFO(logger(), "version: {}", APP.version_full());
+  VLOG_INFO(common_module_source_rm_logger(), "version: {}", APP.version_full());
 }
 
 CommonModuleSourceRM::CommonModuleSourceRM(TaskAll task, const ModuleConfig& module, Traits traits, InModelProcess tag)
@@ -69,9 +69,9 @@ std::string CommonModuleSourceRM::run(bool multiprocess) {
 }
 
 std::string CommonModuleSourceRM::run_steps(bool multiprocess) {
-  VLOG_INFO(logger(), "!!! Запуск модуля {} !!!", name_module());
+  VLOG_INFO(common_module_source_rm_logger(), "!!! Запуск модуля {} !!!", name_module());
   const auto log_failure = [](const std::exception& e) {
-    VLOG_ERROR(logger(), "{}\n{}", kPreparationFailed, format_traceback(e));
+    VLOG_ERROR(common_module_source_rm_logger(), "{}\n{}", kPreparationFailed, format_traceback(e));
   };
   if (!prepare_panels(stop_requested, log_failure)) return msg_exit;
 
@@ -87,14 +87,14 @@ std::string CommonModuleSourceRM::run_steps(bool multiprocess) {
   try {
     loc_end_main_process(*manager);
   } catch (const MainProcessStopRequestedError& e) {
-    VLOG_WARN(logger(), "{}", e.what());
+    VLOG_WARN(common_module_source_rm_logger(), "{}", e.what());
     get_logging_manager()->copy_all_log();
     return msg_exit;
   }
 
   if (multiprocess) dead_process = missing_from(exchange.start, exchange.end);
   const std::string text = compose_end_text(time.get_info(), list_path_rm.size(), _paste_in_end_info(), dead_process);
-  VLOG_WARN(logger(), "{}", text);
+  VLOG_WARN(common_module_source_rm_logger(), "{}", text);
   get_logging_manager()->copy_all_log();
   return text;
 }
@@ -142,20 +142,20 @@ void CommonModuleSourceRM::run_mp_for_rm(const std::filesystem::path& path_rm, I
 
 void CommonModuleSourceRM::apply_task_settings() const {
   if (task_all->settings.is_mapping() && !task_all->settings.empty()) {
-    VLOG_INFO(logger(), "Настойки берутся из файла задания.");
+    VLOG_INFO(common_module_source_rm_logger(), "Настойки берутся из файла задания.");
     try {
       USER.apply_task_settings(task_all->settings);
     } catch (const std::exception& e) {
-      VLOG_ERROR(logger(), "Ошибка чтения настроек из задания : {}", to_user_message(e));
+      VLOG_ERROR(common_module_source_rm_logger(), "Ошибка чтения настроек из задания : {}", to_user_message(e));
     }
   } else {
-    VLOG_INFO(logger(), "Настойки берутся из settings.yaml");
+    VLOG_INFO(common_module_source_rm_logger(), "Настойки берутся из settings.yaml");
   }
 }
 
 void CommonModuleSourceRM::process_model(const std::filesystem::path& path_rm, IExchange& exchange, IResults& results,
                                          const std::shared_ptr<InterProcessLock>& lock) {
-  VLOG_DEBUG(logger(), "Задание:\n{}", yaml::dump_yaml(task_all->to_dict()));
+  VLOG_DEBUG(common_module_source_rm_logger(), "Задание:\n{}", yaml::dump_yaml(task_all->to_dict()));
   const bool in_child = current_child() != nullptr;
   // The main process keeps its own settings; only model processes take those of the task.
   if (in_child) apply_task_settings();

@@ -9,7 +9,7 @@
 namespace velto {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& model_file_listing_logger() {
   static const auto instance = log::get("velto.application.modules.model_file_listing");
   return instance;
 }
@@ -37,7 +37,7 @@ std::string standard_name_defect(const std::filesystem::path& path_rm) {
       return std::string("в имени отсутствует указание ") + kNoRegimeCode + ".";
     return {};
   } catch (const std::exception& e) {
-    VLOG_WARN(logger(), "Имя файла {} не разобрано: {}", text::path_text(path_rm), e.what());
+    VLOG_WARN(model_file_listing_logger(), "Имя файла {} не разобрано: {}", text::path_text(path_rm), e.what());
     return std::string("в имени отсутствует указание ") + kNoRegimeCode + ".";
   }
 }
@@ -51,21 +51,21 @@ std::vector<std::filesystem::path> list_model_files(const SourcePath& source, co
       if (const std::string defect = standard_name_defect(path_rm); !defect.empty()) {
         CalcMessagesCollector::add(CATEGORY_WARNING, SOURCE_MODULE_CALC,
                                    "Файл «" + text::path_text(path_rm.filename()) + "» не включён в расчёт: " + defect);
-        VLOG_INFO(logger(), "Имя файла {} не распознано, исключается из расчетов.", shown);
+        VLOG_INFO(model_file_listing_logger(), "Имя файла {} не распознано, исключается из расчетов.", shown);
         continue;
       }
     }
     if (source.lies_in_calc_results(path_rm)) {
-      VLOG_INFO(logger(), "Файл {} находится в папке calc, исключается из расчетов.", shown);
+      VLOG_INFO(model_file_listing_logger(), "Файл {} находится в папке calc, исключается из расчетов.", shown);
       continue;
     }
     if (!excluded.empty()) {
       if (excluded.contains(fs::resolved_path(path_rm))) {
-        VLOG_INFO(logger(), "Файл {} в списке исключений, пропуск.", shown);
+        VLOG_INFO(model_file_listing_logger(), "Файл {} в списке исключений, пропуск.", shown);
         continue;
       }
       if (SourcePath::is_excluded(path_rm, excluded)) {
-        VLOG_INFO(logger(), "Файл {} в исключённой папке, пропуск.", shown);
+        VLOG_INFO(model_file_listing_logger(), "Файл {} в исключённой папке, пропуск.", shown);
         continue;
       }
     }

@@ -19,7 +19,7 @@
 namespace velto {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& model_modules_logger() {
   static const auto instance = log::get("velto.application.modules.model_modules");
   return instance;
 }
@@ -35,7 +35,7 @@ Module::Traits static_traits() { return {{".rg2"}, true, Module::model_class<ras
 void switch_srs_changes(ManagerGoTask& manager) {
   const BaseGoTask* drawings = manager.get_go_obj(enum_value(NamePanelOptionsCalc::RG2_DRAWINGS));
   if (!drawings) {
-    VLOG_DEBUG(logger(), "Панель рисунков не активна: сохранение SRS_Changes отключено");
+    VLOG_DEBUG(model_modules_logger(), "Панель рисунков не активна: сохранение SRS_Changes отключено");
     SRSChangesCollector::enable_saving(false);
     return;
   }
@@ -44,10 +44,10 @@ void switch_srs_changes(ManagerGoTask& manager) {
   const bool on = save_all || save_data;
   SRSChangesCollector::enable_saving(on);
   if (on)
-    VLOG_INFO(logger(), "Сохранение SRS_Changes включено (SAVE_ALL_SRS={}, SAVE_DATA_DRAWINGS={})", save_all,
+    VLOG_INFO(model_modules_logger(), "Сохранение SRS_Changes включено (SAVE_ALL_SRS={}, SAVE_DATA_DRAWINGS={})", save_all,
               save_data);
   else
-    VLOG_DEBUG(logger(), "Сохранение SRS_Changes отключено: флаги не установлены");
+    VLOG_DEBUG(model_modules_logger(), "Сохранение SRS_Changes отключено: флаги не установлены");
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 namespace velto {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& module_other_logger() {
   static const auto instance = log::get("velto.application.modules.module_other");
   return instance;
 }
@@ -34,7 +34,7 @@ std::string ModuleNotSourceRM::run() {
 
 std::string ModuleNotSourceRM::run_steps() {
   const auto log_failure = [](const std::exception& e) {
-    VLOG_ERROR(logger(), "Ошибка подготовки данных: {}\n{}", to_user_message(e), format_traceback(e));
+    VLOG_ERROR(module_other_logger(), "Ошибка подготовки данных: {}\n{}", to_user_message(e), format_traceback(e));
   };
   if (!prepare_panels(StoppableThread::check_stopped, log_failure)) return msg_exit;
   for (const DataPanel& panel : task_all->gen_panels(true)) {

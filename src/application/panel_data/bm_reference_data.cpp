@@ -8,7 +8,7 @@
 namespace velto::panel_data {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& bm_reference_data_logger() {
   static const auto instance = log::get("velto.application.panel_data.bm_reference_data");
   return instance;
 }
@@ -57,7 +57,7 @@ BmFetchOutcome fetch_bm_reference_data(ReferenceDataClient& client) {
     try {
       step.load(data);
     } catch (const std::exception& error) {
-      VLOG_ERROR(logger(), "{}\n{}", step.log_text, format_traceback(error));
+      VLOG_ERROR(bm_reference_data_logger(), "{}\n{}", step.log_text, format_traceback(error));
       outcome.message = std::string(step.message) + CHECK_FORMAT;
       outcome.caption = BM_PARSE_CAPTION;
       outcome.status = std::string(step.message) + " " + to_user_message(error);

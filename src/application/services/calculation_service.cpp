@@ -16,7 +16,7 @@
 namespace velto {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& calculation_service_logger() {
   static const auto instance = log::get("velto.application.services.calculation_service");
   return instance;
 }
@@ -79,14 +79,14 @@ CalculationResult CalculationService::execute(const std::string& mark, const Tas
       result.calc_messages_by_category = read_calc_messages();
       return result;
     } catch (const VeltoError& e) {
-      VLOG_WARN(logger(), "Расчёт прерван: {}", e.user_message());
+      VLOG_WARN(calculation_service_logger(), "Расчёт прерван: {}", e.user_message());
       return failure(e, std::current_exception());
     } catch (const std::exception& e) {
-      VLOG_ERROR(logger(), "Ошибка при выполнении расчета\n{}", format_traceback(e));
+      VLOG_ERROR(calculation_service_logger(), "Ошибка при выполнении расчета\n{}", format_traceback(e));
       return failure(e, std::current_exception());
     }
   } catch (const std::exception& e) {
-    VLOG_WARN(logger(), "Расчёт не запущен: {}", e.what());
+    VLOG_WARN(calculation_service_logger(), "Расчёт не запущен: {}", e.what());
     return failure(e, std::current_exception());
   } catch (...) {
     CalculationResult result;

@@ -14,7 +14,7 @@
 namespace velto {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& module_registry_logger() {
   static const auto instance = log::get("velto.application.services.module_registry");
   return instance;
 }
@@ -50,7 +50,7 @@ void ModuleRegistry::register_module(const std::string& mark, ModuleClass module
   auto& r = registry();
   std::lock_guard lock(r.mutex);
   if (const auto found = r.find(mark); found != r.modules.end()) {
-    VLOG_WARN(logger(), "Модуль для mark='{}' уже зарегистрирован, перезаписываю", mark);
+    VLOG_WARN(module_registry_logger(), "Модуль для mark='{}' уже зарегистрирован, перезаписываю", mark);
     found->second = std::move(module_class);
     return;
   }
@@ -74,7 +74,7 @@ void ModuleRegistry::register_defaults() {
   register_module("other", module_class<ModuleOther>());
   // The batch tasks of the other module run their task files through these runners.
   nested_task_run::install(run_registered_nested_task);
-  VLOG_INFO(logger(), "Зарегистрировано {} стандартных модулей", available_marks().size());
+  VLOG_INFO(module_registry_logger(), "Зарегистрировано {} стандартных модулей", available_marks().size());
 }
 
 bool ModuleRegistry::is_registered(const std::string& mark) {

@@ -12,7 +12,7 @@
 namespace velto {
 namespace {
 
-const auto& logger() {
+const auto& nested_task_run_logger() {
   static const auto log = velto::log::get("velto.application.services.nested_task_run");
   return log;
 }
@@ -24,7 +24,7 @@ std::optional<DataTable> nested_messages() {
   try {
     if (CalcMessagesDB::availability()) return CalcMessagesDB::get_df();
   } catch (const std::exception& e) {
-    VLOG_WARN(logger(), "Сообщения вложенного расчёта не прочитаны: {}", e.what());
+    VLOG_WARN(nested_task_run_logger(), "Сообщения вложенного расчёта не прочитаны: {}", e.what());
   }
   return std::nullopt;
 }
@@ -38,7 +38,7 @@ void hand_back(const PathManagerWork& enclosing) {
   try {
     CalcMessagesDB::add_df(*messages);
   } catch (const std::exception& e) {
-    VLOG_ERROR(logger(), "Сообщения вложенного расчёта не добавлены в итоги пакета: {}", e.what());
+    VLOG_ERROR(nested_task_run_logger(), "Сообщения вложенного расчёта не добавлены в итоги пакета: {}", e.what());
   }
 }
 

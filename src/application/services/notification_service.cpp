@@ -10,7 +10,7 @@
 namespace velto {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& notification_service_logger() {
   static const auto instance = log::get("velto.application.services.notification_service");
   return instance;
 }
@@ -38,7 +38,7 @@ void NotificationService::create_error_draft(const std::string& text) {
   try {
     OutlookMailer::create_draft(APP.email, kSubject, std::string(kBodyHead) + "\n\n" + text, get_log_attachments());
   } catch (const std::exception& e) {
-    VLOG_ERROR(logger(), "Не удалось подготовить письмо об ошибке: {}", e.what());
+    VLOG_ERROR(notification_service_logger(), "Не удалось подготовить письмо об ошибке: {}", e.what());
   }
 }
 

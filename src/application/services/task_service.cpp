@@ -11,7 +11,7 @@
 namespace velto {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& task_service_logger() {
   static const auto instance = log::get("velto.application.services.task_service");
   return instance;
 }
@@ -36,12 +36,12 @@ TaskAll TaskService::create(const std::string& mark, const yaml::Node& source, c
 }
 
 TaskAll TaskService::load(const std::filesystem::path& path) {
-  VLOG_INFO(logger(), "Загрузка задания из файла: {}", text::path_text(path));
+  VLOG_INFO(task_service_logger(), "Загрузка задания из файла: {}", text::path_text(path));
   return TaskAll::load(path);
 }
 
 void TaskService::save(const TaskAll& task, const std::filesystem::path& path) {
-  VLOG_INFO(logger(), "Сохранение задания в файл: {}", text::path_text(path));
+  VLOG_INFO(task_service_logger(), "Сохранение задания в файл: {}", text::path_text(path));
   task.save(path);
 }
 

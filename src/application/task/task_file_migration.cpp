@@ -10,7 +10,7 @@
 namespace velto::task_file {
 namespace {
 
-const auto& logger() {
+const auto& task_file_migration_logger() {
   static const auto instance = log::get("velto.application.task.task_file");
   return instance;
 }
@@ -39,7 +39,7 @@ void move_key(yaml::Node& data, std::string_view from, std::string_view to, yaml
 bool is_old_layout(const yaml::Node& data) { return data.is_mapping() && data.contains("KEYS_TASK"); }
 
 void convert_old_layout(yaml::Node& data, const std::filesystem::path& path_file) {
-  VLOG_INFO(logger(), "Исправление старого формата задания");
+  VLOG_INFO(task_file_migration_logger(), "Исправление старого формата задания");
   data.erase("OTHER");
 
   std::string extension = text::path_text(path_file.extension());

@@ -12,7 +12,7 @@
 namespace velto::update {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& update_service_logger() {
   static const auto instance = log::get("velto.application.update.update_service");
   return instance;
 }
@@ -33,7 +33,7 @@ std::optional<stdfs::path> download_archive(const UpdateInfo& info, const Status
                      : std::string("Скачивание обновления..."));
   };
   auto archive = UpdateDownloader::download(request);
-  if (!archive) VLOG_ERROR(logger(), "Не удалось скачать архив");
+  if (!archive) VLOG_ERROR(update_service_logger(), "Не удалось скачать архив");
   return archive;
 }
 
@@ -51,7 +51,7 @@ CheckOutcome UpdateService::check(const UpdateEndpoints& endpoints) {
   try {
     return UpdateChecker::check(endpoints);
   } catch (const std::exception& e) {
-    VLOG_ERROR(logger(), "Ошибка проверки обновлений: {}", e.what());
+    VLOG_ERROR(update_service_logger(), "Ошибка проверки обновлений: {}", e.what());
     return {};
   }
 }
@@ -72,12 +72,12 @@ std::optional<UpdateDetails> UpdateService::get_update_details(const UpdateInfo&
   try {
     UpdateDetails details{info, 0, info.archive_size_bytes, {}};
     if (!info.manifest_url) {
-      VLOG_INFO(logger(), "Манифест недоступен, используем информацию об архиве");
+      VLOG_INFO(update_service_logger(), "Манифест недоступен, используем информацию об архиве");
       return details;
     }
     const auto manifest = ManifestHandler::fetch_from_server(*info.manifest_url);
     if (!manifest) {
-      VLOG_WARN(logger(), "Не удалось загрузить манифест");
+      VLOG_WARN(update_service_logger(), "Не удалось загрузить манифест");
       return details;
     }
     const auto [changed, size] = ManifestHandler::compare_with_local(*manifest, context.install_dir);
@@ -86,7 +86,7 @@ std::optional<UpdateDetails> UpdateService::get_update_details(const UpdateInfo&
     if (size > 0) details.total_size_bytes = size;
     return details;
   } catch (const std::exception& e) {
-    VLOG_ERROR(logger(), "Ошибка получения деталей обновления: {}", e.what());
+    VLOG_ERROR(update_service_logger(), "Ошибка получения деталей обновления: {}", e.what());
     return std::nullopt;
   }
 }
@@ -102,7 +102,7 @@ bool UpdateService::install_to_new_folder(const UpdateInfo& info, const stdfs::p
                                           const InstallContext& context) {
   try {
     if (!installable(info)) {
-      VLOG_ERROR(logger(), "Ошибка установки в новую папку: сервер не сообщил SHA-256 архива версии {}", info.version);
+      VLOG_ERROR(update_service_logger(), "Ошибка установки в новую папку: сервер не сообщил SHA-256 архива версии {}", info.version);
       return false;
     }
     check_disk_space(parent, info.archive_size_bytes);
@@ -117,11 +117,11 @@ bool UpdateService::install_to_new_folder(const UpdateInfo& info, const stdfs::p
     std::thread([file = *archive] {
       std::error_code error;
       stdfs::remove(file, error);
-      if (error) VLOG_WARN(logger(), "Не удалось удалить архив {}: {}", text::path_text(file), error.message());
+      if (error) VLOG_WARN(update_service_logger(), "Не удалось удалить архив {}: {}", text::path_text(file), error.message());
     }).detach();
     return installed;
   } catch (const std::exception& e) {
-    VLOG_ERROR(logger(), "Ошибка установки в новую папку: {}", e.what());
+    VLOG_ERROR(update_service_logger(), "Ошибка установки в новую папку: {}", e.what());
     return false;
   }
 }
@@ -130,7 +130,7 @@ bool UpdateService::install_in_place(const UpdateInfo& info, const StatusCallbac
                                      const InstallContext& context) {
   try {
     if (!installable(info)) {
-      VLOG_ERROR(logger(), "Ошибка установки на месте: сервер не сообщил SHA-256 архива версии {}", info.version);
+      VLOG_ERROR(update_service_logger(), "Ошибка установки на месте: сервер не сообщил SHA-256 архива версии {}", info.version);
       return false;
     }
     check_disk_space(context.base_dir, info.archive_size_bytes);
@@ -140,7 +140,7 @@ bool UpdateService::install_in_place(const UpdateInfo& info, const StatusCallbac
     if (!archive) return false;
     return UpdateInstaller::install_in_place(*archive, manifest, status, cancelled, context);
   } catch (const std::exception& e) {
-    VLOG_ERROR(logger(), "Ошибка установки на месте: {}", e.what());
+    VLOG_ERROR(update_service_logger(), "Ошибка установки на месте: {}", e.what());
     return false;
   }
 }

@@ -7,7 +7,7 @@
 namespace velto {
 namespace {
 
-auto logger() {
+auto frame_types_logger() {
   static auto log = log::get("velto.core.data.frame_types");
   return log;
 }
@@ -41,7 +41,7 @@ DataTable& df_cols_to_type(DataTable& df, const std::vector<std::string>& cols, 
       const ColumnKey key(col);
       df.replace_column(key, converted(df.column(key), type_));
     } catch (const std::exception& e) {
-      VLOG_WARN(logger(), "Не удалось преобразовать колонку {} к типу {}: {}", col, column_type_name(type_), e.what());
+      VLOG_WARN(frame_types_logger(), "Не удалось преобразовать колонку {} к типу {}: {}", col, column_type_name(type_), e.what());
     }
   }
   return df;

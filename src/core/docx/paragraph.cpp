@@ -12,12 +12,12 @@
 namespace velto::docx {
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool is_xml_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 void append_text_element(pugi::xml_node run, std::string_view text) {
   if (text.empty()) return;
   pugi::xml_node t = run.append_child("w:t");
-  if (is_blank(text.front()) || is_blank(text.back())) t.append_attribute("xml:space") = "preserve";
+  if (is_xml_blank(text.front()) || is_xml_blank(text.back())) t.append_attribute("xml:space") = "preserve";
   t.text().set(std::string(text).c_str());
 }
 

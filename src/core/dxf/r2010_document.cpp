@@ -50,17 +50,17 @@ std::string number(double value) {
   return text;
 }
 
-class Groups {
+class GroupCodes {
  public:
-  Groups& add(int code, std::string_view value) {
+  GroupCodes& add(int code, std::string_view value) {
     text_ += fmt::format("{:>3}\n", code);
     text_.append(value);
     text_ += '\n';
     return *this;
   }
-  Groups& add(int code, double value) { return add(code, std::string_view(number(value))); }
-  Groups& add_int(int code, long long value) { return add(code, std::string_view(std::to_string(value))); }
-  Groups& point(int code, Point2 p) {
+  GroupCodes& add(int code, double value) { return add(code, std::string_view(number(value))); }
+  GroupCodes& add_int(int code, long long value) { return add(code, std::string_view(std::to_string(value))); }
+  GroupCodes& point(int code, Point2 p) {
     add(code, p.x);
     add(code + 10, p.y);
     return add(code + 20, 0.0);
@@ -95,7 +95,7 @@ std::string mtext_escaped(std::string_view text) {
 
 // Long texts go in chunks of at most 250 bytes (groups 3, the rest in group 1), never splitting a
 // UTF-8 sequence or an escape.
-void add_long_text(Groups& groups, std::string_view text) {
+void add_long_text(GroupCodes& groups, std::string_view text) {
   while (text.size() > kTextChunk) {
     std::size_t cut = kTextChunk;
     while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
@@ -113,17 +113,17 @@ int transparency_value(double transparency) {
   return static_cast<int>((1.0 - t) * 255) | 0x02000000;
 }
 
-void table_head(Groups& g, std::string_view name, std::string_view handle, std::size_t count) {
+void table_head(GroupCodes& g, std::string_view name, std::string_view handle, std::size_t count) {
   g.add(0, "TABLE").add(2, name).add(5, handle).add(330, "0").add(100, "AcDbSymbolTable");
   g.add_int(70, static_cast<long long>(count));
 }
 
-void record_head(Groups& g, std::string_view type, std::string_view handle, std::string_view owner,
+void record_head(GroupCodes& g, std::string_view type, std::string_view handle, std::string_view owner,
                  std::string_view subclass) {
   g.add(0, type).add(5, handle).add(330, owner).add(100, "AcDbSymbolTableRecord").add(100, subclass);
 }
 
-void class_entry(Groups& g, std::string_view name, std::string_view cpp_name, int flags, bool entity) {
+void class_entry(GroupCodes& g, std::string_view name, std::string_view cpp_name, int flags, bool entity) {
   g.add(0, "CLASS").add(1, name).add(2, cpp_name).add(3, "ISM").add_int(90, flags).add_int(91, 0);
   g.add_int(280, 0).add_int(281, entity ? 1 : 0);
 }
@@ -194,7 +194,7 @@ void R2010Document::add_entity(std::string type, std::string_view layer, std::st
 
 void R2010Document::add_lwpolyline(const std::vector<Point2>& points, std::string_view layer, bool closed,
                                    std::optional<double> constant_width) {
-  Groups g;
+  GroupCodes g;
   g.add(100, "AcDbPolyline").add_int(90, static_cast<long long>(points.size())).add_int(70, closed ? 1 : 0);
   if (constant_width) g.add(43, *constant_width);
   for (const Point2& p : points) g.add(10, p.x).add(20, p.y);
@@ -202,13 +202,13 @@ void R2010Document::add_lwpolyline(const std::vector<Point2>& points, std::strin
 }
 
 void R2010Document::add_circle(Point2 center, double radius, std::string_view layer) {
-  Groups g;
+  GroupCodes g;
   g.add(100, "AcDbCircle").point(10, center).add(40, radius);
   add_entity("CIRCLE", layer, g.take());
 }
 
 void R2010Document::add_solid_hatch(const std::vector<HatchEdge>& edges, std::string_view layer, int color_index) {
-  Groups g;
+  GroupCodes g;
   if (color_index != kColorByLayer) g.add_int(62, color_index);
   g.add(100, "AcDbHatch").point(10, {}).add(210, 0.0).add(220, 0.0).add(230, 1.0);
   g.add(2, "SOLID").add_int(70, 1).add_int(71, 0).add_int(91, 1);
@@ -227,7 +227,7 @@ void R2010Document::add_solid_hatch(const std::vector<HatchEdge>& edges, std::st
 }
 
 void R2010Document::add_mtext(const MText& text, std::string_view layer) {
-  Groups g;
+  GroupCodes g;
   g.add(100, "AcDbMText").point(10, text.insert).add(40, text.height).add(41, 0.0);
   g.add_int(71, static_cast<int>(text.attachment)).add_int(72, 1);
   add_long_text(g, mtext_escaped(text.text));
@@ -249,7 +249,7 @@ void R2010Document::add_image(const std::string& definition, Point2 insert, doub
   const std::string reactor_handle = next_handle();
   it->reactors.push_back(reactor_handle + " " + image_handle);
   const double w = std::max(1, it->width_px), h = std::max(1, it->height_px);
-  Groups g;
+  GroupCodes g;
   g.add(100, "AcDbRasterImage").add_int(90, 0).point(10, insert);
   g.point(11, {width / w, 0}).point(12, {0, height / h});
   g.add(13, w).add(23, h);
@@ -260,7 +260,7 @@ void R2010Document::add_image(const std::string& definition, Point2 insert, doub
 }
 
 std::string R2010Document::to_text() const {
-  Groups g;
+  GroupCodes g;
   // Header.
   g.add(0, "SECTION").add(2, "HEADER");
   g.add(9, "$ACADVER").add(1, "AC1024");

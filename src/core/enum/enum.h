@@ -125,6 +125,18 @@ constexpr const enum_value_t<E>& enum_value(E member) {
   return enum_entries<E>()[enum_index(member)].value;
 }
 
+// The text value of a member as a string of its own (a column title, a key).
+template <DeclaredEnum E>
+std::string enum_text(E member) {
+  return std::string(enum_value(member));
+}
+
+// The member's name as a string of its own (a stored key).
+template <DeclaredEnum E>
+std::string enum_name_text(E member) {
+  return std::string(enum_name(member));
+}
+
 namespace enum_detail {
 template <DeclaredEnum E, class Project, std::size_t... I>
 constexpr auto project(Project project, std::index_sequence<I...>) {

@@ -12,7 +12,7 @@
 namespace velto::fs {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& file_logger() {
   static const auto instance = log::get("velto.core.fs.file");
   return instance;
 }
@@ -38,12 +38,12 @@ void del_folder(PathArg folder) {
 void del_file_in_folder(PathArg folder) {
   std::error_code ec;
   if (!std::filesystem::is_directory(folder.path(), ec)) {
-    VLOG_DEBUG(logger(), "Папка {} отсутствует, удаление пропущено", shown(folder.path()));
+    VLOG_DEBUG(file_logger(), "Папка {} отсутствует, удаление пропущено", shown(folder.path()));
     return;
   }
   std::filesystem::directory_iterator it(folder.path(), ec);
   if (ec) {
-    VLOG_ERROR(logger(), "Не удалось удалить {}: {}", shown(folder.path()), ec.message());
+    VLOG_ERROR(file_logger(), "Не удалось удалить {}: {}", shown(folder.path()), ec.message());
     return;
   }
   for (const auto& entry : it) {
@@ -53,7 +53,7 @@ void del_file_in_folder(PathArg folder) {
       continue;
     }
     std::filesystem::remove(entry.path(), item_error);
-    if (item_error) VLOG_ERROR(logger(), "Не удалось удалить {}: {}", shown(entry.path()), item_error.message());
+    if (item_error) VLOG_ERROR(file_logger(), "Не удалось удалить {}: {}", shown(entry.path()), item_error.message());
   }
 }
 
@@ -80,11 +80,11 @@ std::optional<path> copy_file(const path& source, const path& target) {
 }
 
 std::optional<path> copy_file(PathArg source, PathArg target) {
-  VLOG_INFO(logger(), "Копирование файла из {} в {}", shown(source.path()), shown(target.path()));
+  VLOG_INFO(file_logger(), "Копирование файла из {} в {}", shown(source.path()), shown(target.path()));
   try {
     std::error_code ec;
     if (!std::filesystem::exists(source.path(), ec)) {
-      VLOG_WARN(logger(), "Файл не найден: {}", shown(source.path()));
+      VLOG_WARN(file_logger(), "Файл не найден: {}", shown(source.path()));
       return std::nullopt;
     }
     path destination = target.path();
@@ -99,13 +99,13 @@ std::optional<path> copy_file(PathArg source, PathArg target) {
     if (ec) {
       std::error_code ignored;
       std::filesystem::remove(temp, ignored);
-      VLOG_ERROR(logger(), "Ошибка копирования {} → {}: {}", shown(source.path()), shown(target.path()),
+      VLOG_ERROR(file_logger(), "Ошибка копирования {} → {}: {}", shown(source.path()), shown(target.path()),
                  ec.message());
       return std::nullopt;
     }
     return destination;
   } catch (const std::exception& e) {
-    VLOG_ERROR(logger(), "Ошибка копирования {} → {}: {}", shown(source.path()), shown(target.path()), e.what());
+    VLOG_ERROR(file_logger(), "Ошибка копирования {} → {}: {}", shown(source.path()), shown(target.path()), e.what());
     return std::nullopt;
   }
 }

@@ -11,7 +11,7 @@
 namespace velto::fs {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& file_text_logger() {
   static const auto instance = log::get("velto.core.fs.file");
   return instance;
 }
@@ -74,7 +74,7 @@ void replace_in_file(PathArg file, std::string_view find, const TextArg& replace
   if (read_encoding.empty())
     throw ValueError(fmt::format("Не удалось прочитать файл {} ни в одной из кодировок: {}", text::path_text(p),
                                  text::list_text(encodings)));
-  VLOG_DEBUG(logger(), "Файл {} прочитан в кодировке {}", text::path_text(p), read_encoding);
+  VLOG_DEBUG(file_text_logger(), "Файл {} прочитан в кодировке {}", text::path_text(p), read_encoding);
 
   const std::string changed =
       platform_line_ends(text::replace(text::normalize_newlines(content), find, replacement.text(), count));
@@ -85,7 +85,7 @@ void replace_in_file(PathArg file, std::string_view find, const TextArg& replace
     throw ValueError(fmt::format("Ошибка записи файла {}: {}", text::path_text(p), e.message()));
   }
   write_or_value_error(p, encoded);
-  VLOG_INFO(logger(), "В файле {} заменено {} на {} (прочитан: {}, сохранен: {})", text::path_text(p), find,
+  VLOG_INFO(file_text_logger(), "В файле {} заменено {} на {} (прочитан: {}, сохранен: {})", text::path_text(p), find,
             replacement.text(), read_encoding, encoding);
 }
 
@@ -109,7 +109,7 @@ void recode_file(PathArg file, std::string_view from_encoding, std::string_view 
         fmt::format("Ошибка кодирования файла {} ({}): {}", text::path_text(p), to_encoding, e.message()));
   }
   write_or_value_error(p, encoded);
-  VLOG_INFO(logger(), "Файл {} перекодирован: {} → {}", text::path_text(p), from_encoding, to_encoding);
+  VLOG_INFO(file_text_logger(), "Файл {} перекодирован: {} → {}", text::path_text(p), from_encoding, to_encoding);
 }
 
 }  // namespace velto::fs

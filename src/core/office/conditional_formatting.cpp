@@ -9,7 +9,7 @@
 namespace velto {
 namespace {
 
-auto logger() {
+auto conditional_formatting_logger() {
   static auto log = log::get("velto.core.office.conditional_formatting");
   return log;
 }
@@ -73,7 +73,7 @@ void apply_conditional_formatting_to_range(xlsx::Worksheet& ws, const CellRange&
   if (!cell_range.valid()) throw ValueError("Невалидный диапазон ячеек: " + cell_range.to_string());
   const auto matches = find_matching_rows(ws, cell_range.min_col, cell_range.min_row, config.field_values);
   if (matches.empty()) {
-    VLOG_WARN(logger(), "Не найдено ни одного совпадения для условного форматирования. Искомые значения: {}",
+    VLOG_WARN(conditional_formatting_logger(), "Не найдено ни одного совпадения для условного форматирования. Искомые значения: {}",
               text::list_text(config.field_values));
     return;
   }
@@ -92,9 +92,9 @@ void apply_conditional_formatting_to_range(xlsx::Worksheet& ws, const CellRange&
       ++label_rows;
     }
     coloured += label_rows;
-    VLOG_DEBUG(logger(), "Цветовая шкала для \"{}\": строк {}, цвет {}", label, label_rows, color);
+    VLOG_DEBUG(conditional_formatting_logger(), "Цветовая шкала для \"{}\": строк {}, цвет {}", label, label_rows, color);
   }
-  VLOG_INFO(logger(), "Условное форматирование: раскрашено строк {}", coloured);
+  VLOG_INFO(conditional_formatting_logger(), "Условное форматирование: раскрашено строк {}", coloured);
 }
 
 }  // namespace velto

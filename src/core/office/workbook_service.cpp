@@ -10,7 +10,7 @@
 namespace velto {
 namespace {
 
-auto logger() {
+auto workbook_service_logger() {
   static auto log = log::get("velto.core.office.workbook_service");
   return log;
 }
@@ -57,7 +57,7 @@ void WorkbookService::edit(const std::filesystem::path& path, const std::functio
     change(workbook);
     detail::save_workbook_unlocked(path, workbook);
   });
-  VLOG_DEBUG(logger(), "Книга {} изменена", text::path_text(path));
+  VLOG_DEBUG(workbook_service_logger(), "Книга {} изменена", text::path_text(path));
 }
 
 }  // namespace velto

@@ -16,7 +16,7 @@
 namespace velto::sql {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& sql_logger() {
   static const auto instance = log::get("velto.core.sqlite.sql");
   return instance;
 }
@@ -111,7 +111,7 @@ void write_entry(Connection& connection, const std::filesystem::path& path_db, c
       options.index ? label_titles(entry.table, options.index_label) : std::vector<std::string>{};
   const auto columns = written_columns(entry.table, labels);
   if (options.test_columns && table_exists(connection, entry.name)) add_missing_columns(connection, entry.name, columns);
-  VLOG_DEBUG(logger(), "Данные {} добавляются в {}.", entry.name, text::path_text(path_db));
+  VLOG_DEBUG(sql_logger(), "Данные {} добавляются в {}.", entry.name, text::path_text(path_db));
 
   Savepoint savepoint(connection, "velto_write_table");
   try {
@@ -121,10 +121,10 @@ void write_entry(Connection& connection, const std::filesystem::path& path_db, c
   } catch (const DatabaseError& error) {
     savepoint.rollback();
     if (mentions(error, "already exists") && options.if_exists == IfExists::Append) {
-      VLOG_DEBUG(logger(), "Таблица {} уже существует, используем append.", entry.name);
+      VLOG_DEBUG(sql_logger(), "Таблица {} уже существует, используем append.", entry.name);
       if (options.test_columns) add_missing_columns(connection, entry.name, columns);
     } else if (mentions(error, "has no column named")) {
-      VLOG_DEBUG(logger(), "Таблица {}: отсутствует колонка, добавляем.", entry.name);
+      VLOG_DEBUG(sql_logger(), "Таблица {}: отсутствует колонка, добавляем.", entry.name);
       add_missing_columns(connection, entry.name, columns);
     } else {
       throw;
@@ -165,9 +165,9 @@ bool check_availability_in_db(const std::filesystem::path& path_db, std::string_
     const auto names = get_names_tables_from_db(path_db);
     return std::find(names.begin(), names.end(), name_table) != names.end();
   } catch (const FileNotFoundError& e) {
-    VLOG_WARN(logger(), "Ошибка при проверке наличия таблицы {}: {}", name_table, e.what());
+    VLOG_WARN(sql_logger(), "Ошибка при проверке наличия таблицы {}: {}", name_table, e.what());
   } catch (const ValueError& e) {
-    VLOG_WARN(logger(), "Ошибка при проверке наличия таблицы {}: {}", name_table, e.what());
+    VLOG_WARN(sql_logger(), "Ошибка при проверке наличия таблицы {}: {}", name_table, e.what());
   }
   return false;
 }
@@ -238,7 +238,7 @@ std::vector<std::string> get_columns_in_table(Connection& connection, std::strin
     while (select.step()) names.push_back(as_text(select.column_value(0)));
     return names;
   } catch (const DatabaseError& e) {
-    VLOG_DEBUG(logger(), "Не удалось прочитать колонки таблицы {}: {}", table_name, e.what());
+    VLOG_DEBUG(sql_logger(), "Не удалось прочитать колонки таблицы {}: {}", table_name, e.what());
     return {};
   }
 }
@@ -250,7 +250,7 @@ void add_sql_column(Connection& connection, std::string_view table_name, std::st
                        " " + std::string(storage_class(kind)));
   } catch (const DatabaseError& error) {
     if (!mentions(error, "duplicate column name")) throw;
-    VLOG_DEBUG(logger(), "Колонка {} уже есть в таблице {}.", column_title, table_name);
+    VLOG_DEBUG(sql_logger(), "Колонка {} уже есть в таблице {}.", column_title, table_name);
   }
 }
 

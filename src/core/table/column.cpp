@@ -11,13 +11,13 @@
 namespace velto {
 namespace {
 
-std::string describe(const Value& v) {
+std::string quoted_value(const Value& v) {
   if (is_text(v)) return "'" + std::get<std::string>(v) + "'";
   return is_empty(v) ? std::string("None") : as_text(v);
 }
 
 std::string misfit_message(ColumnType type, const Value& v) {
-  return fmt::format("Значение {} не подходит для колонки типа {}", describe(v), column_type_name(type));
+  return fmt::format("Значение {} не подходит для колонки типа {}", quoted_value(v), column_type_name(type));
 }
 
 Value converted(const Value& v, ColumnType type) {

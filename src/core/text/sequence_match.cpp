@@ -8,12 +8,6 @@
 namespace velto::text {
 namespace {
 
-std::u32string code_points(std::string_view text) {
-  std::u32string out;
-  for (std::size_t pos = 0; pos < text.size();) out.push_back(next_code_point(text, pos));
-  return out;
-}
-
 // Characters in matching blocks of a[alo, ahi) and b[blo, bhi); b is seen through b2j.
 std::size_t matched(std::u32string_view a,
                     const std::unordered_map<char32_t, std::vector<std::size_t>>& b2j, std::size_t alo,

@@ -14,13 +14,6 @@
 namespace velto::text {
 namespace {
 
-std::u32string code_points(std::string_view text) {
-  std::u32string out;
-  out.reserve(text.size());
-  for (std::size_t pos = 0; pos < text.size();) out.push_back(next_code_point(text, pos));
-  return out;
-}
-
 // Length of the longest common subsequence of a fixed pattern and any text, bit-parallel
 // (Hyyrö 2004): V' = (V + (V & M[c])) | (V & ~M[c]) over the pattern's bit vector V, one step per
 // character of the text; the LCS length is the number of zero bits of V at the end.

@@ -22,6 +22,9 @@ void append_utf8(std::string& out, char32_t code_point);
 // U+FFFD and moves one byte on, so scanning never stalls.
 char32_t next_code_point(std::string_view text, std::size_t& pos);
 
+// Code points of the text read with next_code_point (malformed bytes become U+FFFD).
+std::u32string code_points(std::string_view text);
+
 // Number of code points (each malformed byte counts as one).
 std::size_t utf8_length(std::string_view text);
 

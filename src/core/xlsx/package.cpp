@@ -9,7 +9,7 @@
 namespace velto::xlsx {
 namespace {
 
-constexpr std::string_view kContentTypesPart = "[Content_Types].xml";
+constexpr std::string_view kWorkbookContentTypesPart = "[Content_Types].xml";
 
 // Source part of a relationships part: "xl/_rels/workbook.xml.rels" gives "xl/workbook.xml",
 // "_rels/.rels" gives "" (the package).
@@ -37,9 +37,9 @@ Package Package::open(const std::filesystem::path& path, const ReadLimits& limit
     pkg.parts_[name].zip_index = i;
     pkg.names_by_lower_.emplace(ascii_lower(name), name);
   }
-  if (!pkg.exists(kContentTypesPart)) throw FormatError("В книге нет части [Content_Types].xml");
-  pkg.types_ = ContentTypes::parse(pkg.read(kContentTypesPart));
-  pkg.release(kContentTypesPart);
+  if (!pkg.exists(kWorkbookContentTypesPart)) throw FormatError("В книге нет части [Content_Types].xml");
+  pkg.types_ = ContentTypes::parse(pkg.read(kWorkbookContentTypesPart));
+  pkg.release(kWorkbookContentTypesPart);
   if (!pkg.exists(relationships_part_of(""))) throw FormatError("В книге нет связей пакета (_rels/.rels)");
   pkg.reachable_at_open_ = pkg.reachable_parts();
   return pkg;
@@ -178,7 +178,7 @@ std::string Package::to_bytes() {
 
   const auto reachable = reachable_parts();
   auto kept = [&](const std::string& name) {
-    if (name == kContentTypesPart) return false;
+    if (name == kWorkbookContentTypesPart) return false;
     if (auto source = source_of_relationships_part(name)) {
       if (source->empty()) return true;
       const std::string owner = stored_name(*source);
@@ -193,12 +193,12 @@ std::string Package::to_bytes() {
   std::vector<std::string> written;
   for (const auto& name : order_) {
     if (kept(name)) written.push_back(name);
-    else if (name != kContentTypesPart) types_.remove_override(name);
+    else if (name != kWorkbookContentTypesPart) types_.remove_override(name);
   }
   const std::string types_xml = types_.to_xml();
 
   ZipWriter writer;
-  writer.add(std::string(kContentTypesPart), types_xml);
+  writer.add(std::string(kWorkbookContentTypesPart), types_xml);
   for (const auto& name : written) {
     Part& p = parts_.at(name);
     if (p.producer) writer.add_stream(name, p.producer);

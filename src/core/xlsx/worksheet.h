@@ -31,6 +31,9 @@ class xml_document;
 
 namespace velto::xlsx {
 
+// Excel's width of a column that has no width of its own, in characters of the default font.
+inline constexpr double kDefaultColumnWidth = 8.43;
+
 class Workbook;
 class WorkbookCore;
 
@@ -94,7 +97,7 @@ class Worksheet {
   std::optional<double> row_height(std::uint32_t row) const;
   void set_row_hidden(std::uint32_t row, bool hidden);
   bool row_hidden(std::uint32_t row) const;
-  // Width in characters of the default font.
+  // Width in characters of the default font (kDefaultColumnWidth where the sheet sets none).
   void set_column_width(std::uint32_t col, double width);
   std::optional<double> column_width(std::uint32_t col) const;
   void set_column_hidden(std::uint32_t col, bool hidden);

@@ -6,7 +6,7 @@
 namespace velto::xlsx {
 namespace {
 
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
 
 // Length of the valid UTF-8 sequence at `s[i]` (a lead byte >= 0x80), 0 when invalid.
 std::size_t utf8_sequence_length(std::string_view s, std::size_t i) {
@@ -64,7 +64,7 @@ void append_impl(std::string& out, std::string_view s) {
     if (u >= 0x80) {
       const std::size_t len = utf8_sequence_length(s, i);
       if (len == 0) {
-        out += kReplacement;
+        out += kReplacementUtf8;
         ++i;
       } else {
         out.append(s.data() + i, len);

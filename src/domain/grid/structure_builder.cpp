@@ -10,7 +10,7 @@
 namespace velto::grid {
 namespace {
 
-std::string set_text(const std::set<double>& values) {
+std::string voltage_set_text(const std::set<double>& values) {
   std::vector<std::string> parts;
   for (double v : values) parts.push_back(text::float_repr(v));
   return "{" + text::join(parts, ", ") + "}";
@@ -158,7 +158,7 @@ void BuilderStructure::tie_line_to_point(PowerLines& power_line, const std::set<
   if (print_) log->info("Сравнить: {} и {}", power_line.str(), power_point.str());
   if (power_point.all_u_nom.count(power_line.u_nom) == 0) {
     if (print_) {
-      log->info("\tНе совпало U: {} и {}", text::float_repr(power_line.u_nom), set_text(power_point.all_u_nom));
+      log->info("\tНе совпало U: {} и {}", text::float_repr(power_line.u_nom), voltage_set_text(power_point.all_u_nom));
     }
     return;
   }

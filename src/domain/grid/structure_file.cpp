@@ -16,7 +16,7 @@
 namespace velto::grid {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using OrderedJson = nlohmann::ordered_json;
 
 std::string utc_now_iso() {
   const auto now = std::chrono::system_clock::now();
@@ -28,8 +28,8 @@ std::string utc_now_iso() {
   return text + "+00:00";
 }
 
-Json region_fields(const RegionFields& fields) {
-  Json out;
+OrderedJson region_fields(const RegionFields& fields) {
+  OrderedJson out;
   out["region_name"] = fields.region_name;
   out["RES"] = fields.RES;
   out["dzo_name"] = fields.dzo_name;
@@ -39,20 +39,20 @@ Json region_fields(const RegionFields& fields) {
   return out;
 }
 
-RegionFields read_region_fields(const Json& entry) {
+RegionFields read_region_fields(const OrderedJson& entry) {
   return RegionFields{entry.at("region_name").get<std::string>(), entry.at("RES").get<std::string>(),
                       entry.at("dzo_name").get<std::string>(),    entry.at("br_name").get<std::string>(),
                       entry.at("municipal_place").get<std::string>(), entry.at("city").get<std::string>()};
 }
 
-Json object_entry(const BaseObject& object) {
-  Json entry;
+OrderedJson object_entry(const BaseObject& object) {
+  OrderedJson entry;
   entry["type_"] = object.type_;
   entry["id"] = object.id;
   entry["name"] = object.name->init_name;
   entry["name_code"] = object.name->code_name;
   entry["u_nom"] = object.u_nom;
-  entry["all_u_nom"] = Json::array();
+  entry["all_u_nom"] = OrderedJson::array();
   for (double u : object.all_u_nom) entry["all_u_nom"].push_back(u);
   entry["source"] = object.source;
   entry["kind"] = object.kind;
@@ -63,43 +63,43 @@ Json object_entry(const BaseObject& object) {
   return entry;
 }
 
-Json line_entry(const PowerLines& line) {
-  Json entry = object_entry(line);
-  entry["all_geo"] = Json::array();
+OrderedJson line_entry(const PowerLines& line) {
+  OrderedJson entry = object_entry(line);
+  entry["all_geo"] = OrderedJson::array();
   for (const auto& piece : line.all_geo) {
-    Json geo = region_fields(piece);
+    OrderedJson geo = region_fields(piece);
     if (piece.coordinates) {
-      geo["coordinates"] = Json::array();
-      for (const auto& [lat, lon] : *piece.coordinates) geo["coordinates"].push_back(Json::array({lat, lon}));
+      geo["coordinates"] = OrderedJson::array();
+      for (const auto& [lat, lon] : *piece.coordinates) geo["coordinates"].push_back(OrderedJson::array({lat, lon}));
     } else {
       geo["coordinates"] = nullptr;
     }
-    geo["tags_osm"] = piece.tags_osm ? Json(*piece.tags_osm) : Json(nullptr);
+    geo["tags_osm"] = piece.tags_osm ? OrderedJson(*piece.tags_osm) : OrderedJson(nullptr);
     entry["all_geo"].push_back(std::move(geo));
   }
-  entry["adjacent_ids"] = Json::array();
+  entry["adjacent_ids"] = OrderedJson::array();
   for (const PointObject* point : line.adjacent_object) {
-    entry["adjacent_ids"].push_back(point != nullptr ? Json(point->id) : Json(nullptr));
+    entry["adjacent_ids"].push_back(point != nullptr ? OrderedJson(point->id) : OrderedJson(nullptr));
   }
   return entry;
 }
 
-Json point_entry(const PointObject& point) {
-  Json entry = object_entry(point);
+OrderedJson point_entry(const PointObject& point) {
+  OrderedJson entry = object_entry(point);
   if (point.geo) {
-    Json geo;
+    OrderedJson geo;
     geo["lon"] = point.geo->lon;
     geo["lat"] = point.geo->lat;
-    const Json fields = region_fields(*point.geo);
+    const OrderedJson fields = region_fields(*point.geo);
     for (const auto& item : fields.items()) geo[item.key()] = item.value();
     geo["level_accuracy"] = point.geo->level_accuracy;
     entry["geo"] = std::move(geo);
   } else {
     entry["geo"] = nullptr;
   }
-  Json tied = Json::object();
+  OrderedJson tied = OrderedJson::object();
   for (const auto& [u, lines] : point.u_adjacent_object) {
-    Json ids = Json::array();
+    OrderedJson ids = OrderedJson::array();
     for (const PowerLines* line : lines) ids.push_back(line->id);
     tied[text::float_repr(u)] = std::move(ids);
   }
@@ -107,7 +107,7 @@ Json point_entry(const PointObject& point) {
   return entry;
 }
 
-Value number_value(const Json& value) {
+Value number_value(const OrderedJson& value) {
   if (value.is_number_integer()) return value.get<std::int64_t>();
   if (value.is_number()) return value.get<double>();
   if (value.is_string()) return value.get<std::string>();
@@ -115,7 +115,7 @@ Value number_value(const Json& value) {
   throw ValueError("Ожидалось число: " + value.dump());
 }
 
-std::unique_ptr<BaseObject> make_object(const Json& entry) {
+std::unique_ptr<BaseObject> make_object(const OrderedJson& entry) {
   ObjectArgs args;
   args.type_ = entry.at("type_").get<std::string>();
   args.name = entry.at("name").get<std::string>();
@@ -137,7 +137,7 @@ std::unique_ptr<BaseObject> make_object(const Json& entry) {
   return object;
 }
 
-GeoLine make_piece(const Json& entry) {
+GeoLine make_piece(const OrderedJson& entry) {
   std::optional<std::vector<LatLon>> coordinates;
   const auto& stored = entry.at("coordinates");
   if (!stored.is_null()) {
@@ -153,25 +153,25 @@ GeoLine make_piece(const Json& entry) {
 
 }  // namespace
 
-Json structure_to_dict(const Structure& structure) {
-  Json data;
+OrderedJson structure_to_dict(const Structure& structure) {
+  OrderedJson data;
   data["version"] = 1;
   data["built_at"] = utc_now_iso();
-  data["power_lines"] = Json::array();
+  data["power_lines"] = OrderedJson::array();
   for (const auto& line : structure.power_lines) data["power_lines"].push_back(line_entry(*line));
-  data["stations"] = Json::array();
+  data["stations"] = OrderedJson::array();
   for (const auto& station : structure.stations) data["stations"].push_back(point_entry(*station));
-  data["substations"] = Json::array();
+  data["substations"] = OrderedJson::array();
   for (const auto& substation : structure.substations) data["substations"].push_back(point_entry(*substation));
   return data;
 }
 
-Structure dict_to_structure(const Json& data) {
+Structure dict_to_structure(const OrderedJson& data) {
   try {
     Structure structure;
     std::map<std::string, BaseObject*> index;
-    std::vector<std::pair<const Json*, PowerLines*>> lines;
-    std::vector<std::pair<const Json*, PointObject*>> points;
+    std::vector<std::pair<const OrderedJson*, PowerLines*>> lines;
+    std::vector<std::pair<const OrderedJson*, PointObject*>> points;
     for (const char* key : {"power_lines", "stations", "substations"}) {
       for (const auto& entry : data.at(key)) {
         auto object = make_object(entry);
@@ -190,7 +190,7 @@ Structure dict_to_structure(const Json& data) {
         if (auto* point = dynamic_cast<PointObject*>(placed)) points.emplace_back(&entry, point);
       }
     }
-    auto find = [&index](const Json& id) -> BaseObject* {
+    auto find = [&index](const OrderedJson& id) -> BaseObject* {
       if (!id.is_string()) return nullptr;
       const auto it = index.find(id.get<std::string>());
       return it != index.end() ? it->second : nullptr;

@@ -17,7 +17,7 @@
 namespace velto {
 namespace {
 
-const auto& logger() {
+const auto& import_from_model_logger() {
   static const auto log = velto::log::get("velto.domain.import_rm");
   return log;
 }
@@ -56,7 +56,7 @@ ImportFromModel::ImportFromModel(const std::filesystem::path& path_rm, NameCondi
       criterion_start_(std::move(criterion)),
       statement_(text::strip(statement)),
       calc_(merge_type_of(calc)) {
-  VLOG_INFO(logger(), "Экспорт данных из файла {}.", text::path_text(path_rm));
+  VLOG_INFO(import_from_model_logger(), "Экспорт данных из файла {}.", text::path_text(path_rm));
   std::string table_text = text::remove_whitespace(tables);
   table_text = table_text.substr(0, table_text.find('('));
   const auto table_names = comma_list(table_text);
@@ -80,7 +80,7 @@ ImportFromModel::ImportFromModel(const std::filesystem::path& path_rm, NameCondi
       for (auto& key : comma_list(table.key())) data.fields.insert(std::move(key));
     }
     data.order.assign(data.fields.begin(), data.fields.end());
-    VLOG_INFO(logger(), "Таблица: '{}', выборка: '{}', параметры: {}.", name, sel, quoted_list(data.order));
+    VLOG_INFO(import_from_model_logger(), "Таблица: '{}', выборка: '{}', параметры: {}.", name, sel, quoted_list(data.order));
     data.rows = table.get_array(text::join(data.order, ","), sel);
     data_import_.push_back(std::move(data));
   }
@@ -93,9 +93,9 @@ bool ImportFromModel::criterion_holds(const rastr::RastrModel& rm) const {
 }
 
 void ImportFromModel::import_data_in_rm(rastr::RastrModel& rm) const {
-  VLOG_INFO(logger(), "Импорт данных в текущую РМ из файла {} в РМ.", text::path_text(export_file_name_));
+  VLOG_INFO(import_from_model_logger(), "Импорт данных в текущую РМ из файла {} в РМ.", text::path_text(export_file_name_));
   if (!statement_.empty() && !rm.cond->check_conditions(statement_)) {
-    VLOG_INFO(logger(), "Условие не выполняется, импорт пропущен: '{}'.", statement_);
+    VLOG_INFO(import_from_model_logger(), "Условие не выполняется, импорт пропущен: '{}'.", statement_);
     return;
   }
   if (!criterion_holds(rm)) return;
@@ -129,10 +129,10 @@ void ImportFromModel::import_table(rastr::RastrModel& rm, const TableData& data)
 
   if (!formula_fields.empty()) {
     std::sort(formula_fields.begin(), formula_fields.end());
-    VLOG_INFO(logger(), "Таблица: '{}'. Исключены формульные поля: {}", data.table, text::join(formula_fields, ", "));
+    VLOG_INFO(import_from_model_logger(), "Таблица: '{}'. Исключены формульные поля: {}", data.table, text::join(formula_fields, ", "));
   }
   const auto mode_name = rastr::type_import_rm_by_number(calc_);  // KeyError for a number outside 0..3
-  VLOG_INFO(logger(), "Таблица: '{}'. Тип: '{}'. Параметры: {}.", data.table, mode_name, quoted_list(chosen));
+  VLOG_INFO(import_from_model_logger(), "Таблица: '{}'. Тип: '{}'. Параметры: {}.", data.table, mode_name, quoted_list(chosen));
 
   std::vector<std::size_t> positions;
   for (const auto& field : chosen)

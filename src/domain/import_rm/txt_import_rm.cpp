@@ -12,7 +12,7 @@
 namespace velto {
 namespace {
 
-const auto& logger() {
+const auto& txt_import_rm_logger() {
   static const auto log = velto::log::get("velto.domain.import_rm");
   return log;
 }
@@ -60,7 +60,7 @@ std::string txt_import_rm(rastr::RastrModel& rm, const std::string& type_import,
   } else if (type_import == "файл") {
     throw FileNotFoundError("Файл для импорта не найден " + parts.path);
   } else if (type_import == "папка") {
-    VLOG_ERROR(logger(), "В папке {} не найдена {} для импорта", parts.path, rm.nm().basename);
+    VLOG_ERROR(txt_import_rm_logger(), "В папке {} не найдена {} для импорта", parts.path, rm.nm().basename);
   }
   return "импорт данных " + type_import + ", " + description;
 }

@@ -14,28 +14,26 @@
 namespace velto::tkz {
 namespace {
 
-const auto& logger() {
+const auto& base_table_tkz_logger() {
   static const auto log = velto::log::get("velto.domain.tkz.base_table_tkz");
   return log;
 }
 
-std::string title(TableNode member) { return std::string(enum_value(member)); }
-
 }  // namespace
 
 std::map<std::string, int> BaseTableTKZ::precision_default() const {
-  return {{title(TableNode::TKZ_TIME_CONSTANT_3F), 4}, {title(TableNode::TKZ_TIME_CONSTANT_1F), 4},
-          {title(TableNode::TIME_KZ), 3}};
+  return {{enum_text(TableNode::TKZ_TIME_CONSTANT_3F), 4}, {enum_text(TableNode::TKZ_TIME_CONSTANT_1F), 4},
+          {enum_text(TableNode::TIME_KZ), 3}};
 }
 
 std::vector<std::string> BaseTableTKZ::column_fields_base() const { return {"Год"}; }
 
 std::vector<std::string> BaseTableTKZ::node_row_fields() const {
-  return {title(TableNode::NY), title(TableNode::NAME), title(TableNode::UHOM)};
+  return {enum_text(TableNode::NY), enum_text(TableNode::NAME), enum_text(TableNode::UHOM)};
 }
 
 std::vector<std::string> BaseTableTKZ::page_fields() const {
-  return {"Имя файла", title(TableNode::NA), title(TableNode::NPA), title(TableNode::NGA)};
+  return {"Имя файла", enum_text(TableNode::NA), enum_text(TableNode::NPA), enum_text(TableNode::NGA)};
 }
 
 int& BaseTableTKZ::sheet_counter() const {
@@ -104,11 +102,11 @@ std::optional<PivotMethod> BaseTableTKZ::create_pivot(const DataTable& data, con
                                                       std::optional<PivotMethod> pivot_method, bool save_source_data,
                                                       const std::optional<std::string>& title_table) const {
   const BaseTableTKZ& ctx = context ? *context : *this;
-  VLOG_INFO(logger(), "{}", description());
+  VLOG_INFO(base_table_tkz_logger(), "{}", description());
   get_next_number();
   DataTable revised = data_revision(data);
   if (revised.row_count() == 0) {
-    VLOG_INFO(logger(), "Отсутствуют данные для сводной");
+    VLOG_INFO(base_table_tkz_logger(), "Отсутствуют данные для сводной");
     return std::nullopt;
   }
   const std::vector<std::string> row_fields = ctx.get_row_fields(revised);

@@ -11,7 +11,7 @@
 namespace velto::tkz {
 namespace {
 
-const auto& logger() {
+const auto& node_data_mapper_logger() {
   static const auto log = velto::log::get("velto.domain.tkz.node_data_mapper");
   return log;
 }
@@ -25,7 +25,7 @@ std::vector<ColumnKey> titles_after_rm_id() {
   return keys;
 }
 
-Value whole(std::int64_t v) { return Value{v}; }
+Value whole_value(std::int64_t v) { return Value{v}; }
 Value real(double v) { return Value{v}; }
 
 const std::vector<ColumnType>& node_types() {
@@ -54,7 +54,7 @@ const BranchKZ* same_branch(const PhaseKZ* one_phase, const BranchKey& key) {
 DataTable NodeDataMapper::to_node_dataframe(const NodeKZ& n) {
   static const std::vector<ColumnKey> keys = titles_after_rm_id<TableNode>();
   return DataTable::from_rows(keys, node_types(),
-                              {{whole(n.ny), Value{n.name}, real(n.uhom), whole(n.na), whole(n.npa), whole(n.nga),
+                              {{whole_value(n.ny), Value{n.name}, real(n.uhom), whole_value(n.na), whole_value(n.npa), whole_value(n.nga),
                                 real(n.tkz3f), real(n.tkz1f), real(n.tkz_max), real(n.shock_current), real(n.Ta1),
                                 real(n.Ta0), real(n.time_kz), real(n.I_thermal_3f), real(n.I_thermal_1f),
                                 real(n.I_thermal_max), real(n.B_thermal_3f), real(n.B_thermal_1f),
@@ -64,7 +64,7 @@ DataTable NodeDataMapper::to_node_dataframe(const NodeKZ& n) {
 DataTable NodeDataMapper::to_branches_dataframe(const NodeKZ& n) {
   static const std::vector<ColumnKey> keys = titles_after_rm_id<TableVetv>();
   Rows rows;
-  rows.push_back({whole(n.ny), whole(0), whole(0), Value{std::string(NodeKZ::NAME_VETV_KZ_NODE)}, real(0.0),
+  rows.push_back({whole_value(n.ny), whole_value(0), whole_value(0), Value{std::string(NodeKZ::NAME_VETV_KZ_NODE)}, real(0.0),
                   real(0.0), real(n.tkz3f), real(n.tkz1f), real(n.tkz_max), real(n.shock_current), real(n.time_kz),
                   real(n.I_thermal_3f), real(n.I_thermal_1f), real(n.I_thermal_max), real(n.B_thermal_3f),
                   real(n.B_thermal_1f), real(n.B_thermal_max)});
@@ -73,13 +73,13 @@ DataTable NodeDataMapper::to_branches_dataframe(const NodeKZ& n) {
   const PhaseKZ* one_phase = one == n.all_asymmetry.end() ? nullptr : one->second.get();
   if (three != n.all_asymmetry.end()) {
     for (const BranchKZ& b3 : three->second->branches) {
-      VLOG_DEBUG(logger(), "Расчет параметров токов КЗ в присоединении ({}, {}, {})", b3.ip, b3.iq, b3.np);
+      VLOG_DEBUG(node_data_mapper_logger(), "Расчет параметров токов КЗ в присоединении ({}, {}, {})", b3.ip, b3.iq, b3.np);
       const BranchKZ* found = same_branch(one_phase, b3.key());
       BranchKZ none = b3;
       none.currents = {};
       const BranchKZ& b1 = found ? *found : none;
       const BranchCalculationResult r = ThermalCalculator::calculate_branch_parameters(n, b3, b1);
-      rows.push_back({whole(b3.ny_beginning), whole(b3.ny_end), whole(b3.np), Value{b3.name},
+      rows.push_back({whole_value(b3.ny_beginning), whole_value(b3.ny_end), whole_value(b3.np), Value{b3.name},
                       real(r.currents_3f.feed_current), real(r.currents_1f.feed_current),
                       real(r.currents_3f.max_current), real(r.currents_1f.max_current), real(r.tkz_max),
                       real(r.shock_current), real(b3.time_kz), real(r.thermal_3f.I_thermal),

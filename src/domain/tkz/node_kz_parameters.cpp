@@ -11,7 +11,7 @@
 namespace velto::tkz {
 namespace {
 
-const auto& logger() {
+const auto& node_kz_parameters_logger() {
   static const auto log = velto::log::get("velto.domain.tkz.node_kz");
   return log;
 }
@@ -19,7 +19,7 @@ const auto& logger() {
 }  // namespace
 
 void NodeKZ::calc_parameters_tkz() {
-  VLOG_DEBUG(logger(), "Расчет параметров ТКЗ в узле {} [{}]", name, ny);
+  VLOG_DEBUG(node_kz_parameters_logger(), "Расчет параметров ТКЗ в узле {} [{}]", name, ny);
   tkz3f = get_sum_tkz(KZType::THREE_PHASE);
   tkz1f = get_sum_tkz(KZType::ONE_PHASE);
   tkz_max = std::max(tkz3f, tkz1f);

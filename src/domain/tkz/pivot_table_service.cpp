@@ -11,7 +11,7 @@
 namespace velto::tkz {
 namespace {
 
-const auto& logger() {
+const auto& pivot_table_service_logger() {
   static const auto log = velto::log::get("velto.domain.tkz.pivot_table_service");
   return log;
 }
@@ -45,16 +45,16 @@ void PivotTableService::create_calc_pivots(const std::filesystem::path& path_sav
     return title_from_pattern(pattern_name, source, number++);
   };
   if (flag_node) {
-    VLOG_INFO(logger(), "Создание расчётных сводных для узлов");
+    VLOG_INFO(pivot_table_service_logger(), "Создание расчётных сводных для узлов");
     const auto title = next_title();
     TkzNode{}.create_pivot(nodes, path_save_xl, nullptr, pivot_method, save_source_data, title);
   }
   if (flag_vetv) {
-    VLOG_INFO(logger(), "Создание расчётных сводных для ветвей");
+    VLOG_INFO(pivot_table_service_logger(), "Создание расчётных сводных для ветвей");
     const auto title = next_title();
     TkzVetv{}.create_pivot(branches, path_save_xl, nullptr, pivot_method, save_source_data, title);
   }
-  VLOG_INFO(logger(), "Расчётные сводные таблицы созданы: {}", text::path_text(path_save_xl));
+  VLOG_INFO(pivot_table_service_logger(), "Расчётные сводные таблицы созданы: {}", text::path_text(path_save_xl));
 }
 
 void PivotTableService::create_tt_pivots(const std::filesystem::path& path_save_xl, bool flag_node,
@@ -69,10 +69,10 @@ void PivotTableService::create_tt_pivots(const std::filesystem::path& path_save_
                                pattern_source(enum_value(NamePanelTKZ::CALC_TKZ_TT),
                                               enum_value(KeyPanelTKZTT::PATTERN_NAME).label));
   if (flag_node) {
-    VLOG_INFO(logger(), "Создание сводных тех. требований для узлов");
+    VLOG_INFO(pivot_table_service_logger(), "Создание сводных тех. требований для узлов");
     TkzNodeTT{}.create_pivot(nodes, path_save_xl, nullptr, pivot_method, save_source_data, title);
   }
-  VLOG_INFO(logger(), "Сводные тех. требований созданы: {}", text::path_text(path_save_xl));
+  VLOG_INFO(pivot_table_service_logger(), "Сводные тех. требований созданы: {}", text::path_text(path_save_xl));
 }
 
 }  // namespace velto::tkz

@@ -10,7 +10,7 @@
 namespace velto::rastr {
 namespace {
 
-const auto& logger() {
+const auto& rastr_model_tkz_logger() {
   static const auto log = velto::log::get("velto.infrastructure.rastr.rastr_model_tkz");
   return log;
 }
@@ -109,10 +109,10 @@ std::set<std::int64_t> RastrModelTKZ::ensure_tkz_calculated(const std::string& s
     if (!all_node->find(node->ny)) fresh.push_back(std::move(node));
   }
   if (fresh.empty()) {
-    VLOG_INFO(logger(), "По выборке {} найдено узлов: {}, все уже рассчитаны.", selection, nodes.size());
+    VLOG_INFO(rastr_model_tkz_logger(), "По выборке {} найдено узлов: {}, все уже рассчитаны.", selection, nodes.size());
     return numbers;
   }
-  VLOG_INFO(logger(), "По выборке {} найдено узлов: {}, новых для расчёта: {}.", selection, nodes.size(), fresh.size());
+  VLOG_INFO(rastr_model_tkz_logger(), "По выборке {} найдено узлов: {}, новых для расчёта: {}.", selection, nodes.size(), fresh.size());
   for (auto& node : fresh) {
     calc_node(*node);
     all_node->add(std::move(node));

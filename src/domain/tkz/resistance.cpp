@@ -6,7 +6,7 @@
 namespace velto::tkz {
 namespace {
 
-const auto& logger() {
+const auto& resistance_logger() {
   static const auto log = velto::log::get("velto.domain.tkz.resistance");
   return log;
 }
@@ -15,9 +15,9 @@ const auto& logger() {
 
 Resistance make_resistance(double r1, double x1, double r2, double x2, double r0, double x0) {
   Resistance r{r1, x1, r2, x2, r0, x0};
-  VLOG_DEBUG(logger(), "Расчет Ta прямой последовательности");
+  VLOG_DEBUG(resistance_logger(), "Расчет Ta прямой последовательности");
   r.Ta1 = calculate_time_constant(x1, r1);
-  VLOG_DEBUG(logger(), "Расчет Ta нулевой последовательности");
+  VLOG_DEBUG(resistance_logger(), "Расчет Ta нулевой последовательности");
   r.Ta0 = calculate_time_constant(x0, r0);
   return r;
 }

@@ -10,7 +10,7 @@
 namespace velto::tkz {
 namespace {
 
-const auto& logger() {
+const auto& thermal_calculator_logger() {
   static const auto log = velto::log::get("velto.domain.tkz.thermal_calculator");
   return log;
 }
@@ -19,7 +19,7 @@ const auto& logger() {
 
 ThermalParameters ThermalCalculator::calculate_phase_thermal(double current, double time_kz, double time_constant,
                                                              std::string_view phase_type) {
-  VLOG_DEBUG(logger(), "Расчет параметров {} ТКЗ", phase_type);
+  VLOG_DEBUG(thermal_calculator_logger(), "Расчет параметров {} ТКЗ", phase_type);
   return {calculate_thermal_equivalent_current(current, time_kz, time_constant),
           calculate_thermal_impulse(current, time_kz, time_constant)};
 }

@@ -17,20 +17,19 @@
 namespace velto::tkz {
 namespace {
 
-const auto& logger() {
+const auto& tkz_data_repository_logger() {
   static const auto log = velto::log::get("velto.domain.tkz.tkz_data_repository");
   return log;
 }
 
-std::string title(TableNode member) { return std::string(enum_value(member)); }
 std::string table_name(NameTablesTKZ member) { return std::string(enum_name(member)); }
 
 const std::string& rm_id_title() {
-  static const std::string t = title(TableNode::RM_ID);
+  static const std::string t = enum_text(TableNode::RM_ID);
   return t;
 }
 const std::string& ny_title() {
-  static const std::string t = title(TableNode::NY);
+  static const std::string t = enum_text(TableNode::NY);
   return t;
 }
 
@@ -49,7 +48,7 @@ const DataTable* table_of(const TkzTables& tables, const std::string& name) {
 
 void TKZDataRepository::save_calculation_results(const std::filesystem::path& path_db, rastr::RastrModelTKZ& model) {
   if (!model.all_node || model.all_node->empty()) {
-    VLOG_INFO(logger(), "Нет данных для сохранения");
+    VLOG_INFO(tkz_data_repository_logger(), "Нет данных для сохранения");
     return;
   }
   const std::set<std::int64_t> saved = model.saved_node_nys.value_or(std::set<std::int64_t>{});
@@ -57,7 +56,7 @@ void TKZDataRepository::save_calculation_results(const std::filesystem::path& pa
   for (const auto& node : model.all_node->nodes())
     if (!saved.count(node->ny)) fresh.push_back(node.get());
   if (fresh.empty()) {
-    VLOG_INFO(logger(), "Все узлы уже сохранены в БД");
+    VLOG_INFO(tkz_data_repository_logger(), "Все узлы уже сохранены в БД");
     return;
   }
   std::vector<DataTable> node_rows, branch_rows;
@@ -87,7 +86,7 @@ void TKZDataRepository::save_calculation_results(const std::filesystem::path& pa
 
   auto& marked = model.saved_node_nys.emplace(saved);
   for (const NodeKZ* node : fresh) marked.insert(node->ny);
-  VLOG_INFO(logger(), "Данные сохранены в БД ({} узлов): {}", fresh.size(), text::path_text(path_db));
+  VLOG_INFO(tkz_data_repository_logger(), "Данные сохранены в БД ({} узлов): {}", fresh.size(), text::path_text(path_db));
 }
 
 void TKZDataRepository::save_panel_nys(const std::filesystem::path& path_db, const std::string& panel_name,
@@ -131,7 +130,7 @@ DataTable TKZDataRepository::filter_by_panel_nys(const DataTable& data, const Pa
 std::optional<TkzTables> TKZDataRepository::load_calculation_results() {
   const auto path_db = work_database::path_db();
   if (!sql::check_availability_in_db(path_db, table_name(NameTablesTKZ::CALCULATIONS_PERFORMED))) {
-    VLOG_WARN(logger(), "Расчетные данные отсутствуют в БД");
+    VLOG_WARN(tkz_data_repository_logger(), "Расчетные данные отсутствуют в БД");
     return std::nullopt;
   }
   std::vector<std::string> names;
@@ -140,7 +139,7 @@ std::optional<TkzTables> TKZDataRepository::load_calculation_results() {
   names.emplace_back(ModelsDB::name);
   TkzTables tables;
   for (auto& [name, frame] : sql::get_dict_from_sql(path_db, names, false)) tables.emplace(name, std::move(frame));
-  VLOG_INFO(logger(), "Данные загружены из БД: {}", text::path_text(path_db));
+  VLOG_INFO(tkz_data_repository_logger(), "Данные загружены из БД: {}", text::path_text(path_db));
   return tables;
 }
 

@@ -8,13 +8,6 @@
 #include "domain/tkz/tkz_names.h"
 
 namespace velto::tkz {
-namespace {
-
-std::string title(TableNode member) { return std::string(enum_value(member)); }
-std::string title(TableVetv member) { return std::string(enum_value(member)); }
-
-}  // namespace
-
 // The column rounded to its decimals, "-" in the rows of `dashes`.
 void dash_rows(DataTable& data, const BaseTableTKZ& kind, const std::string& column, const std::vector<bool>& dashes) {
   const auto position = data.find(column);
@@ -31,14 +24,14 @@ void dash_rows(DataTable& data, const BaseTableTKZ& kind, const std::string& col
   data.replace_column(column, Column(ColumnType::Text, values));
 }
 
-std::set<std::string> TKZTable::manual_order_row_fields() const { return {title(TableNode::NY)}; }
+std::set<std::string> TKZTable::manual_order_row_fields() const { return {enum_text(TableNode::NY)}; }
 
-std::set<std::string> TKZTable::row_fields_sort_desc() const { return {title(TableNode::UHOM)}; }
+std::set<std::string> TKZTable::row_fields_sort_desc() const { return {enum_text(TableNode::UHOM)}; }
 
 std::string TkzNode::name_sheet_data() const { return std::string(enum_value(NameSheetsTKZ::NODE)); }
 
 PivotDataFields TkzNode::pivot_fields_data() const {
-  return {{title(TableNode::TKZ_3PH), "I(3ф), кА"}, {title(TableNode::TKZ_1PH), "I(1ф), кА"}};
+  return {{enum_text(TableNode::TKZ_3PH), "I(3ф), кА"}, {enum_text(TableNode::TKZ_1PH), "I(1ф), кА"}};
 }
 
 std::string TkzNode::default_title() const { return std::string(TKZ_NODE_TITLE); }
@@ -49,14 +42,14 @@ int& TkzNode::sheet_counter() const {
 }
 
 PivotDataFields TkzNodeTT::pivot_fields_data() const {
-  return {{title(TableNode::TKZ_3PH), "I(3ф), кА"},
-          {title(TableNode::TKZ_1PH), "I(1ф), кА"},
-          {title(TableNode::TKZ_MAX), "Iоткл., кА"},
-          {title(TableNode::TKZ_SHOCK), "iуд., кА"},
-          {title(TableNode::TKZ_TIME_CONSTANT_3F), "Ta экв, c."},
-          {title(TableNode::TKZ_TIME_CONSTANT_1F), "Ta(0) экв, c."},
-          {title(TableNode::TIME_KZ), "tоткл., c."},
-          {title(TableNode::I_THERMAL_MAX), "Iтерм.экв., кА"}};
+  return {{enum_text(TableNode::TKZ_3PH), "I(3ф), кА"},
+          {enum_text(TableNode::TKZ_1PH), "I(1ф), кА"},
+          {enum_text(TableNode::TKZ_MAX), "Iоткл., кА"},
+          {enum_text(TableNode::TKZ_SHOCK), "iуд., кА"},
+          {enum_text(TableNode::TKZ_TIME_CONSTANT_3F), "Ta экв, c."},
+          {enum_text(TableNode::TKZ_TIME_CONSTANT_1F), "Ta(0) экв, c."},
+          {enum_text(TableNode::TIME_KZ), "tоткл., c."},
+          {enum_text(TableNode::I_THERMAL_MAX), "Iтерм.экв., кА"}};
 }
 
 std::string TkzNodeTT::default_title() const {
@@ -69,7 +62,7 @@ int& TkzNodeTT::sheet_counter() const {
 }
 
 DataTable TkzNodeTT::data_revision(DataTable data) const {
-  const std::string one_phase = title(TableNode::TKZ_1PH);
+  const std::string one_phase = enum_text(TableNode::TKZ_1PH);
   const auto position = data.find(one_phase);
   if (!position) return data;
   const Column& column = data.column(*position);
@@ -82,19 +75,19 @@ DataTable TkzNodeTT::data_revision(DataTable data) const {
   }
   if (!any) return data;
   dash_rows(data, *this, one_phase, zero);
-  dash_rows(data, *this, title(TableNode::TKZ_TIME_CONSTANT_1F), zero);
+  dash_rows(data, *this, enum_text(TableNode::TKZ_TIME_CONSTANT_1F), zero);
   return data;
 }
 
-std::map<std::string, int> TkzVetv::precision() const { return {{title(TableVetv::TIME_KZ), 3}}; }
+std::map<std::string, int> TkzVetv::precision() const { return {{enum_text(TableVetv::TIME_KZ), 3}}; }
 
 std::string TkzVetv::name_sheet_data() const { return std::string(enum_value(NameSheetsTKZ::VETV)); }
 
 PivotDataFields TkzVetv::pivot_fields_data() const {
-  return {{title(TableVetv::TKZ_3PH), "I(3ф) прис., кА"},
-          {title(TableVetv::TKZ_1PH), "I(1ф) прис., кА"},
-          {title(TableVetv::TKZ_3PH_MAX), "I(3ф) макс., кА"},
-          {title(TableVetv::TKZ_1PH_MAX), "I(1ф) макс., кА"}};
+  return {{enum_text(TableVetv::TKZ_3PH), "I(3ф) прис., кА"},
+          {enum_text(TableVetv::TKZ_1PH), "I(1ф) прис., кА"},
+          {enum_text(TableVetv::TKZ_3PH_MAX), "I(3ф) макс., кА"},
+          {enum_text(TableVetv::TKZ_1PH_MAX), "I(1ф) макс., кА"}};
 }
 
 std::string TkzVetv::default_title() const {
@@ -107,14 +100,14 @@ int& TkzVetv::sheet_counter() const {
 }
 
 DataTable TkzVetv::data_revision(DataTable data) const {
-  const std::string name = title(TableVetv::NAME);
+  const std::string name = enum_text(TableVetv::NAME);
   if (!data.contains(name)) return data;
   return filter_rows(data, name, [](const Value& v) { return !(is_text(v) && as_text(v) == NodeKZ::NAME_VETV_KZ_NODE); });
 }
 
 std::vector<std::string> TkzVetv::get_row_fields(const DataTable& data) const {
   auto fields = TKZTable::get_row_fields(data);
-  fields.push_back(title(TableVetv::NAME));
+  fields.push_back(enum_text(TableVetv::NAME));
   return fields;
 }
 

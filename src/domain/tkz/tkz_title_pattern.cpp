@@ -8,7 +8,7 @@
 namespace velto::tkz {
 namespace {
 
-const text::Regex& bracketed_number() {
+const text::Regex& bracketed_number_pattern() {
   static const text::Regex regex(R"(\[(\d+)\])");
   return regex;
 }
@@ -20,7 +20,7 @@ constexpr std::string_view kEquipmentPlaceholder = "{оборудование}";
 int extract_table_num(std::string_view pattern, int fallback) {
   if (pattern.empty()) return fallback;
   const std::string text(pattern);
-  const auto match = bracketed_number().search(text);
+  const auto match = bracketed_number_pattern().search(text);
   return match ? static_cast<int>(text::parse_int(match->group(1))) : fallback;
 }
 

@@ -11,7 +11,7 @@
 namespace velto::contingency {
 namespace {
 
-const auto& logger() {
+const auto& automation_logger() {
   static const auto log = velto::log::get("velto.domain.with_disable.automation");
   return log;
 }
@@ -37,12 +37,12 @@ void put_pattern(std::string& text, const std::map<std::string, std::string>& pa
 
 Automation::Automation(rastr::RastrModel& rm) {
   if (rm.tb->find(kAutomation) < 0) {
-    VLOG_ERROR(logger(), "Таблица automation не найдена в расчетной модели");
+    VLOG_ERROR(automation_logger(), "Таблица automation не найдена в расчетной модели");
     return;
   }
   const auto rows = (*rm.tb)(kAutomation).get_array("n,name,sta,step,action,condition", "");
   if (rows.empty()) {
-    VLOG_ERROR(logger(), "Таблица automation пуста или не загружена");
+    VLOG_ERROR(automation_logger(), "Таблица automation пуста или не загружена");
     return;
   }
   for (const auto& row : rows) {
@@ -57,7 +57,7 @@ Automation::Automation(rastr::RastrModel& rm) {
     records_.push_back(std::move(record));
   }
   if (records_.empty()) {
-    VLOG_WARN(logger(), "После фильтрации таблица automation не содержит активных записей");
+    VLOG_WARN(automation_logger(), "После фильтрации таблица automation не содержит активных записей");
     return;
   }
   const auto patterns = read_patterns(rm);
@@ -67,7 +67,7 @@ Automation::Automation(rastr::RastrModel& rm) {
   }
   exist_ = true;
   for (const auto& record : records_)
-    VLOG_DEBUG(logger(), "automation: n={} step={} name={} action={} condition={}", record.n, record.step,
+    VLOG_DEBUG(automation_logger(), "automation: n={} step={} name={} action={} condition={}", record.n, record.step,
                record.name, record.action, record.condition);
 }
 

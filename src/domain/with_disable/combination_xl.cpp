@@ -24,7 +24,7 @@ namespace {
 
 using K = KeyNameElementComb;
 
-const auto& logger() {
+const auto& combination_xl_logger() {
   static const auto log = velto::log::get("velto.domain.with_disable.combination_xl");
   return log;
 }
@@ -84,7 +84,7 @@ void check_captions(const DataTable& frame, const std::string& sheet_name) {
   message += "\n\nОпциональные колонки:\n  " + std::string(enum_value(FieldsCombinationExcel::CONDITION));
   message += "\n\nНайденные колонки:\n  " + text::join(sorted(found), ", ");
   message += "\n\nПереименуйте колонки в Excel файле согласно списку обязательных колонок.";
-  VLOG_ERROR(logger(), "{}", message);
+  VLOG_ERROR(combination_xl_logger(), "{}", message);
   throw KeyError(message);
 }
 
@@ -139,7 +139,7 @@ class SheetReader {
         ManagerCombination comb("НР");
         visit(comb);
       } else if (marker == "нр") {
-        VLOG_ERROR(logger(), " НР пропускается из-за наличия тегов схемы в РМ.");
+        VLOG_ERROR(combination_xl_logger(), " НР пропускается из-за наличия тегов схемы в РМ.");
       } else {
         ManagerCombination comb(type_of(tags_), tags_);
         visit(comb);
@@ -161,7 +161,7 @@ class SheetReader {
       const bool duplicate =
           std::any_of(tags_.begin(), tags_.end(), [&, r = role](const auto& tag) { return tag.first == r; });
       if (duplicate) {
-        VLOG_ERROR(logger(), "Элемент из тегов имени РМ дублируется с элементом из комбинации excel. Комбинация пропущена.\n{}",
+        VLOG_ERROR(combination_xl_logger(), "Элемент из тегов имени РМ дублируется с элементом из комбинации excel. Комбинация пропущена.\n{}",
                    row_table(row));
         return;
       }
@@ -174,7 +174,7 @@ class SheetReader {
       // "Ключ рем.2" without "Ключ рем.1": no situation of that shape exists.
       const std::string message = "Лист \"" + sheet_ + "\", строка " + row_number(row) +
                                   ": заполнен \"Ключ рем.2\" без \"Ключ рем.1\". Комбинация пропущена.";
-      VLOG_WARN(logger(), "{}", message);
+      VLOG_WARN(combination_xl_logger(), "{}", message);
       CalcMessagesCollector::add(CATEGORY_WARNING, MESSAGE_SOURCE, message);
       return;
     }
@@ -200,7 +200,7 @@ class SheetReader {
       }
     }
     if (!index) {
-      VLOG_ERROR(logger(), "Элемент {} отсутствует в РМ. Комбинация пропущена.\n{}", key, row_table(row));
+      VLOG_ERROR(combination_xl_logger(), "Элемент {} отсутствует в РМ. Комбинация пропущена.\n{}", key, row_table(row));
       skip = true;
       return nullptr;
     }

@@ -15,7 +15,7 @@
 namespace velto::contingency {
 namespace {
 
-const auto& logger() {
+const auto& control_step_logger() {
   static const auto log = velto::log::get("velto.domain.with_disable.control_step");
   return log;
 }
@@ -38,7 +38,7 @@ Breach MakeControl::do_control(const ManagerCombination& mg_comb, ActionRecord& 
     breach.search_violation(model_, mg_comb);
   } else {
     breach.add_not_modeled();
-    VLOG_INFO(logger(), "Режим развалился.");
+    VLOG_INFO(control_step_logger(), "Режим развалился.");
   }
   options_->all_for_control(regime_ok, breach, mg_comb.get_all_info_srs());
   add_logic(info_action, breach, regime_ok);

@@ -14,7 +14,7 @@
 namespace velto::contingency {
 namespace {
 
-const auto& logger() {
+const auto& disable_from_rm_logger() {
   static const auto log = velto::log::get("velto.domain.with_disable.disable_from_rm");
   return log;
 }
@@ -108,11 +108,11 @@ DataTable DisableFromRM::get_disable_df_all(const ContingencyModel& model, const
     if (!frame) continue;
     add_table_column(table_name, *frame);
     add_index(model, table_name, *frame);
-    VLOG_INFO(logger(), "Отключаемых элементов в таблице {}: {}", table_name, frame->row_count());
+    VLOG_INFO(disable_from_rm_logger(), "Отключаемых элементов в таблице {}: {}", table_name, frame->row_count());
     parts.push_back(std::move(*frame));
   }
   if (parts.empty()) {
-    VLOG_WARN(logger(), "Не найдены элементы для отключения всех возможных комбинаций.");
+    VLOG_WARN(disable_from_rm_logger(), "Не найдены элементы для отключения всех возможных комбинаций.");
     return {};
   }
   DataTable all = concat_rows(parts, {.ignore_labels = true});

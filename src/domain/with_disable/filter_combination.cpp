@@ -14,7 +14,7 @@
 namespace velto::contingency {
 namespace {
 
-const auto& logger() {
+const auto& filter_combination_logger() {
   static const auto log = velto::log::get("velto.domain.with_disable.filter_combination");
   return log;
 }
@@ -129,7 +129,7 @@ void FilterCombination::save_to_db() {
 
 void FilterCombination::get_info() {
   if (passed_.empty() && rejected_.empty()) return;
-  VLOG_INFO(logger(), "Фильтр прошли: {} комбинаций, не прошли: {}", counts_text(passed_), counts_text(rejected_));
+  VLOG_INFO(filter_combination_logger(), "Фильтр прошли: {} комбинаций, не прошли: {}", counts_text(passed_), counts_text(rejected_));
 }
 
 std::string FilterCombination::get_info_from_db() {

@@ -8,7 +8,7 @@
 namespace velto::contingency {
 namespace {
 
-const auto& logger() {
+const auto& gen_sub_combination_logger() {
   static const auto log = velto::log::get("velto.domain.with_disable.gen_sub_combination");
   return log;
 }
@@ -74,7 +74,7 @@ bool BaseGenSubCombination::tags_allow(std::optional<std::size_t> disable_positi
     if (!tag) continue;
     if (!disable_position) {
       if (*tag == KeyNameElementComb::DISABLE) {
-        VLOG_ERROR(logger(),
+        VLOG_ERROR(gen_sub_combination_logger(),
                    "В комбинации есть элемент с тегом D, который не может быть ремонтируемым. Пропуск комбинации {}",
                    elements_text());
         return false;
@@ -82,13 +82,13 @@ bool BaseGenSubCombination::tags_allow(std::optional<std::size_t> disable_positi
       continue;
     }
     if (*tag == KeyNameElementComb::DISABLE && i != *disable_position) {
-      VLOG_ERROR(logger(),
+      VLOG_ERROR(gen_sub_combination_logger(),
                  "В комбинации есть элемент с тегом D, который не может быть отключаемым. Пропуск комбинации {}",
                  elements_text());
       return false;
     }
     if (*tag != KeyNameElementComb::DISABLE && i == *disable_position) {
-      VLOG_ERROR(logger(),
+      VLOG_ERROR(gen_sub_combination_logger(),
                  "В комбинации есть элемент с тегом R или R2, который не может быть отключаемым. Пропуск комбинации {}",
                  elements_text());
       return false;
@@ -122,7 +122,7 @@ bool BaseGenSubCombination::schemes_allow(std::string_view type_srs, const RoleE
       field = "repair_scheme", ending = ", но назначен как ремонтируемый";
     }
     if (field.empty()) continue;
-    VLOG_INFO(logger(), "Комбинация пропущена: элемент {} имеет {}=\"-\"{}", element->to_string(), field, ending);
+    VLOG_INFO(gen_sub_combination_logger(), "Комбинация пропущена: элемент {} имеет {}=\"-\"{}", element->to_string(), field, ending);
     return false;
   }
   return true;

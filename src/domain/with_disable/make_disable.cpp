@@ -7,7 +7,7 @@
 namespace velto::contingency {
 namespace {
 
-const auto& logger() {
+const auto& make_disable_logger() {
   static const auto log = velto::log::get("velto.domain.with_disable.make_disable");
   return log;
 }
@@ -53,7 +53,7 @@ MakeDisable::MakeDisable(const ContingencyModel& model, std::string name_module,
 void MakeDisable::recover_rm() { model_.stores().dt_recovery.recover_date_tables(); }
 
 void MakeDisable::change_rm_by_comb(ManagerCombination& mg_comb) {
-  VLOG_INFO(logger(), "Сочетание {}", CounterID::get_id("comb_id"));
+  VLOG_INFO(make_disable_logger(), "Сочетание {}", CounterID::get_id("comb_id"));
   disable_elements_in_rm(model_, mg_comb);
   // Every element is off before the first action runs.
   for (const auto& [role, element] : mg_comb.commutator().gen_role_elements()) {

@@ -11,7 +11,7 @@
 namespace velto::contingency {
 namespace {
 
-const auto& logger() {
+const auto& make_disable_from_select_logger() {
   static const auto log = velto::log::get("velto.domain.with_disable.make_disable_from_select");
   return log;
 }
@@ -62,14 +62,14 @@ void MakeDisableFromSelect::run_type(const std::string& type_srs, const DataTabl
   const std::size_t n = static_cast<std::size_t>(type_srs_count_element(type_srs));
   const std::size_t t = tags.size();
   ManagerCombination mg_comb(type_srs);
-  VLOG_INFO(logger(), "Рассматриваемый тип СРС: {}. {}.", type_srs, mg_comb.level_control().text());
+  VLOG_INFO(make_disable_from_select_logger(), "Рассматриваемый тип СРС: {}. {}.", type_srs, mg_comb.level_control().text());
   const auto& scheme_tags = model_.nm().scheme_tags();
   if (t > n || (t == n && type_srs != enum_value(scheme_tags.type_srs()).code)) {
-    VLOG_INFO(logger(), "Тип СРС не проходит по тегу РМ: {}. Пропуск.", scheme_tags.to_string());
+    VLOG_INFO(make_disable_from_select_logger(), "Тип СРС не проходит по тегу РМ: {}. Пропуск.", scheme_tags.to_string());
     return;
   }
   if (frame.row_count() < n - t) {
-    VLOG_INFO(logger(), "Количество элементов в комбинации: {} меньше чем отключаемых. Пропуск.", n);
+    VLOG_INFO(make_disable_from_select_logger(), "Количество элементов в комбинации: {} меньше чем отключаемых. Пропуск.", n);
     return;
   }
   if (n == t) {

@@ -10,7 +10,7 @@
 namespace velto::contingency {
 namespace {
 
-const auto& logger() {
+const auto& manager_combination_logger() {
   static const auto log = velto::log::get("velto.domain.with_disable.manager_combination");
   return log;
 }
@@ -48,7 +48,7 @@ const LevelControl& ManagerCombination::level_control() const {
 void ManagerCombination::init_for_start_go_action(const ContingencyModel& model) {
   commutator_->create_name(model);
   const BaseNameCombination& names = commutator_->names();
-  VLOG_INFO(logger(), "Название сочетания: {}", names.name);
+  VLOG_INFO(manager_combination_logger(), "Название сочетания: {}", names.name);
   info_srs_ = base_info_;
   info_srs_.emplace_back("Наименование СРС без()", Value{names.name_short});
   info_srs_.emplace_back("Наименование СРС", Value{names.name});

@@ -19,7 +19,7 @@
 namespace velto::contingency {
 namespace {
 
-const auto& logger() {
+const auto& switching_logger() {
   static const auto log = velto::log::get("velto.domain.with_disable.switching");
   return log;
 }
@@ -89,14 +89,14 @@ std::vector<std::string> disable_elements_in_rm(const ContingencyModel& model, c
   for (const auto& [role, element] : mg_comb.commutator().gen_role_elements()) {
     if (element->not_action()) continue;
     if (!element->table() || !element->index()) {
-      VLOG_WARN(logger(), "Элемент {} не имеет таблицы или индекса", element->s_key().value_or(""));
+      VLOG_WARN(switching_logger(), "Элемент {} не имеет таблицы или индекса", element->s_key().value_or(""));
       continue;
     }
     if (!model.stores().disable_elements(*element->table(), static_cast<long>(*element->index()))) {
-      VLOG_INFO(logger(), "Элемент '{}' уже отключен в исходной РМ", element_name_in_model(model, *element));
+      VLOG_INFO(switching_logger(), "Элемент '{}' уже отключен в исходной РМ", element_name_in_model(model, *element));
       continue;
     }
-    VLOG_DEBUG(logger(), "Отключен элемент: {}", element->dname());
+    VLOG_DEBUG(switching_logger(), "Отключен элемент: {}", element->dname());
     disabled.push_back(element->dname());
   }
   return disabled;
@@ -112,7 +112,7 @@ std::vector<std::string> execute_actions_in_rm(const ContingencyModel& model, co
       if (text::strip(action).empty()) continue;
       const std::string result = run_automation_text(model, action);
       if (result.empty()) continue;
-      VLOG_DEBUG(logger(), "Выполнено действие: {} -> {}", action, result);
+      VLOG_DEBUG(switching_logger(), "Выполнено действие: {} -> {}", action, result);
       performed.push_back(action);
     }
   }

@@ -14,7 +14,7 @@ namespace {
 
 using nlohmann::json;
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& client_logger() {
   static const auto instance = log::get("velto.infrastructure.ai_proxy.client");
   return instance;
 }
@@ -30,7 +30,7 @@ std::optional<json> parse_json(const std::string& body) {
   return parsed;
 }
 
-std::string text_field(const json& answer, const char* key) {
+std::string answer_field(const json& answer, const char* key) {
   const auto it = answer.find(key);
   if (it == answer.end() || it->is_null()) return {};
   return it->is_string() ? it->get<std::string>() : it->dump();
@@ -42,7 +42,7 @@ long long integer_field(const json& answer, const char* key) {
 }
 
 AIProxyResult transport_failure(const std::string& label, std::string error) {
-  ai_proxy::write_debug_entry(*logger(), label, json{{"error", error}});
+  ai_proxy::write_debug_entry(*client_logger(), label, json{{"error", error}});
   return AIProxyResult::failure(std::move(error));
 }
 
@@ -73,7 +73,7 @@ AIProxyResult AIProxyClient::query(const std::string& task_id, const std::string
   }
   if (!credentials_.complete()) return AIProxyResult::failure("Нет данных авторизации для AI-запроса.");
   if (std::string problem = ai_proxy_address_problem(base_url_); !problem.empty()) {
-    VLOG_ERROR(logger(), "{}", problem);
+    VLOG_ERROR(client_logger(), "{}", problem);
     return AIProxyResult::failure(std::move(problem));
   }
 
@@ -82,23 +82,23 @@ AIProxyResult AIProxyClient::query(const std::string& task_id, const std::string
                   {"prompt", prompt},
                   {std::string(AI_AUTH_FIELD_CLIENT_ID), credentials_.client_id},
                   {std::string(AI_AUTH_FIELD_API_KEY), credentials_.api_key}};
-  ai_proxy::write_debug_entry(*logger(), "AI Proxy → запрос " + task_id, json{{"url", url}, {"body", body}});
+  ai_proxy::write_debug_entry(*client_logger(), "AI Proxy → запрос " + task_id, json{{"url", url}, {"body", body}});
 
   http::HttpResponse response;
   try {
     response = session_->post(url, body.dump(-1, ' ', false, json::error_handler_t::replace), timeout_,
                               AI_PROXY_MAX_RESPONSE_BYTES);
   } catch (const http::HttpTimeoutError& e) {
-    VLOG_WARN(logger(), "AI Proxy: превышено время ожидания ({} мс): {}", timeout_.count(), e.message());
+    VLOG_WARN(client_logger(), "AI Proxy: превышено время ожидания ({} мс): {}", timeout_.count(), e.message());
     return transport_failure("AI Proxy ← ответ (timeout)", "Превышено время ожидания ответа сервера.");
   } catch (const http::HttpResponseTooLargeError& e) {
-    VLOG_WARN(logger(), "AI Proxy: {}", e.message());
+    VLOG_WARN(client_logger(), "AI Proxy: {}", e.message());
     return transport_failure("AI Proxy ← ответ (too large)", "Ответ сервера слишком большой.");
   } catch (const http::HttpConnectionError& e) {
-    VLOG_WARN(logger(), "AI Proxy: ошибка соединения с {}: {}", url, e.message());
+    VLOG_WARN(client_logger(), "AI Proxy: ошибка соединения с {}: {}", url, e.message());
     return transport_failure("AI Proxy ← ответ (connection error)", "Не удалось установить соединение с сервером.");
   } catch (const std::exception& e) {
-    VLOG_ERROR(logger(), "AI Proxy: ошибка запроса: {}\n{}", e.what(), format_traceback(e));
+    VLOG_ERROR(client_logger(), "AI Proxy: ошибка запроса: {}\n{}", e.what(), format_traceback(e));
     return transport_failure("AI Proxy ← ответ (exception)", std::string("Ошибка запроса: ") + e.what());
   }
 
@@ -106,34 +106,34 @@ AIProxyResult AIProxyClient::query(const std::string& task_id, const std::string
   if (response.status >= 400) {
     std::string error = "HTTP " + std::to_string(response.status);
     if (parsed && parsed->is_object()) {
-      if (std::string field = text_field(*parsed, "error"); !field.empty()) error = std::move(field);
+      if (std::string field = answer_field(*parsed, "error"); !field.empty()) error = std::move(field);
     }
-    VLOG_WARN(logger(), "AI Proxy: HTTP {}: {}", response.status, error);
-    ai_proxy::write_debug_entry(*logger(), "AI Proxy ← HTTP " + std::to_string(response.status),
+    VLOG_WARN(client_logger(), "AI Proxy: HTTP {}: {}", response.status, error);
+    ai_proxy::write_debug_entry(*client_logger(), "AI Proxy ← HTTP " + std::to_string(response.status),
                                 parsed ? *parsed : json(response.body));
     return AIProxyResult::failure(std::move(error), response.status);
   }
 
   if (!parsed || !parsed->is_object()) {
-    VLOG_ERROR(logger(), "AI Proxy: ответ сервера не является JSON-объектом: {}",
+    VLOG_ERROR(client_logger(), "AI Proxy: ответ сервера не является JSON-объектом: {}",
                text::utf8_substr(text::strip(response.body), 0, 300));
-    ai_proxy::write_debug_entry(*logger(), "AI Proxy ← ответ (не JSON)", json(response.body));
+    ai_proxy::write_debug_entry(*client_logger(), "AI Proxy ← ответ (не JSON)", json(response.body));
     return AIProxyResult::failure("Сервер вернул некорректный ответ.");
   }
 
   const json& answer = *parsed;
-  ai_proxy::write_debug_entry(*logger(), "AI Proxy ← ответ HTTP " + std::to_string(response.status), answer);
+  ai_proxy::write_debug_entry(*client_logger(), "AI Proxy ← ответ HTTP " + std::to_string(response.status), answer);
   const auto success = answer.find("success");
   if (success == answer.end() || !success->is_boolean() || !success->get<bool>()) {
     const auto error_field = answer.find("error");
     std::string error = error_field == answer.end() || error_field->is_null() ? "Неизвестная ошибка"
-                                                                              : text_field(answer, "error");
+                                                                              : answer_field(answer, "error");
     return AIProxyResult::failure(std::move(error), response.status);
   }
   AIProxyResult result;
   result.success = true;
-  result.content = text_field(answer, "content");
-  result.model = text_field(answer, "model");
+  result.content = answer_field(answer, "content");
+  result.model = answer_field(answer, "model");
   result.tokens_in = integer_field(answer, "tokens_in");
   result.tokens_out = integer_field(answer, "tokens_out");
   return result;

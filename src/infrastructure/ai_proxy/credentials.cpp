@@ -15,7 +15,7 @@
 namespace velto {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& credentials_logger() {
   static const auto instance = log::get("velto.infrastructure.ai_proxy.credentials");
   return instance;
 }
@@ -37,7 +37,7 @@ bool private_to_owner(const std::filesystem::path& file) {
   struct stat info {};
   if (::stat(file.c_str(), &info) != 0) return false;
   if ((info.st_mode & (S_IRWXG | S_IRWXO)) == 0) return true;
-  VLOG_WARN(logger(),
+  VLOG_WARN(credentials_logger(),
             "Файл {} доступен не только владельцу (права {:o}); данные авторизации AI-сервиса из него не "
             "читаются. Оставьте доступ только владельцу: chmod 600.",
             text::path_text(file), info.st_mode & 0777);
@@ -78,10 +78,10 @@ std::optional<AIProxyCredentials> load_ai_proxy_credentials() {
     if (!data.is_mapping()) return std::nullopt;
     AIProxyCredentials credentials{trimmed_text(data, "client_id"), trimmed_text(data, "api_key")};
     if (credentials.complete()) return credentials;
-    VLOG_WARN(logger(), "В файле {} нет значений client_id и api_key.", text::path_text(*file));
+    VLOG_WARN(credentials_logger(), "В файле {} нет значений client_id и api_key.", text::path_text(*file));
   } catch (const std::exception&) {
     // The reader's message may quote the file's text: only the file is named.
-    VLOG_WARN(logger(), "Не удалось прочитать файл {} с данными авторизации AI-сервиса.", text::path_text(*file));
+    VLOG_WARN(credentials_logger(), "Не удалось прочитать файл {} с данными авторизации AI-сервиса.", text::path_text(*file));
   }
   return std::nullopt;
 }

@@ -4,16 +4,16 @@
 
 namespace velto {
 namespace {
-std::optional<ChildContext>& slot() {
+std::optional<ChildContext>& context_slot() {
   static std::optional<ChildContext> context;
   return context;
 }
 }  // namespace
 
-const ChildContext* current_child() { return slot() ? &*slot() : nullptr; }
+const ChildContext* current_child() { return context_slot() ? &*context_slot() : nullptr; }
 
-std::string current_process_name() { return slot() ? slot()->process_name : std::string("MainProcess"); }
+std::string current_process_name() { return context_slot() ? context_slot()->process_name : std::string("MainProcess"); }
 
-void detail::set_current_child(ChildContext context) { slot() = std::move(context); }
+void detail::set_current_child(ChildContext context) { context_slot() = std::move(context); }
 
 }  // namespace velto

@@ -33,7 +33,7 @@ struct StoppableThread::State {
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& new_threading_logger() {
   static const auto instance = log::get("velto.infrastructure.concurrency.new_threading");
   return instance;
 }
@@ -54,7 +54,7 @@ LiveThreads& live_threads() {
 
 void report_error(const StoppableThread::State& state, const std::exception_ptr& error) {
   const auto description = describe_error(error);
-  VLOG_ERROR(logger(), "Ошибка в потоке {}: {}\n{}", state.name, description.message, description.traceback);
+  VLOG_ERROR(new_threading_logger(), "Ошибка в потоке {}: {}\n{}", state.name, description.message, description.traceback);
   const auto dialogs = dialogs::installed();
   if (state.on_error) {
     const auto handler = state.on_error;
@@ -62,7 +62,7 @@ void report_error(const StoppableThread::State& state, const std::exception_ptr&
     try {
       handler(error);
     } catch (...) {
-      VLOG_ERROR(logger(), "Ошибка в обработчике ошибки потока {}: {}", state.name, own_text(std::current_exception()));
+      VLOG_ERROR(new_threading_logger(), "Ошибка в обработчике ошибки потока {}: {}", state.name, own_text(std::current_exception()));
     }
     return;
   }
@@ -90,7 +90,7 @@ void run(const std::shared_ptr<StoppableThread::State>& state) {
       report_error(*state, error);
     }
   }
-  VLOG_INFO(logger(), "Завершение потока {}", state->name);
+  VLOG_INFO(new_threading_logger(), "Завершение потока {}", state->name);
   state->stop_flag.store(true);
   current_state = nullptr;
   state->target = nullptr;  // captured resources go with the thread, not with the last handle

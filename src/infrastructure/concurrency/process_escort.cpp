@@ -11,7 +11,7 @@
 namespace velto {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& process_escort_logger() {
   static const auto instance = log::get("velto.infrastructure.concurrency.new_process");
   return instance;
 }
@@ -33,7 +33,7 @@ ProcessEscort::ProcessEscort(std::string path_rm)
     : path_rm_(std::move(path_rm)), process_name_(current_process_name()) {}
 
 int ProcessEscort::fix_beginning_process(IExchange& exchange, std::shared_ptr<InterProcessLock> lock) {
-  VLOG_INFO(logger(), "\n\nЗапущен процесс {}\n", process_name_);
+  VLOG_INFO(process_escort_logger(), "\n\nЗапущен процесс {}\n", process_name_);
   const int rm_id = number_of(process_name_);
   exchange.append(ExchangeList::start, process_name_);
   LockProcess::install(std::move(lock));
@@ -43,7 +43,7 @@ int ProcessEscort::fix_beginning_process(IExchange& exchange, std::shared_ptr<In
 void ProcessEscort::fix_end_process(IExchange& exchange, IResults& results, Record result) {
   results.store(path_rm_, std::move(result));
   exchange.append(ExchangeList::end, process_name_);
-  VLOG_INFO(logger(), "Завершен процесс {}", process_name_);
+  VLOG_INFO(process_escort_logger(), "Завершен процесс {}", process_name_);
 }
 
 bool ask_yes_no_once(IExchange& exchange, const std::string& key, const std::string& caption,

@@ -7,7 +7,7 @@
 namespace velto {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& process_info_logger() {
   static const auto instance = log::get("velto.infrastructure.concurrency.new_process");
   return instance;
 }
@@ -94,7 +94,7 @@ void ProcessInfo::plus_one() {
     done = ++s.state.number_completed;
     total = s.state.count_processes;
   }
-  VLOG_DEBUG(logger(), "Завершён процесс. Текущее количество: {}/{}", done, total);
+  VLOG_DEBUG(process_info_logger(), "Завершён процесс. Текущее количество: {}/{}", done, total);
 }
 
 int ProcessInfo::percent_completed_processes() { return state().percent_completed(); }

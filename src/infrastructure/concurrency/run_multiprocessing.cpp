@@ -34,7 +34,7 @@ constexpr auto kReapPoll = 10ms;
 constexpr std::string_view kStopBefore = "Остановка процесса ";
 constexpr std::string_view kStopAfter = " по запросу пользователя.";
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& run_multiprocessing_logger() {
   static const auto instance = log::get("velto.infrastructure.concurrency.new_process");
   return instance;
 }
@@ -45,7 +45,7 @@ const std::shared_ptr<spdlog::logger>& logger() {
   if (message.starts_with(type + ":")) message = text::strip(message.substr(type.size() + 1));
   const std::string text = "Ошибка при выполнении процесса.\n\nПроцесс: " + process_name + "\nТип ошибки: " + type +
                            "\nДетали: " + std::string(message);
-  VLOG_ERROR(logger(), "{}\n{}", text, failure.traceback);
+  VLOG_ERROR(run_multiprocessing_logger(), "{}\n{}", text, failure.traceback);
   throw ProcessFailureError(text, process_name, failure.traceback);
 }
 
@@ -90,7 +90,7 @@ class Chunk {
   void terminate_all(std::string_view before, std::string_view after) {
     for (auto& child : children) {
       if (!child->is_alive()) continue;
-      VLOG_WARN(logger(), "{}{}{}", before, child->name(), after);
+      VLOG_WARN(run_multiprocessing_logger(), "{}{}{}", before, child->name(), after);
       child->terminate(kTerminateWaitSeconds);
       child->channel().close();
     }
@@ -169,7 +169,7 @@ struct PoolEndHooks {
     try {
       process_hooks::run_pool_end();
     } catch (const std::exception& e) {
-      VLOG_ERROR(logger(), "Ошибка при завершении журнала процессов: {}", e.what());
+      VLOG_ERROR(run_multiprocessing_logger(), "Ошибка при завершении журнала процессов: {}", e.what());
     }
   }
 };
@@ -203,7 +203,7 @@ bool RunMultiprocessing::check_stop_process(IExchange* exchange) {
   if (exchange && exchange->exit()) return true;
   if (!StoppableThread::check_stopped()) return false;
   if (exchange) exchange->set_exit();
-  VLOG_WARN(logger(), "Остановка выполнения процессов по запросу из главного потока.");
+  VLOG_WARN(run_multiprocessing_logger(), "Остановка выполнения процессов по запросу из главного потока.");
   return true;
 }
 
@@ -227,7 +227,7 @@ PoolResult RunMultiprocessing::execute(const std::vector<std::filesystem::path>&
   });
 
   ProcessInfo::reset(static_cast<int>(paths.size()), at_once);
-  VLOG_INFO(logger(), "Запуск мультипроцессорной обработки {} РМ с использованием {} процессов.", paths.size(),
+  VLOG_INFO(run_multiprocessing_logger(), "Запуск мультипроцессорной обработки {} РМ с использованием {} процессов.", paths.size(),
             at_once);
 
   int number = 1;
@@ -245,7 +245,7 @@ PoolResult RunMultiprocessing::execute(const std::vector<std::filesystem::path>&
           std::to_string(number) + "_" + text::path_text(text::to_path(path).filename()), target_fun);
       if (check_stop_process(&exchange)) break;
       ++number;
-      VLOG_INFO(logger(), "Запущен процесс {}", child->name());
+      VLOG_INFO(run_multiprocessing_logger(), "Запущен процесс {}", child->name());
       child->start();
       pool_wire::send(child->channel(), init_message(*child, path, lock_file.path(), options, exchange.exit()));
       chunk.children.push_back(std::move(child));

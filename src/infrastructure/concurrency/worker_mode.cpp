@@ -23,7 +23,7 @@ namespace {
 
 using pool_wire::Json;
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& worker_mode_logger() {
   static const auto instance = log::get("velto.infrastructure.concurrency.new_process");
   return instance;
 }
@@ -170,7 +170,7 @@ int run_child(const std::string& target_name, int fd) {
     (*target)(context.path_rm, exchange, results, lock, named_args);
   } catch (...) {
     failure = describe_error(std::current_exception());
-    VLOG_ERROR(logger(), "Ошибка в процессе {}: {}\n{}", context.process_name, failure->message, failure->traceback);
+    VLOG_ERROR(worker_mode_logger(), "Ошибка в процессе {}: {}\n{}", context.process_name, failure->message, failure->traceback);
   }
   link->report(failure);
   return 0;

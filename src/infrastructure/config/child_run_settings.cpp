@@ -13,7 +13,7 @@ namespace {
 constexpr std::string_view kSettings = "settings";
 constexpr std::string_view kRunPaths = "run_paths";
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& child_run_settings_logger() {
   static const auto instance = log::get("velto.infrastructure.config.child_run_settings");
   return instance;
 }
@@ -47,7 +47,7 @@ void apply_child_run_payload(std::string_view payload) {
     try {
       USER.apply_task_settings(*settings);
     } catch (const std::exception& e) {
-      VLOG_ERROR(logger(), "Настройки задания не применены: {}\n{}", to_user_message_chain(e), format_traceback(e));
+      VLOG_ERROR(child_run_settings_logger(), "Настройки задания не применены: {}\n{}", to_user_message_chain(e), format_traceback(e));
     }
   }
   if (const yaml::Node* paths = node->find(kRunPaths)) {

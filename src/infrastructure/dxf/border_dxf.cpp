@@ -15,7 +15,7 @@
 namespace velto::dxf {
 namespace {
 
-auto logger() {
+auto border_dxf_logger() {
   static auto log = log::get("velto.infrastructure.dxf.border_dxf");
   return log;
 }
@@ -86,7 +86,7 @@ std::optional<Bounds> BaseBorderParser::get_bounds_from_rm_grf(const std::option
   const DxfBounds box = frame_bounds_to_dxf(Value{x_min}, Value{y_min}, Value{x_max - x_min},
                                             Value{std::abs(y_max - y_min)});
   Bounds bounds(box.xmin, box.ymin, box.xmax, box.ymax);
-  VLOG_DEBUG(logger(), "Границы области из РМ GRF: {}", bounds.to_string());
+  VLOG_DEBUG(border_dxf_logger(), "Границы области из РМ GRF: {}", bounds.to_string());
   return bounds;
 }
 
@@ -114,7 +114,7 @@ std::optional<Bounds> SelectedNodesParser::compute_bounds() {
   NodeSet nodes;
   add_numbers(nodes, tables.node().get_array("ny", std::string("sel")));
   add_numbers(nodes, tables.vetv().get_array("ip,iq", std::string("sel")));
-  VLOG_DEBUG(logger(), "Выделенные узлы для границ графики: {}", set_text(nodes));
+  VLOG_DEBUG(border_dxf_logger(), "Выделенные узлы для границ графики: {}", set_text(nodes));
   // Nothing marked: a stop with the reason, rather than a conversion failing later without one.
   if (nodes.empty()) throw ValueError(kNothingMarked);
   auto bounds = get_bounds_from_rm_grf(nodes);
@@ -131,7 +131,7 @@ std::optional<Bounds> NodesParser::compute_bounds() {
     if (!number.empty()) nodes.insert(text::parse_int(number));
   }
   if (nodes.empty()) throw ValueError("Список узлов пуст");
-  VLOG_DEBUG(logger(), "Выделенные узлы для границ графики: {}", set_text(nodes));
+  VLOG_DEBUG(border_dxf_logger(), "Выделенные узлы для границ графики: {}", set_text(nodes));
   auto bounds = get_bounds_from_rm_grf(nodes);
   if (!bounds) throw ValueError("Узлы " + set_text(nodes) + " не найдены на графике РМ");
   return bounds;

@@ -12,7 +12,7 @@
 namespace velto::dxf {
 namespace {
 
-auto logger() {
+auto color_service_logger() {
   static auto log = log::get("velto.infrastructure.dxf.color_service");
   return log;
 }
@@ -67,7 +67,7 @@ std::string hex(std::uint32_t rgb) {
 std::string color_of_index(int index) {
   if (index == ColorService::BYBLOCK || index == ColorService::WHITE_ACI) return ColorService::DEFAULT_COLOR;
   if (const auto rgb = ColorService::aci_to_rgb(index)) return hex(*rgb);
-  VLOG_DEBUG(logger(), "Неподдерживаемый ACI индекс: {}", index);
+  VLOG_DEBUG(color_service_logger(), "Неподдерживаемый ACI индекс: {}", index);
   return ColorService::DEFAULT_COLOR;
 }
 

@@ -12,7 +12,7 @@
 namespace velto::dxf {
 namespace {
 
-auto logger() {
+auto converter_logger() {
   static auto log = log::get("velto.infrastructure.dxf.converter");
   return log;
 }
@@ -28,7 +28,7 @@ bool SVGConversionStrategy::convert(const std::filesystem::path& dxf_path, const
     SVGRenderer renderer(output_path, area, width_mm, height_mm, options.dpi, options.line_scale, options.text_scale);
     renderer.render_entities(entities);
     renderer.save();
-    VLOG_INFO(logger(),
+    VLOG_INFO(converter_logger(),
               "SVG конвертация завершена: {} ({}x{} мм, {} DPI, {} сущностей, масштаб линий: {}, масштаб текста: {})",
               text::path_text(output_path), text::float_repr(renderer.actual_width_mm()),
               text::float_repr(renderer.actual_height_mm()), text::float_repr(renderer.actual_dpi()), entities.size(),
@@ -36,7 +36,7 @@ bool SVGConversionStrategy::convert(const std::filesystem::path& dxf_path, const
     return true;
   } catch (const std::exception& e) {
     last_error_ = std::current_exception();
-    VLOG_ERROR(logger(), "Ошибка при конвертации DXF -> SVG: {}\n{}", e.what(), format_traceback(e));
+    VLOG_ERROR(converter_logger(), "Ошибка при конвертации DXF -> SVG: {}\n{}", e.what(), format_traceback(e));
     return false;
   }
 }

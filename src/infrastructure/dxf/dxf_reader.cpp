@@ -26,7 +26,7 @@
 namespace velto::dxf {
 namespace {
 
-auto logger() {
+auto dxf_reader_logger() {
   static auto log = log::get("velto.infrastructure.dxf.reader");
   return log;
 }
@@ -211,7 +211,7 @@ class Extents {
 }  // namespace
 
 std::shared_ptr<const DxfDocument> DXFReader::read(const std::filesystem::path& path, std::string_view encoding) {
-  VLOG_INFO(logger(), "Чтение DXF файла: {}", text::path_text(path));
+  VLOG_INFO(dxf_reader_logger(), "Чтение DXF файла: {}", text::path_text(path));
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error))
     throw FileNotFoundError("DXF файл не найден: " + text::path_text(path));
@@ -269,7 +269,7 @@ Bounds DXFReader::calculate_bounds(const DxfDocument& document) {
   if (!extents.any())
     throw ValueError("Не удалось определить границы чертежа: в чертеже нет сущностей с координатами");
   const Bounds bounds = extents.bounds();
-  VLOG_DEBUG(logger(), "Вычислены границы чертежа: {}", bounds.to_string());
+  VLOG_DEBUG(dxf_reader_logger(), "Вычислены границы чертежа: {}", bounds.to_string());
   return bounds;
 }
 
@@ -277,7 +277,7 @@ EntityList DXFReader::get_all_entities(const std::shared_ptr<const DxfDocument>&
   EntityList list{document, {}};
   list.entities.reserve(document->entities.size());
   for (const DxfEntity& e : document->entities) list.entities.push_back(&e);
-  VLOG_DEBUG(logger(), "Получено сущностей: {}", list.entities.size());
+  VLOG_DEBUG(dxf_reader_logger(), "Получено сущностей: {}", list.entities.size());
   return list;
 }
 

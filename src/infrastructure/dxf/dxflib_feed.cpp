@@ -17,28 +17,28 @@ std::string_view library_stripped(std::string_view line) {
 
 bool is_zero(std::string_view value) { return value == "0" || value == "0.0"; }
 
-enum class Kind { other, line, circle_or_arc, text, polyline_part };
+enum class EntityKind { other, line, circle_or_arc, text, polyline_part };
 
-Kind kind_of(std::string_view type) {
-  if (type == "LINE") return Kind::line;
-  if (type == "CIRCLE" || type == "ARC") return Kind::circle_or_arc;
-  if (type == "TEXT") return Kind::text;
-  if (type == "LWPOLYLINE" || type == "POLYLINE" || type == "VERTEX" || type == "SEQEND") return Kind::polyline_part;
-  return Kind::other;
+EntityKind kind_of(std::string_view type) {
+  if (type == "LINE") return EntityKind::line;
+  if (type == "CIRCLE" || type == "ARC") return EntityKind::circle_or_arc;
+  if (type == "TEXT") return EntityKind::text;
+  if (type == "LWPOLYLINE" || type == "POLYLINE" || type == "VERTEX" || type == "SEQEND") return EntityKind::polyline_part;
+  return EntityKind::other;
 }
 
 // Groups of an entity of this kind that no callback of the reader uses, or that only repeat the
 // library's default (a single-line text's rotation of 0).
-bool unread(Kind kind, int code, std::string_view value_line) {
-  if (kind == Kind::other) return false;
+bool unread(EntityKind kind, int code, std::string_view value_line) {
+  if (kind == EntityKind::other) return false;
   // handle, subclass marker, line-type scale, line weight
   if (code == 5 || code == 100 || code == 48 || code == 370) return true;
   switch (kind) {
-    case Kind::line:
+    case EntityKind::line:
       return code == 30 || code == 31;
-    case Kind::circle_or_arc:
+    case EntityKind::circle_or_arc:
       return code == 30;
-    case Kind::text:  // Z, alignment point, width factor, oblique angle, style, mirroring, justification
+    case EntityKind::text:  // Z, alignment point, width factor, oblique angle, style, mirroring, justification
       return code == 30 || code == 11 || code == 21 || code == 31 || code == 41 || code == 51 || code == 7 ||
              (code >= 71 && code <= 73) || (code == 50 && is_zero(library_stripped(value_line)));
     default:
@@ -73,7 +73,7 @@ DxflibFeed make_dxflib_feed(std::string_view text) {
   Lines lines(text);
   std::string_view code_line, value_line;
   bool section_starts = false, in_entities = false;
-  Kind kind = Kind::other;
+  EntityKind kind = EntityKind::other;
   std::size_t kept_from = 0;  // start of the text not yet copied
   while (lines.next(code_line) && lines.next(value_line)) {
     const std::string_view code_text = library_stripped(code_line);
@@ -92,7 +92,7 @@ DxflibFeed make_dxflib_feed(std::string_view text) {
       section_starts = false;
     }
     // The library starts a new record at group 9 as well as at group 0.
-    if (code == 0 || code == 9) kind = in_entities ? kind_of(value) : Kind::other;
+    if (code == 0 || code == 9) kind = in_entities ? kind_of(value) : EntityKind::other;
     if (in_entities && unread(kind, code, value_line)) {
       const auto group_start = static_cast<std::size_t>(code_line.data() - text.data());
       feed.text.append(text.substr(kept_from, group_start - kept_from));

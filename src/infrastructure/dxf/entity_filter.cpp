@@ -11,7 +11,7 @@
 namespace velto::dxf {
 namespace {
 
-auto logger() {
+auto entity_filter_logger() {
   static auto log = log::get("velto.infrastructure.dxf.entity_filter");
   return log;
 }
@@ -31,7 +31,7 @@ bool EntityFilter::passes(const DxfEntity& e) const {
   if (type == "LWPOLYLINE" || type == "POLYLINE")
     return std::any_of(e.points.begin(), e.points.end(),
                        [&](const DxfPoint& p) { return bounds_.contains_point(p.x, p.y); });
-  VLOG_DEBUG(logger(), "Неизвестный тип сущности: {}, включен в фильтр", type);
+  VLOG_DEBUG(entity_filter_logger(), "Неизвестный тип сущности: {}, включен в фильтр", type);
   return true;
 }
 
@@ -49,15 +49,15 @@ EntityList EntityFilter::filter_entities(const EntityList& entities) {
 }
 
 void EntityFilter::log_statistics() const {
-  if (!logger()->should_log(spdlog::level::debug)) return;
-  VLOG_DEBUG(logger(), "=== Статистика фильтрации ===");
-  VLOG_DEBUG(logger(), "Всего сущностей: {}", statistics_.at("total"));
-  VLOG_DEBUG(logger(), "Попало в границы: {}", statistics_.at("filtered"));
+  if (!entity_filter_logger()->should_log(spdlog::level::debug)) return;
+  VLOG_DEBUG(entity_filter_logger(), "=== Статистика фильтрации ===");
+  VLOG_DEBUG(entity_filter_logger(), "Всего сущностей: {}", statistics_.at("total"));
+  VLOG_DEBUG(entity_filter_logger(), "Попало в границы: {}", statistics_.at("filtered"));
   std::map<std::string, int> by_type;
   for (const auto& [key, count] : statistics_)
     if (key.starts_with("type_")) by_type[key.substr(5)] = count;
-  if (!by_type.empty()) VLOG_DEBUG(logger(), "По типам: {}", by_type);
-  VLOG_DEBUG(logger(), "Границы: {}", bounds_.to_string());
+  if (!by_type.empty()) VLOG_DEBUG(entity_filter_logger(), "По типам: {}", by_type);
+  VLOG_DEBUG(entity_filter_logger(), "Границы: {}", bounds_.to_string());
 }
 
 }  // namespace velto::dxf

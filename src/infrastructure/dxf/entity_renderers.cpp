@@ -13,7 +13,7 @@
 namespace velto::dxf {
 namespace {
 
-auto logger() {
+auto entity_renderers_logger() {
   static auto log = log::get("velto.infrastructure.dxf.entity_renderers");
   return log;
 }
@@ -165,7 +165,7 @@ std::unique_ptr<EntityRenderer> RendererFactory::create_renderer(std::string_vie
   if (type == "MTEXT") return std::make_unique<MTextRenderer>(transformer, bounds);
   if (type == "LWPOLYLINE") return std::make_unique<LWPolylineRenderer>(transformer, bounds);
   if (type == "POLYLINE") return std::make_unique<PolylineRenderer>(transformer, bounds);
-  VLOG_DEBUG(logger(), "Нет рендерера для типа сущности: {}", type);
+  VLOG_DEBUG(entity_renderers_logger(), "Нет рендерера для типа сущности: {}", type);
   return nullptr;
 }
 

@@ -12,7 +12,7 @@
 namespace velto::dxf {
 namespace {
 
-auto logger() {
+auto inkscape_service_logger() {
   static auto log = log::get("velto.infrastructure.dxf.inkscape_service");
   return log;
 }
@@ -42,7 +42,7 @@ bool InkscapeConverter::svg_to_emf(const std::filesystem::path& svg_path, const 
                                    std::chrono::seconds timeout) const {
   std::error_code exists_error;
   if (!std::filesystem::is_regular_file(svg_path, exists_error)) {
-    VLOG_ERROR(logger(), "SVG файл не найден: {}", text::path_text(svg_path));
+    VLOG_ERROR(inkscape_service_logger(), "SVG файл не найден: {}", text::path_text(svg_path));
     return false;
   }
   if (timeout.count() <= 0) timeout = std::chrono::seconds(TIMEOUT_SECONDS);
@@ -51,22 +51,22 @@ bool InkscapeConverter::svg_to_emf(const std::filesystem::path& svg_path, const 
     const std::vector<std::string> argv = {text::path_text(config_.path()), "--export-type=emf",
                                            "--export-filename=" + text::path_text(std::filesystem::absolute(emf_path)),
                                            text::path_text(std::filesystem::absolute(svg_path))};
-    VLOG_DEBUG(logger(), "Выполнение команды Inkscape: {}", text::join(argv, " "));
+    VLOG_DEBUG(inkscape_service_logger(), "Выполнение команды Inkscape: {}", text::join(argv, " "));
     const process::ProgramRun run = process::run_program(argv, timeout);
     if (run.timed_out()) {
-      VLOG_ERROR(logger(), "Inkscape {}: превышено время ожидания ({}s)", kOperation, timeout.count());
+      VLOG_ERROR(inkscape_service_logger(), "Inkscape {}: превышено время ожидания ({}s)", kOperation, timeout.count());
       return false;
     }
     if (*run.exit_code == 0) {
-      VLOG_INFO(logger(), "Inkscape {}: успешно", kOperation);
+      VLOG_INFO(inkscape_service_logger(), "Inkscape {}: успешно", kOperation);
       return true;
     }
-    VLOG_ERROR(logger(), "Inkscape {}: ошибка (код {})", kOperation, *run.exit_code);
-    if (!text::strip(run.errors).empty()) VLOG_ERROR(logger(), "Stderr: {}", text::strip(run.errors));
-    if (!text::strip(run.output).empty()) VLOG_DEBUG(logger(), "Stdout: {}", text::strip(run.output));
+    VLOG_ERROR(inkscape_service_logger(), "Inkscape {}: ошибка (код {})", kOperation, *run.exit_code);
+    if (!text::strip(run.errors).empty()) VLOG_ERROR(inkscape_service_logger(), "Stderr: {}", text::strip(run.errors));
+    if (!text::strip(run.output).empty()) VLOG_DEBUG(inkscape_service_logger(), "Stdout: {}", text::strip(run.output));
     return false;
   } catch (const std::exception& e) {
-    VLOG_ERROR(logger(), "Inkscape {}: исключение - {}\n{}", kOperation, e.what(), format_traceback(e));
+    VLOG_ERROR(inkscape_service_logger(), "Inkscape {}: исключение - {}\n{}", kOperation, e.what(), format_traceback(e));
     return false;
   }
 }

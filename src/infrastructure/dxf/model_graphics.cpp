@@ -11,7 +11,7 @@
 namespace velto::dxf {
 namespace {
 
-auto logger() {
+auto model_graphics_logger() {
   static auto log = log::get("velto.infrastructure.dxf.model_graphics");
   return log;
 }
@@ -42,9 +42,9 @@ void save_model_graphics(rastr::RastrModel& model, const std::filesystem::path& 
     const auto bounds = apply_border(parser->get_bounds(), parameters);
     DXFConverter::convert_to_svg(dxf_path, svg_path, bounds, parser->get_width_mm());
     std::filesystem::remove(dxf_path);
-    VLOG_DEBUG(logger(), "Файл SVG сохранён: {}", text::path_text(svg_path));
+    VLOG_DEBUG(model_graphics_logger(), "Файл SVG сохранён: {}", text::path_text(svg_path));
   } catch (const std::exception& e) {
-    VLOG_WARN(logger(), "Ошибка сохранения графики: {}", to_user_message_chain(e));
+    VLOG_WARN(model_graphics_logger(), "Ошибка сохранения графики: {}", to_user_message_chain(e));
     std::error_code ignored;
     std::filesystem::remove(dxf_path, ignored);
     throw;

@@ -17,7 +17,7 @@
 namespace velto::dxf {
 namespace {
 
-auto logger() {
+auto renderer_logger() {
   static auto log = log::get("velto.infrastructure.dxf.renderer");
   return log;
 }
@@ -28,7 +28,7 @@ constexpr double kMinLineWidth = 0.3, kMaxLineWidth = 1.0;
 double resolve_height_mm(const Bounds& bounds, double width_mm, std::optional<double> height_mm) {
   if (height_mm) {
     if (*height_mm > 0) return *height_mm;
-    VLOG_WARN(logger(), "Получена неположительная высота {} мм, будет использована минимальная высота 1 мм",
+    VLOG_WARN(renderer_logger(), "Получена неположительная высота {} мм, будет использована минимальная высота 1 мм",
               text::float_repr(*height_mm));
     return 1;
   }
@@ -46,7 +46,7 @@ int pixels(double mm, double dpi) {
 int fitting_margin(int width_px, int height_px) {
   const int room = std::max(0, (std::min(width_px, height_px) - 1) / 2);
   if (SVGRenderer::kMargin <= room) return SVGRenderer::kMargin;
-  VLOG_WARN(logger(), "Отступ {} px слишком велик для размеров {}x{} px, уменьшаю до {} px", SVGRenderer::kMargin,
+  VLOG_WARN(renderer_logger(), "Отступ {} px слишком велик для размеров {}x{} px, уменьшаю до {} px", SVGRenderer::kMargin,
             width_px, height_px, room);
   return room;
 }
@@ -119,14 +119,14 @@ void SVGRenderer::render_entities(const EntityList& entities) {
 }
 
 void SVGRenderer::log_statistics() const {
-  if (!logger()->should_log(spdlog::level::debug)) return;
-  VLOG_DEBUG(logger(), "=== Статистика рендеринга ===");
-  VLOG_DEBUG(logger(), "Всего сущностей: {}", statistics_.at("total"));
+  if (!renderer_logger()->should_log(spdlog::level::debug)) return;
+  VLOG_DEBUG(renderer_logger(), "=== Статистика рендеринга ===");
+  VLOG_DEBUG(renderer_logger(), "Всего сущностей: {}", statistics_.at("total"));
   std::map<std::string, int> rendered;
   for (const auto& [key, count] : statistics_)
     if (key.starts_with("rendered_")) rendered[key.substr(9)] = count;
-  if (!rendered.empty()) VLOG_DEBUG(logger(), "Отрендерено по типам: {}", rendered);
-  if (statistics_.at("unsupported") > 0) VLOG_DEBUG(logger(), "Неподдерживаемых типов: {}", statistics_.at("unsupported"));
+  if (!rendered.empty()) VLOG_DEBUG(renderer_logger(), "Отрендерено по типам: {}", rendered);
+  if (statistics_.at("unsupported") > 0) VLOG_DEBUG(renderer_logger(), "Неподдерживаемых типов: {}", statistics_.at("unsupported"));
 }
 
 void SVGRenderer::save() {
@@ -146,7 +146,7 @@ void SVGRenderer::save() {
   background.attribute("width") = width.c_str();
   background.attribute("height") = height.c_str();
   document_->save(output_path_);
-  VLOG_INFO(logger(), "SVG документ сохранен: {}", text::path_text(output_path_));
+  VLOG_INFO(renderer_logger(), "SVG документ сохранен: {}", text::path_text(output_path_));
 }
 
 }  // namespace velto::dxf

@@ -22,7 +22,7 @@
 namespace velto {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& crash_hooks_logger() {
   static const auto instance = log::get("velto.infrastructure.errors.crash_hooks");
   return instance;
 }
@@ -35,7 +35,7 @@ void on_terminate() {
   if (const std::exception_ptr error = std::current_exception()) {
     bags_view(error);
   } else {
-    VLOG_CRITICAL(logger(), "Критическая ошибка: программа завершена без обработанной ошибки");
+    VLOG_CRITICAL(crash_hooks_logger(), "Критическая ошибка: программа завершена без обработанной ошибки");
   }
   log::flush_all();
   if (previous_terminate != nullptr) previous_terminate();
@@ -44,7 +44,7 @@ void on_terminate() {
 
 // ---- fatal signals: only write(2) and the stack dump below are used here ----
 
-void write_all(int fd, const char* text, std::size_t size) {
+void write_all_or_give_up(int fd, const char* text, std::size_t size) {
   while (size > 0) {
 #ifdef _WIN32
     const int written = _write(fd, text, static_cast<unsigned>(size));
@@ -57,7 +57,7 @@ void write_all(int fd, const char* text, std::size_t size) {
   }
 }
 
-const char* signal_name(int signal) {
+const char* crash_signal_name(int signal) {
   switch (signal) {
     case SIGSEGV: return "SIGSEGV";
     case SIGABRT: return "SIGABRT";
@@ -90,7 +90,7 @@ void on_fatal_signal(int signal) {
 #endif
     length += std::strftime(line, sizeof line, "[%Y-%m-%d %H:%M:%S] [crash_hooks:0] CRITICAL - ", &local);
     const char* message = "Критическая ошибка: сигнал ";
-    const char* name = signal_name(signal);
+    const char* name = crash_signal_name(signal);
     for (const char* part : {message, name, "\n"}) {
       const std::size_t size = std::strlen(part);
       if (length + size >= sizeof line) break;
@@ -105,7 +105,7 @@ void on_fatal_signal(int signal) {
     const int depth = ::backtrace(frames, 64);
 #endif
     for (std::size_t i = 0; i < count; ++i) {
-      write_all(targets[i], line, length);
+      write_all_or_give_up(targets[i], line, length);
 #ifndef _WIN32
       ::backtrace_symbols_fd(frames, depth, targets[i]);
 #endif
@@ -119,7 +119,7 @@ void on_fatal_signal(int signal) {
 
 void bags_view(const std::exception_ptr& error, bool wait_for_dialog) {
   try {
-    VLOG_CRITICAL(logger(), "Критическая ошибка: {}\n{}", own_text(error), format_traceback(error));
+    VLOG_CRITICAL(crash_hooks_logger(), "Критическая ошибка: {}\n{}", own_text(error), format_traceback(error));
   } catch (...) {
     // Logging itself failed: nothing is left to report to.
   }
@@ -134,13 +134,13 @@ void bags_view(const std::exception_ptr& error, bool wait_for_dialog) {
         try {
           port->show_info("Критическая ошибка", text);
         } catch (const std::exception& e) {
-          VLOG_ERROR(logger(), "Ошибка при показе диалога: {}", e.what());
+          VLOG_ERROR(crash_hooks_logger(), "Ошибка при показе диалога: {}", e.what());
         }
       });
   } catch (const std::exception& e) {
-    VLOG_ERROR(logger(), "Ошибка при показе диалога: {}\n{}", e.what(), format_traceback(e));
+    VLOG_ERROR(crash_hooks_logger(), "Ошибка при показе диалога: {}\n{}", e.what(), format_traceback(e));
   } catch (...) {
-    VLOG_ERROR(logger(), "Ошибка при показе диалога: неизвестная ошибка");
+    VLOG_ERROR(crash_hooks_logger(), "Ошибка при показе диалога: неизвестная ошибка");
   }
 }
 

@@ -10,7 +10,7 @@
 namespace velto {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& rastr_check_logger() {
   static const auto instance = log::get("velto.infrastructure.errors.rastr_check");
   return instance;
 }
@@ -28,7 +28,7 @@ void checking_bit_depth() {
       port->post_to_gui([port, text] { port->show_info("Ошибка COM объект Astra.Rastr", text); });
     rethrow_as(ValueError(text));
   }
-  VLOG_DEBUG(logger(), "Объект Astra.Rastr создан");
+  VLOG_DEBUG(rastr_check_logger(), "Объект Astra.Rastr создан");
 }
 
 }  // namespace velto

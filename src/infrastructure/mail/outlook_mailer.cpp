@@ -11,7 +11,7 @@
 namespace velto {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& outlook_mailer_logger() {
   static const auto instance = log::get("velto.infrastructure.mail.outlook_mailer");
   return instance;
 }
@@ -21,7 +21,7 @@ const std::shared_ptr<spdlog::logger>& logger() {
 bool OutlookMailer::send_email(const std::string& /*to_address*/, const std::string& /*subject*/,
                                const std::string& /*body*/, const Paths& /*attachments*/, const std::string& /*cc*/,
                                const std::string& /*bcc*/, bool /*html_format*/) {
-  VLOG_WARN(logger(), "Отправка почты через Outlook недоступна: COM-автоматизация поддерживается только на Windows.");
+  VLOG_WARN(outlook_mailer_logger(), "Отправка почты через Outlook недоступна: COM-автоматизация поддерживается только на Windows.");
   return false;
 }
 
@@ -35,11 +35,11 @@ bool OutlookMailer::create_draft(const std::string& to_address, const std::strin
     message.attachments = attachments;
     const auto draft = mail::write_eml_draft(message);
     if (display) mail::open_draft(draft);
-    VLOG_INFO(logger(), "Черновик письма создан");
-    VLOG_INFO(logger(), "Файл письма: {}", text::path_text(draft));
+    VLOG_INFO(outlook_mailer_logger(), "Черновик письма создан");
+    VLOG_INFO(outlook_mailer_logger(), "Файл письма: {}", text::path_text(draft));
     return true;
   } catch (const std::exception& e) {
-    VLOG_ERROR(logger(), "Ошибка при создании черновика: {}\n{}", e.what(), format_traceback(e));
+    VLOG_ERROR(outlook_mailer_logger(), "Ошибка при создании черновика: {}\n{}", e.what(), format_traceback(e));
     return false;
   }
 }

@@ -16,7 +16,7 @@ namespace {
 
 using ObjectPtr = std::shared_ptr<AutomationObject>;
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& outlook_mailer_windows_logger() {
   static const auto instance = log::get("velto.infrastructure.mail.outlook_mailer");
   return instance;
 }
@@ -42,12 +42,12 @@ ObjectPtr available_outlook() {
     const std::string lowered = text::to_lower(e.what());
     if (lowered.find("outlook") != std::string::npos || lowered.find("0x800401f3") != std::string::npos ||
         lowered.find("0x80040154") != std::string::npos) {
-      VLOG_WARN(logger(),
+      VLOG_WARN(outlook_mailer_windows_logger(),
                 "Microsoft Outlook не установлен или ни разу не запускался. Установите Outlook, запустите его и "
                 "настройте учётную запись.\n{}",
                 format_traceback(e));
     } else {
-      VLOG_ERROR(logger(), "Ошибка при подключении к Outlook: {}\n{}", e.what(), format_traceback(e));
+      VLOG_ERROR(outlook_mailer_windows_logger(), "Ошибка при подключении к Outlook: {}\n{}", e.what(), format_traceback(e));
     }
     return nullptr;
   }
@@ -57,20 +57,20 @@ ObjectPtr available_outlook() {
     const ObjectPtr name_space = std::get<ObjectPtr>(mapi);
     try {
       if (count_of(*name_space->get_object("Folders")) == 0) {
-        VLOG_WARN(logger(),
+        VLOG_WARN(outlook_mailer_windows_logger(),
                   "Outlook не настроен: не найдено ни одного профиля. Откройте Outlook из меню Пуск, добавьте учётную "
                   "запись (Файл → Сведения → Добавить учётную запись) и повторите отправку.");
         return nullptr;
       }
     } catch (const std::exception& e) {
-      VLOG_WARN(logger(),
+      VLOG_WARN(outlook_mailer_windows_logger(),
                 "Outlook установлен, но профиль не настроен (открыто окно «Новая конфигурация»). Завершите мастер "
                 "настройки Outlook, перезапустите его и повторите отправку.\n{}",
                 format_traceback(e));
       return nullptr;
     }
     if (count_of(*name_space->get_object("Accounts")) == 0) {
-      VLOG_WARN(logger(),
+      VLOG_WARN(outlook_mailer_windows_logger(),
                 "В Outlook не настроена ни одна учётная запись. Добавьте учётную запись (Файл → Добавить учётную "
                 "запись) и повторите.");
       return nullptr;
@@ -78,14 +78,14 @@ ObjectPtr available_outlook() {
     try {
       const ObjectPtr user = name_space->get_object("CurrentUser");
       if (!user || text_of(user->get("Name")).empty()) {
-        VLOG_WARN(logger(), "Не удалось определить учётную запись Outlook по умолчанию. Проверьте настройки Outlook.");
+        VLOG_WARN(outlook_mailer_windows_logger(), "Не удалось определить учётную запись Outlook по умолчанию. Проверьте настройки Outlook.");
         return nullptr;
       }
     } catch (const std::exception& e) {
-      VLOG_DEBUG(logger(), "CurrentUser недоступен\n{}", format_traceback(e));
+      VLOG_DEBUG(outlook_mailer_windows_logger(), "CurrentUser недоступен\n{}", format_traceback(e));
     }
   } catch (const std::exception& e) {
-    VLOG_WARN(logger(),
+    VLOG_WARN(outlook_mailer_windows_logger(),
               "Не удалось получить доступ к профилю Outlook ({}). Запустите Outlook вручную, завершите настройку "
               "учётной записи и повторите.\n{}",
               e.what(), format_traceback(e));
@@ -106,7 +106,7 @@ void attach(AutomationObject& mail, const OutlookMailer::Paths& attachments, boo
   for (const auto& file : attachments) {
     std::error_code error;
     if (!std::filesystem::exists(file, error)) {
-      if (warn_missing) VLOG_WARN(logger(), "Файл вложения не найден: {}", text::path_text(file));
+      if (warn_missing) VLOG_WARN(outlook_mailer_windows_logger(), "Файл вложения не найден: {}", text::path_text(file));
       continue;
     }
     list->call("Add", {text::path_text(std::filesystem::absolute(file))});
@@ -127,10 +127,10 @@ bool OutlookMailer::send_email(const std::string& to_address, const std::string&
     if (!bcc.empty()) mail->put("BCC", bcc);
     attach(*mail, attachments, true);
     mail->call("Send");
-    VLOG_INFO(logger(), "Письмо успешно отправлено на {}", to_address);
+    VLOG_INFO(outlook_mailer_windows_logger(), "Письмо успешно отправлено на {}", to_address);
     return true;
   } catch (const std::exception& e) {
-    VLOG_ERROR(logger(), "Ошибка при отправке письма: {}\n{}", e.what(), format_traceback(e));
+    VLOG_ERROR(outlook_mailer_windows_logger(), "Ошибка при отправке письма: {}\n{}", e.what(), format_traceback(e));
     return false;
   }
 }
@@ -144,10 +144,10 @@ bool OutlookMailer::create_draft(const std::string& to_address, const std::strin
     mail->put("Body", body);
     attach(*mail, attachments, false);
     mail->call(display ? "Display" : "Save");
-    VLOG_INFO(logger(), "Черновик письма создан");
+    VLOG_INFO(outlook_mailer_windows_logger(), "Черновик письма создан");
     return true;
   } catch (const std::exception& e) {
-    VLOG_ERROR(logger(), "Ошибка при создании черновика: {}\n{}", e.what(), format_traceback(e));
+    VLOG_ERROR(outlook_mailer_windows_logger(), "Ошибка при создании черновика: {}\n{}", e.what(), format_traceback(e));
     return false;
   }
 }

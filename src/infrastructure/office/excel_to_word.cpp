@@ -10,7 +10,7 @@
 namespace velto {
 namespace {
 
-auto logger() {
+auto excel_to_word_logger() {
   static auto log = log::get("velto.infrastructure.office.excel_to_word");
   return log;
 }
@@ -31,7 +31,7 @@ namespace detail {
 void report_word_export_failure(const std::filesystem::path& path_xl, const std::exception& failure) {
   const std::string message = "Произошла ошибка: " + std::string(failure.what()) + " с файлом " +
                               text::path_text(path_xl) + "." + std::string(OFFICE_CONSTANTS.other.office_msg_error);
-  VLOG_ERROR(logger(), "{}\n{}", message, format_traceback(failure));
+  VLOG_ERROR(excel_to_word_logger(), "{}\n{}", message, format_traceback(failure));
   CalcMessagesCollector::add(CATEGORY_ERROR, kWordExportMessagesSource, message);
 }
 

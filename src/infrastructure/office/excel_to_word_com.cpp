@@ -19,7 +19,7 @@
 namespace velto::detail {
 namespace {
 
-auto logger() {
+auto excel_to_word_com_logger() {
   static auto log = log::get("velto.infrastructure.office.excel_to_word");
   return log;
 }
@@ -101,13 +101,13 @@ void save_outputs(AutomationObject& document, const WordExportRequest& request) 
   if (request.save_docx) {
     std::filesystem::path docx_path = base;
     docx_path += ".docx";
-    VLOG_INFO(logger(), "Сохранение {}", text::path_text(docx_path));
+    VLOG_INFO(excel_to_word_com_logger(), "Сохранение {}", text::path_text(docx_path));
     document.call("SaveAs2", {text::path_text(std::filesystem::absolute(docx_path)), kWordDocumentFormat});
   }
   if (request.save_pdf) {
     std::filesystem::path pdf_path = base;
     pdf_path += ".pdf";
-    VLOG_INFO(logger(), "Сохранение {}", text::path_text(pdf_path));
+    VLOG_INFO(excel_to_word_com_logger(), "Сохранение {}", text::path_text(pdf_path));
     export_document_as_pdf(document, pdf_path, /*create_bookmarks=*/false);
   }
 }

@@ -19,7 +19,7 @@
 namespace velto::detail {
 namespace {
 
-auto logger() {
+auto excel_to_word_docx_logger() {
   static auto log = log::get("velto.infrastructure.office.excel_to_word");
   return log;
 }
@@ -95,13 +95,13 @@ void save_outputs(const docx::Document& document, const WordExportRequest& reque
   std::filesystem::path docx_path = base;
   docx_path += ".docx";
   if (request.save_docx) {
-    VLOG_INFO(logger(), "Сохранение {}", text::path_text(docx_path));
+    VLOG_INFO(excel_to_word_docx_logger(), "Сохранение {}", text::path_text(docx_path));
     document.save(docx_path);
   }
   if (request.save_pdf) {
     std::filesystem::path pdf_path = base;
     pdf_path += ".pdf";
-    VLOG_INFO(logger(), "Сохранение {}", text::path_text(pdf_path));
+    VLOG_INFO(excel_to_word_docx_logger(), "Сохранение {}", text::path_text(pdf_path));
     fs::TemporaryFolder work("word");
     std::filesystem::path source = docx_path;
     if (!request.save_docx) {
@@ -119,12 +119,12 @@ void copy_workbook_into_word(const WordExportRequest& request) {
   try {
     workbook.emplace(xlsx::Workbook::open(request.path_xl));
   } catch (const std::exception& e) {
-    VLOG_ERROR(logger(), "Ошибка открытия книги {}: {}", text::path_text(request.path_xl), e.what());
+    VLOG_ERROR(excel_to_word_docx_logger(), "Ошибка открытия книги {}: {}", text::path_text(request.path_xl), e.what());
     report_unreadable_workbook(request.path_xl, e);
     return;
   }
   if (request.paste_as_picture) {
-    VLOG_INFO(logger(), "Рисунки диапазонов доступны только с Excel: листы вставляются таблицами Word");
+    VLOG_INFO(excel_to_word_docx_logger(), "Рисунки диапазонов доступны только с Excel: листы вставляются таблицами Word");
     CalcMessagesCollector::add(CATEGORY_WARNING, kWordExportMessagesSource,
                                "Таблицы вставлены в Word таблицами, а не рисунками: рисунки диапазонов "
                                "создаёт только Microsoft Excel, а он в этой системе недоступен.");

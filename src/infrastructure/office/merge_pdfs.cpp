@@ -16,7 +16,7 @@
 namespace velto {
 namespace {
 
-auto logger() {
+auto merge_pdfs_logger() {
   static auto log = log::get("velto.infrastructure.office.merge_pdfs");
   return log;
 }
@@ -63,7 +63,7 @@ void merge_into(const std::vector<std::filesystem::path>& inputs, const std::fil
   std::vector<OutlineEntry> outline;
   std::string version = "1.4";
   for (const auto& input : inputs) {
-    VLOG_INFO(logger(), "Добавление PDF в объединённый файл: {}", text::path_text(input));
+    VLOG_INFO(merge_pdfs_logger(), "Добавление PDF в объединённый файл: {}", text::path_text(input));
     auto source = std::make_unique<QPDF>();
     source->setSuppressWarnings(true);
     source->processFile(text::path_text(input).c_str());
@@ -98,7 +98,7 @@ std::optional<std::filesystem::path> merge_pdfs(const std::vector<std::filesyste
   for (const auto& input : input_files)
     if (std::filesystem::is_regular_file(input)) inputs.push_back(input);
   if (inputs.empty()) {
-    VLOG_WARN(logger(), "Нет входных PDF-файлов для объединения");
+    VLOG_WARN(merge_pdfs_logger(), "Нет входных PDF-файлов для объединения");
     return std::nullopt;
   }
   if (output_file.has_parent_path()) fs::make_folder(output_file.parent_path());
@@ -108,7 +108,7 @@ std::optional<std::filesystem::path> merge_pdfs(const std::vector<std::filesyste
   } catch (const std::exception& e) {
     rethrow_as(ValueError(std::string("Ошибка при объединении PDF: ") + e.what()));
   }
-  VLOG_INFO(logger(), "Объединённый PDF успешно создан: {}", text::path_text(output));
+  VLOG_INFO(merge_pdfs_logger(), "Объединённый PDF успешно создан: {}", text::path_text(output));
   return output;
 }
 

@@ -13,13 +13,13 @@
 namespace velto {
 namespace {
 
-auto logger() {
+auto pivot_runner_logger() {
   static auto log = log::get("velto.infrastructure.office.pivot_runner");
   return log;
 }
 
 void warn_user(const std::string& message) {
-  VLOG_WARN(logger(), "{}", message);
+  VLOG_WARN(pivot_runner_logger(), "{}", message);
   CalcMessagesCollector::add(CATEGORY_WARNING, kPivotMessagesSource, message);
 }
 
@@ -46,7 +46,7 @@ PivotMethod choose_pivot_method(PivotMethod requested, std::size_t rows, const s
   PivotMethod method = requested;
   if (method == PivotMethod::AUTO) {
     method = rows > static_cast<std::size_t>(limits.row_max - 100) ? PivotMethod::FRAME : PivotMethod::EXCEL;
-    VLOG_INFO(logger(), "Выбран метод построения сводной: {}", enum_value(method));
+    VLOG_INFO(pivot_runner_logger(), "Выбран метод построения сводной: {}", enum_value(method));
   }
   if (method == PivotMethod::EXCEL && rows > static_cast<std::size_t>(limits.row_max_recommended)) {
     warn_user("Сводная «" + title + "»: строк " + std::to_string(rows) + " > рекомендуемого предела " +
@@ -85,7 +85,7 @@ PivotMethod PivotRunner::execute(bool hide_sheet_data, const std::optional<std::
     try {
       SheetView::hide_sheet(workbook_path, name_sheet_data);
     } catch (const std::exception& e) {
-      VLOG_WARN(logger(), "Не удалось скрыть лист {}: {}", name_sheet_data, e.what());
+      VLOG_WARN(pivot_runner_logger(), "Не удалось скрыть лист {}: {}", name_sheet_data, e.what());
     }
   }
   return method;

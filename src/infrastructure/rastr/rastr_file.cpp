@@ -14,7 +14,7 @@
 namespace velto::rastr {
 namespace {
 
-const auto& logger() {
+const auto& rastr_file_logger() {
   static const auto log = velto::log::get("velto.infrastructure.rastr.rastr_file");
   return log;
 }
@@ -47,7 +47,7 @@ void RastrFile::load_if_not(bool load_same_name_) {
 void RastrFile::load(const std::filesystem::path& path_file, const TemplateMap* given) {
   const std::filesystem::path path = path_file.empty() ? rm->nm().path_file : path_file;
   const std::filesystem::path pattern = pattern_for_extension(fs::extension_file(path), template_map(given));
-  VLOG_INFO(logger(), "\n\nЗагрузка файла: {} по шаблону {}\n", text::path_text(path), text::path_text(pattern));
+  VLOG_INFO(rastr_file_logger(), "\n\nЗагрузка файла: {} по шаблону {}\n", text::path_text(path), text::path_text(pattern));
   rm->rastr_init();
   rastr_load(path, pattern, 1);
 }
@@ -91,12 +91,12 @@ void RastrFile::new_file(std::string_view pattern_key) {
 }
 
 void RastrFile::save(const std::filesystem::path& path_file, const TemplateMap* given) {
-  VLOG_INFO(logger(), "Сохранение файла {}", text::path_text(path_file));
+  VLOG_INFO(rastr_file_logger(), "Сохранение файла {}", text::path_text(path_file));
   const std::string extension = fs::extension_file(path_file);
   if (extension.empty())
     throw ValueError("Отсутствует расширение файла [" + text::path_text(path_file) + "] для определения шаблона");
   const std::filesystem::path pattern = pattern_for_extension(extension, template_map(given));
-  VLOG_INFO(logger(), "Шаблон: {}", text::path_text(pattern));
+  VLOG_INFO(rastr_file_logger(), "Шаблон: {}", text::path_text(pattern));
   if (path_file.has_parent_path()) fs::make_folder(path_file.parent_path());
   rm->rastr->save(text::path_text(path_file), text::path_text(pattern));
 }

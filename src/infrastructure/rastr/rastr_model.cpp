@@ -16,7 +16,7 @@
 namespace velto::rastr {
 namespace {
 
-const auto& logger() {
+const auto& rastr_model_logger() {
   static const auto log = velto::log::get("velto.infrastructure.rastr.rastr_model");
   return log;
 }
@@ -27,7 +27,7 @@ double temperature_number(const Value& temperature) {
   if (is_int(temperature) || is_double(temperature)) number = as_double(temperature);
   if (is_text(temperature)) number = text::try_parse_double(std::get<std::string>(temperature));
   if (number && std::isfinite(*number)) return *number;
-  VLOG_ERROR(logger(), "Температура: {}. Использовано значение по умолчанию.",
+  VLOG_ERROR(rastr_model_logger(), "Температура: {}. Использовано значение по умолчанию.",
              is_empty(temperature) ? std::string("None") : as_text(temperature));
   return 0.0;
 }
@@ -56,19 +56,19 @@ void RastrModel::rastr_init() {
 }
 
 bool RastrModel::rgm(const std::string& txt, const std::string& param, bool error) {
-  if (!txt.empty()) VLOG_INFO(logger(), "Расчет режима: {}", txt);
+  if (!txt.empty()) VLOG_INFO(rastr_model_logger(), "Расчет режима: {}", txt);
   if (rastr->rgm(param) == 0) return true;
   if (rastr->rgm("p") == 0) return true;
   const std::string message = "Расчет режима: " + txt + " !!!РАЗВАЛИЛСЯ!!!";
   if (error) throw ValueError(message);
-  VLOG_WARN(logger(), "{}", message);
+  VLOG_WARN(rastr_model_logger(), "{}", message);
   return false;
 }
 
 void RastrModel::calc_dtn(const Value& temperature, double emergency_loading, const std::string& selection) {
   const double degrees = temperature_number(temperature);
   rastr->calc_idop(degrees, emergency_loading, selection);
-  VLOG_INFO(logger(), "Выполнен расчет загрузки ветвей для температуры {}.", text::float_repr(degrees));
+  VLOG_INFO(rastr_model_logger(), "Выполнен расчет загрузки ветвей для температуры {}.", text::float_repr(degrees));
 }
 
 void RastrModel::save_grf_to_dxf(const std::filesystem::path& path_dxf) {

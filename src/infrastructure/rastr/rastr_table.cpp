@@ -12,9 +12,9 @@
 namespace velto::rastr {
 namespace {
 
-auto logger() { return velto::log::get("velto.infrastructure.rastr"); }
+auto rastr_table_logger() { return velto::log::get("velto.infrastructure.rastr"); }
 
-std::shared_ptr<engine::IColumns> columns_of(const std::shared_ptr<engine::ITable>& table) {
+std::shared_ptr<engine::IColumns> table_columns_of(const std::shared_ptr<engine::ITable>& table) {
   if (!table) throw ValueError("Таблица не найдена или не инициализирована.");
   return table->cols();
 }
@@ -22,7 +22,7 @@ std::shared_ptr<engine::IColumns> columns_of(const std::shared_ptr<engine::ITabl
 }  // namespace
 
 RastrTable::RastrTable(std::shared_ptr<engine::ITable> table, engine::IRastr& rastr)
-    : table_(table), rastr_(&rastr), cols_(columns_of(table), table ? table->name() : std::string()) {}
+    : table_(table), rastr_(&rastr), cols_(table_columns_of(table), table ? table->name() : std::string()) {}
 
 std::string RastrTable::column_list(const std::string& columns) const {
   const std::string list = Columns::check_format(columns);
@@ -122,7 +122,7 @@ Value RastrTable::get_calc_by_fun(const std::string& column, const std::string& 
                                   const std::string& fun_name) {
   std::string sel = selection;
   if (text::strip(sel).empty()) {
-    VLOG_ERROR(logger(), "Выборка для функции rastr.Calc не должна быть пустой. Заменена на 1");
+    VLOG_ERROR(rastr_table_logger(), "Выборка для функции rastr.Calc не должна быть пустой. Заменена на 1");
     sel = "1";
   }
   return rastr_->calc(fun_name, name(), column, sel);
@@ -202,7 +202,7 @@ long RastrTable::add_row(const std::vector<std::pair<std::string, Value>>& field
     column.set_z(index, written);
     mapping += (mapping.empty() ? "" : ", ") + text::repr(field) + ": " + text::repr(value);
   }
-  VLOG_INFO(logger(), "\tВ таблицу <{}> добавлена строка <{{{}}}> с индексом [{}]", name(), mapping, index);
+  VLOG_INFO(rastr_table_logger(), "\tВ таблицу <{}> добавлена строка <{{{}}}> с индексом [{}]", name(), mapping, index);
   return index;
 }
 

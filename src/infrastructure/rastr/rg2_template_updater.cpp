@@ -14,7 +14,7 @@
 namespace velto::rastr::templates {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& rg2_template_updater_logger() {
   static const auto instance = log::get("velto.infrastructure.rastr.rg2_template_updater");
   return instance;
 }
@@ -63,7 +63,7 @@ ColResult add_column(engine::ITable& table, const ColDef& col) {
     try {
       column->set_prop(index, value);
     } catch (const std::exception& e) {
-      VLOG_WARN(logger(), "Свойство не задано: table={} field={} index={} value={}: {}", table.name(), col.name,
+      VLOG_WARN(rg2_template_updater_logger(), "Свойство не задано: table={} field={} index={} value={}: {}", table.name(), col.name,
                 index, as_text(value), e.what());
     }
   }
@@ -157,7 +157,7 @@ std::vector<TableResult> update_templates(engine::IRastr& rastr, const std::file
   for (const auto& path : save_paths) require_template(path);
   const std::vector<TableDef> table_defs = parse_excel(excel_path);
   if (table_defs.empty()) {
-    VLOG_WARN(logger(), "Excel не содержит листов с отмеченными полями (Q=1)");
+    VLOG_WARN(rg2_template_updater_logger(), "Excel не содержит листов с отмеченными полями (Q=1)");
     return {};
   }
   std::vector<TableResult> results;
@@ -168,14 +168,14 @@ std::vector<TableResult> update_templates(engine::IRastr& rastr, const std::file
     rastr.load(engine::LoadMode::Load, "", text::path_text(path));
     for (const TableDef& tdef : tables) {
       TableResult result = apply_table(rastr, tdef);
-      VLOG_INFO(logger(), "{}", result.log_text());
+      VLOG_INFO(rg2_template_updater_logger(), "{}", result.log_text());
       created += result.table_created ? 1 : 0;
       added += result.added_count();
       results.push_back(std::move(result));
     }
     save_template(rastr, path);
   }
-  VLOG_INFO(logger(), "Готово: таблиц={} новых={} полей добавлено={}", results.size(), created, added);
+  VLOG_INFO(rg2_template_updater_logger(), "Готово: таблиц={} новых={} полей добавлено={}", results.size(), created, added);
   return results;
 }
 

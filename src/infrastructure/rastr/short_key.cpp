@@ -39,7 +39,7 @@ std::string supported_identifiers() {
   return text::join(names, ", ");
 }
 
-std::vector<ShortFormatEntry>& registry() {
+std::vector<ShortFormatEntry>& short_formats() {
   static std::vector<ShortFormatEntry> formats{short_format_entry<ShortFormat>(),
                                                 short_format_entry<SuperShortFormat>(),
                                                 short_format_entry<CommonNewFormat>()};
@@ -110,11 +110,11 @@ KeySelection CommonNewFormat::recognise() const {
   return {key().substr(0, dot), key().substr(dot + 1)};
 }
 
-void register_short_format(ShortFormatEntry entry) { registry().push_back(entry); }
+void register_short_format(ShortFormatEntry entry) { short_formats().push_back(entry); }
 
 KeySelection recognize_short_key(std::string_view key) {
   const std::string cleaned = text::remove_whitespace(key);
-  for (const ShortFormatEntry& format : registry())
+  for (const ShortFormatEntry& format : short_formats())
     if (format.fits(cleaned)) return format.make(cleaned)->recognise();
   throw TypeError("Ошибка формата ключа '" + cleaned +
                   "'. Допустимые варианты: 'ny=11', 'g=5', 'Num=7', '15', '15,20[,np]', 'table.field=value' "
@@ -181,14 +181,14 @@ Value normalize_key_separator_value(const Value& key) {
   return Value{normalize_key_separator(std::string_view(std::get<std::string>(key)))};
 }
 
-BranchKey vetv_to_tuple(std::string_view key) {
+BranchTuple vetv_to_tuple(std::string_view key) {
   const auto parts = text::split(key, ",");
   if (parts.size() != 2 && parts.size() != 3) throw ValueError("Ошибка входных параметров " + std::string(key));
   const std::int64_t np = parts.size() == 3 ? whole_part(parts[2], key) : 0;
   return {whole_part(parts[0], key), whole_part(parts[1], key), np};
 }
 
-BranchKey vetv_to_tuple_value(const Value& key) {
+BranchTuple vetv_to_tuple_value(const Value& key) {
   if (!is_text(key)) throw TypeError("Неверный тип данных");
   return vetv_to_tuple(std::string_view(std::get<std::string>(key)));
 }
@@ -210,7 +210,7 @@ DigitsKey to_digits(const Value& key) {
 
 std::string digits_to_short_key(const DigitsKey& key) {
   if (const auto* number = std::get_if<std::int64_t>(&key)) return std::to_string(*number);
-  const auto& [ip, iq, np] = std::get<BranchKey>(key);
+  const auto& [ip, iq, np] = std::get<BranchTuple>(key);
   std::string out = std::to_string(ip) + "," + std::to_string(iq);
   if (np != 0) out += "," + std::to_string(np);
   return out;
@@ -222,7 +222,7 @@ std::string digits_to_short_key(const std::vector<std::int64_t>& key) {
     for (std::int64_t part : key) items.push_back(std::to_string(part));
     throw ValueError("Ошибка входных параметров (" + text::join(items, ", ") + ")");
   }
-  return digits_to_short_key(DigitsKey{BranchKey{key[0], key[1], key[2]}});
+  return digits_to_short_key(DigitsKey{BranchTuple{key[0], key[1], key[2]}});
 }
 
 }  // namespace velto::rastr

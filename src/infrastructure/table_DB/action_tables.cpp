@@ -19,7 +19,7 @@
 namespace velto {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& action_tables_logger() {
   static const auto instance = log::get("velto.infrastructure.table_DB.action_tables");
   return instance;
 }
@@ -182,7 +182,7 @@ void SRSChangesDB::save_combination(const IManagerCombination& mg_comb, std::int
   append_srs_change_rows(rows, mg_comb, rm_id, comb_id, action_id);
   if (rows.empty()) return;
   add_df(srs_change_table(rows));
-  VLOG_DEBUG(logger(), "Сохранено {} элементов для rm_id={}, comb_id={}, action_id={}", rows.size(), rm_id, comb_id,
+  VLOG_DEBUG(action_tables_logger(), "Сохранено {} элементов для rm_id={}, comb_id={}, action_id={}", rows.size(), rm_id, comb_id,
              action_id);
 }
 

@@ -20,13 +20,13 @@ struct Message {
   std::string created_at;
 };
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& calc_messages_collector_logger() {
   static const auto instance = log::get("velto.infrastructure.table_DB.calc_messages_collector");
   return instance;
 }
 
-CollectorBuffer<Message>& buffer() {
-  static CollectorBuffer<Message> instance("CalcMessagesCollector", std::string(CalcMessagesDB::name), logger());
+CollectorBuffer<Message>& calc_messages_buffer() {
+  static CollectorBuffer<Message> instance("CalcMessagesCollector", std::string(CalcMessagesDB::name), calc_messages_collector_logger());
   return instance;
 }
 
@@ -61,7 +61,7 @@ std::string utc_iso_time_now() {
 }
 
 void CalcMessagesCollector::add(std::string_view category, std::string_view source, std::string_view message) {
-  buffer().add([&](std::vector<Message>& records) {
+  calc_messages_buffer().add([&](std::vector<Message>& records) {
     const bool repeated = std::any_of(records.begin(), records.end(), [&](const Message& m) {
       return m.category == category && m.source == source && m.message == message;
     });
@@ -76,7 +76,7 @@ void CalcMessagesCollector::begin_session() {
 }
 
 void CalcMessagesCollector::flush() {
-  buffer().flush([](const std::vector<Message>& records) { CalcMessagesDB::add_df(messages_table(records)); });
+  calc_messages_buffer().flush([](const std::vector<Message>& records) { CalcMessagesDB::add_df(messages_table(records)); });
 }
 
 void CalcMessagesCollector::flush_after(const std::function<void()>& work) {
@@ -86,19 +86,19 @@ void CalcMessagesCollector::flush_after(const std::function<void()>& work) {
     try {
       flush();
     } catch (const std::exception& e) {
-      VLOG_ERROR(logger(), "Не удалось сохранить сообщения расчета: {}", e.what());
+      VLOG_ERROR(calc_messages_collector_logger(), "Не удалось сохранить сообщения расчета: {}", e.what());
     }
     throw;
   }
   flush();
 }
 
-void CalcMessagesCollector::clear() { buffer().clear(); }
+void CalcMessagesCollector::clear() { calc_messages_buffer().clear(); }
 
-std::size_t CalcMessagesCollector::count() { return buffer().count(); }
+std::size_t CalcMessagesCollector::count() { return calc_messages_buffer().count(); }
 
-void CalcMessagesCollector::enable_saving(bool enabled) { buffer().enable_saving(enabled); }
+void CalcMessagesCollector::enable_saving(bool enabled) { calc_messages_buffer().enable_saving(enabled); }
 
-bool CalcMessagesCollector::is_enabled() { return buffer().is_enabled(); }
+bool CalcMessagesCollector::is_enabled() { return calc_messages_buffer().is_enabled(); }
 
 }  // namespace velto

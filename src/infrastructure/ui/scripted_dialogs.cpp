@@ -5,7 +5,7 @@
 namespace velto {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& scripted_dialogs_logger() {
   static const auto instance = log::get("velto.infrastructure.ui.scripted_dialogs");
   return instance;
 }
@@ -25,13 +25,13 @@ bool ScriptedDialogs::post_to_gui(std::function<void()> work) {
 }
 
 void ScriptedDialogs::show_info(const std::string& caption, const std::string& text) {
-  VLOG_INFO(logger(), "{}: {}", caption, text);
+  VLOG_INFO(scripted_dialogs_logger(), "{}: {}", caption, text);
   std::lock_guard lock(mutex_);
   shown_.push_back({caption, text});
 }
 
 void ScriptedDialogs::show_warning(const std::string& caption, const std::string& text) {
-  VLOG_WARN(logger(), "{}: {}", caption, text);
+  VLOG_WARN(scripted_dialogs_logger(), "{}: {}", caption, text);
   std::lock_guard lock(mutex_);
   warnings_.push_back({caption, text});
 }
@@ -46,12 +46,12 @@ bool ScriptedDialogs::ask_yes_no(const std::string& caption, const std::string& 
       answers_.pop_front();
     }
   }
-  VLOG_INFO(logger(), "{}: {} — {}", caption, text, answer ? "Да" : "Нет");
+  VLOG_INFO(scripted_dialogs_logger(), "{}: {} — {}", caption, text, answer ? "Да" : "Нет");
   return answer;
 }
 
 void ScriptedDialogs::show_calc_finished(const CalcFinishedInfo& info) {
-  VLOG_INFO(logger(), "Расчет завершен: {}", info.message);
+  VLOG_INFO(scripted_dialogs_logger(), "Расчет завершен: {}", info.message);
   std::lock_guard lock(mutex_);
   finished_.push_back(info);
 }

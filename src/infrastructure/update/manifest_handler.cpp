@@ -15,7 +15,7 @@
 namespace velto::update {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& manifest_handler_logger() {
   static const auto instance = log::get("velto.infrastructure.update.manifest_handler");
   return instance;
 }
@@ -47,19 +47,19 @@ Manifest ManifestHandler::parse(const std::string& json_text) {
 }
 
 std::optional<Manifest> ManifestHandler::fetch_from_server(const std::string& manifest_url) {
-  VLOG_INFO(logger(), "Загрузка манифеста: {}", manifest_url);
+  VLOG_INFO(manifest_handler_logger(), "Загрузка манифеста: {}", manifest_url);
   http::HttpResponse response;
   try {
     response = http::get(manifest_url, std::chrono::seconds(DEFAULT_TIMEOUT), kMaxManifestBytes);
     if (response.status >= 400) throw http::HttpTransportError("HTTP " + std::to_string(response.status));
   } catch (const std::exception& e) {
-    VLOG_ERROR(logger(), "Ошибка загрузки манифеста: {}", e.what());
+    VLOG_ERROR(manifest_handler_logger(), "Ошибка загрузки манифеста: {}", e.what());
     return std::nullopt;
   }
   try {
     return parse(response.body);
   } catch (const std::exception& e) {
-    VLOG_ERROR(logger(), "Ошибка парсинга манифеста: {}", e.what());
+    VLOG_ERROR(manifest_handler_logger(), "Ошибка парсинга манифеста: {}", e.what());
     return std::nullopt;
   }
 }
@@ -68,7 +68,7 @@ std::optional<Manifest> ManifestHandler::load_from_file(const std::filesystem::p
   try {
     return parse(fs::read_file_bytes(file));
   } catch (const std::exception& e) {
-    VLOG_ERROR(logger(), "Ошибка чтения манифеста из файла: {}", e.what());
+    VLOG_ERROR(manifest_handler_logger(), "Ошибка чтения манифеста из файла: {}", e.what());
     return std::nullopt;
   }
 }
@@ -77,7 +77,7 @@ std::optional<std::string> ManifestHandler::calculate_file_hash(const std::files
   try {
     return file_sha256(file, 4096);
   } catch (const std::exception& e) {
-    VLOG_WARN(logger(), "Ошибка вычисления хеша {}: {}", file.string(), e.what());
+    VLOG_WARN(manifest_handler_logger(), "Ошибка вычисления хеша {}: {}", file.string(), e.what());
     return std::nullopt;
   }
 }
@@ -95,7 +95,7 @@ std::pair<std::vector<FileInfo>, std::int64_t> ManifestHandler::compare_with_loc
     }
     const auto hash = calculate_file_hash(*local);
     if (!hash) {
-      VLOG_WARN(logger(), "Не удалось вычислить хеш для {}", file.path);
+      VLOG_WARN(manifest_handler_logger(), "Не удалось вычислить хеш для {}", file.path);
       changed.push_back(file);
     } else if (*hash != file.sha256) {
       changed.push_back(file);
@@ -103,7 +103,7 @@ std::pair<std::vector<FileInfo>, std::int64_t> ManifestHandler::compare_with_loc
       if (!error) total += static_cast<std::int64_t>(size);
     }
   }
-  VLOG_INFO(logger(), "Найдено {} измененных файлов из {}", changed.size(), manifest.files.size());
+  VLOG_INFO(manifest_handler_logger(), "Найдено {} измененных файлов из {}", changed.size(), manifest.files.size());
   return {changed, total};
 }
 
@@ -112,15 +112,15 @@ bool ManifestHandler::verify_files(const Manifest& manifest, const std::filesyst
     const auto local = contained_path(folder, file.path);
     std::error_code error;
     if (!local || !std::filesystem::is_regular_file(*local, error)) {
-      VLOG_WARN(logger(), "Файл отсутствует: {}", file.path);
+      VLOG_WARN(manifest_handler_logger(), "Файл отсутствует: {}", file.path);
       return false;
     }
     if (calculate_file_hash(*local) != file.sha256) {
-      VLOG_WARN(logger(), "Хеш не совпадает для {}", file.path);
+      VLOG_WARN(manifest_handler_logger(), "Хеш не совпадает для {}", file.path);
       return false;
     }
   }
-  VLOG_INFO(logger(), "Все файлы прошли проверку целостности");
+  VLOG_INFO(manifest_handler_logger(), "Все файлы прошли проверку целостности");
   return true;
 }
 

@@ -10,7 +10,7 @@
 namespace velto::update {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& release_copy_logger() {
   static const auto instance = log::get("velto.infrastructure.update.release_copy");
   return instance;
 }
@@ -42,7 +42,7 @@ void roll_back(const std::vector<Step>& done) {
     } else {
       stdfs::copy_file(step->backup, step->target, stdfs::copy_options::overwrite_existing, error);
     }
-    if (error) VLOG_ERROR(logger(), "Не удалось восстановить {}: {}", text::path_text(step->target), error.message());
+    if (error) VLOG_ERROR(release_copy_logger(), "Не удалось восстановить {}: {}", text::path_text(step->target), error.message());
   }
 }
 
@@ -81,11 +81,11 @@ ReleaseCopyResult copy_release_files(const stdfs::path& source_root, const stdfs
     }
   } catch (const std::exception& e) {
     const std::string error = current + ": " + e.what();
-    VLOG_ERROR(logger(), "Ошибка копирования файлов обновления, откат: {}", error);
+    VLOG_ERROR(release_copy_logger(), "Ошибка копирования файлов обновления, откат: {}", error);
     roll_back(done);
     return {false, error};
   }
-  VLOG_INFO(logger(), "Скопировано файлов обновления: {}", relative_files.size());
+  VLOG_INFO(release_copy_logger(), "Скопировано файлов обновления: {}", relative_files.size());
   return {true, {}};
 }
 

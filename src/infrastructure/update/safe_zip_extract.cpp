@@ -17,7 +17,7 @@
 namespace velto::update {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& safe_zip_extract_logger() {
   static const auto instance = log::get("velto.infrastructure.update.safe_zip_extract");
   return instance;
 }
@@ -45,7 +45,7 @@ void write_member(zip_t* archive, zip_uint64_t index, zip_uint64_t size, const s
   const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> member(zip_fopen_index(archive, index, 0), zip_fclose);
   if (!member) {
     const std::string reason = zip_strerror(archive);
-    VLOG_ERROR(logger(), "Ошибка распаковки ZIP-архива: {}", reason);
+    VLOG_ERROR(safe_zip_extract_logger(), "Ошибка распаковки ZIP-архива: {}", reason);
     throw OSError("Ошибка распаковки архива: " + reason);
   }
   std::error_code error;
@@ -58,7 +58,7 @@ void write_member(zip_t* archive, zip_uint64_t index, zip_uint64_t size, const s
     const zip_int64_t read = zip_fread(member.get(), buffer.data(), buffer.size());
     if (read < 0) {
       const std::string reason = zip_file_strerror(member.get());
-      VLOG_ERROR(logger(), "Ошибка распаковки ZIP-архива: {}", reason);
+      VLOG_ERROR(safe_zip_extract_logger(), "Ошибка распаковки ZIP-архива: {}", reason);
       throw OSError("Ошибка распаковки архива: " + reason);
     }
     if (read == 0) break;
@@ -88,7 +88,7 @@ void extract_zip_safely(const std::filesystem::path& archive_path, const std::fi
     }
     zip_error_t reason;
     zip_error_init_with_code(&reason, open_error);
-    VLOG_ERROR(logger(), "Повреждённый ZIP-архив: {}", zip_error_strerror(&reason));
+    VLOG_ERROR(safe_zip_extract_logger(), "Повреждённый ZIP-архив: {}", zip_error_strerror(&reason));
     zip_error_fini(&reason);
     throw ArchiveFormatError("Повреждённый ZIP-архив");
   }
@@ -125,7 +125,7 @@ void extract_zip_safely(const std::filesystem::path& archive_path, const std::fi
 
   for (const Planned& item : planned) {
     if (cancelled && cancelled()) {
-      VLOG_INFO(logger(), "Распаковка отменена пользователем");
+      VLOG_INFO(safe_zip_extract_logger(), "Распаковка отменена пользователем");
       throw UpdateCancelledError("Операция отменена пользователем");
     }
     std::filesystem::create_directories(item.target.parent_path());

@@ -18,7 +18,7 @@
 namespace velto::update {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& update_checker_logger() {
   static const auto instance = log::get("velto.infrastructure.update.update_checker");
   return instance;
 }
@@ -34,20 +34,20 @@ std::string fetch_text(const std::string& address) {
   return response.body;
 }
 
-std::string as_text(const nlohmann::json& value) { return value.is_string() ? value.get<std::string>() : value.dump(); }
+std::string json_text(const nlohmann::json& value) { return value.is_string() ? value.get<std::string>() : value.dump(); }
 
 std::int64_t as_whole(const nlohmann::json& value) {
   if (value.is_number_integer()) return value.get<std::int64_t>();
   if (value.is_number()) return static_cast<std::int64_t>(value.get<double>());
   std::int64_t number = 0;
-  const std::string text = as_text(value);
+  const std::string text = json_text(value);
   std::from_chars(text.data(), text.data() + text.size(), number);
   return number;
 }
 
 std::optional<std::string> optional_text(const nlohmann::json& record, const char* key) {
   if (!record.contains(key) || record.at(key).is_null()) return std::nullopt;
-  const std::string value = as_text(record.at(key));
+  const std::string value = json_text(record.at(key));
   if (value.empty()) return std::nullopt;
   return value;
 }
@@ -63,11 +63,11 @@ std::string origin_of(std::string_view address) {
 CheckOutcome from_downloads_page(const UpdateEndpoints& endpoints) {
   if (endpoints.test_mode) return {};
   try {
-    VLOG_INFO(logger(), "Fallback-проверка обновлений со страницы: {}", endpoints.downloads_page_url);
+    VLOG_INFO(update_checker_logger(), "Fallback-проверка обновлений со страницы: {}", endpoints.downloads_page_url);
     const std::string html = fetch_text(endpoints.downloads_page_url);
     const auto cards = UpdateChecker::parse_downloads_page(html, endpoints.downloads_page_url);
     if (cards.empty()) {
-      VLOG_WARN(logger(), "На странице загрузок не найдено карточек обновлений");
+      VLOG_WARN(update_checker_logger(), "На странице загрузок не найдено карточек обновлений");
       return {};
     }
     const UpdateInfo* best = nullptr;
@@ -76,13 +76,13 @@ CheckOutcome from_downloads_page(const UpdateEndpoints& endpoints) {
       if (best == nullptr || VersionComparator::compare(card.version, best->version) > 0) best = &card;
     }
     if (best == nullptr) {
-      VLOG_INFO(logger(), "На странице загрузок нет версии новее текущей");
+      VLOG_INFO(update_checker_logger(), "На странице загрузок нет версии новее текущей");
       return {Outcome::up_to_date, std::nullopt};
     }
-    VLOG_INFO(logger(), "Найдена новая версия через fallback: {}", best->version);
+    VLOG_INFO(update_checker_logger(), "Найдена новая версия через fallback: {}", best->version);
     return {Outcome::newer, *best};
   } catch (const std::exception& e) {
-    VLOG_ERROR(logger(), "Fallback-проверка через страницу загрузок завершилась ошибкой: {}", e.what());
+    VLOG_ERROR(update_checker_logger(), "Fallback-проверка через страницу загрузок завершилась ошибкой: {}", e.what());
     return {};
   }
 }
@@ -102,39 +102,39 @@ CheckOutcome UpdateChecker::check(const UpdateEndpoints& endpoints) {
   const std::string url = endpoints.test_mode ? test_mode_url(endpoints.check_url) : endpoints.check_url;
   nlohmann::json record;
   try {
-    VLOG_INFO(logger(), "Проверка обновлений: {}", url);
+    VLOG_INFO(update_checker_logger(), "Проверка обновлений: {}", url);
     record = nlohmann::json::parse(fetch_text(url));
   } catch (const http::HttpTimeoutError&) {
-    VLOG_ERROR(logger(), "Таймаут при проверке обновлений ({}s)", DEFAULT_TIMEOUT);
+    VLOG_ERROR(update_checker_logger(), "Таймаут при проверке обновлений ({}s)", DEFAULT_TIMEOUT);
     return from_downloads_page(endpoints);
   } catch (const std::exception& e) {
-    VLOG_ERROR(logger(), "Ошибка проверки обновлений: {}", e.what());
+    VLOG_ERROR(update_checker_logger(), "Ошибка проверки обновлений: {}", e.what());
     return from_downloads_page(endpoints);
   }
   try {
     for (const char* key : kRequiredFields) {
       if (!record.is_object() || !record.contains(key)) {
-        VLOG_ERROR(logger(), "Неполный ответ от сервера. Ожидаемые поля: {}", text::join(kRequiredFields, ", "));
+        VLOG_ERROR(update_checker_logger(), "Неполный ответ от сервера. Ожидаемые поля: {}", text::join(kRequiredFields, ", "));
         return {};
       }
     }
     UpdateInfo info;
-    info.version = as_text(record.at("version"));
-    info.release_date = as_text(record.at("release_date"));
-    info.changelog = as_text(record.at("changelog"));
-    info.archive_url = as_text(record.at("archive_url"));
+    info.version = json_text(record.at("version"));
+    info.release_date = json_text(record.at("release_date"));
+    info.changelog = json_text(record.at("changelog"));
+    info.archive_url = json_text(record.at("archive_url"));
     info.archive_size_bytes = as_whole(record.at("archive_size_bytes"));
     info.download_file_id = as_whole(record.at("id"));
     info.manifest_url = optional_text(record, "manifest_url");
     info.archive_sha256 = optional_text(record, "archive_sha256");
     if (!VersionComparator::is_newer(endpoints.current_version, info.version)) {
-      VLOG_INFO(logger(), "Текущая версия {} актуальна (сервер: {})", endpoints.current_version, info.version);
+      VLOG_INFO(update_checker_logger(), "Текущая версия {} актуальна (сервер: {})", endpoints.current_version, info.version);
       return {Outcome::up_to_date, std::nullopt};
     }
-    VLOG_INFO(logger(), "Найдена новая версия: {} (текущая: {})", info.version, endpoints.current_version);
+    VLOG_INFO(update_checker_logger(), "Найдена новая версия: {} (текущая: {})", info.version, endpoints.current_version);
     return {Outcome::newer, info};
   } catch (const std::exception& e) {
-    VLOG_ERROR(logger(), "Ошибка проверки обновлений: {}", e.what());
+    VLOG_ERROR(update_checker_logger(), "Ошибка проверки обновлений: {}", e.what());
     return from_downloads_page(endpoints);
   }
 }

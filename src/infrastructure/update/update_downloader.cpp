@@ -19,7 +19,7 @@
 namespace velto::update {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& update_downloader_logger() {
   static const auto instance = log::get("velto.infrastructure.update.update_downloader");
   return instance;
 }
@@ -80,7 +80,7 @@ bool download_with_resume(const DownloadRequest& request, const std::filesystem:
   get.piece_bytes = UpdateDownloader::CHUNK_SIZE;
   if (already > 0) {
     get.headers.push_back("Range: bytes=" + std::to_string(already) + "-");
-    VLOG_INFO(logger(), "Resume с {} байт", already);
+    VLOG_INFO(update_downloader_logger(), "Resume с {} байт", already);
   }
   std::ofstream out;
   std::int64_t loaded = 0;
@@ -94,13 +94,13 @@ bool download_with_resume(const DownloadRequest& request, const std::filesystem:
     loaded = append ? already : 0;
     out.open(file, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
     if (!out) throw DownloadWriteError("Не удалось открыть файл " + text::path_text(file));
-    VLOG_INFO(logger(), "Загрузка: url={}, total={}, already={}, mode={}", request.url, total, already,
+    VLOG_INFO(update_downloader_logger(), "Загрузка: url={}, total={}, already={}, mode={}", request.url, total, already,
               append ? "ab" : "wb");
     return true;
   };
   get.on_body = [&](std::string_view piece) {
     if (request.cancelled && request.cancelled()) {
-      VLOG_INFO(logger(), "Загрузка отменена пользователем");
+      VLOG_INFO(update_downloader_logger(), "Загрузка отменена пользователем");
       throw DownloadCancelled("Загрузка отменена пользователем");
     }
     if (piece.empty()) return true;
@@ -111,7 +111,7 @@ bool download_with_resume(const DownloadRequest& request, const std::filesystem:
       try {
         request.progress(loaded, total);
       } catch (const std::exception& e) {
-        VLOG_WARN(logger(), "Ошибка в progress_callback: {}", e.what());
+        VLOG_WARN(update_downloader_logger(), "Ошибка в progress_callback: {}", e.what());
       }
     }
     return true;
@@ -129,7 +129,7 @@ bool download_with_resume(const DownloadRequest& request, const std::filesystem:
   out.close();
   if (end == http::StreamEnd::stopped && status >= 400) throw DownloadNetworkError("HTTP " + std::to_string(status));
   if (total > 0 && loaded < total) {
-    VLOG_WARN(logger(), "Загрузка неполная: {} / {} байт", loaded, total);
+    VLOG_WARN(update_downloader_logger(), "Загрузка неполная: {} / {} байт", loaded, total);
     return false;
   }
   return end != http::StreamEnd::cut;
@@ -142,7 +142,7 @@ std::optional<std::filesystem::path> UpdateDownloader::download(const DownloadRe
   try {
     file = request.destination ? *request.destination : new_temporary_zip();
   } catch (const std::exception& e) {
-    VLOG_ERROR(logger(), "Ошибка записи файла: {}", e.what());
+    VLOG_ERROR(update_downloader_logger(), "Ошибка записи файла: {}", e.what());
     return std::nullopt;
   }
   try {
@@ -151,11 +151,11 @@ std::optional<std::filesystem::path> UpdateDownloader::download(const DownloadRe
       try {
         complete = download_with_resume(request, file);
       } catch (const DownloadNetworkError& e) {
-        VLOG_WARN(logger(), "Попытка {}/{} не удалась: {}", attempt, MAX_RETRIES, e.message());
+        VLOG_WARN(update_downloader_logger(), "Попытка {}/{} не удалась: {}", attempt, MAX_RETRIES, e.message());
         if (attempt < MAX_RETRIES) {
           int pause = 1;
           for (int i = 0; i < attempt; ++i) pause *= RETRY_BACKOFF_BASE;
-          VLOG_INFO(logger(), "Повтор через {} с…", pause);
+          VLOG_INFO(update_downloader_logger(), "Повтор через {} с…", pause);
           if (request.pause)
             request.pause(std::chrono::seconds(pause));
           else
@@ -164,7 +164,7 @@ std::optional<std::filesystem::path> UpdateDownloader::download(const DownloadRe
       }
     }
     if (!complete) {
-      VLOG_ERROR(logger(), "Все попытки загрузки исчерпаны");
+      VLOG_ERROR(update_downloader_logger(), "Все попытки загрузки исчерпаны");
       remove_quietly(file);
       return std::nullopt;
     }
@@ -172,23 +172,23 @@ std::optional<std::filesystem::path> UpdateDownloader::download(const DownloadRe
       const std::string expected = text::ascii_lower(*request.expected_sha256);
       const std::string actual = file_sha256(file);
       if (expected != actual) {
-        VLOG_ERROR(logger(), "SHA-256 mismatch: expected={}, actual={}", expected, actual);
-        VLOG_ERROR(logger(), "SHA-256 скачанного файла не совпадает с ожидаемым");
+        VLOG_ERROR(update_downloader_logger(), "SHA-256 mismatch: expected={}, actual={}", expected, actual);
+        VLOG_ERROR(update_downloader_logger(), "SHA-256 скачанного файла не совпадает с ожидаемым");
         remove_quietly(file);
         return std::nullopt;
       }
-      VLOG_INFO(logger(), "SHA-256 проверен успешно");
+      VLOG_INFO(update_downloader_logger(), "SHA-256 проверен успешно");
     }
-    VLOG_INFO(logger(), "Загрузка завершена: {}", text::path_text(file));
+    VLOG_INFO(update_downloader_logger(), "Загрузка завершена: {}", text::path_text(file));
     return file;
   } catch (const DownloadCancelled&) {
     remove_quietly(file);
     return std::nullopt;
   } catch (const DownloadWriteError& e) {
-    VLOG_ERROR(logger(), "Ошибка записи файла: {}", e.message());
+    VLOG_ERROR(update_downloader_logger(), "Ошибка записи файла: {}", e.message());
     return std::nullopt;
   } catch (const std::exception& e) {
-    VLOG_ERROR(logger(), "Неожиданная ошибка при загрузке: {}", e.what());
+    VLOG_ERROR(update_downloader_logger(), "Неожиданная ошибка при загрузке: {}", e.what());
     return std::nullopt;
   }
 }

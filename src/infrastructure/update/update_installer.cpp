@@ -26,7 +26,7 @@
 namespace velto::update {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& update_installer_logger() {
   static const auto instance = log::get("velto.infrastructure.update.update_installer");
   return instance;
 }
@@ -47,9 +47,9 @@ void copy_settings_files(const InstallContext& context, const stdfs::path& folde
   try {
     stdfs::copy_file(settings, folder / name, stdfs::copy_options::overwrite_existing);
     stdfs::last_write_time(folder / name, stdfs::last_write_time(settings));
-    VLOG_INFO(logger(), "Скопирован файл настроек: {}", name);
+    VLOG_INFO(update_installer_logger(), "Скопирован файл настроек: {}", name);
   } catch (const std::exception& e) {
-    VLOG_WARN(logger(), "Не удалось скопировать {}: {}", name, e.what());
+    VLOG_WARN(update_installer_logger(), "Не удалось скопировать {}: {}", name, e.what());
   }
 }
 
@@ -60,9 +60,9 @@ void create_backup(const InstallContext& context) {
     const stdfs::path settings = context.base_dir / std::string(NameFile::SETTINGS);
     if (stdfs::is_regular_file(settings))
       stdfs::copy_file(settings, backup / std::string(NameFile::SETTINGS), stdfs::copy_options::overwrite_existing);
-    VLOG_INFO(logger(), "Backup создан: {}", text::path_text(backup));
+    VLOG_INFO(update_installer_logger(), "Backup создан: {}", text::path_text(backup));
   } catch (const std::exception& e) {
-    VLOG_WARN(logger(), "Не удалось создать backup: {}", e.what());
+    VLOG_WARN(update_installer_logger(), "Не удалось создать backup: {}", e.what());
   }
 }
 
@@ -94,12 +94,12 @@ void verify_against_manifest(const std::optional<Manifest>& manifest, const stdf
 
 void log_failure(const std::exception& e) {
   if (dynamic_cast<const UpdateCancelledError*>(&e) != nullptr) {
-    VLOG_INFO(logger(), "Ошибка распаковки архива: {}", e.what());
+    VLOG_INFO(update_installer_logger(), "Ошибка распаковки архива: {}", e.what());
   } else if (dynamic_cast<const OSError*>(&e) != nullptr || dynamic_cast<const stdfs::filesystem_error*>(&e) != nullptr ||
              dynamic_cast<const FileNotFoundError*>(&e) != nullptr) {
-    VLOG_ERROR(logger(), "Ошибка файловой системы: {}", e.what());
+    VLOG_ERROR(update_installer_logger(), "Ошибка файловой системы: {}", e.what());
   } else {
-    VLOG_ERROR(logger(), "Неожиданная ошибка при установке: {}", e.what());
+    VLOG_ERROR(update_installer_logger(), "Неожиданная ошибка при установке: {}", e.what());
   }
 }
 
@@ -175,12 +175,12 @@ stdfs::path UpdateInstaller::resolve_extracted_source_dir(const stdfs::path& fol
   if (subfolders.size() != 1) return folder;
   const stdfs::path& only = subfolders.front();
   if (stdfs::is_directory(only / std::string(INTERNAL_DIR_NAME), error)) {
-    VLOG_INFO(logger(), "Обнаружен вложенный корень архива: {}", text::path_text(only));
+    VLOG_INFO(update_installer_logger(), "Обнаружен вложенный корень архива: {}", text::path_text(only));
     return only;
   }
   for (const auto& entry : stdfs::directory_iterator(only, error)) {
     if (entry.is_regular_file() && text::ascii_lower(text::path_text(entry.path().extension())) == ".exe") {
-      VLOG_INFO(logger(), "Обнаружен вложенный корень архива (по exe): {}", text::path_text(only));
+      VLOG_INFO(update_installer_logger(), "Обнаружен вложенный корень архива (по exe): {}", text::path_text(only));
       return only;
     }
   }
@@ -221,17 +221,17 @@ bool UpdateInstaller::install_to_new_folder(const stdfs::path& archive, const st
                                             const InstallContext& context) {
   try {
     const stdfs::path install_dir = parent / text::to_path(resolve_install_folder_name(archive, folder_name));
-    VLOG_INFO(logger(), "Установка в новую папку: base={}, install_dir={}", text::path_text(parent),
+    VLOG_INFO(update_installer_logger(), "Установка в новую папку: base={}, install_dir={}", text::path_text(parent),
               text::path_text(install_dir));
     stdfs::create_directories(install_dir);
     if (asked_to_stop(cancelled)) {
-      VLOG_INFO(logger(), "Установка в новую папку отменена до распаковки");
+      VLOG_INFO(update_installer_logger(), "Установка в новую папку отменена до распаковки");
       return false;
     }
     tell(status, "Распаковка архива...");
     extract_zip_safely(archive, install_dir, cancelled);
     if (asked_to_stop(cancelled)) {
-      VLOG_INFO(logger(), "Установка в новую папку отменена после распаковки");
+      VLOG_INFO(update_installer_logger(), "Установка в новую папку отменена после распаковки");
       return false;
     }
     const stdfs::path root = resolve_extracted_source_dir(install_dir);
@@ -239,10 +239,10 @@ bool UpdateInstaller::install_to_new_folder(const stdfs::path& archive, const st
     tell(status, "Копирование настроек...");
     copy_settings_files(context, root);
     if (asked_to_stop(cancelled)) {
-      VLOG_INFO(logger(), "Установка в новую папку отменена после копирования настроек");
+      VLOG_INFO(update_installer_logger(), "Установка в новую папку отменена после копирования настроек");
       return false;
     }
-    VLOG_INFO(logger(), "Установка завершена: {}", text::path_text(install_dir));
+    VLOG_INFO(update_installer_logger(), "Установка завершена: {}", text::path_text(install_dir));
     tell(status, "Установка завершена");
     return true;
   } catch (const std::exception& e) {
@@ -256,18 +256,18 @@ bool UpdateInstaller::install_in_place(const stdfs::path& archive, const std::op
                                        const InstallContext& context) {
   stdfs::path temp_dir;
   try {
-    VLOG_INFO(logger(), "Установка обновления на месте");
+    VLOG_INFO(update_installer_logger(), "Установка обновления на месте");
     temp_dir = make_temp_dir();
-    VLOG_INFO(logger(), "Временная директория: {}", text::path_text(temp_dir));
+    VLOG_INFO(update_installer_logger(), "Временная директория: {}", text::path_text(temp_dir));
     if (asked_to_stop(cancelled)) {
-      VLOG_INFO(logger(), "Обновление на месте отменено до распаковки");
+      VLOG_INFO(update_installer_logger(), "Обновление на месте отменено до распаковки");
       remove_dir(temp_dir);
       return false;
     }
     tell(status, "Распаковка архива...");
     extract_zip_safely(archive, temp_dir, cancelled);
     if (asked_to_stop(cancelled)) {
-      VLOG_INFO(logger(), "Обновление на месте отменено после распаковки");
+      VLOG_INFO(update_installer_logger(), "Обновление на месте отменено после распаковки");
       remove_dir(temp_dir);
       return false;
     }
@@ -277,13 +277,13 @@ bool UpdateInstaller::install_in_place(const stdfs::path& archive, const std::op
     tell(status, "Создание резервной копии...");
     create_backup(context);
     if (asked_to_stop(cancelled)) {
-      VLOG_INFO(logger(), "Обновление на месте отменено после создания backup");
+      VLOG_INFO(update_installer_logger(), "Обновление на месте отменено после создания backup");
       remove_dir(temp_dir);
       return false;
     }
 #ifndef _WIN32
     (void)exe_name;
-    VLOG_WARN(logger(), "Обновление на месте поддерживается только на Windows.");
+    VLOG_WARN(update_installer_logger(), "Обновление на месте поддерживается только на Windows.");
     remove_dir(temp_dir);
     return false;
 #else
@@ -295,9 +295,9 @@ bool UpdateInstaller::install_in_place(const stdfs::path& archive, const std::op
     }
     const stdfs::path bat = BatGenerator::generate(plan);
     tell(status, "Запуск обновления...");
-    VLOG_INFO(logger(), "Запуск bat-скрипта: {}", text::path_text(bat));
+    VLOG_INFO(update_installer_logger(), "Запуск bat-скрипта: {}", text::path_text(bat));
     start_detached_console(bat);
-    VLOG_INFO(logger(), "Bat-скрипт запущен, завершение приложения");
+    VLOG_INFO(update_installer_logger(), "Bat-скрипт запущен, завершение приложения");
     return true;
 #endif
   } catch (const std::exception& e) {

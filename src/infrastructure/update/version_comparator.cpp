@@ -11,7 +11,7 @@
 namespace velto::update {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& version_comparator_logger() {
   static const auto instance = log::get("velto.infrastructure.update.version_comparator");
   return instance;
 }
@@ -74,7 +74,7 @@ std::optional<Pep440Version> VersionComparator::parse(std::string_view version) 
   const std::string_view stripped = text::strip(version);
   const auto match = version_pattern().match(stripped);
   if (!match || match->end() != stripped.size()) {
-    VLOG_WARN(logger(), "Не удалось распарсить версию \"{}\": {}", version, "не соответствует PEP 440");
+    VLOG_WARN(version_comparator_logger(), "Не удалось распарсить версию \"{}\": {}", version, "не соответствует PEP 440");
     return std::nullopt;
   }
   try {
@@ -97,7 +97,7 @@ std::optional<Pep440Version> VersionComparator::parse(std::string_view version) 
     }
     return parsed;
   } catch (const std::exception& e) {
-    VLOG_WARN(logger(), "Не удалось распарсить версию \"{}\": {}", version, e.what());
+    VLOG_WARN(version_comparator_logger(), "Не удалось распарсить версию \"{}\": {}", version, e.what());
     return std::nullopt;
   }
 }
@@ -128,7 +128,7 @@ bool VersionComparator::is_newer(std::string_view current, std::string_view avai
   const auto now = parse(current);
   const auto offered = parse(available);
   if (!now || !offered) {
-    VLOG_WARN(logger(), "Не удалось сравнить версии: current={}, available={}", current, available);
+    VLOG_WARN(version_comparator_logger(), "Не удалось сравнить версии: current={}, available={}", current, available);
     return false;
   }
   return order(*offered, *now) > 0;

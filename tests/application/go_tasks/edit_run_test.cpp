@@ -29,13 +29,13 @@ using xlsx::CellValue;
 const std::vector<std::string> kStems{"Зимний максимум 2026 (минус 25°C)", "Зимний минимум 2026 (минус 25°C)",
                                       "Летний максимум 2026 (25°C)", "Летний минимум 2026 (25°C)"};
 
-std::vector<std::string> texts(const xlsx::Worksheet& ws) {
+std::vector<std::string> sheet_texts(const xlsx::Worksheet& ws) {
   std::vector<std::string> out;
   ws.for_each_cell([&](xlsx::CellRef, const CellValue& value) { out.push_back(xlsx::to_display_text(value)); });
   return out;
 }
 
-bool holds(const std::vector<std::string>& cells, const std::string& text) {
+bool holds_text(const std::vector<std::string>& cells, const std::string& text) {
   return std::find(cells.begin(), cells.end(), text) != cells.end();
 }
 
@@ -170,11 +170,11 @@ TEST_F(EditRun, EveryEditPanelRunsOverTheSampleModels) {
   for (const auto& book : {info, compare, printout}) ASSERT_TRUE(stdfs::exists(book)) << text::path_text(book);
   {
     auto wb = xlsx::Workbook::open(info);
-    const auto cells = texts(wb.sheet("Количество элементов"));
-    EXPECT_TRUE(holds(cells, "Параметр"));
-    EXPECT_TRUE(holds(cells, "Узлы [node]"));
-    EXPECT_TRUE(holds(cells, "Реакторы [Reactors]"));
-    for (const auto& stem : kStems) EXPECT_TRUE(holds(cells, stem + ".rg2"));
+    const auto cells = sheet_texts(wb.sheet("Количество элементов"));
+    EXPECT_TRUE(holds_text(cells, "Параметр"));
+    EXPECT_TRUE(holds_text(cells, "Узлы [node]"));
+    EXPECT_TRUE(holds_text(cells, "Реакторы [Reactors]"));
+    for (const auto& stem : kStems) EXPECT_TRUE(holds_text(cells, stem + ".rg2"));
   }
   {
     auto wb = xlsx::Workbook::open(compare);
@@ -182,19 +182,19 @@ TEST_F(EditRun, EveryEditPanelRunsOverTheSampleModels) {
     const auto& pn = wb.sheet("node_pn");
     std::vector<std::string> keys;
     for (std::uint32_t row = 2; row <= pn.max_row(); ++row) keys.push_back(xlsx::to_display_text(pn.value(row, 1)));
-    EXPECT_TRUE(holds(keys, "5")) << "winter models got +10";
-    EXPECT_FALSE(holds(keys, "6")) << "equal in every model";
-    EXPECT_FALSE(holds(keys, "11")) << "equal in every model";
-    EXPECT_TRUE(holds(texts(pn), "[1] " + kStems[0] + ".rg2"));
+    EXPECT_TRUE(holds_text(keys, "5")) << "winter models got +10";
+    EXPECT_FALSE(holds_text(keys, "6")) << "equal in every model";
+    EXPECT_FALSE(holds_text(keys, "11")) << "equal in every model";
+    EXPECT_TRUE(holds_text(sheet_texts(pn), "[1] " + kStems[0] + ".rg2"));
     ASSERT_TRUE(wb.has_sheet("node_qn"));
     EXPECT_TRUE(wb.has_sheet("Данные о РМ"));
   }
   {
     auto wb = xlsx::Workbook::open(printout);
     ASSERT_TRUE(wb.has_sheet("Print_4_node"));
-    const auto data = texts(wb.sheet("Print_4_node"));
-    EXPECT_TRUE(holds(data, "Имя файла"));
-    EXPECT_TRUE(holds(data, "rm_id"));
+    const auto data = sheet_texts(wb.sheet("Print_4_node"));
+    EXPECT_TRUE(holds_text(data, "Имя файла"));
+    EXPECT_TRUE(holds_text(data, "rm_id"));
     EXPECT_TRUE(wb.has_sheet("Print_4_node_сводная"));
   }
 

@@ -30,7 +30,7 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-const std::string kTomsk = "Томская область";
+const std::string kGraphicsTomsk = "Томская область";
 
 class GraphicsTasks : public ::testing::Test {
  protected:
@@ -48,8 +48,8 @@ class GraphicsTasks : public ::testing::Test {
     // The network data comes from a local service: the CIM export is served, not written.
     std::filesystem::remove_all(data() / "cim_co");
     const stdfs::path csv = dir_ / "export.csv";
-    test::write_cim_csv(csv, {{kTomsk, "Подстанция", "ПС 500 кВ Северная", "S1", "500", "500, 220, 110", "", "", ""},
-                              {kTomsk, "Подстанция", "ПС 110 кВ Лесная", "S4", "110", "110", "", "", ""}});
+    test::write_cim_csv(csv, {{kGraphicsTomsk, "Подстанция", "ПС 500 кВ Северная", "S1", "500", "500, 220, 110", "", "", ""},
+                              {kGraphicsTomsk, "Подстанция", "ПС 110 кВ Лесная", "S4", "110", "110", "", "", ""}});
     cim_csv_ = fs::read_file_bytes(csv);
     const std::string base = server_.base_url();
     grid::reset_client(grid::NetworkDataSettings{base + "/nd/", base + "/cim/export.csv", base + "/design/", data().path()});
@@ -67,7 +67,7 @@ class GraphicsTasks : public ::testing::Test {
     return DataPanel("0 Создать графику для РМ",
                      yaml::Node::mapping({{"PATH_FILE", yaml::Node(text::path_text(model))},
                                           {"SAVE_TO", yaml::Node(text::path_text(dir_ / "графика"))},
-                                          {"COMBO_REGION_NAME", yaml::Node::sequence({yaml::Node(kTomsk)})},
+                                          {"COMBO_REGION_NAME", yaml::Node::sequence({yaml::Node(kGraphicsTomsk)})},
                                           {"CHOOSE_IN_RM_NODE", yaml::Node(node_filter)},
                                           {"AI_HELPER", yaml::Node(false)}}));
   }

@@ -38,7 +38,7 @@ namespace stdfs = std::filesystem;
 using velto::test::HttpExchange;
 using velto::test::HttpReply;
 
-const std::string kTomsk = "Томская область";
+const std::string kMapTomsk = "Томская область";
 constexpr int kZoom = 12;
 // The border square; the line below leaves it through the east side and comes back.
 const std::vector<std::pair<double, double>> kBorder{{56.3, 84.8}, {56.3, 85.2}, {56.6, 85.2}, {56.6, 84.8}};
@@ -102,25 +102,25 @@ class MapTaskRun : public test::RunTest {
 
   void serve_sources() {
     files["/cim/export.csv"] = test::cim_csv_text(
-        {{kTomsk, "ЛЭП", "ВЛ 110 кВ Южная - Северная", "L1", "110", "", "", "", ""},
-         {kTomsk, "Подстанция", "ПС 110/10 Южная", "S1", "110", "110, 10", "", "", ""},
-         {kTomsk, "Подстанция", "ПС 110 кВ Северная", "S2", "110", "110", "", "", ""},
-         {kTomsk, "Подстанция", "ПС 35 кВ <b>Новая</b>", "S3", "35", "35", "", "", ""},
-         {kTomsk, "Станция", "Томская ТЭЦ-3", "G1", "110", "110", "140", "", ""}});
+        {{kMapTomsk, "ЛЭП", "ВЛ 110 кВ Южная - Северная", "L1", "110", "", "", "", ""},
+         {kMapTomsk, "Подстанция", "ПС 110/10 Южная", "S1", "110", "110, 10", "", "", ""},
+         {kMapTomsk, "Подстанция", "ПС 110 кВ Северная", "S2", "110", "110", "", "", ""},
+         {kMapTomsk, "Подстанция", "ПС 35 кВ <b>Новая</b>", "S3", "35", "35", "", "", ""},
+         {kMapTomsk, "Станция", "Томская ТЭЦ-3", "G1", "110", "110", "140", "", ""}});
     const test::TempDir sources{"velto-map-sources"};
-    test::write_portal_workbook(sources / "portal.xlsx", {{"ПС Южная", "84.95 56.45", kTomsk, "Южный РЭС"}});
-    test::write_energy_base_workbook(sources / "gen.xlsx", {{"Томская ТЭЦ-3", "ТЭЦ", 84.9, 56.4, kTomsk}});
-    test::write_energy_base_workbook(sources / "sub.xlsx", {{"ПС Северная", "", 85.0, 56.5, kTomsk}});
+    test::write_portal_workbook(sources / "portal.xlsx", {{"ПС Южная", "84.95 56.45", kMapTomsk, "Южный РЭС"}});
+    test::write_energy_base_workbook(sources / "gen.xlsx", {{"Томская ТЭЦ-3", "ТЭЦ", 84.9, 56.4, kMapTomsk}});
+    test::write_energy_base_workbook(sources / "sub.xlsx", {{"ПС Северная", "", 85.0, 56.5, kMapTomsk}});
     test::write_osm_workbook(sources / "osm.xlsx",
                              {{"ЛЭП", "ВЛ 110 кВ Южная - Северная", "110000", "[ power == line ]", "",
-                               "56.45, 84.95; 56.47, 85.3; 56.5, 85.0", kTomsk}});
+                               "56.45, 84.95; 56.47, 85.3; 56.5, 85.0", kMapTomsk}});
     files["/nd/portal_tp/portal.xlsx"] = test::read_file(sources / "portal.xlsx");
     files["/nd/energy_base/gen/gen.xlsx"] = test::read_file(sources / "gen.xlsx");
     files["/nd/energy_base/sub/sub.xlsx"] = test::read_file(sources / "sub.xlsx");
-    files["/nd/osm/osm_" + kTomsk + ".xlsx"] = test::read_file(sources / "osm.xlsx");
+    files["/nd/osm/osm_" + kMapTomsk + ".xlsx"] = test::read_file(sources / "osm.xlsx");
     nlohmann::json border = nlohmann::json::array();
     for (const auto& [lat, lon] : kBorder) border.push_back({lat, lon});
-    files["/nd/border_region/osm_border_region " + kTomsk + ".json"] = border.dump();
+    files["/nd/border_region/osm_border_region " + kMapTomsk + ".json"] = border.dump();
     files["/nd/"] = nlohmann::json{{"categories",
                                     {{"portal_tp", {{"files", {{{"name", "portal.xlsx"}}}}}},
                                      {"energy_base/gen", {{"files", {{{"name", "gen.xlsx"}}}}}},
@@ -136,7 +136,7 @@ class MapTaskRun : public test::RunTest {
   }
 
   yaml::Node panel(bool add_map, const std::string& map_parameters) const {
-    return yaml::Node::mapping({{"REGION_NAME", kTomsk},
+    return yaml::Node::mapping({{"REGION_NAME", kMapTomsk},
                                 {"SET_REGION_NAME", "scale=1; # размер символов"},
                                 {"ADD_MAP", add_map},
                                 {"TILE_SOURCE", "Авто"},
@@ -278,9 +278,9 @@ TEST_F(MapTaskRun, BadParametersAndAMissingBorderEndTheTaskAfterTheKml) {
   // No border file and no bbox: the KML is already written.
   {
     const std::lock_guard lock(mutex);
-    files.erase("/nd/border_region/osm_border_region " + kTomsk + ".json");
+    files.erase("/nd/border_region/osm_border_region " + kMapTomsk + ".json");
   }
-  stdfs::remove(work / "network_data" / "border_region" / text::to_path("osm_border_region " + kTomsk + ".json"));
+  stdfs::remove(work / "network_data" / "border_region" / text::to_path("osm_border_region " + kMapTomsk + ".json"));
   stdfs::remove_all(work / "Карты");
   const auto result = CalculationService::execute("other", task(panel(true, "")));
   EXPECT_FALSE(result.success);

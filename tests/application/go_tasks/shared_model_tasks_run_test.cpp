@@ -21,7 +21,7 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-const char* const kWinterMax = "Зимний максимум 2026 (минус 25°C)";
+const char* const kSharedWinterMax = "Зимний максимум 2026 (минус 25°C)";
 const char* const kWinterMin = "Зимний минимум 2026 (минус 25°C)";
 const char* const kSummerMax = "Летний максимум 2026 (25°C)";
 const char* const kSummerMin = "Летний минимум 2026 (25°C)";
@@ -33,10 +33,10 @@ class SharedTasksRun : public test::RunTest {
     saved_processors_ = USER.general.max_processors;
     stdfs::create_directories(models_dir());
     const auto samples = test::source_root() / "help" / "test_rm";
-    for (const char* stem : {kWinterMax, kWinterMin, kSummerMax, kSummerMin})
+    for (const char* stem : {kSharedWinterMax, kWinterMin, kSummerMax, kSummerMin})
       stdfs::copy_file(samples / text::to_path(std::string(stem) + ".rg2"),
                        models_dir() / text::to_path(std::string(stem) + ".rg2"));
-    sch_ = samples / text::to_path(std::string(kWinterMax) + ".sch");
+    sch_ = samples / text::to_path(std::string(kSharedWinterMax) + ".sch");
   }
   void TearDown() override {
     USER.general.max_processors = saved_processors_;
@@ -90,7 +90,7 @@ TEST_F(SharedTasksRun, FilteredModelsAreEditedAndSavedAskingOnceAboutExistingFil
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
   EXPECT_TRUE(dialogs->asked().empty());
   EXPECT_FALSE(stdfs::exists(in(target, kWinterMin))) << "fails the filter";
-  for (const char* stem : {kWinterMax, kSummerMax, kSummerMin}) {
+  for (const char* stem : {kSharedWinterMax, kSummerMax, kSummerMin}) {
     SCOPED_TRACE(stem);
     ASSERT_TRUE(stdfs::exists(in(target, stem)));
     EXPECT_TRUE(stdfs::exists(in(target, stem, ".sch"))) << "the loaded file goes with the model";
@@ -99,14 +99,14 @@ TEST_F(SharedTasksRun, FilteredModelsAreEditedAndSavedAskingOnceAboutExistingFil
 
   // Second run into the same folder, answered No: the existing files stay, a new one is saved.
   stdfs::remove(in(target, kSummerMin));
-  const auto kept_time = stdfs::last_write_time(in(target, kWinterMax));
+  const auto kept_time = stdfs::last_write_time(in(target, kSharedWinterMax));
   dialogs->push_answers({false});
   result = CalculationService::execute("edit", edit);
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
   ASSERT_EQ(dialogs->asked().size(), 1u);
   EXPECT_EQ(dialogs->asked()[0].caption, "Внимание!");
   EXPECT_TRUE(dialogs->asked()[0].text.starts_with("Заменить файлы в папке: ")) << dialogs->asked()[0].text;
-  EXPECT_EQ(stdfs::last_write_time(in(target, kWinterMax)), kept_time);
+  EXPECT_EQ(stdfs::last_write_time(in(target, kSharedWinterMax)), kept_time);
   EXPECT_TRUE(stdfs::exists(in(target, kSummerMin)));
 }
 

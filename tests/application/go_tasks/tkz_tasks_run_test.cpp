@@ -33,7 +33,7 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-const std::string kSample = "Зимний максимум 2026 (минус 25°C).rst";
+const std::string kTkzSample = "Зимний максимум 2026 (минус 25°C).rst";
 const std::string k2030 = "Зимний максимум 2030 (минус 25°C).rst";
 
 std::vector<std::string> texts(const xlsx::Worksheet& ws) {
@@ -57,8 +57,8 @@ class TkzRun : public test::RunTest {
     saved_processors_ = USER.general.max_processors;
     stdfs::create_directories(models_dir());
     const auto samples = test::source_root() / "help" / "test_rm";
-    stdfs::copy_file(samples / text::to_path(kSample), models_dir() / text::to_path(kSample));
-    stdfs::copy_file(samples / text::to_path(kSample), models_dir() / text::to_path(k2030));
+    stdfs::copy_file(samples / text::to_path(kTkzSample), models_dir() / text::to_path(kTkzSample));
+    stdfs::copy_file(samples / text::to_path(kTkzSample), models_dir() / text::to_path(k2030));
   }
   void TearDown() override {
     USER.general.max_processors = saved_processors_;
@@ -119,7 +119,7 @@ TEST_F(TkzRun, CalculationPanelsStoreResultsAndWriteTheirWorkbooks) {
   for (const auto& [extension, name] : rastr::RASTR_PATTERN_NAME)
     map[std::string(name)] = text::to_path(test::rastr_template(std::string(extension)));
   rastr::RastrFile::patterns = map;
-  rastr::RastrModelTKZ model(models_dir() / text::to_path(kSample));
+  rastr::RastrModelTKZ model(models_dir() / text::to_path(kTkzSample));
   model.fl.load();
   model.calculate_tkz("i", [] {
     rastr::TkzCallArgs init;
@@ -134,7 +134,7 @@ TEST_F(TkzRun, CalculationPanelsStoreResultsAndWriteTheirWorkbooks) {
   // The saved models carry the graphics texts "I(3)/I(1)" of the nodes of every panel, "-" for no
   // one-phase fault.
   {
-    rastr::RastrModelTKZ saved_model(saved / text::to_path(kSample));
+    rastr::RastrModelTKZ saved_model(saved / text::to_path(kTkzSample));
     saved_model.fl.load();
     const auto node_text = [&](int ny) { return as_text(saved_model.tb->node().get_array("tkz_3i1f", "ny=" + std::to_string(ny))[0][0]); };
     const auto is_pair = [](const std::string& t, bool dash) {
@@ -264,7 +264,7 @@ std::unique_ptr<rastr::RastrModelTKZ> calculated_sample(const stdfs::path& path)
 stdfs::path write_equipment_workbook(const stdfs::path& models_dir) {
   // The connection of node 14 that carries the smallest share of its fault: a breaker rated between
   // that connection's effective current and the bus current fails at the buses and passes there.
-  auto sample = calculated_sample(models_dir / text::to_path(kSample));
+  auto sample = calculated_sample(models_dir / text::to_path(kTkzSample));
   EXPECT_TRUE(sample->all_node && sample->all_node->find(14));
   tkz::NodeKZ& node = *sample->all_node->find(14);
   node.calc_parameters_tkz();  // as the results store does before saving
@@ -356,7 +356,7 @@ TEST_F(TkzRun, EquipmentCheckWritesBothWorkbooksTheMissingNodesAndTheBridge) {
       rows(db, "SELECT \"Сообщение\" FROM Calc_Messages WHERE \"Сообщение\" LIKE '%Узел 105%'");
   ASSERT_EQ(messages.row_count(), 1u);
   EXPECT_EQ(as_text(messages.at(0, 0)),
-            "Лист: Разъединители | Узел 105 отсутствует в РМ | РМ: " + kSample + ", " + k2030);
+            "Лист: Разъединители | Узел 105 отсутствует в РМ | РМ: " + kTkzSample + ", " + k2030);
 
   std::string golden =
       test::read_file(test::source_root() / "tests" / "application" / "go_tasks" / "data" / "equipment_narrative_bridge.json");

@@ -19,9 +19,9 @@
 namespace velto {
 namespace {
 
-const std::string kTomsk = "Томская область";
+const std::string kClustersTomsk = "Томская область";
 
-std::string file_bytes(const std::filesystem::path& path) {
+std::string cluster_file_bytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -37,10 +37,10 @@ class RecognizeClusters : public ::testing::Test {
     rastr::RastrFile::patterns = rastr::test::shipped_templates();
     grid::set_network_data_folder(data().path());
     test::write_cim_csv(data() / "cim_co" / "export.csv",
-                        {{kTomsk, "Подстанция", "ПС 500 кВ Северная", "S1", "500", "500, 220, 110", "", "", ""},
-                         {kTomsk, "Подстанция", "ПС 500 кВ Центральная", "S2", "500", "500, 220, 110", "", "", ""},
-                         {kTomsk, "Подстанция", "ПС 500 кВ Южная", "S3", "500", "500, 220, 110", "", "", ""},
-                         {kTomsk, "Подстанция", "ПС 110 кВ Лесная", "S4", "110", "110", "", "", ""}});
+                        {{kClustersTomsk, "Подстанция", "ПС 500 кВ Северная", "S1", "500", "500, 220, 110", "", "", ""},
+                         {kClustersTomsk, "Подстанция", "ПС 500 кВ Центральная", "S2", "500", "500, 220, 110", "", "", ""},
+                         {kClustersTomsk, "Подстанция", "ПС 500 кВ Южная", "S3", "500", "500, 220, 110", "", "", ""},
+                         {kClustersTomsk, "Подстанция", "ПС 110 кВ Лесная", "S4", "110", "110", "", "", ""}});
     CalcMessagesCollector::clear();
   }
   void TearDown() override {
@@ -49,7 +49,7 @@ class RecognizeClusters : public ::testing::Test {
     CalcMessagesCollector::clear();
   }
   DataPanel panel(yaml::Node extension = yaml::Node::mapping()) {
-    yaml::Node values = yaml::Node::mapping({{"COMBO_REGION_NAME", yaml::Node::sequence({yaml::Node(kTomsk)})},
+    yaml::Node values = yaml::Node::mapping({{"COMBO_REGION_NAME", yaml::Node::sequence({yaml::Node(kClustersTomsk)})},
                                             {"CHOOSE_IN_RM_NODE", yaml::Node(" ")},
                                             {"AI_HELPER", yaml::Node(false)}});
     for (const auto& [key, value] : extension.entries()) values[key] = value;
@@ -61,7 +61,7 @@ class RecognizeClusters : public ::testing::Test {
 
 TEST_F(RecognizeClusters, SampleSteadyStateModelIsMatchedAndWrittenButNotSaved) {
   const auto source = rastr::test::copy_sample(models.path(), {".rg2"});
-  const std::string before = file_bytes(source);
+  const std::string before = cluster_file_bytes(source);
   rastr::RastrModel rm(source);
   rm.fl.load_if_not();
   const auto recognized = recognize_clusters(rm, panel());
@@ -82,7 +82,7 @@ TEST_F(RecognizeClusters, SampleSteadyStateModelIsMatchedAndWrittenButNotSaved) 
   }
   EXPECT_TRUE(named);
   EXPECT_TRUE(kept);  // the model's own groups stay
-  EXPECT_EQ(file_bytes(source), before);
+  EXPECT_EQ(cluster_file_bytes(source), before);
 }
 
 TEST_F(RecognizeClusters, SampleShortCircuitModelGetsAreasOfMainNodes) {
@@ -116,7 +116,7 @@ TEST_F(RecognizeClusters, SampleShortCircuitModelGetsAreasOfMainNodes) {
 
 TEST_F(RecognizeClusters, PanelTaskWritesTheModelAndCountsItsClusters) {
   const auto source = rastr::test::copy_sample(models.path(), {".rg2"});
-  const std::string before = file_bytes(source);
+  const std::string before = cluster_file_bytes(source);
   rastr::RastrModel rm(source);
   rm.fl.load_if_not();
   GoNetworkStructure go(BasePanelKwargs(panel(), std::make_shared<const TaskAll>()));
@@ -133,7 +133,7 @@ TEST_F(RecognizeClusters, PanelTaskWritesTheModelAndCountsItsClusters) {
   std::size_t unnamed = 0;
   for (const auto& cluster : clusters) unnamed += cluster->name_structure.empty() && cluster->name_common.empty();
   EXPECT_EQ(CalcMessagesCollector::count(), 1 + unnamed);
-  EXPECT_EQ(file_bytes(source), before);
+  EXPECT_EQ(cluster_file_bytes(source), before);
 }
 
 TEST_F(RecognizeClusters, ThresholdsFallBackToTheSettingsAndBadExtensionsFail) {

@@ -19,7 +19,7 @@ namespace stdfs = std::filesystem;
 stdfs::path golden(const std::string& name) { return test::source_root() / "tests/application/task/golden" / name; }
 
 // Every file and folder under `folder`.
-std::vector<stdfs::path> listing(const stdfs::path& folder) {
+std::vector<stdfs::path> folder_listing(const stdfs::path& folder) {
   std::vector<stdfs::path> paths;
   for (const auto& entry : stdfs::recursive_directory_iterator(folder)) paths.push_back(entry.path());
   return paths;
@@ -142,7 +142,7 @@ TEST(TaskAllFile, BadFilesFailNamingTheFileAndWriteNothing) {
       EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << e.what();
       EXPECT_NE(std::string(e.what()).find(path.string()), std::string::npos) << e.what();
     }
-    EXPECT_EQ(listing(dir.path()), std::vector<stdfs::path>{path});
+    EXPECT_EQ(folder_listing(dir.path()), std::vector<stdfs::path>{path});
     EXPECT_EQ(test::read_file(path), c.bytes);
   }
   test::TempDir dir;

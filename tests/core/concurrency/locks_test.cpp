@@ -15,7 +15,7 @@
 namespace velto {
 namespace {
 
-class CountingLock final : public InterProcessLock {
+class CountingProcessLock final : public InterProcessLock {
  public:
   void lock() override {
     ++locks;
@@ -46,7 +46,7 @@ TEST(WithLock, WithoutLockRunsDirectlyAndLogsNothing) {
 }
 
 TEST(WithLock, LooksUpTheLockAtEveryCallAndReleasesOnFailure) {
-  auto lock = std::make_shared<CountingLock>();
+  auto lock = std::make_shared<CountingProcessLock>();
   bool held_inside = false;
   auto wrapped = with_lock([&] { held_inside = lock->held; });
   wrapped();  // made and called before any lock is installed
@@ -62,7 +62,7 @@ TEST(WithLock, LooksUpTheLockAtEveryCallAndReleasesOnFailure) {
 }
 
 TEST(WithLock, RunFunWithLockLogsStartAndNormalEnd) {
-  InstalledLock installed(std::make_shared<CountingLock>());
+  InstalledLock installed(std::make_shared<CountingProcessLock>());
   test::LogCapture log;
   EXPECT_EQ(run_fun_with_lock("add", add, 1, 1), 2);
   EXPECT_TRUE(log.contains("Запуск add с lock"));

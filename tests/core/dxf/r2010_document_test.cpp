@@ -9,11 +9,11 @@
 namespace velto::dxf {
 namespace {
 
-using test::dxf_groups;
-using test::dxf_section_items;
-using test::dxf_value;
+using velto::test::dxf_groups;
+using velto::test::dxf_section_items;
+using velto::test::dxf_value;
 
-std::vector<test::DxfGroup> items_of(const std::vector<std::vector<test::DxfGroup>>& items, std::string_view type) {
+std::vector<velto::test::DxfGroup> items_of(const std::vector<std::vector<velto::test::DxfGroup>>& items, std::string_view type) {
   for (const auto& item : items) {
     if (item.front().second == type) return item;
   }
@@ -26,10 +26,10 @@ TEST(R2010Document, LayersCarryTrueColourAndTransparency) {
   doc.add_layer("Подложка", {7, std::nullopt, 0.5});
   doc.set_layer_transparency("Подложка", 0.3);
   const auto groups = dxf_groups(doc.to_text());
-  EXPECT_EQ(groups[2], (test::DxfGroup{9, "$ACADVER"}));
-  EXPECT_EQ(groups[3], (test::DxfGroup{1, "AC1024"}));
+  EXPECT_EQ(groups[2], (velto::test::DxfGroup{9, "$ACADVER"}));
+  EXPECT_EQ(groups[3], (velto::test::DxfGroup{1, "AC1024"}));
 
-  std::map<std::string, std::vector<test::DxfGroup>> layers;
+  std::map<std::string, std::vector<velto::test::DxfGroup>> layers;
   for (const auto& item : dxf_section_items(groups, "TABLES")) {
     if (item.front().second == "LAYER") layers[dxf_value(item, 2)] = item;
   }

@@ -6,11 +6,12 @@
 
 #include "core/error/error.h"
 #include "core/table/value_order.h"
+#include "support/values.h"
 
 namespace velto {
 namespace {
 
-const Value null{};
+using test::null;
 
 TEST(ColumnType, IsInferredFromTheValues) {
   const struct {

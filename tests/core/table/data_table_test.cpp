@@ -4,11 +4,12 @@
 
 #include "core/error/error.h"
 #include "core/table/value_order.h"
+#include "support/values.h"
 
 namespace velto {
 namespace {
 
-const Value null{};
+using test::null;
 
 DataTable grid() {
   return DataTable::from_rows({"rm_id", "Узел", "U"}, {{1, "Шина 1", 110.5}, {2, "Шина 2", null}, {3, null, 6.3}});

@@ -6,11 +6,12 @@
 
 #include "core/table/table_labels.h"
 #include "core/table/table_reshape.h"
+#include "support/values.h"
 
 namespace velto {
 namespace {
 
-const Value null{};
+using test::null;
 
 TEST(Format, AlignsCellsByCharactersNotBytes) {
   const DataTable table = DataTable::from_rows({"Узел", "U"}, {{"Шина 1", 110.5}, {"Б", null}});

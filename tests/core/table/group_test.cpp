@@ -3,11 +3,12 @@
 #include "core/error/error.h"
 #include "core/table/table_group.h"
 #include "core/table/table_labels.h"
+#include "support/values.h"
 
 namespace velto {
 namespace {
 
-const Value null{};
+using test::null;
 
 DataTable currents() {
   return DataTable::from_rows({"Год", "РБУ", "Элемент", "i_max", "i_zag"}, {

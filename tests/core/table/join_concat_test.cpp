@@ -4,14 +4,15 @@
 #include "core/table/table_concat.h"
 #include "core/table/table_join.h"
 #include "core/table/table_labels.h"
+#include "support/values.h"
 
 namespace velto {
 namespace {
 
-const Value null{};
+using test::null;
 
 // Violations keyed by model and combination; models and combinations as lookup tables.
-DataTable violations() {
+DataTable joined_violations() {
   return DataTable::from_rows({"rm_id", "comb_id", "i_max"}, {
                                                                  {1, 10, 310.0},
                                                                  {2, 20, 120.0},
@@ -25,7 +26,7 @@ DataTable models() {
 }
 
 TEST(Join, LeftJoinManyToOneKeepsLeftRowsAndNullsForMissingKeys) {
-  const DataTable joined = left_join(violations(), models(), {"rm_id"});
+  const DataTable joined = left_join(joined_violations(), models(), {"rm_id"});
   const DataTable expected = DataTable::from_rows({"rm_id", "comb_id", "i_max", "Год", "name"}, {
                                                                                                    {1, 10, 310.0, 2025, "зима"},
                                                                                                    {2, 20, 120.0, 2030, "лето"},
@@ -72,7 +73,7 @@ TEST(Join, KindsSuffixesAndKeysOfOtherNames) {
   for (const auto& c : cases) EXPECT_EQ(join_tables(left, right, c.spec), c.expected) << c.name;
 
   // A shared key of the same name appears once; a right join takes its values from the right.
-  const DataTable right_joined = right_join(models(), violations(), {"rm_id"});
+  const DataTable right_joined = right_join(models(), joined_violations(), {"rm_id"});
   EXPECT_EQ(right_joined.keys(), (std::vector<ColumnKey>{"rm_id", "Год", "name", "comb_id", "i_max"}));
   EXPECT_EQ(right_joined.column("rm_id").values(), (std::vector<Value>{1, 2, 1, 3, null}));
   EXPECT_EQ(right_joined.column("Год").values(), (std::vector<Value>{2025, 2030, 2025, null, null}));

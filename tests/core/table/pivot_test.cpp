@@ -3,13 +3,14 @@
 #include "core/error/error.h"
 #include "core/table/table_pivot.h"
 #include "core/table/table_reshape.h"
+#include "support/values.h"
 
 namespace velto {
 namespace {
 
-const Value null{};
+using test::null;
 
-DataTable violations() {
+DataTable pivot_violations() {
   return DataTable::from_rows({"s_key", "Элемент", "Год", "РБУ", "i_max", "i_zag"}, {
                                                                                    {2, "Л-2", 2030, "лето", 200.0, 95.0},
                                                                                    {1, "Л-1", 2025, "зима", 310.0, 101.0},
@@ -47,11 +48,11 @@ TEST(Pivot, SortedMaximaWithFillForMissingCells) {
                                                                          {{"i_zag", 2030, "лето"}, Column{"-", 95.0}},
                                                                      });
   expected.set_heading_level_names({"", "Год", "РБУ"});
-  EXPECT_EQ(pivot_table(violations(), spec(true)), expected);
+  EXPECT_EQ(pivot_table(pivot_violations(), spec(true)), expected);
 }
 
 TEST(Pivot, UnsortedKeepsValueOrderAndFirstAppearanceFieldAfterField) {
-  const DataTable pivot = pivot_table(violations(), spec(false));
+  const DataTable pivot = pivot_table(pivot_violations(), spec(false));
   EXPECT_EQ(pivot.labels().labels_of(0), (Row{2, "Л-2"}));
   EXPECT_EQ(pivot.keys(), (std::vector<ColumnKey>{{"i_zag", 2030, "лето"}, {"i_zag", 2030, "зима"},
                                                   {"i_zag", 2025, "зима"}, {"i_max", 2030, "лето"},
@@ -69,15 +70,15 @@ TEST(Pivot, WithoutColumnFieldsAndOtherAggregations) {
   s.index = {"Элемент"};
   s.values = {"i_max"};
   s.aggregation = Aggregation::Count;
-  const DataTable counts = pivot_table(violations(), s);
+  const DataTable counts = pivot_table(pivot_violations(), s);
   EXPECT_EQ(counts.keys(), (std::vector<ColumnKey>{"i_max"}));
   EXPECT_EQ(counts.labels().level(0).values(), (std::vector<Value>{"Л-1", "Л-2"}));
   EXPECT_EQ(counts.column("i_max").values(), (std::vector<Value>{3, 2}));
 
   s.values = {};
-  EXPECT_THROW(pivot_table(violations(), s), ValueError);
+  EXPECT_THROW(pivot_table(pivot_violations(), s), ValueError);
   s.values = {"нет"};
-  EXPECT_THROW(pivot_table(violations(), s), KeyError);
+  EXPECT_THROW(pivot_table(pivot_violations(), s), KeyError);
 }
 
 }  // namespace

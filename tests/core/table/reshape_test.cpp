@@ -3,11 +3,12 @@
 #include "core/error/error.h"
 #include "core/table/table_labels.h"
 #include "core/table/table_reshape.h"
+#include "support/values.h"
 
 namespace velto {
 namespace {
 
-const Value null{};
+using test::null;
 
 // Voltages and loads per node, year and season, rows nested in that order.
 DataTable regimes() {

@@ -3,11 +3,12 @@
 #include "core/error/error.h"
 #include "core/table/table_select.h"
 #include "core/table/table_sort.h"
+#include "support/values.h"
 
 namespace velto {
 namespace {
 
-const Value null{};
+using test::null;
 
 DataTable branches() {
   return DataTable::from_rows({"ip", "iq", "name", "i_max"}, {

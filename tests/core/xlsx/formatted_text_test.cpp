@@ -5,7 +5,7 @@
 namespace velto::xlsx {
 namespace {
 
-struct Case {
+struct TextCase {
   CellValue value;
   std::string code;
   std::string shown;
@@ -15,7 +15,7 @@ struct Case {
 const std::string nb = "\u00A0";
 
 TEST(FormattedText, NumbersAsTheSheetShowsThem) {
-  const std::vector<Case> cases = {
+  const std::vector<TextCase> cases = {
       {450.0, "General", "450"},
       {0.1 + 0.2, "General", "0,3"},
       {1.0 / 3, "General", "0,333333333"},
@@ -53,7 +53,7 @@ TEST(FormattedText, NumbersAsTheSheetShowsThem) {
 
 TEST(FormattedText, DatesTimesAndTexts) {
   const DateTime date{2024, 3, 5, 14, 7, 9};
-  const std::vector<Case> cases = {
+  const std::vector<TextCase> cases = {
       {date, "dd.mm.yyyy", "05.03.2024"},
       {date, "d.m.yy", "5.3.24"},
       {date, "dd.mm.yyyy hh:mm:ss", "05.03.2024 14:07:09"},

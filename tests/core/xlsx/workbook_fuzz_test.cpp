@@ -1,5 +1,5 @@
 // Random inputs for the workbook reader: a deterministic driver that runs for a few seconds with the
-// normal compiler, over the seeds of the libFuzzer target (tests/fuzz) and a workbook written here.
+// normal compiler, over the workbook_seeds of the libFuzzer target (tests/fuzz) and a workbook written here.
 
 #include <gtest/gtest.h>
 
@@ -23,10 +23,10 @@ const std::vector<std::string> kPieces = {
     "<pane ySplit=\"-1e308\" state=\"frozen\"/>", "priority=\"99999999999\"", "&amp;", "&#0;", "&#x110000;", "_x0000_",
     "<![CDATA[", "]]>", "<!--", "-->", "<?pi?>", "\"", "<", ">", "/>", "\xff", "\xd0", "Узел"};
 
-std::vector<std::string> seeds() {
+std::vector<std::string> workbook_seeds() {
   std::vector<std::string> out;
-  for (const auto& entry : std::filesystem::directory_iterator(test::source_root() / "tests/fuzz/corpus/workbook"))
-    out.push_back(test::read_file(entry.path()));
+  for (const auto& entry : std::filesystem::directory_iterator(velto::test::source_root() / "tests/fuzz/corpus/workbook"))
+    out.push_back(velto::test::read_file(entry.path()));
   return out;
 }
 
@@ -75,17 +75,17 @@ std::string feature_workbook(const std::filesystem::path& dir) {
   chart.series = {{"К2", CellRangeRef::parse("B2:B4")}};
   ws.add_line_chart(chart);
   wb.save(dir / "seed.xlsx");
-  return test::read_file(dir / "seed.xlsx");
+  return velto::test::read_file(dir / "seed.xlsx");
 }
 
 TEST(WorkbookFuzz, CraftedSheetsAndFilesEndInErrorsNotCrashes) {
-  test::TempDir dir;
-  const auto sheets = seeds();
+  velto::test::TempDir dir;
+  const auto sheets = workbook_seeds();
   ASSERT_FALSE(sheets.empty());
   const std::string file = feature_workbook(dir.path());
-  // The seeds themselves read.
+  // The workbook_seeds themselves read.
   for (const auto& sheet : sheets) {
-    test::write_file(dir / "seed-sheet.xlsx", fuzz::workbook_around_sheet(sheet));
+    velto::test::write_file(dir / "seed-sheet.xlsx", fuzz::workbook_around_sheet(sheet));
     try {
       fuzz::read_whole_workbook(dir / "seed-sheet.xlsx", dir / "saved.xlsx");
     } catch (const std::exception& e) {

@@ -27,9 +27,9 @@ Node results_table(int rows) {
        {"vertical_text_columns", Node::list({3})}});
 }
 
-class SampleNote : public ExplanatoryNoteWithAppendices {
+class PdfSampleNote : public ExplanatoryNoteWithAppendices {
  public:
-  explicit SampleNote(std::filesystem::path picture) : picture_(std::move(picture)) {}
+  explicit PdfSampleNote(std::filesystem::path picture) : picture_(std::move(picture)) {}
 
   void generate() override {
     auto general = std::make_shared<SectionBase>("Общие положения", 1);
@@ -87,7 +87,7 @@ TEST(NoteToPdf, SampleNoteRendersWithNumberedHeadingsCaptionsAndAppendices) {
   velto::test::write_file(picture, velto::test::make_png(240, 120, [](int x, int y) {
     return velto::test::Rgb{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(2 * y), 160};
   }, 96));
-  SampleNote note(picture);
+  PdfSampleNote note(picture);
   auto config = std::make_shared<ShortCircuitNoteConfig>("Данные.db", "записка.docx");
   config->title = "Пояснительная записка";
   config->project = "Схема электроснабжения";

@@ -33,12 +33,12 @@ TEST(NoteWithAppendices, SectionOrderByNumbers) {
   EXPECT_FALSE(_get_section_number(entry("3 Текст")));
 }
 
-class SampleNote : public ExplanatoryNoteWithAppendices {
+class SampleNoteWithAppendices : public ExplanatoryNoteWithAppendices {
  public:
   void generate() override { _is_generated = true; }
 };
 
-struct RecordingExporter : IExporter {
+struct RecordingAppendixExporter : IExporter {
   std::filesystem::path export_(const Node& tree, const std::filesystem::path& path) override {
     content = tree;
     return path;
@@ -48,13 +48,13 @@ struct RecordingExporter : IExporter {
 };
 
 TEST(NoteWithAppendices, ExportOrdersSectionsAndAddsTheAppendices) {
-  SampleNote note;
+  SampleNoteWithAppendices note;
   note.initialize(std::make_shared<SteadyStateNoteConfig>("db", "out.docx"));
   note.add_appendix(std::make_shared<AppendixBase>("Приложение Б Таблицы", AppendixType::TABLES));
   note.add_appendix(std::make_shared<AppendixBase>("Приложение А Рисунки", AppendixType::GRAPHS));
   note.add_appendix(std::make_shared<AppendixBase>("Приложение В Баланс", AppendixType::SECTION_BM));
   note.generate();
-  RecordingExporter exporter;
+  RecordingAppendixExporter exporter;
   EXPECT_THROW(note.export_(exporter, "out.docx"), ValidationError) << "appendices alone are no note";
 
   note.add_section(std::make_shared<SectionBase>("Заключение", 1));

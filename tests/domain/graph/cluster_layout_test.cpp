@@ -15,7 +15,7 @@ namespace {
 using test::branch;
 using test::node;
 
-constexpr int kLine = 0;
+constexpr int kLayoutLine = 0;
 constexpr int kTransformer = 1;
 
 // A point cluster of the given nodes holding every branch among them, with its elements.
@@ -89,8 +89,8 @@ TEST(ClusterLayout, ThreeWindingMiddlePointAndItsLowVoltageNode) {
   // With three branches the low-voltage node stays in its own band.
   node(graph, 5, "ТСН", 10);
   node(graph, 6, "ТСН 2", 10);
-  branch(graph, 3, 5, kLine);
-  branch(graph, 3, 6, kLine);
+  branch(graph, 3, 5, kLayoutLine);
+  branch(graph, 3, 6, kLayoutLine);
   expect_at(layout_cluster_nodes(*cluster, graph), "3", {0, 28});
 }
 
@@ -100,7 +100,7 @@ TEST(ClusterLayout, SingleBranchNodeOfItsVoltageIsAShuntColumn) {
   node(graph, 2, "ПС 10", 10);
   node(graph, 5, "ПС ШР 110", 110);
   branch(graph, 1, 2, kTransformer);
-  branch(graph, 1, 5, kLine);
+  branch(graph, 1, 5, kLayoutLine);
   auto cluster = point_cluster(graph, {"1", "2", "5"});
   const ClusterLayout layout = layout_cluster_nodes(*cluster, graph);
   expect_at(layout, "1", {0, 0});
@@ -114,7 +114,7 @@ TEST(ClusterLayout, CloseBusesOfOneBandGoToTwoSubRows) {
   node(graph, 2, "Шины 2с", 110);
   for (int far = 10; far < 18; ++far) {
     node(graph, far, "Соседняя", 110);
-    branch(graph, far < 14 ? 1 : 2, far, kLine);
+    branch(graph, far < 14 ? 1 : 2, far, kLayoutLine);
   }
   auto cluster = point_cluster(graph, {"1", "2"});
   GrfLayoutSettings settings;
@@ -132,9 +132,9 @@ TEST(ClusterLayout, BranchCountCountsBothDirectionsAndParallels) {
   GraphNX graph;
   node(graph, 1, "А", 110);
   node(graph, 2, "Б", 110);
-  branch(graph, 1, 2, kLine, 0);
-  branch(graph, 1, 2, kLine, 1);
-  branch(graph, 2, 1, kLine, 2);
+  branch(graph, 1, 2, kLayoutLine, 0);
+  branch(graph, 1, 2, kLayoutLine, 1);
+  branch(graph, 2, 1, kLayoutLine, 2);
   EXPECT_EQ(branch_count(graph, "1"), 3u);
   EXPECT_EQ(branch_count(graph, "9"), 0u);
 }

@@ -17,7 +17,7 @@ namespace {
 namespace stdfs = std::filesystem;
 using Json = nlohmann::json;
 
-const std::string kTomsk = "Томская область";
+const std::string kTomskRegion = "Томская область";
 // "osm_Томская область.xlsx" and "structure_томская.json.gz" as the client asks for them.
 const std::string kOsmTarget =
     "/nd/osm/osm_%D0%A2%D0%BE%D0%BC%D1%81%D0%BA%D0%B0%D1%8F%20%D0%BE%D0%B1%D0%BB%D0%B0%D1%81%D1%82%D1%8C.xlsx";
@@ -25,10 +25,10 @@ const std::string kPrebuiltTarget =
     "/nd/network_structures/structure_%D1%82%D0%BE%D0%BC%D1%81%D0%BA%D0%B0%D1%8F.json.gz";
 
 std::vector<velto::test::CimRow> cim_rows() {
-  return {{kTomsk, "ЛЭП", "ВЛ 110 кВ Южная - Северная", "L1", "110", "", "", "", ""},
-          {kTomsk, "Подстанция", "ПС 110/10 Южная", "S1", "110", "110, 10", "", "", ""},
-          {kTomsk, "Подстанция", "ПС 110 кВ Северная", "S2", "110", "110", "", "", ""},
-          {kTomsk, "Станция", "Томская ТЭЦ-3", "G1", "110", "110", "140", "", ""},
+  return {{kTomskRegion, "ЛЭП", "ВЛ 110 кВ Южная - Северная", "L1", "110", "", "", "", ""},
+          {kTomskRegion, "Подстанция", "ПС 110/10 Южная", "S1", "110", "110, 10", "", "", ""},
+          {kTomskRegion, "Подстанция", "ПС 110 кВ Северная", "S2", "110", "110", "", "", ""},
+          {kTomskRegion, "Станция", "Томская ТЭЦ-3", "G1", "110", "110", "140", "", ""},
           {"Омская область", "Подстанция", "ПС 110 кВ Омская", "S9", "110", "110", "", "", ""}};
 }
 
@@ -43,13 +43,13 @@ class CollectTest : public test_support::NetworkDataTest {
   void serve_sources() {
     serve("/cim/export.csv", velto::test::cim_csv_text(cim_rows()));
     velto::test::write_portal_workbook(sources / "portal.xlsx",
-                                       {{"ПС Южная", "84.95 56.45", kTomsk, "Южный РЭС"},
-                                        {"ПС 110 кВ Новая", "85.1 56.6", kTomsk}});
-    velto::test::write_energy_base_workbook(sources / "gen.xlsx", {{"Томская ТЭЦ-3", "ТЭЦ", 84.9, 56.4, kTomsk}});
-    velto::test::write_energy_base_workbook(sources / "sub.xlsx", {{"ПС Северная", "", 85.0, 56.5, kTomsk}});
+                                       {{"ПС Южная", "84.95 56.45", kTomskRegion, "Южный РЭС"},
+                                        {"ПС 110 кВ Новая", "85.1 56.6", kTomskRegion}});
+    velto::test::write_energy_base_workbook(sources / "gen.xlsx", {{"Томская ТЭЦ-3", "ТЭЦ", 84.9, 56.4, kTomskRegion}});
+    velto::test::write_energy_base_workbook(sources / "sub.xlsx", {{"ПС Северная", "", 85.0, 56.5, kTomskRegion}});
     velto::test::write_osm_workbook(
         sources / "osm.xlsx",
-        {{"ЛЭП", "ВЛ 110 кВ Южная - Северная", "110000", "[ power == line ]", "", "56.45, 84.95; 56.5, 85.0", kTomsk}});
+        {{"ЛЭП", "ВЛ 110 кВ Южная - Северная", "110000", "[ power == line ]", "", "56.45, 84.95; 56.5, 85.0", kTomskRegion}});
     serve("/nd/portal_tp/portal.xlsx", workbook_bytes("portal.xlsx"));
     serve("/nd/energy_base/gen/gen.xlsx", workbook_bytes("gen.xlsx"));
     serve("/nd/energy_base/sub/sub.xlsx", workbook_bytes("sub.xlsx"));
@@ -104,7 +104,7 @@ void expect_same(const Structure& a, const Structure& b) {
 
 TEST_F(CollectTest, BuildsFromTheSourcesAndRoundTripsAsPrebuilt) {
   serve_sources();
-  const Structure built = collect_structure(std::vector<std::string>{kTomsk}, quiet(false), *client);
+  const Structure built = collect_structure(std::vector<std::string>{kTomskRegion}, quiet(false), *client);
   ASSERT_EQ(built.substations.size(), 3u);
   const Substation* south = nullptr;
   for (const auto& s : built.substations) {
@@ -126,14 +126,14 @@ TEST_F(CollectTest, BuildsFromTheSourcesAndRoundTripsAsPrebuilt) {
   EXPECT_EQ(line.adjacent_object[1]->id, "S2");
   EXPECT_EQ(built.stations[0]->source, (std::vector<std::string>{"cim_co", "energy_base"}));
 
-  const stdfs::path written = save_prebuilt(built, kTomsk, sources.path());
-  const auto back = load_prebuilt(kTomsk, sources.path());
+  const stdfs::path written = save_prebuilt(built, kTomskRegion, sources.path());
+  const auto back = load_prebuilt(kTomskRegion, sources.path());
   ASSERT_TRUE(back);
   expect_same(built, *back);
 
   // Served as the pre-built file, it is what a single-region collection returns.
   serve(kPrebuiltTarget, velto::test::read_file(written));
-  const Structure prebuilt = collect_structure(std::vector<std::string>{kTomsk}, quiet(), *client);
+  const Structure prebuilt = collect_structure(std::vector<std::string>{kTomskRegion}, quiet(), *client);
   expect_same(built, prebuilt);
   EXPECT_TRUE(requested(kPrebuiltTarget));
   EXPECT_TRUE(stdfs::exists(data / "pre_built_network_structures" / "structure_томская.json.gz"));
@@ -143,7 +143,7 @@ TEST_F(CollectTest, LocalOnlyMakesNoRequestAndNeedsTheCimFile) {
   serve_sources();
   velto::test::LogCapture log;
   try {
-    collect_structure(std::vector<std::string>{kTomsk}, quiet(true, false), *client);
+    collect_structure(std::vector<std::string>{kTomskRegion}, quiet(true, false), *client);
     FAIL();
   } catch (const FileNotFoundError& error) {
     const std::string text = error.what();
@@ -158,7 +158,7 @@ TEST_F(CollectTest, LocalOnlyMakesNoRequestAndNeedsTheCimFile) {
 TEST_F(CollectTest, MissingWorkbooksSkipTheirSourceAndBadRegionsFail) {
   velto::test::write_cim_csv(data / "cim_co/cim.csv", cim_rows());
   velto::test::LogCapture log;
-  const Structure structure = collect_structure(std::vector<std::string>{kTomsk}, quiet(true, false), *client);
+  const Structure structure = collect_structure(std::vector<std::string>{kTomskRegion}, quiet(true, false), *client);
   EXPECT_EQ(structure.substations.size(), 2u);
   EXPECT_TRUE(log.contains("Не найден файл .xlsx в папке " + (data / "portal_tp").string() + ": источник пропущен",
                            "warning"));
@@ -180,7 +180,7 @@ TEST_F(CollectTest, TwoRegionsNeverUsePrebuiltFiles) {
   std::vector<velto::test::CimRow> rows = cim_rows();
   velto::test::write_cim_csv(data / "cim_co/cim.csv", rows);
   const Structure structure =
-      collect_structure(std::vector<std::string>{kTomsk, "Омская область"}, quiet(true, false), *client);
+      collect_structure(std::vector<std::string>{kTomskRegion, "Омская область"}, quiet(true, false), *client);
   EXPECT_EQ(structure.substations.size(), 3u);
   EXPECT_FALSE(requested(kPrebuiltTarget));
 }

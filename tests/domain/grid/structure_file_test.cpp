@@ -9,7 +9,7 @@
 namespace velto::grid {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using OrderedJson = nlohmann::ordered_json;
 
 ObjectArgs args_of(const std::string& type, const std::string& name, const std::string& id, double u) {
   ObjectArgs args;
@@ -45,7 +45,7 @@ Structure small_structure() {
 
 TEST(StructureFile, KeysInOrderAndRoundTrip) {
   const Structure structure = small_structure();
-  const Json data = structure_to_dict(structure);
+  const OrderedJson data = structure_to_dict(structure);
   std::vector<std::string> top;
   for (const auto& item : data.items()) top.push_back(item.key());
   EXPECT_EQ(top, (std::vector<std::string>{"version", "built_at", "power_lines", "stations", "substations"}));
@@ -58,7 +58,7 @@ TEST(StructureFile, KeysInOrderAndRoundTrip) {
   EXPECT_EQ(data["substations"][0]["u_adjacent_ids"].dump(), R"({"110.0":["L1"]})");
   EXPECT_EQ(data["power_lines"][0]["adjacent_ids"].dump(), R"(["S1","S2",null])");
 
-  const Structure back = dict_to_structure(Json::parse(data.dump()));
+  const Structure back = dict_to_structure(OrderedJson::parse(data.dump()));
   ASSERT_EQ(back.power_lines.size(), 1u);
   ASSERT_EQ(back.substations.size(), 2u);
   ASSERT_EQ(back.stations.size(), 1u);
@@ -82,9 +82,9 @@ TEST(StructureFile, KeysInOrderAndRoundTrip) {
 }
 
 TEST(StructureFile, ReadingEdgeCases) {
-  Json data = structure_to_dict(small_structure());
-  data["power_lines"][0]["adjacent_ids"] = Json::array({"S1", "nobody"});
-  data["substations"][0]["u_adjacent_ids"] = Json::object({{"110.0", Json::array({"nobody", "L1"})}});
+  OrderedJson data = structure_to_dict(small_structure());
+  data["power_lines"][0]["adjacent_ids"] = OrderedJson::array({"S1", "nobody"});
+  data["substations"][0]["u_adjacent_ids"] = OrderedJson::object({{"110.0", OrderedJson::array({"nobody", "L1"})}});
   data["substations"][1]["u_nom"] = 0;
   data["substations"][1]["name"] = "ПС 110 кВ Лесная";
   const Structure back = dict_to_structure(data);
@@ -92,14 +92,14 @@ TEST(StructureFile, ReadingEdgeCases) {
   EXPECT_EQ(back.substations[0]->u_adjacent_object.at(110).size(), 1u);
   EXPECT_EQ(back.substations[1]->u_nom, 110);
 
-  Json outside = data;
+  OrderedJson outside = data;
   outside["substations"][0]["geo"]["lon"] = 10.0;
   outside["substations"][0]["geo"]["lat"] = 50.0;
   EXPECT_THROW(dict_to_structure(outside), ValueError);
-  Json missing = data;
+  OrderedJson missing = data;
   missing["stations"][0].erase("kind");
   EXPECT_THROW(dict_to_structure(missing), ValueError);
-  EXPECT_THROW(dict_to_structure(Json::object({{"stations", Json::array()}})), ValueError);
+  EXPECT_THROW(dict_to_structure(OrderedJson::object({{"stations", OrderedJson::array()}})), ValueError);
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ class ArmModel : public ::testing::Test {
     return (*rm.tb)(table).get_array("sel", selection).size();
   }
 
-  test::TempDir dir_;
+  velto::test::TempDir dir_;
   std::filesystem::path path_;
   std::unique_ptr<rastr::RastrModelTKZ> rm_;
 };
@@ -162,7 +162,7 @@ TEST_F(ArmModel, AWorkstationExportAddsMissingBranchesAndReportsTheRest) {
   const auto workbook = dir_ / "АРМ.xlsx";
   df_in_excel({{"Ветви", &sheet}}, workbook, {.index = false});
 
-  test::LogCapture log;
+  velto::test::LogCapture log;
   add_elements_from_arm(*rm_, workbook.string(), "*");
   EXPECT_EQ(rm_->tb->vetv().get_array("ip", std::string()).size(), branches + 1) << "one new branch";
   const auto added = rm_->tb->vetv().get_array("sel,sta0", "ip=13&iq=15");

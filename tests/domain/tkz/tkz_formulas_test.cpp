@@ -21,14 +21,14 @@ TEST(TkzFormulas, ReferenceValues) {
 }
 
 TEST(TkzFormulas, ZeroResistanceIsReplacedWithAWarning) {
-  test::LogCapture log;
+  velto::test::LogCapture log;
   EXPECT_NEAR(calculate_time_constant(0.5, 0), 15.92, 0.005);
   EXPECT_TRUE(log.contains("Активное сопротивление (R) не может быть равно нулю. Исправлено на 0.0001")) << log.text();
   EXPECT_NEAR(calculate_time_constant(-10, 2), 10 / (2 * 3.141592653589793 * 50 * 2), 1e-12) << "a magnitude";
 }
 
 TEST(TkzFormulas, LimitsAtZeroTimes) {
-  test::LogCapture log;
+  velto::test::LogCapture log;
   // No clearing time: no impulse, and the equivalent current falls back to 0 with the error log.
   EXPECT_EQ(calculate_thermal_impulse(10, 0, 0.05), 0);
   EXPECT_EQ(calculate_thermal_equivalent_current(10, 0, 0.05), 0.0);

@@ -28,7 +28,7 @@ Value null() { return Value{}; }
 
 // Candidates: the branches 1-2, 2-3, 3-4 (1-2 with a disable scheme) and the 220 kV node 3 without
 // repair_consider.
-DataTable candidates(bool with_node = false, const char* scheme_12 = "") {
+DataTable candidate_elements(bool with_node = false, const char* scheme_12 = "") {
   Rows rows = {
       {s("vetv"), s("1,2"), s("k12"), i(0), s(""), s(scheme_12), s(""), null(), null()},
       {s("vetv"), s("2,3"), s("k23"), i(1), s(""), s(""), s(""), null(), null()},
@@ -75,7 +75,7 @@ class Loop : public SmallModel {
 
 TEST_F(Loop, NormalSchemeOnly) {
   build();
-  RecordingParts parts(candidates());
+  RecordingParts parts(candidate_elements());
   run("Отключаемые элементы: комбинации", panel_with({"NORMAL_SCHEME"}), parts);
   ASSERT_EQ(parts.records.size(), 1u);
   EXPECT_EQ(parts.records[0].name, "Нормальная схема сети.");
@@ -86,7 +86,7 @@ TEST_F(Loop, NormalSchemeOnly) {
 
 TEST_F(Loop, TypesInOrderAcrossTwoPanels) {
   build();
-  RecordingParts parts(candidates(true));
+  RecordingParts parts(candidate_elements(true));
   velto::test::LogCapture log;
   run("Отключаемые элементы: комбинации", panel_with({"DISABLE", "REPAIR", "REPAIR_DISABLE_ABV", "REPAIR_DISABLE_GD"}),
       parts);
@@ -134,7 +134,7 @@ TEST_F(Loop, TypesInOrderAcrossTwoPanels) {
   EXPECT_EQ(parts.filter.saved, 1);  // the workbook strategy leaves its filter alone
   EXPECT_EQ(parts.filter.tested, 11);
 
-  // The strategy wrote its candidates straight away, the step's rows wait in the row collector.
+  // The strategy wrote its candidate_elements straight away, the step's rows wait in the row collector.
   const DataTable disabled = DisabledElementsDB::get_df();
   ASSERT_EQ(disabled.row_count(), 4u);
   EXPECT_EQ(disabled.row_values(0), (Row{i(7), s("3"), s("ПС В 220")}));
@@ -153,7 +153,7 @@ TEST_F(Loop, TooFewCandidatesAndAlreadyOffElements) {
   (*rm_->tb)("vetv").calc_sel("ip=2&iq=3", "sta", Value{std::int64_t{1}});
   rm_->dt.save_date_tables();
   rm_->dt_recovery.save_date_tables();
-  DataTable one = take_rows(candidates(), std::vector<std::size_t>{1});
+  DataTable one = take_rows(candidate_elements(), std::vector<std::size_t>{1});
   RecordingParts parts(one);
   velto::test::LogCapture log;
   run("Отключаемые элементы: комбинации", panel_with({"DISABLE", "REPAIR_DISABLE_ABV"}), parts);
@@ -167,7 +167,7 @@ TEST_F(Loop, SchemeActionsChangeTheModelAndTheNames) {
   build();
   MapAutomation pa;
   pa.records["5"] = {{"Отключение нагрузки", "-"}, {"[2: pn=0]", "[1: qn=3]"}};
-  RecordingParts parts(candidates(false, "5"));
+  RecordingParts parts(candidate_elements(false, "5"));
   run("Отключаемые элементы: комбинации", panel_with({"DISABLE"}), parts, &pa);
   ASSERT_EQ(parts.records.size(), 3u);
   // The record named "-" runs but stays out of the name.
@@ -185,7 +185,7 @@ TEST_F(Loop, SchemeActionsChangeTheModelAndTheNames) {
   EXPECT_EQ(changes.at(0, ColumnKey("Информация о схеме")), s("Отключение нагрузки"));
 
   // Without automation records an element with a scheme fails the model.
-  RecordingParts again(candidates(false, "5"));
+  RecordingParts again(candidate_elements(false, "5"));
   EXPECT_EQ(error_of<RuntimeError>([&] {
               run("Отключаемые элементы: комбинации", panel_with({"DISABLE"}), again);
             }),
@@ -236,7 +236,7 @@ TEST_F(Loop, StoredActionsReplayed) {
 
 TEST_F(Loop, ModelNameWithARepairTag) {
   build("Зимний максимум 2026 (R 2,3).rg2");
-  RecordingParts parts(candidates());
+  RecordingParts parts(candidate_elements());
   velto::test::LogCapture log;
   run("Отключаемые элементы: комбинации", panel_with({"NORMAL_SCHEME", "DISABLE", "REPAIR", "REPAIR_DISABLE_ABV"}),
       parts);
@@ -254,7 +254,7 @@ TEST_F(Loop, ModelNameWithARepairTag) {
 
 TEST_F(Loop, WorkbookPathRequired) {
   build();
-  RecordingParts parts(candidates());
+  RecordingParts parts(candidate_elements());
   EXPECT_EQ(error_of<ValueError>([&] { run("Отключаемые элементы: excel", yaml::Node::mapping(), parts); }),
             "Путь к Excel-файлу не задан");
 }

@@ -19,12 +19,12 @@ namespace velto::contingency::test {
 namespace {
 
 using velto::test::error_of;
-using Cells = std::vector<xlsx::CellValue>;
+using XlCells = std::vector<xlsx::CellValue>;
 
-const Cells CAPTIONS = {"Статус",     "Отключение",       "Ключ откл.", "Схема при отключении", "Ключ рем.1",
+const XlCells CAPTIONS = {"Статус",     "Отключение",       "Ключ откл.", "Схема при отключении", "Ключ рем.1",
                         "Ремонтная схема1", "Ключ рем.2", "Ремонтная схема2", "Условие"};
 
-void put_rows(xlsx::Worksheet& sheet, const std::vector<Cells>& rows) {
+void put_rows(xlsx::Worksheet& sheet, const std::vector<XlCells>& rows) {
   for (std::uint32_t r = 0; r < rows.size(); ++r)
     for (std::uint32_t c = 0; c < rows[r].size(); ++c) sheet.set_value(r + 1, c + 1, rows[r][c]);
 }
@@ -49,8 +49,8 @@ class Workbook : public SmallModel {
               {"", "", std::int64_t{4}, "", std::int64_t{2}, "*", "", "", ""},
               {"", "", "", "", "", "", "", "", ""}});
     put_rows(book.add_sheet("#черновик"), {CAPTIONS, {"", "", "1,2", "", "", "", "", "", ""}});
-    put_rows(book.add_sheet("Лист2"), {Cells(CAPTIONS.begin() + 1, CAPTIONS.end() - 1), {"", "g=1", "", "", "", "", ""}});
-    Cells bad(CAPTIONS.begin() + 1, CAPTIONS.end() - 1);
+    put_rows(book.add_sheet("Лист2"), {XlCells(CAPTIONS.begin() + 1, CAPTIONS.end() - 1), {"", "g=1", "", "", "", "", ""}});
+    XlCells bad(CAPTIONS.begin() + 1, CAPTIONS.end() - 1);
     bad.erase(bad.begin() + 5);  // no "Ключ рем.2"
     put_rows(book.add_sheet("Плохой"), {bad});
     book.save(path_);

@@ -69,8 +69,8 @@ std::set<std::int64_t> connected_set(const Network& net, std::int64_t start, std
 }
 
 TEST(Ekv, Case118KeepsVoltagesAndFlows) {
-  const auto net = test::load_matpower_network(test::grids_dir() / "case118.m");
-  auto ws = test::workspace_of(net, test::kReferenceToleranceMva);
+  const auto net = velto::test::load_matpower_network(velto::test::grids_dir() / "case118.m");
+  auto ws = velto::test::workspace_of(net, velto::test::kReferenceToleranceMva);
   ASSERT_EQ(ws->rgm(""), 0);
   const auto before = snapshot(*ws);
   const auto eliminated = connected_set(net, 1, 30);
@@ -105,7 +105,7 @@ TEST(Ekv, Case118KeepsVoltagesAndFlows) {
 TEST(Ekv, SmallNetworkIsExactAtItsRegime) {
   auto net = meshed_network();
   net.branches.push_back(transformer(2, 4, 2, 70, 121.0 / 230.0));
-  auto ws = test::workspace_of(net, 1e-8);
+  auto ws = velto::test::workspace_of(net, 1e-8);
   ASSERT_EQ(ws->rgm(""), 0);
   const auto before = snapshot(*ws);
   mark(*ws, {3});
@@ -121,9 +121,9 @@ TEST(Ekv, SmallNetworkIsExactAtItsRegime) {
 }
 
 TEST(Ekv, BaseAndUnmarkedNodesStay) {
-  auto ws = test::workspace_of(meshed_network(), 1e-6);
+  auto ws = velto::test::workspace_of(meshed_network(), 1e-6);
   ASSERT_EQ(ws->rgm(""), 0);
-  test::LogCapture log;
+  velto::test::LogCapture log;
   mark(*ws, {1});
   ws->ekv("");
   EXPECT_EQ(ws->table("node").rows(), 4u);

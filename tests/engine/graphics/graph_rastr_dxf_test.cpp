@@ -7,6 +7,7 @@
 #include "engine/graphics/graphics_drawing.h"
 #include "support/regime/network_workspace.h"
 #include "support/temp_dir.h"
+#include "support/values.h"
 
 #include <dxflib/dl_creationadapter.h>
 #include <dxflib/dl_dxf.h>
@@ -20,7 +21,7 @@
 namespace velto::engine {
 namespace {
 
-Value i(std::int64_t v) { return Value{v}; }
+using velto::test::i;
 
 const char* kAttributes = "node[ny,uhom,na,sta,sel,tip,_epn,_epg,_esh,_ekn],vetv[ip,iq,np,sta,sel,tip,_zbg,_zen,na,groupid]";
 const char* kTables =
@@ -67,17 +68,17 @@ Entities read_back(const std::filesystem::path& path) {
   return e;
 }
 
-std::filesystem::path samples() { return test::source_root() / "help" / "test_rm"; }
+std::filesystem::path samples() { return velto::test::source_root() / "help" / "test_rm"; }
 
 std::filesystem::path sample(const std::string& extension) {
   return samples() / ("Зимний максимум 2026 (минус 25°C)." + extension);
 }
 
 TEST(GraphRastrDxf, SampleModelReadsBackWithItsEntitiesAndCyrillicTexts) {
-  test::TempDir dir;
+  velto::test::TempDir dir;
   Workspace ws(engine_calculations());
-  ws.load(LoadMode::Load, sample("rst").string(), test::rastr_template("rst"));
-  ws.load(LoadMode::Load, sample("grf").string(), test::rastr_template("grf"));
+  ws.load(LoadMode::Load, sample("rst").string(), velto::test::rastr_template("rst"));
+  ws.load(LoadMode::Load, sample("grf").string(), velto::test::rastr_template("grf"));
   ws.tables().item("node")->cols()->item("tkz_3i1f")->set_z(0, Value("12.3/4.5"));
   // The short-circuit text layer of profile 0: slot 3, red.
   auto settext = ws.tables().item("graph_settext");
@@ -121,12 +122,12 @@ TEST(GraphRastrDxf, CoordinatesColoursAndBarsFollowTheMapping) {
   EXPECT_DOUBLE_EQ(p.x, 30);
   EXPECT_DOUBLE_EQ(p.y, -20);
 
-  test::TempDir dir;
+  velto::test::TempDir dir;
   Workspace ws(engine_calculations());
-  ws.load(LoadMode::Load, "", test::rastr_template("rg2"));
+  ws.load(LoadMode::Load, "", velto::test::rastr_template("rg2"));
   ws.tables().item("node")->read_safe_array(LoadMode::Load, "ny,uhom", {{i(1), i(110)}, {i(2), i(220)}});
   ws.tables().item("vetv")->read_safe_array(LoadMode::Load, "ip,iq", {{i(1), i(2)}});
-  ws.new_file(test::rastr_template("grf"));
+  ws.new_file(velto::test::rastr_template("grf"));
   ws.tables().item("graph_node")->read_safe_array(LoadMode::Load, "ny,k_x,k_y,npri", {{i(1), i(0), i(0), i(10)},
                                                                                      {i(2), i(30), i(20), i(0)}});
   ws.tables().item("graph_vetv")->read_safe_array(LoadMode::Load, "ip,iq,np,nizg,izg1_x,izg1_y",
@@ -166,10 +167,10 @@ TEST(GraphRastrDxf, SampleNamesStandAboutAGridStepHighWithoutOverlapping) {
     if (entry.path().extension() != ".rg2" || !std::filesystem::exists(grf)) continue;
     ++models;
     const std::string stem = entry.path().stem().string();
-    test::TempDir dir;
+    velto::test::TempDir dir;
     Workspace ws(engine_calculations());
-    ws.load(LoadMode::Load, entry.path().string(), test::rastr_template("rg2"));
-    ws.load(LoadMode::Load, grf.string(), test::rastr_template("grf"));
+    ws.load(LoadMode::Load, entry.path().string(), velto::test::rastr_template("rg2"));
+    ws.load(LoadMode::Load, grf.string(), velto::test::rastr_template("grf"));
     const auto& settext = ws.table("graph_settext");
     ASSERT_FALSE(settext.texts("tip").empty()) << stem;
     ASSERT_EQ(settext.texts("tip")[0], "name") << stem;
@@ -209,8 +210,8 @@ TEST(GraphRastrDxf, SampleNamesStandAboutAGridStepHighWithoutOverlapping) {
 
 TEST(GraphRastrDxf, MissingGraphicsRaiseTheRecognisedError) {
   Workspace ws(engine_calculations());
-  ws.load(LoadMode::Load, "", test::rastr_template("rg2"));
-  test::TempDir dir;
+  ws.load(LoadMode::Load, "", velto::test::rastr_template("rg2"));
+  velto::test::TempDir dir;
   for (const bool read_first : {false, true}) {
     GraphRastr graph;
     if (read_first) graph.read_from_rastr_int(ws, kAttributes, kTables);

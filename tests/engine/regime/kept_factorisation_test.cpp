@@ -69,7 +69,7 @@ struct TwoPaths {
 };
 
 Network converged(const char* name) {
-  auto net = test::load_matpower_network(test::grids_dir() / (std::string(name) + ".m"));
+  auto net = velto::test::load_matpower_network(velto::test::grids_dir() / (std::string(name) + ".m"));
   PowerFlow pf;
   RegimeSettings settings;
   settings.tolerance_mva = kTightToleranceMva;

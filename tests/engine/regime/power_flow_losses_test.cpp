@@ -19,8 +19,8 @@ class LargeCaseLosses : public ::testing::TestWithParam<LossCase> {};
 
 TEST_P(LargeCaseLosses, MatchReference) {
   const auto& c = GetParam();
-  const auto net = test::load_matpower_network(test::grids_dir() / (std::string(c.name) + ".m"));
-  auto ws = test::workspace_of(net, test::kReferenceToleranceMva);
+  const auto net = velto::test::load_matpower_network(velto::test::grids_dir() / (std::string(c.name) + ".m"));
+  auto ws = velto::test::workspace_of(net, velto::test::kReferenceToleranceMva);
   ASSERT_EQ(ws->rgm(""), 0);
   EXPECT_NEAR(as_double(ws->calc("sum", "vetv", "dp", "")), c.losses_mw, c.losses_mw * 1e-4);
 }

@@ -13,7 +13,7 @@
 namespace velto::engine {
 namespace {
 
-using test::grids_dir;
+using velto::test::grids_dir;
 
 double num(const Value& v) { return as_double(v); }
 
@@ -21,12 +21,12 @@ class ReferenceCase : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ReferenceCase, MatchesReferenceSolution) {
   const std::string name = GetParam();
-  const auto mpc = test::read_matpower_case(grids_dir() / (name + ".m"));
-  const auto net = test::to_network(mpc);
-  const auto ref = test::read_reference_solution(name);
+  const auto mpc = velto::test::read_matpower_case(grids_dir() / (name + ".m"));
+  const auto net = velto::test::to_network(mpc);
+  const auto ref = velto::test::read_reference_solution(name);
   for (const char* param : {"", "p"}) {
     SCOPED_TRACE(std::string("rgm(\"") + param + "\")");
-    auto ws = test::workspace_of(net, test::kReferenceToleranceMva);
+    auto ws = velto::test::workspace_of(net, velto::test::kReferenceToleranceMva);
     ASSERT_EQ(ws->rgm(param), 0);
 
     const auto nodes = ws->tables().item("node")->write_safe_array("ny,vras,uhom,delta");
@@ -47,7 +47,7 @@ TEST_P(ReferenceCase, MatchesReferenceSolution) {
       SCOPED_TRACE(testing::Message() << "branch " << r.from << "-" << r.to);
       // The iq half of a transformer's charging is a node shunt here; the reference counts it in the branch.
       const double moved = num(branches[b][4]) != 0
-                               ? mpc.branch[b][test::mp::BR_B] / 2 * vm_of[r.to] * vm_of[r.to] * mpc.base_mva
+                               ? mpc.branch[b][velto::test::mp::BR_B] / 2 * vm_of[r.to] * vm_of[r.to] * mpc.base_mva
                                : 0.0;
       EXPECT_NEAR(num(branches[b][0]), r.p_from, 1e-3);
       EXPECT_NEAR(num(branches[b][1]), r.q_from, 1e-3);

@@ -4,6 +4,7 @@
 #include "engine/regime/regime_calculation.h"
 #include "support/log_capture.h"
 #include "support/regime/network_workspace.h"
+#include "support/values.h"
 #include "test_networks.h"
 
 #include <gtest/gtest.h>
@@ -13,10 +14,10 @@
 namespace velto::engine {
 namespace {
 
+using velto::test::i;
+using velto::test::r;
 using namespace testnet;
 
-Value i(std::int64_t v) { return Value{v}; }
-Value r(double v) { return Value{v}; }
 
 std::vector<double> column(Workspace& ws, const char* table, const char* name) {
   return ws.read_numbers(ws.table(table), name);
@@ -38,12 +39,12 @@ std::unique_ptr<Workspace> regime_workspace() {
   }
   net.branches[2].area = 2;  // transformer 1-3 counted in area 2 though its ip lies in area 1
   net.branches.push_back(line(3, 4, 5.5, 19, -100, 1));
-  auto ws = test::workspace_of(net, 1e-6);
+  auto ws = velto::test::workspace_of(net, 1e-6);
   ws->tables().item("area")->read_safe_array(LoadMode::Load, "na,name,no", {{i(1), Value("А"), i(5)}, {i(2), Value("Б"), i(5)}});
   ws->tables().item("darea")->read_safe_array(LoadMode::Load, "no,name", {{i(5), Value("АБ")}});
   ws->tables().item("area2")->read_safe_array(LoadMode::Load, "npa,name", {{i(1), Value("Т1")}, {i(2), Value("Т2")}});
   ws->tables().item("ngroup")->read_safe_array(LoadMode::Load, "nga,name", {{i(7), Value("Г7")}, {i(8), Value("Г8")}});
-  ws->new_file(test::rastr_template("sch"));
+  ws->new_file(velto::test::rastr_template("sch"));
   ws->tables().item("sechen")->read_safe_array(LoadMode::Load, "ns,name", {{i(1), Value("С1")}, {i(2), Value("С2")}});
   // Section 1 toward node 3; section 2 counts both 3–4 parallels from 4's side.
   ws->tables().item("grline")->read_safe_array(LoadMode::Load, "ns,ip,iq,sta",
@@ -154,7 +155,7 @@ TEST(RgmTables, NoEnergisedNodeIsAFailureNamingTheCause) {
   ASSERT_EQ(ws->rgm(""), 0);
   const auto before = column(*ws, "node", "vras");
   ws->tables().item("node")->read_safe_array(LoadMode::Merge, "ny,tip", {{i(1), i(1)}});  // the only base node
-  test::LogCapture log;
+  velto::test::LogCapture log;
   EXPECT_EQ(ws->rgm(""), 2);
   EXPECT_TRUE(log.contains("нет включённого базисного узла", "warning")) << log.text();
   EXPECT_EQ(column(*ws, "node", "vras"), before);
@@ -165,7 +166,7 @@ TEST(RgmTables, ABadMismatchToleranceIsAnError) {
   for (const double tolerance : {0.0, -1.0, std::nan(""), HUGE_VAL}) {
     auto ws = regime_workspace();
     ws->tables().item("com_regim")->read_safe_array(LoadMode::Load, "neb_p,it_max", {{r(tolerance), i(20)}});
-    test::LogCapture log;
+    velto::test::LogCapture log;
     EXPECT_EQ(ws->rgm(""), 2) << tolerance;
     EXPECT_TRUE(log.contains("neb_p", "warning")) << log.text();
   }

@@ -27,7 +27,7 @@ TEST(SampleModels, LoadWithTheirSideFilesAndConverge) {
   for (const char* stem : kModels) {
     SCOPED_TRACE(stem);
     Workspace ws(engine_calculations());
-    for (const char* kind : {"rg2", "sch", "grf"}) ws.load(LoadMode::Load, sample(stem, kind), test::rastr_template(kind));
+    for (const char* kind : {"rg2", "sch", "grf"}) ws.load(LoadMode::Load, sample(stem, kind), velto::test::rastr_template(kind));
     const auto nodes = ws.table("node").rows();
     EXPECT_GE(nodes, 15u);
     EXPECT_EQ(ws.table("graph_node").rows(), nodes);
@@ -47,7 +47,7 @@ TEST(SampleModels, LoadWithTheirSideFilesAndConverge) {
 
 TEST(SampleModels, ShortCircuitModelHasZeroSequenceData) {
   Workspace ws(engine_calculations());
-  ws.load(LoadMode::Load, sample(kModels[0], "rst"), test::rastr_template("rst"));
+  ws.load(LoadMode::Load, sample(kModels[0], "rst"), velto::test::rastr_template("rst"));
   ASSERT_EQ(ws.rgm(""), 0);
   double x0 = 0;
   for (double v : ws.read_numbers(ws.table("vetv"), "x0")) x0 += v;

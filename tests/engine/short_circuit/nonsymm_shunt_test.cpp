@@ -111,7 +111,7 @@ ShortCircuitInputs two_nodes() {
 }
 
 TEST(NonsymmShunt, TwoNodesMatchTheHandCalculation) {
-  auto ws = test::short_circuit_workspace_of(two_nodes());
+  auto ws = velto::test::short_circuit_workspace_of(two_nodes());
   ASSERT_GT(first(ws->nonsymm_shunt(args("i"))), 0);
   const double e = phase_source_kv(110);
   const C z1(3, 28), z0(6.5, 34);
@@ -183,7 +183,7 @@ struct FourNodeReference {
 };
 
 TEST(NonsymmShunt, FourNodesMatchTheDenseSequenceNetworks) {
-  auto ws = test::short_circuit_workspace_of(four_nodes());
+  auto ws = velto::test::short_circuit_workspace_of(four_nodes());
   const FourNodeReference ref;
   const double kv[] = {220, 220, 110, 110};
   const double ratio[] = {1, 0.5, 1, 1};
@@ -246,7 +246,7 @@ TEST(NonsymmShunt, FourNodesMatchTheDenseSequenceNetworks) {
 }
 
 TEST(NonsymmShunt, EmptyTaskTableFillsTheSourceVoltages) {
-  auto ws = test::short_circuit_workspace_of(four_nodes());
+  auto ws = velto::test::short_circuit_workspace_of(four_nodes());
   ws->tables().item("nonsym")->set_size(0);
   EXPECT_GT(first(ws->nonsymm_shunt(args("a"))), 0);
   EXPECT_NEAR(cell(*ws, "node", "vras1", 0), phase_source_kv(220), 1e-9);
@@ -272,9 +272,9 @@ TEST(NonsymmShunt, BadInputGivesTheDocumentedAnswers) {
   for (const auto& c : cases) {
     auto in = four_nodes();
     in.network.nodes[3].in_service = false;
-    auto ws = test::short_circuit_workspace_of(in);
+    auto ws = velto::test::short_circuit_workspace_of(in);
     set_task(*ws, c.type, c.node);
-    test::LogCapture log;
+    velto::test::LogCapture log;
     auto a = args(c.param);
     a.non_symm_type = c.non_symm_type;
     EXPECT_EQ(first(ws->nonsymm_shunt(a)), c.answer) << c.what;
@@ -288,8 +288,8 @@ TEST(NonsymmShunt, NodeWithoutSourceOrEarthGivesZeroCurrents) {
   auto in = four_nodes();
   in.network.branches[1].state = 1;  // the 110 kV part keeps its own source only
   in.network.generators[1].in_service = false;  // and loses it
-  auto ws = test::short_circuit_workspace_of(in);
-  test::LogCapture log;
+  auto ws = velto::test::short_circuit_workspace_of(in);
+  velto::test::LogCapture log;
   set_task(*ws, 4, 3);
   ASSERT_GT(first(ws->nonsymm_shunt(args("a"))), 0);
   EXPECT_EQ(cell(*ws, "nonsym", "i1", 0), 0);
@@ -303,8 +303,8 @@ TEST(NonsymmShunt, NodeWithoutSourceOrEarthGivesZeroCurrents) {
 
 TEST(NonsymmShunt, SampleShortCircuitModel) {
   Workspace ws(engine_calculations());
-  const auto model = test::source_root() / "help" / "test_rm" / "Зимний максимум 2026 (минус 25°C).rst";
-  ws.load(LoadMode::Load, model.string(), test::rastr_template("rst"));
+  const auto model = velto::test::source_root() / "help" / "test_rm" / "Зимний максимум 2026 (минус 25°C).rst";
+  ws.load(LoadMode::Load, model.string(), velto::test::rastr_template("rst"));
   ASSERT_GT(first(ws.nonsymm_shunt(args("i"))), 0);
   const auto ny = ws.read_numbers(ws.table("node"), "ny");
   const auto uhom = ws.read_numbers(ws.table("node"), "uhom");

@@ -8,20 +8,21 @@
 #include "support/regime/network_workspace.h"
 #include "support/temp_dir.h"
 #include "../regime/test_networks.h"
+#include "support/values.h"
 
 #include <gtest/gtest.h>
 
 namespace velto::engine {
 namespace {
 
+using velto::test::i;
+using velto::test::r;
 using namespace testnet;
 
-Value i(std::int64_t v) { return Value{v}; }
-Value r(double v) { return Value{v}; }
 
 // Loads of every node and P of every generator grow by their base values per unit of λ.
 void scale_all(Workspace& ws, const Network& net, std::int64_t type, double step, double eps, std::int64_t steps) {
-  ws.new_file(test::rastr_template("ut2"));
+  ws.new_file(velto::test::rastr_template("ut2"));
   ws.tables().item("ut_common")->read_safe_array(LoadMode::Load, "tip,iter,step,eps", {{i(type), i(steps), r(step), r(eps)}});
   Rows nodes, generators;
   for (const auto& n : net.nodes)
@@ -34,8 +35,8 @@ void scale_all(Workspace& ws, const Network& net, std::int64_t type, double step
 
 TEST(LoadingTrajectory, Case30StopsJustBelowTheNose) {
   constexpr double kNose = 4.4788;
-  const auto net = test::load_matpower_network(test::grids_dir() / "case30.m");
-  auto ws = test::workspace_of(net, test::kReferenceToleranceMva);
+  const auto net = velto::test::load_matpower_network(velto::test::grids_dir() / "case30.m");
+  auto ws = velto::test::workspace_of(net, velto::test::kReferenceToleranceMva);
   scale_all(*ws, net, kUtTypeStandard, 1.0, 0.01, 1000);
   ASSERT_EQ(ws->step_ut("i"), kStepSuccess);
   EXPECT_EQ(ws->ut_param(kUtStatus), kUtInProgress);
@@ -54,8 +55,8 @@ TEST(LoadingTrajectory, Case30StopsJustBelowTheNose) {
 }
 
 TEST(LoadingTrajectory, FastTypeRunsToTheLimitInOneCall) {
-  const auto net = test::load_matpower_network(test::grids_dir() / "case30.m");
-  auto ws = test::workspace_of(net, test::kReferenceToleranceMva);
+  const auto net = velto::test::load_matpower_network(velto::test::grids_dir() / "case30.m");
+  auto ws = velto::test::workspace_of(net, velto::test::kReferenceToleranceMva);
   scale_all(*ws, net, kUtTypeFast, 1.0, 0.01, 1000);
   ASSERT_EQ(ws->step_ut("i"), kStepSuccess);
   EXPECT_EQ(ws->ut_param(kUtType), kUtTypeFast);
@@ -65,8 +66,8 @@ TEST(LoadingTrajectory, FastTypeRunsToTheLimitInOneCall) {
 
 std::unique_ptr<Workspace> small_loading(double load_increment, std::int64_t steps) {
   auto net = meshed_network();
-  auto ws = test::workspace_of(net, 1e-6);
-  ws->new_file(test::rastr_template("ut2"));
+  auto ws = velto::test::workspace_of(net, 1e-6);
+  ws->new_file(velto::test::rastr_template("ut2"));
   ws->tables().item("ut_common")->read_safe_array(LoadMode::Load, "tip,iter,step,add_kv", {{i(0), i(steps), r(1.0), i(1)}});
   ws->tables().item("ut_node")->read_safe_array(LoadMode::Load, "ny,pn,sta", {{i(4), r(load_increment), i(0)},
                                                                               {i(3), r(1000), i(1)}});
@@ -93,7 +94,7 @@ TEST(LoadingTrajectory, StandardStepsAnswerUntilTheStepLimit) {
 TEST(LoadingTrajectory, UnbalancedStartAnswersNotBalanced) {
   auto ws = small_loading(5, 3);
   ws->table("node").set_numbers("pn", std::vector<double>{0, 0, 90, 60000});
-  test::LogCapture log;
+  velto::test::LogCapture log;
   EXPECT_EQ(ws->step_ut("i"), kStepNotBalanced);
   EXPECT_EQ(ws->step_ut("z"), kStepNotBalanced);
   EXPECT_EQ(ws->ut_param(kUtStatus), kUtNotStarted);
@@ -102,11 +103,11 @@ TEST(LoadingTrajectory, UnbalancedStartAnswersNotBalanced) {
 
 TEST(LoadingTrajectory, ControlValuesAreDescribedRecordedAndCleared) {
   auto ws = small_loading(5, 10);
-  ws->new_file(test::rastr_template("sch"));
+  ws->new_file(velto::test::rastr_template("sch"));
   ws->tables().item("sechen")->read_safe_array(LoadMode::Load, "ns,name", {{i(1), Value("Сечение А")}});
   ws->tables().item("grline")->read_safe_array(LoadMode::Load, "ns,ip,iq", {{i(1), i(3), i(4)}});
   EXPECT_THROW(ws->ut_form_control(), RastrEngineError) << "without the КВ file";
-  ws->new_file(test::rastr_template("kpr"));
+  ws->new_file(velto::test::rastr_template("kpr"));
   ASSERT_EQ(ws->step_ut("i"), kStepSuccess);
   ws->ut_form_control();
   const auto described = ws->tables().item("ots_val")->write_safe_array("Num,table,field,key");

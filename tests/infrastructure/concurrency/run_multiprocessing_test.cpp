@@ -25,7 +25,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kTarget = "test.model";
 
-std::vector<std::string> lines_of(const std::filesystem::path& file) {
+std::vector<std::string> log_lines_of(const std::filesystem::path& file) {
   std::vector<std::string> lines;
   std::istringstream in(test::read_file(file));
   for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -53,7 +53,7 @@ class PoolTest : public ::testing::Test {
   }
 
   std::filesystem::path hook_file() const { return dir / "started.txt"; }
-  std::vector<std::string> started_children() const { return lines_of(hook_file()); }
+  std::vector<std::string> started_children() const { return log_lines_of(hook_file()); }
 
   static std::int64_t field(const PoolResult& run, const std::filesystem::path& model, const char* key) {
     return as_int(run.results.at(model.string()).at(key));
@@ -238,7 +238,7 @@ TEST_F(PoolTest, EightChildrenAppendingUnderTheLockLoseNoLine) {
   opts.named_args = {{"file", shared_file.string()}, {"lines", std::int64_t{40}}};
   RunMultiprocessing::execute(files, kTarget, opts);
 
-  const auto lines = lines_of(shared_file);
+  const auto lines = log_lines_of(shared_file);
   EXPECT_EQ(lines.size(), 8u * 40u);
   const std::set<std::string> distinct(lines.begin(), lines.end());
   EXPECT_EQ(distinct.size(), lines.size());

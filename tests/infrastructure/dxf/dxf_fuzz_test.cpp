@@ -26,7 +26,7 @@ std::vector<std::string> seeds() {
 }
 
 // Group codes and values that steer the reader into its less common paths.
-const std::vector<std::string> kPieces = {"0\n", "SECTION\n", "ENTITIES\n", "BLOCKS\n", "ENDSEC\n", "EOF\n",
+const std::vector<std::string> kDxfPieces = {"0\n", "SECTION\n", "ENTITIES\n", "BLOCKS\n", "ENDSEC\n", "EOF\n",
                                           "LWPOLYLINE\n", "POLYLINE\n", "VERTEX\n", "SEQEND\n", "MTEXT\n",
                                           "90\n", "73\n", "49\n", "420\n", "-1\n", "1e308\n", "nan\n", "\\P",
                                           "\\U+", "{", "}", "\\S", "\x98", "\r\n", "999\n", "67\n1\n"};
@@ -35,7 +35,7 @@ TEST(DxfFuzz, DamagedFilesEndInADrawingOrAnError) {
   const auto inputs = seeds();
   std::mt19937 random(20261216);
   std::uniform_int_distribution<int> byte(0, 255), kind(0, 5);
-  std::uniform_int_distribution<std::size_t> piece(0, kPieces.size() - 1);
+  std::uniform_int_distribution<std::size_t> piece(0, kDxfPieces.size() - 1);
   const auto deadline = Clock::now() + std::chrono::seconds(2);
   int done = 0;
   for (; Clock::now() < deadline && done < 20000; ++done) {
@@ -46,7 +46,7 @@ TEST(DxfFuzz, DamagedFilesEndInADrawingOrAnError) {
       switch (kind(random)) {
         case 0: bytes[at] = static_cast<char>(byte(random)); break;
         case 1: bytes.resize(at); break;
-        case 2: bytes.insert(at, kPieces[piece(random)]); break;
+        case 2: bytes.insert(at, kDxfPieces[piece(random)]); break;
         case 3: bytes.erase(at, 1 + static_cast<std::size_t>(byte(random) % 30)); break;
         case 4: bytes.insert(at, bytes.substr(at / 2, 60)); break;
         default: bytes[at] = "0123456789"[byte(random) % 10]; break;

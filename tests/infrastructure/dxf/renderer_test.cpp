@@ -18,7 +18,7 @@
 namespace velto::dxf {
 namespace {
 
-std::filesystem::path fixtures() { return velto::test::source_root() / "tests" / "infrastructure" / "dxf" / "fixtures"; }
+std::filesystem::path renderer_fixtures() { return velto::test::source_root() / "tests" / "infrastructure" / "dxf" / "fixtures"; }
 
 DxfEntity line(double x1, double y1, double x2, double y2) {
   DxfEntity e;
@@ -75,9 +75,9 @@ class Rendering {
 TEST(SvgRenderer, WorkedExampleMatchesItsGoldenFile) {
   velto::test::TempDir dir;
   const auto svg = dir / "пример.svg";
-  DXFConverter::convert_to_svg(fixtures() / "worked_example.dxf", svg, Bounds(0, 0, 200, 100), 100);
+  DXFConverter::convert_to_svg(renderer_fixtures() / "worked_example.dxf", svg, Bounds(0, 0, 200, 100), 100);
   const std::string written = velto::test::read_file(svg);
-  const auto golden = fixtures() / "worked_example.svg";
+  const auto golden = renderer_fixtures() / "worked_example.svg";
   const bool same = std::filesystem::exists(golden) && written == velto::test::read_file(golden);
   if (!same) velto::test::write_file(velto::test::artifacts_dir() / "worked_example.actual.svg", written);
   EXPECT_TRUE(same) << "differs from the golden file; the picture written is in test-artifacts";

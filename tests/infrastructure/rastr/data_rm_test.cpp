@@ -8,18 +8,19 @@
 #include "infrastructure/rastr/rastr_model_gost_calc.h"
 #include "model_fixture.h"
 #include "support/log_capture.h"
+#include "support/values.h"
 
 namespace velto::rastr {
 namespace {
 
+using velto::test::r;
 using velto::test::error_of;
 using I = std::int64_t;
 using Key = BaseDataRM::Key;
 
 Value i(I v) { return Value{v}; }
-Value r(double v) { return Value{v}; }
 Value s(const char* v) { return Value{std::string(v)}; }
-Key branch(I ip, I iq, I np = 0) { return Key{BranchKey{ip, iq, np}}; }
+Key branch(I ip, I iq, I np = 0) { return Key{BranchTuple{ip, iq, np}}; }
 
 // Nodes 10 to 80 around node 20: lines 10-20 and 30-10, a transformer 10-40, switches 20-60 and
 // 20-80, 50-70 of nearly no impedance, the two branches of group 5 between 20 and 30, and the

@@ -43,7 +43,7 @@ wxMenuItem* entry(wxMenu* menu, const std::string& label) {
   return nullptr;
 }
 
-void choose(wxMenu* menu, wxMenuItem* item) {
+void choose_item(wxMenu* menu, wxMenuItem* item) {
   wxCommandEvent event(wxEVT_MENU, item->GetId());
   event.SetEventObject(menu);
   menu->ProcessEvent(event);
@@ -141,13 +141,13 @@ TEST(RunApp, FirstStartThroughEveryWindowToTheExit) {
       for (wxMenuItem* candidate : menu->GetMenuItems())
         if (from_wx(candidate->GetItemLabelText()).rfind(label, 0) == 0) item = candidate;
       if (!check(item != nullptr, std::string("Переход lists ") + target)) continue;
-      choose(menu.get(), item);
+      choose_item(menu.get(), item);
       auto* shown = top_window<CommonAppFrame>(target);
       check(shown->IsShown() && !from->IsShown(), std::string("Переход opens ") + target);
       from = shown;
     }
     auto menu = from->build_menu("Переход");
-    choose(menu.get(), entry(menu.get(), "Главное меню\tCtrl+M"));
+    choose_item(menu.get(), entry(menu.get(), "Главное меню\tCtrl+M"));
     return check(main->IsShown() && !from->IsShown(), "Переход back to the main window");
   });
   CommonAppFrame* calc = nullptr;
@@ -159,7 +159,7 @@ TEST(RunApp, FirstStartThroughEveryWindowToTheExit) {
     if (!check(tests != nullptr && tests->IsSubMenu(), "Тестовые задания")) return true;
     wxMenuItem* task = entry(tests->GetSubMenu(), "1. Тестовое задание.calc");
     if (!check(task != nullptr, "the calc test task is listed")) return true;
-    choose(tests->GetSubMenu(), task);
+    choose_item(tests->GetSubMenu(), task);
     check(calc->task() != nullptr, "the test task opened");
     check(from_wx(calc->GetStatusBar()->GetStatusText()).find("Тестовое задание.calc") != std::string::npos,
           "the status bar shows the task file");

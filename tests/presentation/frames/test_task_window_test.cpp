@@ -26,7 +26,7 @@ namespace {
 using namespace std::chrono_literals;
 using Names = std::vector<std::string>;
 
-constexpr std::size_t FOLDER = 1;  // the radio buttons in the order FOLDER_ALL, FOLDER, FILE
+constexpr std::size_t FOLDER_CHOICE = 1;  // the radio buttons in the order FOLDER_ALL, FOLDER_CHOICE, FILE
 
 std::vector<PanelType> real_panels() {
   return {PanelControlField::panel_type(), PanelDisableComb::panel_type(), PanelPivotViolation::panel_type(),
@@ -76,10 +76,10 @@ TEST_F(TestTaskWindowTest, TheCalcTestTaskOpensWithItsFolderAndCardsAndIsSavedUn
 
   const PanelSourcePath& source = frame->workspace().source_path;
   EXPECT_EQ(source.source_type(), "FOLDER");
-  EXPECT_TRUE(source.radio(FOLDER)->GetValue());
-  EXPECT_EQ(from_wx(source.radio(FOLDER)->GetLabel()), "Папка");
-  EXPECT_TRUE(source.picker_frame(FOLDER)->IsShown());
-  EXPECT_EQ(from_wx(wxDynamicCast(source.picker(FOLDER), wxDirPickerCtrl)->GetPath()), "C:\\Velto\\resources\\test_rm");
+  EXPECT_TRUE(source.radio(FOLDER_CHOICE)->GetValue());
+  EXPECT_EQ(from_wx(source.radio(FOLDER_CHOICE)->GetLabel()), "Папка");
+  EXPECT_TRUE(source.picker_frame(FOLDER_CHOICE)->IsShown());
+  EXPECT_EQ(from_wx(wxDynamicCast(source.picker(FOLDER_CHOICE), wxDirPickerCtrl)->GetPath()), "C:\\Velto\\resources\\test_rm");
   EXPECT_EQ(card_names(), (Names{"Контролируемые элементы", "Отключаемые элементы: комбинации",
                                  "Сводные таблицы с нарушениями"}));
   EXPECT_FALSE(frame->workspace().sidebar->buttons().empty());

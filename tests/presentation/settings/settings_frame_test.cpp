@@ -29,7 +29,7 @@ using Labels = std::vector<std::string>;
 
 const Labels ALL_TABS{"Общие", "РМ", "Расчет УР", "Расчет ТКЗ", "Распознать граф РМ"};
 
-std::string read_text(const std::filesystem::path& file) {
+std::string read_settings_text(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
@@ -114,14 +114,14 @@ TEST_F(SettingsFrameTest, SearchRebuildsTheTreeOnceTypingPausesAndKeepsThePartit
 }
 
 TEST_F(SettingsFrameTest, CancelStoresNothingButTheThemeIsSavedAtOnce) {
-  const std::string before = read_text(settings_file());
+  const std::string before = read_settings_text(settings_file());
   const std::string theme_before = USER.ui_color.get_theme();
   SettingsFrame& frame = open();
   widget<wxSpinCtrl>(frame, "general", "max_processors")->SetValue(7);
   widget<wxCheckBox>(frame, "calc", "avr")->SetValue(false);
   ASSERT_TRUE(test::click(&frame, "cancel_button"));
   test::run_gui_for(50ms);
-  EXPECT_EQ(read_text(settings_file()), before);
+  EXPECT_EQ(read_settings_text(settings_file()), before);
   EXPECT_EQ(USER.general.max_processors, 0);
 
   SettingsFrame& again = open();

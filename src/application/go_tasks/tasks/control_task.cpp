@@ -12,7 +12,7 @@
 namespace velto {
 namespace {
 
-const auto& logger() {
+const auto& control_task_logger() {
   static const auto log = velto::log::get("velto.application.go_tasks.control");
   return log;
 }
@@ -42,7 +42,7 @@ void control_by_nodes(rastr::RastrModel& rm, const std::string& selection) {
 }  // namespace
 
 bool GoControl::_loc_run(rastr::RastrModel& rm, IExchange&) {
-  VLOG_INFO(logger(), "Инициализация контролируемых элементов сети.");
+  VLOG_INFO(control_task_logger(), "Инициализация контролируемых элементов сети.");
   auto& tb = *rm.tb;
   tb("vetv").check_field("control");
   tb("node").check_field("control");
@@ -51,13 +51,13 @@ bool GoControl::_loc_run(rastr::RastrModel& rm, IExchange&) {
 
   const DataPanel& panel = data_panel();
   if (panel.flag(enum_name(KeyPanelControl::FIELD_CONTROL))) {
-    VLOG_INFO(logger(), "Отмеченные в поле control элементы добавлены в контролируемые.");
+    VLOG_INFO(control_task_logger(), "Отмеченные в поле control элементы добавлены в контролируемые.");
     for (const char* table : {"node", "vetv"}) tb(table).calc_sel("control", kMark, Value{std::int64_t{1}});
   }
   if (panel.flag(enum_name(KeyPanelControl::AUTO_CHOICE))) {
     const yaml::Node selection_node = panel.get(enum_name(KeyPanelControl::AUTO_CHOICE_SEL));
     const std::string selection = without_blanks(selection_node.is_text() ? selection_node.as_text() : "");
-    VLOG_INFO(logger(), "Элементы по выборке {} добавлены в контролируемые.", selection);
+    VLOG_INFO(control_task_logger(), "Элементы по выборке {} добавлены в контролируемые.", selection);
     if (selection.empty()) {
       for (const char* table : {"node", "vetv"}) tb(table).calc_sel("", kMark, Value{std::int64_t{1}});
     } else {

@@ -13,7 +13,7 @@
 namespace velto {
 namespace {
 
-const auto& logger() {
+const auto& edit_tasks_logger() {
   static const auto log = velto::log::get("velto.application.go_tasks.edit");
   return log;
 }
@@ -40,7 +40,7 @@ bool GoEditXL::_loc_run(rastr::RastrModel& rm, IExchange& /*exchange*/) {
 template <class Derived>
 bool GoEditTXTBase<Derived>::_loc_run(rastr::RastrModel& rm, IExchange& /*exchange*/) {
   const std::string info = rastr::StringCommand::many(rm, panel_text(this->data_panel(), enum_name(KeyPanelOne::VALUE)));
-  VLOG_INFO(logger(), "Все выполненные действия: \n{}", info);
+  VLOG_INFO(edit_tasks_logger(), "Все выполненные действия: \n{}", info);
   return true;
 }
 

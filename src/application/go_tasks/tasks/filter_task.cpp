@@ -12,7 +12,7 @@
 namespace velto {
 namespace {
 
-const auto& logger() {
+const auto& filter_task_logger() {
   static const auto log = velto::log::get("velto.application.go_tasks.filter");
   return log;
 }
@@ -28,7 +28,7 @@ template <class Derived>
 bool GoFilterRMBase<Derived>::_loc_run(rastr::RastrModel& rm, IExchange& /*exchange*/) {
   const std::string conditions = panel_text(this->data_panel(), enum_name(KeyPanelOne::VALUE));
   if (!rastr::Conditions::only_file_name_in_filter(conditions) && !recognised_standard_name(rm.nm())) {
-    VLOG_INFO(logger(),
+    VLOG_INFO(filter_task_logger(),
               "Имя файла {} не распознано по ГОСТ, фильтр с условиями по РМ не применяется — файл проходит.",
               rm.nm().basename);
     return true;

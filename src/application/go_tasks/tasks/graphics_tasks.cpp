@@ -35,7 +35,7 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-const auto& logger() {
+const auto& graphics_tasks_logger() {
   static const auto log = velto::log::get("velto.application.go_tasks.graphics_tasks");
   return log;
 }
@@ -45,7 +45,7 @@ constexpr std::string_view kNoNodes =
 
 bool stopped(std::string_view log_line) {
   if (!StoppableThread::check_stopped()) return false;
-  VLOG_INFO(logger(), "{}", log_line);
+  VLOG_INFO(graphics_tasks_logger(), "{}", log_line);
   return true;
 }
 
@@ -68,7 +68,7 @@ std::size_t count_buses(const DataTable& nodes) {
 
 bool GoCreateGrfForRm::run_not_model() {
   constexpr std::string_view kStopped = "Создание .grf отменено пользователем";
-  VLOG_INFO(logger(), "Создать графику для РМ: прямое создание .grf из rg2/rst по распознанным кластерам");
+  VLOG_INFO(graphics_tasks_logger(), "Создать графику для РМ: прямое создание .grf из rg2/rst по распознанным кластерам");
   rastr::RastrFile::patterns = rastr::patterns_from_user_settings();
   const stdfs::path source_path = path_file(data_panel());
   rastr::RastrModel rm(source_path);
@@ -94,7 +94,7 @@ bool GoCreateGrfForRm::run_not_model() {
   graph::write_graph_topology(grf, frames.nodes, frames.branches);
   graph::apply_grf_graphics(grf, rm, text::ascii_lower(rm.nm().extension) == "rst");
   grf.fl.save(target);
-  VLOG_INFO(logger(), "Файл графики создан: {}", text::path_text(target));
+  VLOG_INFO(graphics_tasks_logger(), "Файл графики создан: {}", text::path_text(target));
 
   const graph::Clusters& clusters = recognized->recognizer->manager_cluster->clusters;
   const auto matched = std::count_if(clusters.begin(), clusters.end(),
@@ -119,7 +119,7 @@ bool GoGuiNX::run_not_model() {
   if (setsel == parameters.end()) {
     throw ValueError("В параметрах «" + parameters_text + "» нет выборки узлов setsel (например: setsel=;)");
   }
-  VLOG_INFO(logger(), "Создать графику в NX");
+  VLOG_INFO(graphics_tasks_logger(), "Создать графику в NX");
   rastr::RastrFile::patterns = rastr::patterns_from_user_settings();
   const stdfs::path source_path = path_file(data_panel());
   rastr::RastrModel rm(source_path);
@@ -153,7 +153,7 @@ bool GoConvertGraphJsonToRastr::run_not_model() {
   const stdfs::path folder = dir_result_other_date(json_path);
   stdfs::create_directories(folder);
   const stdfs::path target = folder / text::to_path(text::path_text(json_path.stem()) + ".grf");
-  VLOG_INFO(logger(), "Конвертировать граф из JSON в .grf (RastrWin3)");
+  VLOG_INFO(graphics_tasks_logger(), "Конвертировать граф из JSON в .grf (RastrWin3)");
   rastr::RastrFile::patterns = rastr::patterns_from_user_settings();
   rastr::RastrModel grf(target, true);
   grf.fl.new_file("grf");

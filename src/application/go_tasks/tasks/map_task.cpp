@@ -33,7 +33,7 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-const auto& logger() {
+const auto& map_task_logger() {
   static const auto log = velto::log::get("velto.application.go_tasks.map_task");
   return log;
 }
@@ -67,7 +67,7 @@ int whole_number(const std::string& text, const char* name, const char* where) {
 // [[lat, lon], ...]; nothing when the file is absent (with the warning).
 std::optional<std::vector<grid::LatLon>> read_border(const stdfs::path& path) {
   if (!stdfs::exists(path)) {
-    logger()->warn("Не найден файл {}", text::path_text(path));
+    map_task_logger()->warn("Не найден файл {}", text::path_text(path));
     return std::nullopt;
   }
   const nlohmann::json pairs = nlohmann::json::parse(fs::read_file_bytes(path));
@@ -81,9 +81,9 @@ std::string bbox_text(const grid::BBox& box) {
          text::float_repr(box[3]) + "]";
 }
 
-bool stopped(const char* when) {
+bool map_stopped(const char* when) {
   if (!StoppableThread::check_stopped()) return false;
-  logger()->info("Создание DXF отменено пользователем ({})", when);
+  map_task_logger()->info("Создание DXF отменено пользователем ({})", when);
   return true;
 }
 
@@ -95,14 +95,14 @@ void GoDXF::prepare_before_processes() {
   try {
     client.ensure_structure(region);
   } catch (const std::exception& e) {
-    logger()->warn("Не удалось заранее скачать pre-built структуру для {}\n{}", region, format_traceback(e));
+    map_task_logger()->warn("Не удалось заранее скачать pre-built структуру для {}\n{}", region, format_traceback(e));
   }
   try {
     client.ensure_file("border_region", border_file_name(region));
   } catch (const std::exception&) {
-    logger()->warn("Не удалось скачать файл границы {} с сервера", region);
+    map_task_logger()->warn("Не удалось скачать файл границы {} с сервера", region);
   }
-  logger()->info("Подготовка network_data для DXF завершена");
+  map_task_logger()->info("Подготовка network_data для DXF завершена");
 }
 
 bool GoDXF::run_not_model() {
@@ -116,13 +116,13 @@ bool GoDXF::run_not_model() {
   const ParameterMap drawing = get_dict_from_txt(value_of(panel, KeyPanelDXF::SET_REGION_NAME));
 
   const grid::Structure structure = grid::collect_structure(std::vector<std::string>{region}, grid::CollectOptions{});
-  if (stopped("после сбора структуры")) return false;
+  if (map_stopped("после сбора структуры")) return false;
 
   if (flag_of(panel, KeyPanelDXF::ADD_KML)) {
     grid::create_kml(&structure, folder / text::to_path("Метки " + region + " " + timestamp + ".kml"));
   }
   const auto border = read_border(grid::network_data_folder() / "border_region" / text::to_path(border_file_name(region)));
-  if (stopped("перед построением DXF")) return false;
+  if (map_stopped("перед построением DXF")) return false;
 
   const ParameterMap underlay = get_dict_from_txt(value_of(panel, KeyPanelDXF::MAP_PARAMETERS));
   const auto scale_text = parameter(drawing, "scale");
@@ -137,7 +137,7 @@ bool GoDXF::run_not_model() {
 
   grid::DxfDrawer drawer(structure, scale, region, transparency);
   if (!drawer) return false;
-  if (stopped("перед картой")) return false;
+  if (map_stopped("перед картой")) return false;
 
   const std::string map_name = "Карта схем " + timestamp + " " + region;
   if (flag_of(panel, KeyPanelDXF::ADD_MAP)) {
@@ -146,7 +146,7 @@ bool GoDXF::run_not_model() {
       box = grid::bbox_from_str(*given);
     } else if (border && !border->empty()) {
       box = grid::CoordinateProcessor::bbox_from_coordinate(*border);
-      logger()->info("Не указано значение bbox в настройках карты. Приняты значения {}", bbox_text(box));
+      map_task_logger()->info("Не указано значение bbox в настройках карты. Приняты значения {}", bbox_text(box));
     } else {
       throw ValueError("Не указано bbox в настройках карты и не найден файл с границей региона");
     }
@@ -154,14 +154,14 @@ bool GoDXF::run_not_model() {
     if (const auto given = parameter(underlay, "zoom")) {
       zoom = whole_number(*given, "zoom", "карты");
     } else {
-      logger()->info("Не указано значение zoom в настройках карты. Приняты значения {}", zoom);
+      map_task_logger()->info("Не указано значение zoom в настройках карты. Приняты значения {}", zoom);
     }
     const std::string source_text = value_of(panel, KeyPanelDXF::TILE_SOURCE);
     std::optional<std::string> source;
     if (!grid::tile_source_is_auto(source_text)) source = std::string(text::strip(source_text));
     const stdfs::path image = folder / text::to_path(map_name + " z" + std::to_string(zoom) + ".jpg");
     if (!grid::create_map_fast(box, image, zoom, 12, source)) {
-      logger()->error("Не удалось скачать подложку карты в {}", text::path_text(image));
+      map_task_logger()->error("Не удалось скачать подложку карты в {}", text::path_text(image));
       throw ValueError("Не удалось скачать подложку карты (растровый файл не создан).\n\nВ поле «Источник подложки» "
                        "выберите «" + std::string(grid::TILE_SOURCE_AUTO_LABEL) +
                        "» (программа сама подберёт доступный сервер) или другой источник. Публичные тайлы "
@@ -169,7 +169,7 @@ bool GoDXF::run_not_model() {
     }
     drawer.draw_map_region(box, image);
   }
-  if (stopped("перед отрисовкой")) return false;
+  if (map_stopped("перед отрисовкой")) return false;
 
   if (border) drawer.draw_border_region(*border);
   drawer.draw_structure();

@@ -15,7 +15,7 @@
 namespace velto {
 namespace {
 
-const auto& logger() {
+const auto& network_structure_task_logger() {
   static const auto log = velto::log::get("velto.application.go_tasks.network_structure");
   return log;
 }
@@ -56,7 +56,7 @@ void GoNetworkStructure::prepare_before_processes() {
     throw ValueError("Не удалось подготовить CIM CO: файл отсутствует и скачивание не удалось.\nПуть: " +
                      text::path_text(std::filesystem::absolute(cim_dir)));
   }
-  logger()->info("Подготовка network_data завершена");
+  network_structure_task_logger()->info("Подготовка network_data завершена");
 }
 
 bool GoNetworkStructure::_loc_run(rastr::RastrModel& rm, IExchange& /*exchange*/) {

@@ -12,7 +12,7 @@
 namespace velto {
 namespace {
 
-const auto& logger() {
+const auto& save_rm_task_logger() {
   static const auto log = velto::log::get("velto.application.go_tasks.save_rm");
   return log;
 }
@@ -28,7 +28,7 @@ bool GoSaveRM::_loc_run(rastr::RastrModel& rm, IExchange& exchange) {
   if (std::filesystem::exists(save_path) &&
       !ask_yes_no_once(exchange, data_panel().name(), "Внимание!",
                        "Заменить файлы в папке: " + text::path_text(save_path.parent_path()))) {
-    VLOG_INFO(logger(), "Файл не перезаписан: {}", text::path_text(save_path));
+    VLOG_INFO(save_rm_task_logger(), "Файл не перезаписан: {}", text::path_text(save_path));
     return true;
   }
   rm.fl.save_all(save_path, target);

@@ -8,7 +8,7 @@
 namespace velto {
 namespace {
 
-const auto& logger() {
+const auto& breach_storage_child_logger() {
   static const auto log = velto::log::get("velto.application.options.breach_storage");
   return log;
 }
@@ -27,7 +27,7 @@ void BreachStorageChildProcess::save_data_active(const Breach& breach) { add_bre
 
 void BreachStorageChildProcess::save_result_process(rastr::RastrModelGOST&) {
   if (collection_.tables().empty()) {
-    VLOG_INFO(logger(), "Отклонения параметров режима от допустимых значений не выявлено.");
+    VLOG_INFO(breach_storage_child_logger(), "Отклонения параметров режима от допустимых значений не выявлено.");
     return;
   }
   collection_.save_to_sql();

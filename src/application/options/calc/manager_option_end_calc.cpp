@@ -25,7 +25,7 @@
 namespace velto {
 namespace {
 
-const auto& logger() {
+const auto& manager_option_end_calc_logger() {
   static const auto log = log::get("velto.application.options.end_calc");
   return log;
 }
@@ -84,7 +84,7 @@ void ManagerOptionEndMainProcessCalc::fill_context(EndMainProcessContext& ctx) c
   const auto drawings = std::find_if(set_options_.begin(), set_options_.end(),
                                      [](const auto& option) { return option->class_name() == end_option::kDrawings; });
   if (drawings == set_options_.end())
-    VLOG_WARN(logger(), "_get_drawings_panel_data: DrawingsEndMainProcess НЕ найдена в set_options");
+    VLOG_WARN(manager_option_end_calc_logger(), "_get_drawings_panel_data: DrawingsEndMainProcess НЕ найдена в set_options");
   else
     ctx.data_panel_drawings = (*drawings)->data_panel();
 
@@ -113,14 +113,14 @@ void ManagerOptionEndMainProcessCalc::all_save_result_processes(EndMainProcessCo
   fill_context(ctx);
   stop_check();
 
-  VLOG_INFO(logger(), "--- Этап 1: предварительное создание рисунков ---");
+  VLOG_INFO(manager_option_end_calc_logger(), "--- Этап 1: предварительное создание рисунков ---");
   for (const auto& option : set_options_) {
     stop_check();
     if (!disabled(*option)) option->prepare_drawings(ctx);
   }
   stop_check();
 
-  VLOG_INFO(logger(), "--- Этап 2: нумерация рисунков, перечень ---");
+  VLOG_INFO(manager_option_end_calc_logger(), "--- Этап 2: нумерация рисунков, перечень ---");
   for (const auto& option : set_options_) {
     stop_check();
     if (option->class_name() == kDrawingsList || (option->class_name() == kDrawings && !disabled(*option)))
@@ -128,7 +128,7 @@ void ManagerOptionEndMainProcessCalc::all_save_result_processes(EndMainProcessCo
   }
   stop_check();
 
-  VLOG_INFO(logger(), "--- Этап 3: Brm, BreachStorage, FillTable, SaveI ---");
+  VLOG_INFO(manager_option_end_calc_logger(), "--- Этап 3: Brm, BreachStorage, FillTable, SaveI ---");
   for (const auto& option : set_options_) {
     stop_check();
     if (is_one_of(*option, {kBrm, kBm, kBreachStorage, kFillTable, kSaveI}) && !disabled(*option))
@@ -136,7 +136,7 @@ void ManagerOptionEndMainProcessCalc::all_save_result_processes(EndMainProcessCo
   }
   stop_check();
 
-  VLOG_INFO(logger(), "--- Этап 4: пояснительная записка ---");
+  VLOG_INFO(manager_option_end_calc_logger(), "--- Этап 4: пояснительная записка ---");
   for (const auto& option : set_options_) {
     stop_check();
     if (option->class_name() == kExplanatoryNote && !disabled(*option)) option->save_result_processes(ctx);

@@ -9,7 +9,7 @@
 namespace velto {
 namespace {
 
-auto logger() {
+auto com_application_factory_logger() {
   static auto log = log::get("velto.core.office.com.com_application_factory");
   return log;
 }
@@ -88,12 +88,12 @@ void ComApplicationContext::leave() noexcept {
       close_all(*application_, "Workbooks");
       close_all(*application_, "Documents");
     } catch (...) {
-      VLOG_DEBUG(logger(), "Не удалось закрыть документы {} при выходе", prog_id_);
+      VLOG_DEBUG(com_application_factory_logger(), "Не удалось закрыть документы {} при выходе", prog_id_);
     }
     try {
       application_->call("Quit");
     } catch (...) {
-      VLOG_DEBUG(logger(), "Не удалось завершить {}", prog_id_);
+      VLOG_DEBUG(com_application_factory_logger(), "Не удалось завершить {}", prog_id_);
     }
     application_.reset();
   }

@@ -9,7 +9,7 @@
 namespace velto {
 namespace {
 
-auto logger() {
+auto excel_pivot_builder_logger() {
   static auto log = log::get("velto.core.office.excel_pivot");
   return log;
 }
@@ -27,7 +27,7 @@ void place_title(const std::filesystem::path& workbook_path, const std::string& 
     });
     view.save();
   } catch (const std::exception& e) {
-    VLOG_WARN(logger(), "Не удалось вставить заголовок в лист {}: {}", sheet_name, e.what());
+    VLOG_WARN(excel_pivot_builder_logger(), "Не удалось вставить заголовок в лист {}: {}", sheet_name, e.what());
   }
 }
 
@@ -43,7 +43,7 @@ bool native_excel_pivots_available() {
 
 void ExcelPivotBuilder::build(const std::string& name_sheet_data, const DataTable& data, PivotTaskConfig& config,
                               const std::optional<std::string>& table_title, bool /*save_source_data*/) const {
-  VLOG_INFO(logger(), "Формируется сводная Excel для таблицы {} (строк: {})", name_sheet_data, data.row_count());
+  VLOG_INFO(excel_pivot_builder_logger(), "Формируется сводная Excel для таблицы {} (строк: {})", name_sheet_data, data.row_count());
   ExcelWriteOptions source_options;
   source_options.index = false;
   source_options.freeze_panes = std::make_pair(1u, 1u);

@@ -16,7 +16,7 @@
 namespace velto {
 namespace {
 
-auto logger() {
+auto excel_pivot_com_logger() {
   static auto log = log::get("velto.core.office.excel_pivot");
   return log;
 }
@@ -153,7 +153,7 @@ void build_all(const std::filesystem::path& book_path, const std::vector<PivotTa
       const auto started = std::chrono::steady_clock::now();
       make_pivot_table(*book, config);
       const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - started;
-      VLOG_INFO(logger(), "Сводная {} → {} построена за {:.3f} с", config.source_sheet.value_or(""),
+      VLOG_INFO(excel_pivot_com_logger(), "Сводная {} → {} построена за {:.3f} с", config.source_sheet.value_or(""),
                 config.sheet_name, spent.count());
     }
     book->call("Save");
@@ -185,7 +185,7 @@ void make_pivot_tables(const std::filesystem::path& book_path, const PivotSheets
       return;
     } catch (const std::exception& e) {
       if (attempt >= kAttempts || !broken_type_information(std::current_exception())) throw;
-      VLOG_WARN(logger(),
+      VLOG_WARN(excel_pivot_com_logger(),
                 "Обнаружен поврежденный кэш при работе с Excel (попытка {}/{}): {}. Очищаем кэш и повторяем попытку.",
                 attempt, kAttempts, e.what());
       ComApplicationFactory::_clear_all_cache();

@@ -10,7 +10,7 @@
 namespace velto {
 namespace {
 
-auto logger() {
+auto excel_export_runner_logger() {
   static auto log = log::get("velto.core.office.export.excel_export_runner");
   return log;
 }
@@ -25,7 +25,7 @@ ExcelExportRunner::ExcelExportRunner(std::filesystem::path book_path, bool visib
   try {
     workbook_ = call_object(*excel.get_object("Workbooks"), "Open", {path_text});
   } catch (const std::exception& e) {
-    VLOG_ERROR(logger(), "Ошибка открытия книги {}: {}", path_text, e.what());
+    VLOG_ERROR(excel_export_runner_logger(), "Ошибка открытия книги {}: {}", path_text, e.what());
     context_.reset();
     rethrow_as(ValueError("Ошибка открытия файла " + path_text + ": " + e.what()));
   }

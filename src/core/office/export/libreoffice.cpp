@@ -21,7 +21,7 @@ constexpr const char* kProgram = "soffice";
 
 #ifndef _WIN32
 
-auto logger() {
+auto libreoffice_logger() {
   static auto log = log::get("velto.core.office.export.libreoffice");
   return log;
 }
@@ -82,7 +82,7 @@ std::optional<process::ProgramRun> export_through_uno(const std::vector<std::str
                                                       const LibreOfficeOptions& options) {
   const auto python = uno_python(office.front());
   if (!python) {
-    VLOG_WARN(logger(), "Python 3 не найден: указатели и поля документа не обновляются перед экспортом в PDF");
+    VLOG_WARN(libreoffice_logger(), "Python 3 не найден: указатели и поля документа не обновляются перед экспортом в PDF");
     return std::nullopt;
   }
   const auto script = work / "libreoffice_export.py";
@@ -92,7 +92,7 @@ std::optional<process::ProgramRun> export_through_uno(const std::vector<std::str
   argv.insert(argv.end(), office.begin(), office.end());
   process::ProgramRun run = process::run_program(argv, options.timeout);
   if (run.exit_code == kNoUnoModule) {
-    VLOG_WARN(logger(), "Модуль uno недоступен ({}): указатели и поля документа не обновляются перед экспортом в PDF",
+    VLOG_WARN(libreoffice_logger(), "Модуль uno недоступен ({}): указатели и поля документа не обновляются перед экспортом в PDF",
               text::path_text(*python));
     return std::nullopt;
   }
@@ -140,7 +140,7 @@ std::filesystem::path libreoffice_to_pdf(const std::filesystem::path& document, 
   // The same program, private profile and time-out on either road.
   const std::vector<std::string> office = {text::path_text(*program), "--headless",
                                            "-env:UserInstallation=" + file_url(work.path() / "profile")};
-  VLOG_DEBUG(logger(), "LibreOffice: {} → PDF", text::path_text(document));
+  VLOG_DEBUG(libreoffice_logger(), "LibreOffice: {} → PDF", text::path_text(document));
   std::optional<process::ProgramRun> exported = export_through_uno(office, source, produced, work.path(), options);
   const process::ProgramRun run = exported ? std::move(*exported) : convert_directly(office, source, out_dir, options);
   if (run.timed_out())

@@ -6,7 +6,7 @@
 namespace velto {
 namespace {
 
-auto logger() {
+auto page_setup_options_logger() {
   static auto log = log::get("velto.core.office.export.page_setup");
   return log;
 }
@@ -26,7 +26,7 @@ void PageSetupOptions::apply(xlsx::Worksheet& sheet) const {
     setup.fit_height = fit_to_pages_tall;
   }
   sheet.set_page_setup(setup);
-  VLOG_INFO(logger(), "Лист {}: бумага {}, ориентация {}, масштаб {}, страниц {}×{}", sheet.name(),
+  VLOG_INFO(page_setup_options_logger(), "Лист {}: бумага {}, ориентация {}, масштаб {}, страниц {}×{}", sheet.name(),
             setup.paper_size ? std::to_string(*setup.paper_size) : "—",
             setup.orientation == xlsx::PageOrientation::landscape  ? "альбомная"
             : setup.orientation == xlsx::PageOrientation::portrait ? "книжная"

@@ -12,7 +12,7 @@
 namespace velto {
 namespace {
 
-auto logger() {
+auto page_setup_options_com_logger() {
   static auto log = log::get("velto.core.office.export.page_setup");
   return log;
 }
@@ -28,7 +28,7 @@ void PageSetupOptions::apply(AutomationObject& sheet) const {
     setup->put("Zoom", std::int64_t{100});
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   } catch (const std::exception& e) {
-    VLOG_DEBUG(logger(), "Сброс параметров страницы не выполнен: {}", e.what());
+    VLOG_DEBUG(page_setup_options_com_logger(), "Сброс параметров страницы не выполнен: {}", e.what());
   }
   if (paper_size) {
     try {
@@ -44,7 +44,7 @@ void PageSetupOptions::apply(AutomationObject& sheet) const {
     try {
       setup->put("Orientation", std::int64_t{*orientation});
     } catch (const std::exception& e) {
-      VLOG_WARN(logger(), "Не удалось установить ориентацию {}: {}", *orientation, e.what());
+      VLOG_WARN(page_setup_options_com_logger(), "Не удалось установить ориентацию {}: {}", *orientation, e.what());
     }
   }
   if (!zoom) {
@@ -53,11 +53,11 @@ void PageSetupOptions::apply(AutomationObject& sheet) const {
       setup->put("FitToPagesWide", std::int64_t{fit_to_pages_wide});
       setup->put("FitToPagesTall", std::int64_t{fit_to_pages_tall});
     } catch (const std::exception& e) {
-      VLOG_WARN(logger(), "Не удалось вписать лист в страницы: {}", e.what());
+      VLOG_WARN(page_setup_options_com_logger(), "Не удалось вписать лист в страницы: {}", e.what());
     }
   }
   try {
-    VLOG_INFO(logger(), "Параметры страницы: PaperSize={}, Orientation={}, Zoom={}, FitToPagesWide={}, FitToPagesTall={}",
+    VLOG_INFO(page_setup_options_com_logger(), "Параметры страницы: PaperSize={}, Orientation={}, Zoom={}, FitToPagesWide={}, FitToPagesTall={}",
               as_text(setup->get("PaperSize")), as_text(setup->get("Orientation")), as_text(setup->get("Zoom")),
               as_text(setup->get("FitToPagesWide")), as_text(setup->get("FitToPagesTall")));
   } catch (const std::exception&) {

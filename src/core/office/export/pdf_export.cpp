@@ -7,7 +7,7 @@
 namespace velto {
 namespace {
 
-auto logger() {
+auto pdf_export_logger() {
   static auto log = log::get("velto.core.office.export.pdf_export");
   return log;
 }
@@ -31,7 +31,7 @@ std::filesystem::path excel_insert_in_pdf(const fs::PathArg& path_xl, const std:
   if (!std::filesystem::exists(path_xl.path())) throw FileNotFoundError("Файл " + path_xl.text() + " не найден.");
   const auto pdf = pdf_path_for(path_xl.path(), output_dir);
   detail::workbook_to_pdf(path_xl.path(), pdf, auto_page_size);
-  VLOG_INFO(logger(), "Файл успешно сохранен: {}", text::path_text(pdf));
+  VLOG_INFO(pdf_export_logger(), "Файл успешно сохранен: {}", text::path_text(pdf));
   return pdf;
 }
 
@@ -39,16 +39,16 @@ std::optional<std::filesystem::path> word_to_pdf(const fs::PathArg& path_doc,
                                                  const std::optional<std::filesystem::path>& output_dir,
                                                  bool create_bookmarks) {
   if (!std::filesystem::exists(path_doc.path())) {
-    VLOG_WARN(logger(), "Файл Word не найден: {}", path_doc.text());
+    VLOG_WARN(pdf_export_logger(), "Файл Word не найден: {}", path_doc.text());
     return std::nullopt;
   }
   try {
     const auto pdf = pdf_path_for(path_doc.path(), output_dir);
     detail::document_to_pdf(path_doc.path(), pdf, create_bookmarks);
-    VLOG_INFO(logger(), "PDF успешно создан: {}", text::path_text(pdf));
+    VLOG_INFO(pdf_export_logger(), "PDF успешно создан: {}", text::path_text(pdf));
     return pdf;
   } catch (const std::exception& e) {
-    VLOG_WARN(logger(), "Ошибка при конвертации Word → PDF ({}): {}", path_doc.text(), e.what());
+    VLOG_WARN(pdf_export_logger(), "Ошибка при конвертации Word → PDF ({}): {}", path_doc.text(), e.what());
     return std::nullopt;
   }
 }

@@ -12,9 +12,7 @@ namespace {
 
 // Most cells of one table: a Word table holds each cell as a dozen XML elements, and a sheet with two
 // far-apart cells would otherwise make a table of its whole grid.
-constexpr std::uint64_t kMaxTableCells = 200'000;
-// Characters, the width spreadsheet programs give a column nobody sized.
-constexpr double kDefaultColumnWidth = 8.43;
+constexpr std::uint64_t kMaxDocxTableCells = 200'000;
 
 std::vector<std::uint32_t> visible(std::uint32_t first, std::uint32_t last, const std::function<bool(std::uint32_t)>& hidden) {
   std::vector<std::uint32_t> out;
@@ -35,7 +33,7 @@ void size_columns(docx::Document& document, docx::Table& table, const xlsx::Work
                   const std::vector<std::uint32_t>& columns) {
   std::vector<double> widths;
   double total = 0;
-  for (std::uint32_t c : columns) total += widths.emplace_back(sheet.column_width(c).value_or(kDefaultColumnWidth));
+  for (std::uint32_t c : columns) total += widths.emplace_back(sheet.column_width(c).value_or(xlsx::kDefaultColumnWidth));
   if (total <= 0) return;
   const double text_width = static_cast<double>(document.last_section().usable_width().twips());
   std::vector<std::string> twips;
@@ -104,10 +102,10 @@ std::optional<docx::Table> append_sheet_table(docx::Document& document, const xl
   const auto rows = visible(block.first.row, block.last.row, [&](std::uint32_t r) { return sheet.row_hidden(r); });
   const auto columns = visible(block.first.col, block.last.col, [&](std::uint32_t c) { return sheet.column_hidden(c); });
   if (rows.empty() || columns.empty()) return std::nullopt;
-  if (static_cast<std::uint64_t>(rows.size()) * columns.size() > kMaxTableCells)
+  if (static_cast<std::uint64_t>(rows.size()) * columns.size() > kMaxDocxTableCells)
     throw ValueError("Лист " + sheet.name() + " слишком велик для таблицы Word: " + std::to_string(rows.size()) +
                      " строк × " + std::to_string(columns.size()) + " столбцов (не больше " +
-                     std::to_string(kMaxTableCells) + " ячеек)");
+                     std::to_string(kMaxDocxTableCells) + " ячеек)");
 
   docx::Table table = document.add_table(static_cast<int>(rows.size()), static_cast<int>(columns.size()));
   table.set_style("Table Grid");

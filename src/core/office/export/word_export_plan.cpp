@@ -10,7 +10,7 @@
 namespace velto {
 namespace {
 
-auto logger() {
+auto word_export_plan_logger() {
   static auto log = log::get("velto.core.office.export.word_export_plan");
   return log;
 }
@@ -39,7 +39,7 @@ std::pair<int, int> resolve_sheet_layout(std::optional<int> format, std::optiona
   if (format && orientation) return {*format, *orientation};
   const auto [estimated_format, estimated_orientation] = estimate_format_sheet(columns_count, rows_count, pic);
   const std::pair<int, int> layout{format.value_or(estimated_format), orientation.value_or(estimated_orientation)};
-  VLOG_INFO(logger(), "Формат листа: {}, ориентация: {} (колонок {}, строк {})",
+  VLOG_INFO(word_export_plan_logger(), "Формат листа: {}, ориентация: {} (колонок {}, строк {})",
             layout.first == kFormat.format_a3 ? "A3" : "A4",
             layout.second == kFormat.orientation_album ? "альбомная" : "книжная", columns_count, rows_count);
   return layout;

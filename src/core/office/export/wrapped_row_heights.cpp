@@ -12,7 +12,6 @@
 namespace velto {
 namespace {
 
-constexpr double kDefaultColumnWidth = 8.43;
 constexpr double kDefaultFontSize = 11.0;
 // Excel's row of 15 points for a font of 11.
 constexpr double kRowHeightOfDefaultFont = 15.0;
@@ -68,7 +67,7 @@ void fit_wrapped_rows(xlsx::Worksheet& sheet) {
       return;
     const StyleFacts& style = facts_of(sheet.style_id(cell));
     if (!style.wrap) return;
-    const double width = sheet.column_width(cell.col).value_or(kDefaultColumnWidth);
+    const double width = sheet.column_width(cell.col).value_or(xlsx::kDefaultColumnWidth);
     const auto capacity = static_cast<std::size_t>(std::max(1.0, width));
     const std::size_t lines = wrapped_lines(*text, capacity);
     if (lines < 2) return;

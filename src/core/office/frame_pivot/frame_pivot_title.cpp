@@ -7,7 +7,7 @@
 namespace velto {
 namespace {
 
-auto logger() {
+auto frame_pivot_title_logger() {
   static auto log = log::get("velto.core.office.frame_pivot");
   return log;
 }
@@ -43,7 +43,7 @@ void place_pivot_title(xlsx::Workbook& workbook, const PivotTaskConfig& task_con
       style.alignment.wrap_text = true;
     });
   } catch (const std::exception& e) {
-    VLOG_WARN(logger(), "Не удалось вставить заголовок в лист {}: {}", task_config.sheet_name, e.what());
+    VLOG_WARN(frame_pivot_title_logger(), "Не удалось вставить заголовок в лист {}: {}", task_config.sheet_name, e.what());
   }
 }
 

@@ -16,7 +16,7 @@ constexpr std::size_t COL_A = 0;
 constexpr std::size_t ROWS_PER_ENTITY = 3;
 constexpr std::array<std::string_view, 3> GROUP_LABELS{"Факт", "Оценка", "Прогноз"};
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& parser_balance_power_logger() {
   static const auto instance = log::get("velto.domain.calc.bm.parser_balance_power");
   return instance;
 }
@@ -115,7 +115,7 @@ void for_each_entity(const SheetRows& rows, std::size_t header, Visit visit) {
     }
     const std::string name = clean_sipr_name(a);
     if (i + ROWS_PER_ENTITY > rows.size()) {
-      VLOG_WARN(logger(), "Недостаточно строк для «{}» (строка {})", name, i + 1);
+      VLOG_WARN(parser_balance_power_logger(), "Недостаточно строк для «{}» (строка {})", name, i + 1);
       return;
     }
     if (!visit(i, name)) return;
@@ -179,7 +179,7 @@ BalancePowerSiprData parse_balance_power_sipr(const std::filesystem::path& path)
   if (shown.size() > 15) shown.resize(15);
   std::vector<std::string> fact_labels;
   for (const YearColumn& year : fact) fact_labels.push_back(year.label);
-  VLOG_INFO(logger(), "СИПР: заголовок в строке {}, прогноз [{}], факт [{}], записей {}: {}", header + 1,
+  VLOG_INFO(parser_balance_power_logger(), "СИПР: заголовок в строке {}, прогноз [{}], факт [{}], записей {}: {}", header + 1,
             text::join(data.year_columns, ", "), text::join(fact_labels, ", "), data.entries.size(),
             text::join(shown, ", "));
   return data;

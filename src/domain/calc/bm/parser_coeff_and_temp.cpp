@@ -13,7 +13,7 @@ constexpr std::size_t HEADING_ROWS = 5;
 constexpr std::size_t COL_B = 1;
 constexpr std::size_t COL_C = 2;
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& parser_coeff_and_temp_logger() {
   static const auto instance = log::get("velto.domain.calc.bm.parser_coeff_and_temp");
   return instance;
 }
@@ -77,7 +77,7 @@ CoeffAndTempData parse_coeff_and_temp(const std::filesystem::path& path) {
   close_oes();
   std::size_t systems = 0;
   for (const CoeffAndTempOESGroup& group : data.groups) systems += group.energy_systems.size();
-  VLOG_INFO(logger(), "Коэффициенты и температуры БМ: ОЭС {} ({}), ЭС {}", data.groups.size(),
+  VLOG_INFO(parser_coeff_and_temp_logger(), "Коэффициенты и температуры БМ: ОЭС {} ({}), ЭС {}", data.groups.size(),
             text::join(data.oes_names(), ", "), systems);
   return data;
 }

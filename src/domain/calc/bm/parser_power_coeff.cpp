@@ -12,11 +12,11 @@
 namespace velto::bm {
 namespace {
 
-constexpr std::size_t COL_A = 0;
+constexpr std::size_t COEFF_COL_A = 0;
 constexpr std::size_t FIRST_RANGE_COL = 2;  // C
 constexpr std::size_t LAST_RANGE_COL = 8;   // I
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& parser_power_coeff_logger() {
   static const auto instance = log::get("velto.domain.calc.bm.parser_power_coeff");
   return instance;
 }
@@ -74,7 +74,7 @@ PowerCoefficientsData parse_power_coefficients(const std::filesystem::path& path
   };
   std::size_t i = 0;
   while (i < rows.size()) {
-    const std::string a = cell_text(rows[i], COL_A);
+    const std::string a = cell_text(rows[i], COEFF_COL_A);
     if (a.empty()) {
       ++i;
     } else if (is_united_system_name(a)) {
@@ -98,7 +98,7 @@ PowerCoefficientsData parse_power_coefficients(const std::filesystem::path& path
   close_oes();
   std::size_t systems = 0;
   for (const OESGroup& group : data.groups) systems += group.energy_systems.size();
-  VLOG_INFO(logger(), "Коэффициенты БМ: ОЭС {} ({}), ЭС {}", data.groups.size(), text::join(data.oes_names(), ", "),
+  VLOG_INFO(parser_power_coeff_logger(), "Коэффициенты БМ: ОЭС {} ({}), ЭС {}", data.groups.size(), text::join(data.oes_names(), ", "),
             systems);
   return data;
 }

@@ -22,7 +22,7 @@
 namespace velto {
 namespace {
 
-const auto& logger() {
+const auto& breach_table_processor_logger() {
   static const auto log = log::get("velto.domain.calc.breach_table_processor");
   return log;
 }
@@ -83,7 +83,7 @@ void hide_data_tables(const std::filesystem::path& path_xl) {
   try {
     WorkbookService::edit(path_xl, hide_data_sheets);
   } catch (const std::exception& exc) {
-    VLOG_ERROR(logger(), "Не удалось скрыть листы в файле {}: {}", text::path_text(path_xl), exc.what());
+    VLOG_ERROR(breach_table_processor_logger(), "Не удалось скрыть листы в файле {}: {}", text::path_text(path_xl), exc.what());
   }
 }
 
@@ -166,12 +166,12 @@ std::filesystem::path BreachTableProcessor::process(const std::string& name_tabl
   };
 
   if (!data.contains(ColumnKey(std::string(kTypeSrs)))) {
-    VLOG_WARN(logger(),
+    VLOG_WARN(breach_table_processor_logger(),
               "Поле {} отсутствует в данных для таблицы {}. Создается одна сводная таблица без группировки по типу СРС.",
               kTypeSrs, name_table);
     single();
   } else if (const auto types = ordered_types_srs(data, ColumnKey(std::string(kTypeSrs))); types.empty()) {
-    VLOG_WARN(logger(), "Не найдено значений типа СРС в данных для таблицы {}. Создается одна сводная таблица.",
+    VLOG_WARN(breach_table_processor_logger(), "Не найдено значений типа СРС в данных для таблицы {}. Создается одна сводная таблица.",
               name_table);
     single();
   } else {

@@ -18,7 +18,7 @@
 namespace velto {
 namespace {
 
-const auto& logger() {
+const auto& network_graph_comparator_logger() {
   static const auto log = velto::log::get("velto.domain.edit.compare");
   return log;
 }
@@ -107,7 +107,7 @@ void NetworkGraphComparator::save_count_to_db(rastr::RastrModel& rm, int num_pan
           {{key_of("_key"), rows->column(0)}, {key_of(kRmId), Column::from_values(ids)}});
       TableDB(count_table_name(num_panel, name)).add_df(frame);
     } catch (const std::exception& e) {
-      VLOG_WARN(logger(), "Пропуск таблицы {} для подсчёта: {}", name, e.what());
+      VLOG_WARN(network_graph_comparator_logger(), "Пропуск таблицы {} для подсчёта: {}", name, e.what());
     }
   }
 }
@@ -120,7 +120,7 @@ void NetworkGraphComparator::save_data_to_db(rastr::RastrModel& rm, int num_pane
     if (!rows || rows->row_count() == 0) continue;
     const Column ids = Column::from_values(std::vector<Value>(rows->row_count(), Value{static_cast<std::int64_t>(rm.id)}));
     for (const auto& field : fields) {
-      VLOG_INFO(logger(), "Сохранение {} в базу данных {}", name, field);
+      VLOG_INFO(network_graph_comparator_logger(), "Сохранение {} в базу данных {}", name, field);
       const DataTable frame = DataTable::from_columns(
           {{key_of(key), rows->column(key_of(key))}, {key_of(field), rows->column(key_of(field))}, {key_of(kRmId), ids}});
       TableDB(value_table_name(num_panel, name, field)).add_df(frame);
@@ -139,7 +139,7 @@ void NetworkGraphComparator::build_count_excel(const std::filesystem::path& path
     try {
       if (stored.availability()) counts = rows_per_model(stored.get_df());
     } catch (const std::exception& e) {
-      VLOG_WARN(logger(), "Ошибка чтения счётчика {}: {}", count.table, e.what());
+      VLOG_WARN(network_graph_comparator_logger(), "Ошибка чтения счётчика {}: {}", count.table, e.what());
     }
     Row row{Value{std::string(count.label)}};
     for (const auto& model : models) row.push_back(Value{counts.contains(model.first) ? counts[model.first] : 0});
@@ -193,7 +193,7 @@ NetworkGraphComparator::NetworkGraphComparator(const std::filesystem::path& path
       }
       const std::string sheet = unique_cut_name(safe_name_part(name + "_" + field));
       if (rows.empty()) {
-        VLOG_INFO(logger(), "{} идентичны во всех моделях", sheet);
+        VLOG_INFO(network_graph_comparator_logger(), "{} идентичны во всех моделях", sheet);
         continue;
       }
       sheets.emplace_back(sheet, DataTable::from_rows(std::move(keys), rows));

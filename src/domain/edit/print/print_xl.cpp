@@ -16,12 +16,12 @@
 namespace velto {
 namespace {
 
-const auto& logger() {
+const auto& print_xl_logger() {
   static const auto log = velto::log::get("velto.domain.edit.print");
   return log;
 }
 
-ColumnKey key_of(std::string_view title) { return ColumnKey(std::string(title)); }
+ColumnKey column_key_of(std::string_view title) { return ColumnKey(std::string(title)); }
 
 // A comma list with its end commas dropped; blanks kept unless `strip_blanks`.
 std::vector<std::string> field_list(std::string_view text, bool strip_blanks) {
@@ -34,7 +34,7 @@ std::vector<std::string> field_list(std::string_view text, bool strip_blanks) {
 }
 
 std::optional<std::size_t> column_of(const DataTable& data, std::string_view name) {
-  return data.find(key_of(name));
+  return data.find(column_key_of(name));
 }
 
 bool holds_non_zero(const DataTable& data, std::size_t column) {
@@ -57,7 +57,7 @@ std::optional<DataTable> PrintXL::return_val(const PrintTableTask& task, rastr::
     if (std::find(fields.begin(), fields.end(), key) == fields.end()) fields.insert(fields.begin(), key);
   auto rows = table.get_df(text::join(fields, ","), task.choice);
   if (!rows || rows->row_count() == 0) return std::nullopt;
-  rows->add_column(key_of("rm_id"), Column::from_values(std::vector<Value>(
+  rows->add_column(column_key_of("rm_id"), Column::from_values(std::vector<Value>(
                                          rows->row_count(), Value{static_cast<std::int64_t>(rm.id)})));
   return rows;
 }
@@ -78,7 +78,7 @@ void PrintXL::add_column_difference_p(DataTable& data) {
     const Value l = data.at(r, *limit), v = data.at(r, *value);
     if (is_number(l) && as_double(l) != 0.0 && is_number(v)) dpop[r] = Value{as_double(v) - as_double(l)};
   }
-  data.add_column(key_of("dpop"), Column::from_values(dpop));
+  data.add_column(column_key_of("dpop"), Column::from_values(dpop));
 }
 
 PivotTaskConfig PrintXL::create_task_for_pivot(const PrintTableTask& task, const DataTable& data,
@@ -86,7 +86,7 @@ PivotTaskConfig PrintXL::create_task_for_pivot(const PrintTableTask& task, const
   const auto present = [&](std::string_view text) {
     std::vector<std::string> out;
     for (auto& name : field_list(text, false))
-      if (data.contains(key_of(name))) out.push_back(std::move(name));
+      if (data.contains(column_key_of(name))) out.push_back(std::move(name));
     return out;
   };
   PivotTaskConfig config;
@@ -103,7 +103,7 @@ void PrintXL::save_to_xl(const std::filesystem::path& path_xl, const std::string
                          const PrintTableTask& task) {
   const TableDB stored(name_table);
   if (!stored.availability()) {
-    VLOG_ERROR(logger(), " Таблица {} не найдена в базе данных", name_table);
+    VLOG_ERROR(print_xl_logger(), " Таблица {} не найдена в базе данных", name_table);
     return;
   }
   DataTable data = ModelsDB::attach_base(stored.get_df());

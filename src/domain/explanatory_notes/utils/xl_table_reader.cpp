@@ -13,7 +13,7 @@
 namespace velto::notes {
 namespace {
 
-auto logger() { return log::get("velto.domain.explanatory_notes.utils.xl_table_reader"); }
+auto xl_table_reader_logger() { return log::get("velto.domain.explanatory_notes.utils.xl_table_reader"); }
 
 // A header text that is really data: a column number such as "1" or "2,5".
 bool reads_as_number(const std::string& value) {
@@ -114,7 +114,7 @@ std::vector<std::pair<std::string, Node>> read_xl_visible_tables(const std::file
       if (auto table = read_sheet(*sheet, header_rows_count)) tables.push_back(std::move(*table));
     }
   } catch (const std::exception&) {
-    VLOG_WARN(logger(), "Не удалось прочитать Excel: {}", text::path_text(path_xl));
+    VLOG_WARN(xl_table_reader_logger(), "Не удалось прочитать Excel: {}", text::path_text(path_xl));
     return {};
   }
   return tables;

@@ -18,7 +18,7 @@ namespace {
 
 const std::string& short_name(const BaseObject& object) { return object.name->short_name; }
 
-bool all_digits(std::string_view text) {
+bool only_digits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
@@ -74,7 +74,7 @@ int PowerLineDxfObject::circuits_of(const std::map<std::string, std::string>* ta
   if (tags == nullptr) return 1;
   const auto it = tags->find("circuits");
   if (it == tags->end()) return 1;
-  if (all_digits(it->second)) return std::stoi(it->second);
+  if (only_digits(it->second)) return std::stoi(it->second);
   return it->second == "1;1" ? 2 : 1;
 }
 

@@ -20,7 +20,7 @@
 namespace velto::tkz {
 namespace {
 
-const auto& logger() {
+const auto& arm_elements_logger() {
   static const auto log = velto::log::get("velto.domain.tkz.arm");
   return log;
 }
@@ -61,14 +61,14 @@ struct ModelBranch {
 
 using rastr::BranchKey;
 
-double rounded(double value, int digits) { return text::round_half_even(value, digits); }
+double rounded_to(double value, int digits) { return text::round_half_even(value, digits); }
 
 bool equal_rounded(const std::optional<double>& a, const std::optional<double>& b, int digits) {
   if (!a || !b) return !a && !b;
-  return rounded(*a, digits) == rounded(*b, digits);
+  return rounded_to(*a, digits) == rounded_to(*b, digits);
 }
 
-std::string shown(const std::optional<double>& value) { return value ? text::float_repr(*value) : std::string("None"); }
+std::string shown_number(const std::optional<double>& value) { return value ? text::float_repr(*value) : std::string("None"); }
 
 const std::vector<std::pair<const char*, std::optional<double> Params::*>> kParams{
     {"r", &Params::r},   {"x", &Params::x},   {"b", &Params::b},     {"r0", &Params::r0},
@@ -166,7 +166,7 @@ DataTable renamed_export(const DataTable& sheet) {
 }  // namespace
 
 void VetvElement::check_and_add_to_rm(rastr::RastrModel& rm, const DataTable& table) const {
-  logger()->info("\nАнализ: {}\n", name());
+  arm_elements_logger()->info("\nАнализ: {}\n", name());
   const auto model = model_branches(rm);
   Rows added;
   std::vector<std::string> unknown_ends, mismatches;
@@ -192,8 +192,8 @@ void VetvElement::check_and_add_to_rm(rastr::RastrModel& rm, const DataTable& ta
     std::vector<std::string> parts;
     for (const auto& [column, member] : kParams) {
       if (!equal_rounded(branch.params.*member, found->second.params.*member, 1))
-        parts.push_back(fmt::format("{}: АРМ={}, РМ={}", column, shown(branch.params.*member),
-                                    shown(found->second.params.*member)));
+        parts.push_back(fmt::format("{}: АРМ={}, РМ={}", column, shown_number(branch.params.*member),
+                                    shown_number(found->second.params.*member)));
     }
     mismatches.push_back(fmt::format("Несоответствие параметров для ветви (ip={}, iq={}, np={}): {}", *branch.ip,
                                      *branch.iq, branch.np, text::join(parts, "; ")));
@@ -205,23 +205,23 @@ void VetvElement::check_and_add_to_rm(rastr::RastrModel& rm, const DataTable& ta
       for (const Value& cell : row) cells.push_back(as_text(cell));
       lines.push_back(text::join(cells, " "));
     }
-    logger()->info("\nДобавление новых ветвей из АРМ-СРЗА ({} шт): \n{}", added.size(), text::join(lines, "\n"));
+    arm_elements_logger()->info("\nДобавление новых ветвей из АРМ-СРЗА ({} шт): \n{}", added.size(), text::join(lines, "\n"));
     rm.tb->vetv().set_array("ip,iq,np,r,x,b,r0,x0,b0,ktr,sel,sta0", added, 0);
   }
-  if (!unknown_ends.empty()) logger()->warn("{}\n{}", name(), text::join(unknown_ends, "\n"));
-  if (!mismatches.empty()) logger()->warn("{}\n{}", name(), text::join(mismatches, "\n"));
+  if (!unknown_ends.empty()) arm_elements_logger()->warn("{}\n{}", name(), text::join(unknown_ends, "\n"));
+  if (!mismatches.empty()) arm_elements_logger()->warn("{}\n{}", name(), text::join(mismatches, "\n"));
 }
 
 void GenElement::check_and_add_to_rm(rastr::RastrModel& rm, const DataTable& table) const {
-  logger()->info("\nАнализ: {}\n", name());
+  arm_elements_logger()->info("\nАнализ: {}\n", name());
   std::size_t with_emf = 0;
   for (const Row& row : rm.tb->gen().get_array("Num,Node,r,x,r0,x0,E,Delta", std::string()))
     with_emf += number(row[6]).value_or(0) != 0;
   if (with_emf != table.row_count()) {
-    logger()->warn(" Внимание! Количество генераторов в АРМ-СРЗА {}, в РМ с ненулевым E {}.", table.row_count(),
+    arm_elements_logger()->warn(" Внимание! Количество генераторов в АРМ-СРЗА {}, в РМ с ненулевым E {}.", table.row_count(),
                    with_emf);
   }
-  logger()->warn("{}", rm.tb->gen().del_row("E=0"));
+  arm_elements_logger()->warn("{}", rm.tb->gen().del_row("E=0"));
 }
 
 void add_elements_from_arm(rastr::RastrModel& rm, const std::string& path_excel, const std::string& sheets) {

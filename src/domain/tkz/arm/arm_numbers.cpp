@@ -22,7 +22,7 @@
 namespace velto::tkz {
 namespace {
 
-const auto& logger() {
+const auto& arm_numbers_logger() {
   static const auto log = velto::log::get("velto.domain.tkz.arm");
   return log;
 }
@@ -52,7 +52,7 @@ std::set<std::int64_t> all_node_numbers(rastr::RastrModel& rm) {
 void renumber(rastr::RastrModel& rm, std::int64_t from, std::int64_t to, const std::set<std::int64_t>& in_use) {
   if (in_use.contains(to) || all_node_numbers(rm).contains(to))
     throw ValueError(std::to_string(to) + " уже имеется в РМ");
-  logger()->info("{}", rm.skey->edit_key(std::to_string(from), std::to_string(to), true));
+  arm_numbers_logger()->info("{}", rm.skey->edit_key(std::to_string(from), std::to_string(to), true));
 }
 
 }  // namespace
@@ -76,7 +76,7 @@ std::int64_t string_to_unique_number(std::string_view text) {
 bool set_from_hash(rastr::RastrModel& rm) {
   const auto nodes = lettered_nodes(rm);
   if (nodes.empty()) {
-    logger()->info("В РМ отсутствуют узлы с arm_num содержащими буквы");
+    arm_numbers_logger()->info("В РМ отсутствуют узлы с arm_num содержащими буквы");
     return false;
   }
   for (const LetteredNode& node : nodes) {
@@ -100,7 +100,7 @@ void set_from_rm(rastr::RastrModel& rm, const std::string& path_rm_ny_arm) {
     }
   }
   if (pairs.empty()) {
-    logger()->info("В РМ узлы с arm_num содержащими буквы имеют верные номера");
+    arm_numbers_logger()->info("В РМ узлы с arm_num содержащими буквы имеют верные номера");
     return;
   }
   for (const auto& [from, to] : pairs) renumber(rm, from, to, in_use);

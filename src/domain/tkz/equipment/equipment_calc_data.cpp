@@ -16,11 +16,6 @@ namespace {
 constexpr std::string_view kYearColumn = "Год";
 
 template <class E>
-std::string title(E column) {
-  return std::string(enum_value(column));
-}
-
-template <class E>
 std::string_view title_view(E column) {
   return enum_value(column);
 }
@@ -163,21 +158,21 @@ NodeCalcData NodeCalcData::from_row(StoredRow row) {
 
 RowMapping NodeCalcData::to_dict() const {
   using N = TableNode;
-  return {{title(N::NY), Value{ny}},
-          {title(N::NAME), Value{name}},
-          {title(N::UHOM), Value{uhom}},
-          {title(N::TKZ_3PH), Value{tkz_3ph}},
-          {title(N::TKZ_1PH), Value{tkz_1ph}},
-          {title(N::TKZ_SHOCK), Value{tkz_shock}},
-          {title(N::TKZ_TIME_CONSTANT_3F), Value{time_constant_3f}},
-          {title(N::TKZ_TIME_CONSTANT_1F), Value{time_constant_1f}},
-          {title(N::TIME_KZ), Value{time_kz}},
-          {title(N::I_THERMAL_3F), Value{i_thermal_3f}},
-          {title(N::I_THERMAL_1F), Value{i_thermal_1f}},
-          {title(N::I_THERMAL_MAX), Value{i_thermal_max}},
-          {title(N::B_THERMAL_3F), Value{b_thermal_3f}},
-          {title(N::B_THERMAL_1F), Value{b_thermal_1f}},
-          {title(N::B_THERMAL_MAX), Value{b_thermal_max}}};
+  return {{enum_text(N::NY), Value{ny}},
+          {enum_text(N::NAME), Value{name}},
+          {enum_text(N::UHOM), Value{uhom}},
+          {enum_text(N::TKZ_3PH), Value{tkz_3ph}},
+          {enum_text(N::TKZ_1PH), Value{tkz_1ph}},
+          {enum_text(N::TKZ_SHOCK), Value{tkz_shock}},
+          {enum_text(N::TKZ_TIME_CONSTANT_3F), Value{time_constant_3f}},
+          {enum_text(N::TKZ_TIME_CONSTANT_1F), Value{time_constant_1f}},
+          {enum_text(N::TIME_KZ), Value{time_kz}},
+          {enum_text(N::I_THERMAL_3F), Value{i_thermal_3f}},
+          {enum_text(N::I_THERMAL_1F), Value{i_thermal_1f}},
+          {enum_text(N::I_THERMAL_MAX), Value{i_thermal_max}},
+          {enum_text(N::B_THERMAL_3F), Value{b_thermal_3f}},
+          {enum_text(N::B_THERMAL_1F), Value{b_thermal_1f}},
+          {enum_text(N::B_THERMAL_MAX), Value{b_thermal_max}}};
 }
 
 NodeCalcData NodeCalcData::with_thermal_recalc(double time_kz_new) const {
@@ -204,22 +199,22 @@ BranchCalcData BranchCalcData::from_row(StoredRow row) {
 RowMapping BranchCalcData::to_dict() const {
   using V = TableVetv;
   using N = TableNode;
-  return {{title(V::NY_BEGINNING), Value{ny}},
-          {title(V::NY_END), Value{ny_end}},
-          {title(V::NP), Value{np_}},
-          {title(V::NAME), Value{name}},
-          {title(V::TKZ_3PH_MAX), Value{tkz_3ph_max}},
-          {title(V::TKZ_1PH_MAX), Value{tkz_1ph_max}},
-          {title(V::TKZ_SHOCK), Value{tkz_shock}},
-          {title(V::TIME_KZ), Value{time_kz}},
-          {title(V::I_THERMAL_3F), Value{i_thermal_3f}},
-          {title(V::I_THERMAL_1F), Value{i_thermal_1f}},
-          {title(V::I_THERMAL_MAX), Value{i_thermal_max}},
-          {title(V::B_THERMAL_3F), Value{b_thermal_3f}},
-          {title(V::B_THERMAL_1F), Value{b_thermal_1f}},
-          {title(V::B_THERMAL_MAX), Value{b_thermal_max}},
-          {title(N::TKZ_TIME_CONSTANT_3F), Value{time_constant_3f}},
-          {title(N::TKZ_TIME_CONSTANT_1F), Value{time_constant_1f}}};
+  return {{enum_text(V::NY_BEGINNING), Value{ny}},
+          {enum_text(V::NY_END), Value{ny_end}},
+          {enum_text(V::NP), Value{np_}},
+          {enum_text(V::NAME), Value{name}},
+          {enum_text(V::TKZ_3PH_MAX), Value{tkz_3ph_max}},
+          {enum_text(V::TKZ_1PH_MAX), Value{tkz_1ph_max}},
+          {enum_text(V::TKZ_SHOCK), Value{tkz_shock}},
+          {enum_text(V::TIME_KZ), Value{time_kz}},
+          {enum_text(V::I_THERMAL_3F), Value{i_thermal_3f}},
+          {enum_text(V::I_THERMAL_1F), Value{i_thermal_1f}},
+          {enum_text(V::I_THERMAL_MAX), Value{i_thermal_max}},
+          {enum_text(V::B_THERMAL_3F), Value{b_thermal_3f}},
+          {enum_text(V::B_THERMAL_1F), Value{b_thermal_1f}},
+          {enum_text(V::B_THERMAL_MAX), Value{b_thermal_max}},
+          {enum_text(N::TKZ_TIME_CONSTANT_3F), Value{time_constant_3f}},
+          {enum_text(N::TKZ_TIME_CONSTANT_1F), Value{time_constant_1f}}};
 }
 
 BranchCalcData BranchCalcData::with_thermal_recalc(double time_kz_new) const {

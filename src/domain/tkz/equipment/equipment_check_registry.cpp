@@ -7,7 +7,7 @@
 namespace velto::tkz {
 namespace {
 
-const auto& logger() {
+const auto& equipment_check_registry_logger() {
   static const auto log = velto::log::get("velto.domain.tkz.equipment_check");
   return log;
 }
@@ -31,7 +31,7 @@ void EquipmentCheckRegistry::register_place_result(const EquipmentRowId& id, con
                                                    const std::string& year) {
   const auto found = positions_.find(id);
   if (found == positions_.end()) {
-    VLOG_WARN(logger(), "Попытка записать place_result для незарегистрированного {}", id.short_text());
+    VLOG_WARN(equipment_check_registry_logger(), "Попытка записать place_result для незарегистрированного {}", id.short_text());
     return;
   }
   EquipmentCheckStatus& status = statuses_[found->second];

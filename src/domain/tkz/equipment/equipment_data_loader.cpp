@@ -16,8 +16,6 @@
 namespace velto::tkz {
 namespace {
 
-std::string title(TableEquipment column) { return std::string(enum_value(column)); }
-
 // The columns whose titles pass, in sheet order.
 DataTable keep_columns(const DataTable& table, const std::function<bool(const std::string&)>& wanted) {
   std::vector<ColumnKey> kept;
@@ -44,18 +42,18 @@ void add_missing(DataTable& table, const std::string& column, const Value& value
 }
 
 DataTable prepare_for_bind(DataTable table, const std::string& sheet) {
-  add_missing(table, title(TableEquipment::NY), Value{std::int64_t{0}});
-  add_missing(table, title(TableEquipment::PLACE), Value{std::string()});
-  add_missing(table, title(TableEquipment::UNOM), Value{std::int64_t{0}});
-  if (!table.contains(ColumnKey(title(TableEquipment::NAME))))
-    throw ValueError("На листе " + sheet + " отсутствует колонка " + title(TableEquipment::NAME));
+  add_missing(table, enum_text(TableEquipment::NY), Value{std::int64_t{0}});
+  add_missing(table, enum_text(TableEquipment::PLACE), Value{std::string()});
+  add_missing(table, enum_text(TableEquipment::UNOM), Value{std::int64_t{0}});
+  if (!table.contains(ColumnKey(enum_text(TableEquipment::NAME))))
+    throw ValueError("На листе " + sheet + " отсутствует колонка " + enum_text(TableEquipment::NAME));
   return keep_columns(table, [](const std::string& c) { return is_equipment_title(c) || is_binding_title(c); });
 }
 
 DataTable prepare_for_calc(const DataTable& table, const std::string& sheet) {
-  const ColumnKey ny_key(title(TableEquipment::NY));
+  const ColumnKey ny_key(enum_text(TableEquipment::NY));
   if (!table.contains(ny_key))
-    throw ValueError("Колонка " + title(TableEquipment::NY) + " отсутствует в таблице " + sheet);
+    throw ValueError("Колонка " + enum_text(TableEquipment::NY) + " отсутствует в таблице " + sheet);
   const std::size_t ny_column = table.position(ny_key);
   std::vector<std::size_t> kept_rows;
   Column ny_values;

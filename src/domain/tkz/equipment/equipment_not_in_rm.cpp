@@ -14,18 +14,13 @@
 namespace velto::tkz {
 namespace {
 
-template <class E>
-std::string title(E member) {
-  return std::string(enum_value(member));
-}
-
 std::string not_in_rm_table() { return std::string(enum_name(NameTablesTKZ::EQUIPMENT_NOT_IN_RM)); }
 
 std::optional<DataTable> element_rows(const std::vector<std::string>& texts) {
   if (texts.empty()) return std::nullopt;
   Rows rows;
   for (const std::string& text : texts) rows.push_back({Value{text}});
-  return DataTable::from_rows({title(TableEquipmentNotInRM::DATA_NOT_IN_RM)}, {ColumnType::Text}, rows);
+  return DataTable::from_rows({enum_text(TableEquipmentNotInRM::DATA_NOT_IN_RM)}, {ColumnType::Text}, rows);
 }
 
 std::string model_short_name(const std::string& path) {
@@ -48,9 +43,9 @@ ModelElements ModelElements::of(rastr::RastrModel& model) {
 
 std::optional<DataTable> CheckNYEquipmentInRM::check_ny(const ModelElements& model, const DataTable& sheet) {
   std::set<std::int64_t> nodes;
-  if (const auto ny = sheet.find(title(TableEquipment::NY)))
+  if (const auto ny = sheet.find(enum_text(TableEquipment::NY)))
     for (std::size_t r = 0; r < sheet.row_count(); ++r) nodes.insert(as_int(sheet.at(r, *ny)));
-  if (const auto place = sheet.find(title(TableEquipment::PLACE)))
+  if (const auto place = sheet.find(enum_text(TableEquipment::PLACE)))
     for (std::size_t r = 0; r < sheet.row_count(); ++r)
       if (const Place parsed = Place::from_raw(sheet.at(r, *place)); parsed.is_node()) nodes.insert(parsed.node_number());
   std::vector<std::string> texts;
@@ -60,7 +55,7 @@ std::optional<DataTable> CheckNYEquipmentInRM::check_ny(const ModelElements& mod
 }
 
 std::optional<DataTable> CheckNYEquipmentInRM::check_vetv(const ModelElements& model, const DataTable& sheet) {
-  const auto place = sheet.find(title(TableEquipment::PLACE));
+  const auto place = sheet.find(enum_text(TableEquipment::PLACE));
   if (!place) return std::nullopt;
   std::set<BranchKey> branches;
   for (std::size_t r = 0; r < sheet.row_count(); ++r)
@@ -93,8 +88,8 @@ void CheckNYEquipmentToDB::rec_elements_in_db(const ModelElements& model, const 
   }
   if (rows.empty()) return;
   const DataTable frame = DataTable::from_rows(
-      {title(TableEquipmentNotInRM::DATA_NOT_IN_RM), title(TableEquipmentNotInRM::SHEET),
-       title(TableEquipmentNotInRM::RM_NAME), title(TableEquipmentNotInRM::PATH_XL)},
+      {enum_text(TableEquipmentNotInRM::DATA_NOT_IN_RM), enum_text(TableEquipmentNotInRM::SHEET),
+       enum_text(TableEquipmentNotInRM::RM_NAME), enum_text(TableEquipmentNotInRM::PATH_XL)},
       {ColumnType::Text, ColumnType::Text, ColumnType::Text, ColumnType::Text}, rows);
   sql::SaveOptions options;
   options.if_exists = sql::IfExists::Append;
@@ -105,9 +100,9 @@ std::vector<std::string> CheckNYEquipmentToXL::messages(const std::filesystem::p
   if (!sql::check_availability_in_db(path_db, not_in_rm_table()) || !sql::is_table_not_empty(path_db, not_in_rm_table()))
     return {};
   const DataTable stored = sql::get_df_from_sql_query("SELECT * FROM \"" + not_in_rm_table() + "\"", path_db);
-  const std::size_t element = stored.position(title(TableEquipmentNotInRM::DATA_NOT_IN_RM));
-  const std::size_t sheet = stored.position(title(TableEquipmentNotInRM::SHEET));
-  const std::size_t model = stored.position(title(TableEquipmentNotInRM::RM_NAME));
+  const std::size_t element = stored.position(enum_text(TableEquipmentNotInRM::DATA_NOT_IN_RM));
+  const std::size_t sheet = stored.position(enum_text(TableEquipmentNotInRM::SHEET));
+  const std::size_t model = stored.position(enum_text(TableEquipmentNotInRM::RM_NAME));
   std::map<std::pair<std::string, std::string>, std::set<std::string>> groups;
   for (std::size_t r = 0; r < stored.row_count(); ++r) {
     auto& models = groups[{as_text(stored.at(r, sheet)), as_text(stored.at(r, element))}];

@@ -18,7 +18,7 @@
 namespace velto::tkz {
 namespace {
 
-const auto& logger() {
+const auto& equipment_pivots_logger() {
   static const auto log = velto::log::get("velto.domain.tkz.equipment_pivots");
   return log;
 }
@@ -57,7 +57,7 @@ void reorder_equipment_branch_sheets(const std::filesystem::path& path) {
     for (std::size_t i = 0; i < ordered.size(); ++i) workbook.move_sheet(ordered[i], i);
     workbook.save(path);
   } catch (const std::exception& e) {
-    VLOG_WARN(logger(), "Не удалось переупорядочить листы в {}: {}", text::path_text(path), e.what());
+    VLOG_WARN(equipment_pivots_logger(), "Не удалось переупорядочить листы в {}: {}", text::path_text(path), e.what());
   }
 }
 
@@ -80,17 +80,17 @@ void PivotTableService::create_equipment_pivots(const TKZEquipment& equipment,
     source = pattern_source(enum_value(NamePanelTKZ::EQUIPMENT_TKZ), enum_value(KeyPanelEquipmentCheck::PATTERN_NAME).label);
   }
 
-  VLOG_INFO(logger(), "Создание сводных проверки оборудования (узлы)");
+  VLOG_INFO(equipment_pivots_logger(), "Создание сводных проверки оборудования (узлы)");
   const EquipmentNode node_kind(checker, breakers_only, &registry);
   const int node_before = node_kind.sheet_counter();
   node_kind.merge_and_create_pivot(equipment, path_xl_exam_node, pattern, source, pivot_method, save_source_data);
   const int node_count = node_kind.sheet_counter() - node_before;
 
   const auto failed = registry.get_failed_eq_ids();
-  VLOG_DEBUG(logger(), "Статусов в реестре: {}, не прошли по шинам: {}", registry.size(), failed.size());
+  VLOG_DEBUG(equipment_pivots_logger(), "Статусов в реестре: {}, не прошли по шинам: {}", registry.size(), failed.size());
   if (!failed.empty()) {
     EquipmentChecker::log_place_check_phase_start(failed_rows(equipment, failed));
-    VLOG_INFO(logger(), "Создание сводных проверки оборудования (присоединения): {} единиц не прошли проверку на шинах",
+    VLOG_INFO(equipment_pivots_logger(), "Создание сводных проверки оборудования (присоединения): {} единиц не прошли проверку на шинах",
               failed.size());
     const EquipmentVetv vetv_kind(checker, breakers_only, &registry, failed);
     const int vetv_before = vetv_kind.sheet_counter();
@@ -103,11 +103,11 @@ void PivotTableService::create_equipment_pivots(const TKZEquipment& equipment,
     reorder_equipment_branch_sheets(path_xl_exam_vetv);
     EquipmentChecker::log_place_check_summary(registry, failed);
   } else {
-    VLOG_INFO(logger(), "Превышений в узлах не обнаружено \u2014 присоединения не проверяются");
+    VLOG_INFO(equipment_pivots_logger(), "Превышений в узлах не обнаружено \u2014 присоединения не проверяются");
   }
   save_narrative_bridge(registry, equipment,
                         work_database::path_db().parent_path() / std::string(NARRATIVE_BRIDGE_FILENAME));
-  VLOG_INFO(logger(), "Сводные проверки оборудования созданы");
+  VLOG_INFO(equipment_pivots_logger(), "Сводные проверки оборудования созданы");
 }
 
 }  // namespace velto::tkz

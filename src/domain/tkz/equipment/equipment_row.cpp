@@ -23,10 +23,9 @@ constexpr double kDynamicAmpereThreshold = 200;
 // A kind text is replaced by the nearest title only when they are this alike.
 constexpr double kKindMinScore = 80;
 
-std::string title(TableEquipment column) { return std::string(enum_value(column)); }
 
 Value cell(const RowView& row, TableEquipment column) {
-  const auto position = row.table().find(ColumnKey(title(column)));
+  const auto position = row.table().find(ColumnKey(enum_text(column)));
   return position ? row[*position] : Value{};
 }
 
@@ -125,20 +124,20 @@ EquipmentRow EquipmentRow::from_series(const RowView& row, EquipmentRowId eq_id)
 RowMapping EquipmentRow::to_dict() const {
   return {
       {std::string(EQ_ID_COLUMN), Value{format_eq_id_key(eq_id)}},
-      {title(TableEquipment::NY), Value{ny}},
-      {title(TableEquipment::PLACE), Value{place.raw()}},
-      {title(TableEquipment::NAME), Value{name}},
-      {title(TableEquipment::UNOM), or_default(unom)},
-      {title(TableEquipment::VETV_NAME), Value{vetv_name}},
-      {title(TableEquipment::KIND), text_or_default(kind)},
-      {title(TableEquipment::TYPE), text_or_default(type_)},
-      {title(TableEquipment::INOM), or_default(i_nom)},
-      {title(TableEquipment::IOTKL), or_default(i_otkl)},
-      {title(TableEquipment::ITERM), or_default(i_term)},
-      {title(TableEquipment::T_TERM), or_default(t_term)},
-      {title(TableEquipment::BTERM), or_default(b_term)},
-      {title(TableEquipment::IDIN), or_default(i_din)},
-      {title(TableEquipment::T_OTKL), or_default(t_otkl)},
+      {enum_text(TableEquipment::NY), Value{ny}},
+      {enum_text(TableEquipment::PLACE), Value{place.raw()}},
+      {enum_text(TableEquipment::NAME), Value{name}},
+      {enum_text(TableEquipment::UNOM), or_default(unom)},
+      {enum_text(TableEquipment::VETV_NAME), Value{vetv_name}},
+      {enum_text(TableEquipment::KIND), text_or_default(kind)},
+      {enum_text(TableEquipment::TYPE), text_or_default(type_)},
+      {enum_text(TableEquipment::INOM), or_default(i_nom)},
+      {enum_text(TableEquipment::IOTKL), or_default(i_otkl)},
+      {enum_text(TableEquipment::ITERM), or_default(i_term)},
+      {enum_text(TableEquipment::T_TERM), or_default(t_term)},
+      {enum_text(TableEquipment::BTERM), or_default(b_term)},
+      {enum_text(TableEquipment::IDIN), or_default(i_din)},
+      {enum_text(TableEquipment::T_OTKL), or_default(t_otkl)},
   };
 }
 

@@ -18,14 +18,9 @@
 namespace velto::tkz {
 namespace {
 
-const auto& logger() {
+const auto& equipment_tables_logger() {
   static const auto log = velto::log::get("velto.domain.tkz.equipment_tables");
   return log;
-}
-
-template <class E>
-std::string title(E member) {
-  return std::string(enum_value(member));
 }
 
 constexpr std::string_view kTitle =
@@ -36,39 +31,39 @@ constexpr std::string_view kAllEquipmentGenitive = "оборудования";
 constexpr double kOnePhaseVoltage = 100;
 
 const std::string& check_column() {
-  static const std::string column = title(TableCheckEquipment::CHECK);
+  static const std::string column = enum_text(TableCheckEquipment::CHECK);
   return column;
 }
 
 std::vector<std::string> full_row_fields() {
-  return {title(TableNode::NY),       title(TableNode::NAME),     title(TableNode::UHOM),
-          title(TableEquipment::KIND), title(TableEquipment::VETV_NAME), title(TableEquipment::TYPE),
-          title(TableEquipment::IOTKL), title(TableEquipment::ITERM), title(TableEquipment::BTERM),
-          title(TableEquipment::T_TERM), title(TableEquipment::IDIN), check_column()};
+  return {enum_text(TableNode::NY),       enum_text(TableNode::NAME),     enum_text(TableNode::UHOM),
+          enum_text(TableEquipment::KIND), enum_text(TableEquipment::VETV_NAME), enum_text(TableEquipment::TYPE),
+          enum_text(TableEquipment::IOTKL), enum_text(TableEquipment::ITERM), enum_text(TableEquipment::BTERM),
+          enum_text(TableEquipment::T_TERM), enum_text(TableEquipment::IDIN), check_column()};
 }
 
 const std::set<std::string>& breaker_hidden_row_fields() {
-  static const std::set<std::string> fields{title(TableEquipment::ITERM), title(TableEquipment::BTERM),
-                                            title(TableEquipment::T_TERM), title(TableEquipment::IDIN)};
+  static const std::set<std::string> fields{enum_text(TableEquipment::ITERM), enum_text(TableEquipment::BTERM),
+                                            enum_text(TableEquipment::T_TERM), enum_text(TableEquipment::IDIN)};
   return fields;
 }
 
 const std::set<std::string>& breaker_hidden_data_fields() {
   static const std::set<std::string> fields{
-      title(TableNode::TKZ_TIME_CONSTANT_3F), title(TableNode::TKZ_TIME_CONSTANT_1F), title(TableNode::I_THERMAL_MAX),
-      title(TableNode::TIME_KZ),             title(TableNode::TKZ_SHOCK),            title(TableVetv::TKZ_SHOCK),
-      title(TableVetv::TIME_KZ),             title(TableVetv::I_THERMAL_MAX)};
+      enum_text(TableNode::TKZ_TIME_CONSTANT_3F), enum_text(TableNode::TKZ_TIME_CONSTANT_1F), enum_text(TableNode::I_THERMAL_MAX),
+      enum_text(TableNode::TIME_KZ),             enum_text(TableNode::TKZ_SHOCK),            enum_text(TableVetv::TKZ_SHOCK),
+      enum_text(TableVetv::TIME_KZ),             enum_text(TableVetv::I_THERMAL_MAX)};
   return fields;
 }
 
 PivotDataFields node_data_fields() {
-  return {{title(TableNode::TKZ_3PH), "I(3ф), кА"},
-          {title(TableNode::TKZ_1PH), "I(1ф), кА"},
-          {title(TableNode::TKZ_TIME_CONSTANT_3F), "Та, c"},
-          {title(TableNode::TKZ_TIME_CONSTANT_1F), "Та(0), c"},
-          {title(TableNode::TIME_KZ), "tоткл., c."},
-          {title(TableNode::I_THERMAL_MAX), "Iтерм.экв., кА"},
-          {title(TableNode::TKZ_SHOCK), "iуд., кА"}};
+  return {{enum_text(TableNode::TKZ_3PH), "I(3ф), кА"},
+          {enum_text(TableNode::TKZ_1PH), "I(1ф), кА"},
+          {enum_text(TableNode::TKZ_TIME_CONSTANT_3F), "Та, c"},
+          {enum_text(TableNode::TKZ_TIME_CONSTANT_1F), "Та(0), c"},
+          {enum_text(TableNode::TIME_KZ), "tоткл., c."},
+          {enum_text(TableNode::I_THERMAL_MAX), "Iтерм.экв., кА"},
+          {enum_text(TableNode::TKZ_SHOCK), "iуд., кА"}};
 }
 
 // The record's columns as to_output_dict gives them, set in turn.
@@ -98,9 +93,9 @@ std::string with_suffix(std::string title_text, const std::string& suffix) {
 
 }  // namespace
 
-std::set<std::string> EquipmentPlus::manual_order_row_fields() const { return {title(TableNode::NY)}; }
+std::set<std::string> EquipmentPlus::manual_order_row_fields() const { return {enum_text(TableNode::NY)}; }
 
-std::set<std::string> EquipmentPlus::row_fields_sort_desc() const { return {title(TableNode::UHOM)}; }
+std::set<std::string> EquipmentPlus::row_fields_sort_desc() const { return {enum_text(TableNode::UHOM)}; }
 
 std::string EquipmentPlus::equipment_genitive() const {
   return kind_ ? std::string(enum_value(*kind_).genitive_plural) : std::string(kAllEquipmentGenitive);
@@ -127,7 +122,7 @@ void EquipmentPlus::merge_and_create_pivot(const TKZEquipment& equipment, const 
       title_table = with_suffix(title_from_pattern(*pattern_name, *pattern_source, number, equipment_genitive()),
                                 location_suffix());
     }
-    VLOG_INFO(logger(), "Создание сводной таблицы для оборудования ТКЗ {}: {}", text::path_text(path), group);
+    VLOG_INFO(equipment_tables_logger(), "Создание сводной таблицы для оборудования ТКЗ {}: {}", text::path_text(path), group);
     if (create_pivot(table, path, this, pivot_method, save_source_data, title_table) == PivotMethod::FRAME)
       lay_out_equipment_sheet(path, get_name_sheet_pivot());
   }
@@ -135,7 +130,7 @@ void EquipmentPlus::merge_and_create_pivot(const TKZEquipment& equipment, const 
 }
 
 DataTable EquipmentPlus::data_revision(DataTable data) const {
-  const auto voltage = data.find(title(TableNode::UHOM));
+  const auto voltage = data.find(enum_text(TableNode::UHOM));
   if (!voltage) return data;
   std::vector<bool> low(data.row_count(), false);
   bool any = false;
@@ -145,14 +140,14 @@ DataTable EquipmentPlus::data_revision(DataTable data) const {
   }
   if (!any) return data;
   for (const std::string& column :
-       {title(TableNode::TKZ_1PH), title(TableVetv::TKZ_1PH_MAX), title(TableNode::TKZ_TIME_CONSTANT_1F)})
+       {enum_text(TableNode::TKZ_1PH), enum_text(TableVetv::TKZ_1PH_MAX), enum_text(TableNode::TKZ_TIME_CONSTANT_1F)})
     dash_rows(data, *this, column, low);
   return data;
 }
 
 std::vector<std::string> EquipmentPlus::get_row_fields(const DataTable& data) const {
   std::vector<std::string> fields = full_row_fields();
-  if (kind_) std::erase(fields, title(TableEquipment::KIND));
+  if (kind_) std::erase(fields, enum_text(TableEquipment::KIND));
   if (breakers_only_)
     std::erase_if(fields, [](const std::string& f) { return breaker_hidden_row_fields().contains(f); });
   const std::vector<std::string> present = delete_empty_fields(data, fields);
@@ -160,7 +155,7 @@ std::vector<std::string> EquipmentPlus::get_row_fields(const DataTable& data) co
   std::vector<std::string> out;
   for (const std::string& field : fields) {
     const bool kept = std::find(present.begin(), present.end(), field) != present.end();
-    if (kept || (breaker_sheet && field == title(TableEquipment::IOTKL) && data.contains(field))) out.push_back(field);
+    if (kept || (breaker_sheet && field == enum_text(TableEquipment::IOTKL) && data.contains(field))) out.push_back(field);
   }
   return out;
 }
@@ -192,7 +187,7 @@ void EquipmentPlus::start_joined_row(JoinedTable& table, const RowMapping& equip
 }
 
 void EquipmentPlus::finish_joined_row(JoinedTable& table, const EquipmentRow& row, const std::string& check_text) {
-  if (row.unom) table.set(title(TableNode::UHOM), Value{*row.unom});
+  if (row.unom) table.set(enum_text(TableNode::UHOM), Value{*row.unom});
   table.set(check_column(), Value{check_text});
 }
 
@@ -209,7 +204,7 @@ void EquipmentPlus::add_dummy_row(JoinedTable& table, const RowMapping& equipmen
   table.set_all(blank_record);
   finish_joined_row(table, row, message);
   const auto& nodes = checker_.get_nodes(row.ny);
-  table.set(title(TableNode::NAME), Value{nodes.empty() ? row.name : nodes.front().name});
+  table.set(enum_text(TableNode::NAME), Value{nodes.empty() ? row.name : nodes.front().name});
 }
 
 std::string EquipmentPlus::object_name(const EquipmentRow& row, const Value& rm_id) const {
@@ -237,16 +232,16 @@ std::optional<DataTable> EquipmentNode::merge_plus(const std::vector<EquipmentRo
   return table_or_nothing(joined);
 }
 
-std::map<std::string, int> EquipmentVetv::precision() const { return {{title(TableVetv::TIME_KZ), 3}}; }
+std::map<std::string, int> EquipmentVetv::precision() const { return {{enum_text(TableVetv::TIME_KZ), 3}}; }
 
 PivotDataFields EquipmentVetv::pivot_fields_data() const {
-  return {{title(TableVetv::TKZ_3PH_MAX), "I(3ф)макс., кА"},
-          {title(TableVetv::TKZ_1PH_MAX), "I(1ф)макс., кА"},
-          {title(TableNode::TKZ_TIME_CONSTANT_3F), "Та, c"},
-          {title(TableNode::TKZ_TIME_CONSTANT_1F), "Та(0), c"},
-          {title(TableVetv::TIME_KZ), "tоткл., c."},
-          {title(TableVetv::I_THERMAL_MAX), "Iтерм.экв., кА"},
-          {title(TableVetv::TKZ_SHOCK), "iуд., кА"}};
+  return {{enum_text(TableVetv::TKZ_3PH_MAX), "I(3ф)макс., кА"},
+          {enum_text(TableVetv::TKZ_1PH_MAX), "I(1ф)макс., кА"},
+          {enum_text(TableNode::TKZ_TIME_CONSTANT_3F), "Та, c"},
+          {enum_text(TableNode::TKZ_TIME_CONSTANT_1F), "Та(0), c"},
+          {enum_text(TableVetv::TIME_KZ), "tоткл., c."},
+          {enum_text(TableVetv::I_THERMAL_MAX), "Iтерм.экв., кА"},
+          {enum_text(TableVetv::TKZ_SHOCK), "iуд., кА"}};
 }
 
 int& EquipmentVetv::sheet_counter() const {
@@ -278,8 +273,8 @@ std::optional<DataTable> EquipmentVetv::merge_plus(const std::vector<EquipmentRo
     }
     for (const auto& [record, result] : checked) {
       add_joined_row(joined, equipment, row, record, result.to_str());
-      joined.set(title(TableNode::NAME), Value{object_name(row, record.rm_id())});
-      if (row.vetv_name.empty()) joined.set(title(TableEquipment::VETV_NAME), Value{record.name});
+      joined.set(enum_text(TableNode::NAME), Value{object_name(row, record.rm_id())});
+      if (row.vetv_name.empty()) joined.set(enum_text(TableEquipment::VETV_NAME), Value{record.name});
       if (registry_) registry_->register_place_result(row.eq_id, result, record.year());
     }
   }
@@ -308,7 +303,7 @@ std::optional<DataTable> EquipmentNodeConnection::merge_plus(const std::vector<E
     for (const auto& [record, result] : checked) {
       if (registry_) registry_->register_place_result(row.eq_id, result, record.year());
       add_joined_row(joined, equipment, row, record, result.to_str());
-      joined.set(title(TableNode::NAME), Value{object_name(row, record.rm_id())});
+      joined.set(enum_text(TableNode::NAME), Value{object_name(row, record.rm_id())});
     }
   }
   return table_or_nothing(joined);

@@ -15,7 +15,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const auto& logger() {
+const auto& narrative_bridge_logger() {
   static const auto log = velto::log::get("velto.domain.tkz.narrative_bridge");
   return log;
 }
@@ -107,7 +107,7 @@ void save_narrative_bridge(const EquipmentCheckRegistry& registry, const TKZEqui
   root["items"] = std::move(items);
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
   fs::write_file_atomically(path, root.dump(2, ' ', false));
-  VLOG_DEBUG(logger(), "Мост ПЗ оборудования сохранён: {} ({} записей)", path.string(), bridge.items.size());
+  VLOG_DEBUG(narrative_bridge_logger(), "Мост ПЗ оборудования сохранён: {} ({} записей)", path.string(), bridge.items.size());
 }
 
 std::optional<EquipmentNarrativeBridge> load_narrative_bridge(const std::filesystem::path& path) {
@@ -117,7 +117,7 @@ std::optional<EquipmentNarrativeBridge> load_narrative_bridge(const std::filesys
   try {
     root = Json::parse(fs::read_file_bytes(path));
   } catch (const std::exception& e) {
-    VLOG_WARN(logger(), "Не удалось прочитать мост ПЗ оборудования {}: {}", path.string(), e.what());
+    VLOG_WARN(narrative_bridge_logger(), "Не удалось прочитать мост ПЗ оборудования {}: {}", path.string(), e.what());
     return std::nullopt;
   }
   if (!root.is_object()) return std::nullopt;

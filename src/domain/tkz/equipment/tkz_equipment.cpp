@@ -10,7 +10,7 @@
 namespace velto::tkz {
 namespace {
 
-const auto& logger() {
+const auto& tkz_equipment_logger() {
   static const auto log = velto::log::get("velto.domain.tkz.equipment");
   return log;
 }
@@ -30,7 +30,7 @@ void add_missing_columns(DataTable& table) {
 TKZEquipment::TKZEquipment(const PathSheets& path_xl_sheets, bool split_by_kind) : split_by_kind_(split_by_kind) {
   for (const auto& [path_xl, pattern] : path_xl_sheets) {
     for (auto& [sheet, table] : EquipmentDataLoader::load_for_calc(path_xl, pattern)) {
-      VLOG_INFO(logger(), "Инициализация таблицы с оборудованием для листа [{}] файла [{}]", sheet, path_xl);
+      VLOG_INFO(tkz_equipment_logger(), "Инициализация таблицы с оборудованием для листа [{}] файла [{}]", sheet, path_xl);
       add_missing_columns(table);
       SheetRows held{path_xl, sheet, {}};
       held.rows.reserve(table.row_count());

@@ -27,21 +27,20 @@ using NumberSet = std::optional<std::vector<std::int64_t>>;
 
 constexpr std::string_view AI_SOURCE = "ИИ помощник";
 
-const auto& logger() {
+const auto& ai_equipment_match_logger() {
   static const auto log = velto::log::get("velto.domain.tkz.equipment_bind");
   return log;
 }
 
 // The records of the exchange go to ai_proxy.log as well as to the module's log.
 void ai_log(const std::string& message) {
-  logger()->debug("{}", message);
+  ai_equipment_match_logger()->debug("{}", message);
   if (const auto file = ai_proxy::file_log()) {
     file->info("{}", message);
     file->flush();
   }
 }
 
-std::string title(TableEquipment column) { return std::string(enum_value(column)); }
 
 std::string number_text(double value) { return fmt::format("{}", value); }
 
@@ -85,11 +84,11 @@ struct NodeRecord {
 
 // The voltage the pass sends for a row, or none (the row is not sent).
 std::optional<double> item_voltage(const RowView& row) {
-  const Value cell = row[ColumnKey(title(TableEquipment::UNOM))];
+  const Value cell = row[ColumnKey(enum_text(TableEquipment::UNOM))];
   if (!is_blank_or_zero(cell)) return real_number(cell);
   std::set<int> found;
   for (const TableEquipment column : {TableEquipment::TYPE, TableEquipment::VETV_NAME}) {
-    const auto value = cell_of(row, title(column));
+    const auto value = cell_of(row, enum_text(column));
     if (!value) continue;
     const std::string text(text::strip(as_text(*value)));
     if (text.empty()) continue;
@@ -157,11 +156,11 @@ std::optional<json> parse_answer(const std::string& content) {
   try {
     parsed = json::parse(text);
   } catch (const json::exception& e) {
-    logger()->warn("AI: ошибка парсинга JSON: {}", e.what());
+    ai_equipment_match_logger()->warn("AI: ошибка парсинга JSON: {}", e.what());
     return std::nullopt;
   }
   if (!parsed.is_array()) {
-    logger()->warn("AI: ожидался JSON массив, получен {}", parsed.type_name());
+    ai_equipment_match_logger()->warn("AI: ожидался JSON массив, получен {}", parsed.type_name());
     return std::nullopt;
   }
   return parsed;
@@ -176,7 +175,7 @@ class Pass {
     collect_items();
     if (items_.empty()) return 0;
     if (!service_.is_available()) {
-      logger()->info("AI: отключён — сопоставление оборудования без AI.");
+      ai_equipment_match_logger()->info("AI: отключён — сопоставление оборудования без AI.");
       return 0;
     }
     number_items();
@@ -190,7 +189,7 @@ class Pass {
     for (const Item& item : items_) equipment_lines.push_back(equipment_line(item, groups_[item.group]));
     const std::string prompt = format(text::join(node_lines, "\n"), text::join(equipment_lines, "\n"));
     if (const std::size_t length = text::utf8_length(prompt); length > EQUIPMENT_PROMPT_LIMIT) {
-      logger()->info("AI: batch-промпт слишком длинный ({}) — обработка по напряжению.", length);
+      ai_equipment_match_logger()->info("AI: batch-промпт слишком длинный ({}) — обработка по напряжению.", length);
       return per_voltage();
     }
     ai_log(fmt::format("=== ЗАПРОС === task_id={} nodes={} equip={}\n{}", EQUIPMENT_BIND_RM.task_id,
@@ -198,12 +197,12 @@ class Pass {
     const AIProxyResult result = service_.query(std::string(EQUIPMENT_BIND_RM.task_id), prompt);
     add_notice(result.success);
     if (!result.success && !service_.is_available()) {
-      logger()->info("AI: сервер отказал в AI-доступе — дальнейшие AI-запросы пропущены.");
+      ai_equipment_match_logger()->info("AI: сервер отказал в AI-доступе — дальнейшие AI-запросы пропущены.");
       return 0;
     }
     log_answer(result);
     if (!result.success) {
-      logger()->warn("AI: ошибка: {}", result.error);
+      ai_equipment_match_logger()->warn("AI: ошибка: {}", result.error);
       CalcMessagesCollector::add(CATEGORY_WARNING, AI_SOURCE,
                                  "Ошибка запроса: " + result.error + ". Используется стандартный алгоритм.");
       return 0;
@@ -217,8 +216,8 @@ class Pass {
   }
 
   void collect_items() {
-    const ColumnKey ny_key(title(TableEquipment::NY));
-    const ColumnKey name_key(title(TableEquipment::NAME));
+    const ColumnKey ny_key(enum_text(TableEquipment::NY));
+    const ColumnKey name_key(enum_text(TableEquipment::NAME));
     std::vector<std::pair<std::size_t, std::string>> seen;  // (group, name) already taken
     for (const RowView& row : sheet_) {
       if (!is_blank_or_zero(row[ny_key])) continue;
@@ -293,7 +292,7 @@ class Pass {
     }
     for (const double unom : voltages) {
       if (!service_.is_available()) {
-        logger()->info("AI: отключён после отказа — остаток без AI.");
+        ai_equipment_match_logger()->info("AI: отключён после отказа — остаток без AI.");
         return count;
       }
       std::vector<std::string> node_lines;
@@ -310,12 +309,12 @@ class Pass {
       for (const auto& chunk : chunks) {
         if (chunk.empty()) continue;
         if (!service_.is_available()) {
-          logger()->info("AI: отключён после отказа — остаток без AI.");
+          ai_equipment_match_logger()->info("AI: отключён после отказа — остаток без AI.");
           return count;
         }
         const std::string prompt = format(node_block, text::join(chunk, "\n"));
         if (const std::size_t length = text::utf8_length(prompt); length > EQUIPMENT_PROMPT_LIMIT) {
-          logger()->warn("AI: промпт слишком длинный ({}), unom={} — пропуск чанка", length, number_text(unom));
+          ai_equipment_match_logger()->warn("AI: промпт слишком длинный ({}), unom={} — пропуск чанка", length, number_text(unom));
           continue;
         }
         ai_log(fmt::format("=== ЗАПРОС === task_id={} unom={} nodes={} equip={}\n{}", EQUIPMENT_BIND_RM.task_id,
@@ -323,12 +322,12 @@ class Pass {
         const AIProxyResult result = service_.query(std::string(EQUIPMENT_BIND_RM.task_id), prompt);
         add_notice(result.success);
         if (!result.success && !service_.is_available()) {
-          logger()->info("AI: сервер отказал — остаток без AI.");
+          ai_equipment_match_logger()->info("AI: сервер отказал — остаток без AI.");
           return count;
         }
         log_answer(result);
         if (!result.success) {
-          logger()->warn("AI: ошибка unom={}: {}", number_text(unom), result.error);
+          ai_equipment_match_logger()->warn("AI: ошибка unom={}: {}", number_text(unom), result.error);
           CalcMessagesCollector::add(CATEGORY_WARNING, AI_SOURCE,
                                      "Ошибка запроса (Uном=" + number_text(unom) + " кВ): " + result.error +
                                          ". Используется стандартный алгоритм.");
@@ -364,7 +363,7 @@ class Pass {
       const Item& item = *std::find_if(items_.begin(), items_.end(), [&](const Item& it) { return it.gindex == *i; });
       const double unom = groups_[item.group].unom;
       if (!valid_[item.group].contains(*ny)) {
-        logger()->warn("AI: ny={} не найден среди кандидатов (unom={}), пропуск", *ny, number_text(unom));
+        ai_equipment_match_logger()->warn("AI: ny={} не найден среди кандидатов (unom={}), пропуск", *ny, number_text(unom));
         continue;
       }
       const RowView row = sheet_.row(item.idx);
@@ -373,7 +372,7 @@ class Pass {
       FoundNode node{*ny, name == names_.end() ? std::string() : name->second, unom, score};
       cache_[key] = node;
       ++count;
-      logger()->info("AI: {} -> ny={} dname={} score={}", key, *ny, node.dname, static_cast<int>(score));
+      ai_equipment_match_logger()->info("AI: {} -> ny={} dname={} score={}", key, *ny, node.dname, static_cast<int>(score));
     }
     return count;
   }

@@ -13,9 +13,6 @@
 namespace velto::tkz {
 namespace {
 
-std::string title(TableEquipment column) { return std::string(enum_value(column)); }
-std::string title(TableEquipmentForBindRM column) { return std::string(enum_value(column)); }
-
 std::optional<std::int64_t> whole_number(const Value& value) {
   if (velto::is_int(value)) return std::get<std::int64_t>(value);
   if (is_double(value)) {
@@ -84,11 +81,11 @@ std::optional<std::vector<double>> voltage_filter(const Value& cell) {
 }
 
 Value binding_voltage(const RowView& row) {
-  const Value cell = row[ColumnKey(title(TableEquipment::UNOM))];
+  const Value cell = row[ColumnKey(enum_text(TableEquipment::UNOM))];
   if (!is_blank_or_zero(cell)) return cell;
   std::set<std::optional<int>> answers;
   for (const TableEquipment column : {TableEquipment::TYPE, TableEquipment::VETV_NAME}) {
-    if (const auto text = cell_of(row, title(column))) answers.insert(find_unom(as_text(*text)));
+    if (const auto text = cell_of(row, enum_text(column))) answers.insert(find_unom(as_text(*text)));
   }
   if (answers.size() > 1) return cell;
   if (answers.empty() || !*answers.begin()) return Value();
@@ -96,9 +93,9 @@ Value binding_voltage(const RowView& row) {
 }
 
 std::string lookup_key(const RowView& row, const Value& voltage) {
-  std::string key(text::strip(as_text(row[ColumnKey(title(TableEquipment::NAME))])));
+  std::string key(text::strip(as_text(row[ColumnKey(enum_text(TableEquipment::NAME))])));
   for (const TableEquipmentForBindRM column : {TableEquipmentForBindRM::NA, TableEquipmentForBindRM::NPA}) {
-    if (const auto cell = cell_of(row, title(column))) key += " | " + title(column) + "=" + as_text(*cell);
+    if (const auto cell = cell_of(row, enum_text(column))) key += " | " + enum_text(column) + "=" + as_text(*cell);
   }
   return key + " | U=" + as_text(voltage);
 }

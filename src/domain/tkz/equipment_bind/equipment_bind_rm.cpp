@@ -27,13 +27,11 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-const auto& logger() {
+const auto& equipment_bind_rm_logger() {
   static const auto log = velto::log::get("velto.domain.tkz.equipment_bind");
   return log;
 }
 
-std::string title(TableEquipment column) { return std::string(enum_value(column)); }
-std::string title(TableEquipmentForBindRM column) { return std::string(enum_value(column)); }
 
 void warn(const std::string& message) { CalcMessagesCollector::add(CATEGORY_WARNING, BIND_RM_SOURCE, message); }
 
@@ -58,12 +56,12 @@ void ensure_column(DataTable& table, const std::string& column) {
 }
 
 void set_from_node(DataTable& sheet, std::size_t r, const FoundNode& node) {
-  ensure_column(sheet, title(TableEquipmentForBindRM::NAME_IN_RM));
-  ensure_column(sheet, title(TableEquipmentForBindRM::SCORE));
-  sheet.set(r, sheet.position(ColumnKey(title(TableEquipment::NY))), Value(node.ny));
-  sheet.set(r, sheet.position(ColumnKey(title(TableEquipmentForBindRM::SCORE))),
+  ensure_column(sheet, enum_text(TableEquipmentForBindRM::NAME_IN_RM));
+  ensure_column(sheet, enum_text(TableEquipmentForBindRM::SCORE));
+  sheet.set(r, sheet.position(ColumnKey(enum_text(TableEquipment::NY))), Value(node.ny));
+  sheet.set(r, sheet.position(ColumnKey(enum_text(TableEquipmentForBindRM::SCORE))),
             Value(static_cast<std::int64_t>(std::trunc(node.score))));
-  sheet.set(r, sheet.position(ColumnKey(title(TableEquipmentForBindRM::NAME_IN_RM))), Value(node.dname));
+  sheet.set(r, sheet.position(ColumnKey(enum_text(TableEquipmentForBindRM::NAME_IN_RM))), Value(node.dname));
 }
 
 std::optional<FoundNode> search(const DataTable& candidates, const std::string& name) {
@@ -76,25 +74,25 @@ std::optional<FoundNode> search(const DataTable& candidates, const std::string& 
 }
 
 void bind_row(DataTable& sheet, std::size_t r, const DataTable& all_candidates, MatchCache& cache) {
-  const ColumnKey unom_key(title(TableEquipment::UNOM));
+  const ColumnKey unom_key(enum_text(TableEquipment::UNOM));
   {
     const RowView row = sheet.row(r);
-    if (!is_blank_or_zero(row[ColumnKey(title(TableEquipment::NY))])) return;
-    if (text::strip(as_text(row[ColumnKey(title(TableEquipment::NAME))])).empty()) return;
+    if (!is_blank_or_zero(row[ColumnKey(enum_text(TableEquipment::NY))])) return;
+    if (text::strip(as_text(row[ColumnKey(enum_text(TableEquipment::NAME))])).empty()) return;
   }
   DataTable candidates = all_candidates;
   for (const TableEquipmentForBindRM column : {TableEquipmentForBindRM::NA, TableEquipmentForBindRM::NPA}) {
-    const auto position = sheet.find(ColumnKey(title(column)));
+    const auto position = sheet.find(ColumnKey(enum_text(column)));
     if (!position) continue;
     if (const auto numbers = whole_number_filter(sheet.at(r, *position)))
-      keep_within(candidates, title(column), as_reals(*numbers));
+      keep_within(candidates, enum_text(column), as_reals(*numbers));
   }
   const Value voltage = binding_voltage(sheet.row(r));
   sheet.set(r, sheet.position(unom_key), voltage);
   if (is_blank_or_zero(voltage)) {
     std::vector<std::string> cells;
     for (const Value& cell : sheet.row_values(r)) cells.push_back(as_text(cell));
-    logger()->info("Не определено напряжение для оборудования: \n {}", text::join(cells, ", "));
+    equipment_bind_rm_logger()->info("Не определено напряжение для оборудования: \n {}", text::join(cells, ", "));
     return;
   }
   if (const auto voltages = voltage_filter(voltage)) keep_within(candidates, CANDIDATE_UNOM_COLUMN, *voltages);
@@ -104,17 +102,17 @@ void bind_row(DataTable& sheet, std::size_t r, const DataTable& all_candidates, 
     if (cached->second) set_from_node(sheet, r, *cached->second);
     return;
   }
-  const std::string name(text::strip(as_text(sheet.at(r, ColumnKey(title(TableEquipment::NAME))))));
+  const std::string name(text::strip(as_text(sheet.at(r, ColumnKey(enum_text(TableEquipment::NAME))))));
   const auto found = search(candidates, name);
   cache[key] = found;
-  logger()->info("{}  -> {}", key, found ? found->repr() : std::string("None"));
+  equipment_bind_rm_logger()->info("{}  -> {}", key, found ? found->repr() : std::string("None"));
   if (found) set_from_node(sheet, r, *found);
 }
 
 // The output columns: binding columns the sheet has, then the equipment columns in their order,
 // with "Статус" always there.
 DataTable ordered_output(DataTable sheet) {
-  ensure_column(sheet, title(TableEquipment::STATUS));
+  ensure_column(sheet, enum_text(TableEquipment::STATUS));
   std::vector<ColumnKey> order;
   for (const auto& column : enum_values<TableEquipmentForBindRM>())
     if (sheet.contains(ColumnKey(std::string(column)))) order.emplace_back(std::string(column));
@@ -163,7 +161,7 @@ void bind_sheet_rows(DataTable& sheet, const DataTable& candidates, MatchCache& 
 stdfs::path equipment_bind_rm(rastr::RastrModel& rm, const std::string& path_xl, const std::string& sheets,
                               const std::string& path_xl_new, bool use_ai,
                               const std::optional<std::string>& node_selection, const EquipmentAiFactory& make_ai) {
-  logger()->info("Добавление в [{}] ссылок на РМ для оборудования ТКЗ", path_xl);
+  equipment_bind_rm_logger()->info("Добавление в [{}] ссылок на РМ для оборудования ТКЗ", path_xl);
   const stdfs::path output = bound_workbook_path(path_xl, path_xl_new);
 
   std::string selection(text::strip(node_selection.value_or("")));
@@ -184,14 +182,14 @@ stdfs::path equipment_bind_rm(rastr::RastrModel& rm, const std::string& path_xl,
     try {
       ai = make_ai();
     } catch (const std::exception& e) {
-      logger()->warn("AI: не удалось создать сервис: {}", e.what());
+      equipment_bind_rm_logger()->warn("AI: не удалось создать сервис: {}", e.what());
       warn(std::string("ИИ помощник недоступен: ") + e.what() + ". Используется стандартный алгоритм.");
     }
   }
 
   MatchCache cache;
   for (auto& [sheet_name, table] : EquipmentDataLoader::load_for_bind_rm(path_xl, sheets)) {
-    logger()->info("Обработка листа [{}]", sheet_name);
+    equipment_bind_rm_logger()->info("Обработка листа [{}]", sheet_name);
     if (ai) {
       try {
         if (const int matched = ai_match_equipment_batch(table, candidates, cache, *ai); matched > 0) {
@@ -199,7 +197,7 @@ stdfs::path equipment_bind_rm(rastr::RastrModel& rm, const std::string& path_xl,
                                      fmt::format("Лист [{}]: ИИ сопоставил {} элементов.", sheet_name, matched));
         }
       } catch (const std::exception& e) {
-        logger()->warn("AI: ошибка на листе [{}]: {}", sheet_name, e.what());
+        equipment_bind_rm_logger()->warn("AI: ошибка на листе [{}]: {}", sheet_name, e.what());
         warn("Лист [" + sheet_name + "]: ИИ помощник — ошибка (" + e.what() + "). Используется стандартный алгоритм.");
       }
     }

@@ -47,7 +47,7 @@ std::string cell(const std::vector<std::string>& row, std::optional<std::size_t>
 bool is_violation(const std::string& text) { return !text.empty() && text != "-"; }
 std::string type_of(std::string text) { return text == "-" ? std::string() : text; }
 
-bool all_digits(std::string_view text) {
+bool is_all_digits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
@@ -75,7 +75,7 @@ Years ordered_years(const Years& years) {
   Years digits, others;
   for (const std::string& y : years) {
     if (y.empty()) continue;
-    (all_digits(y) ? digits : others).push_back(y);
+    (is_all_digits(y) ? digits : others).push_back(y);
   }
   std::stable_sort(digits.begin(), digits.end(),
                    [](const std::string& a, const std::string& b) { return text::parse_int(a) < text::parse_int(b); });
@@ -113,7 +113,7 @@ RowContext row_context(const SheetCells& table) {
   for (auto row = table.header_rows.rbegin(); row != table.header_rows.rend(); ++row) {
     for (std::size_t c = 0; c < row->size(); ++c) {
       const std::string title(text::strip((*row)[c]));
-      if (!title.empty() && !all_digits(title)) context.columns.emplace(title, c);
+      if (!title.empty() && !is_all_digits(title)) context.columns.emplace(title, c);
     }
   }
   if (table.header_rows.size() < 2) return context;

@@ -27,7 +27,7 @@ using notes::Node;
 using notes::SectionBase;
 using notes::SectionOptions;
 
-const auto& logger() {
+const auto& tkz_note_builder_logger() {
   static const auto log = velto::log::get("velto.domain.tkz.note");
   return log;
 }
@@ -420,7 +420,7 @@ void TKZNoteBuilder::write_appendix(const std::vector<Table>& tables, const std:
   stdfs::create_directories(target.parent_path());
   document.save(target);
   appendix_path_ = target;
-  logger()->info("Приложение с таблицами оборудования сохранено: {}", text::path_text(target));
+  tkz_note_builder_logger()->info("Приложение с таблицами оборудования сохранено: {}", text::path_text(target));
 }
 
 void TKZNoteBuilder::add_conclusions() {

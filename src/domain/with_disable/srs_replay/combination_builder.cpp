@@ -13,7 +13,7 @@
 namespace velto::contingency {
 namespace {
 
-const auto& logger() {
+const auto& combination_builder_logger() {
   static const auto log = velto::log::get("velto.domain.with_disable.srs_replay");
   return log;
 }
@@ -30,7 +30,7 @@ std::string stored_type(std::int64_t rm_id, std::int64_t comb_id) {
       if (!is_empty(row[rm]) && !is_empty(row[comb]) && as_int(row[rm]) == rm_id && as_int(row[comb]) == comb_id)
         return is_empty(row[type]) ? std::string() : as_text(row[type]);
   } catch (const std::exception& error) {
-    VLOG_WARN(logger(), "Не удалось получить type_srs из Combinations: {}", error.what());
+    VLOG_WARN(combination_builder_logger(), "Не удалось получить type_srs из Combinations: {}", error.what());
   }
   return {};
 }
@@ -64,7 +64,7 @@ std::unique_ptr<ManagerCombination> CombinationBuilder::build_from_dataframe(con
     const SRSChangeMeta stored = SRSChangeMeta::from_mapping(row);
     const auto role = role_from_text(stored.element_role);
     if (!role) {
-      VLOG_WARN(logger(), "Неизвестная роль элемента: {}", stored.element_role);
+      VLOG_WARN(combination_builder_logger(), "Неизвестная роль элемента: {}", stored.element_role);
       continue;
     }
     ElementCombinations::Fields fields;
@@ -101,7 +101,7 @@ void CombinationBuilder::refresh_indices(ManagerCombination& combination, const 
       if (const auto index = store.key_i.find(digits); index != store.key_i.end()) element->set_index(index->second);
       element->set_dname(name->second);
     } catch (const std::exception& error) {
-      VLOG_WARN(logger(), "Не удалось обновить индекс для элемента {}: {}", *s_key, error.what());
+      VLOG_WARN(combination_builder_logger(), "Не удалось обновить индекс для элемента {}: {}", *s_key, error.what());
     }
   }
 }

@@ -16,7 +16,7 @@
 namespace velto::contingency {
 namespace {
 
-const auto& logger() {
+const auto& srs_model_loader_logger() {
   static const auto log = velto::log::get("velto.domain.with_disable.srs_replay");
   return log;
 }
@@ -51,11 +51,11 @@ rastr::RastrModelGostCalc& SRSModelLoader::load_rm() {
     try {
       rm_->fl.load(file);
     } catch (const std::exception& error) {
-      VLOG_WARN(logger(), "Не удалось загрузить дополнительный файл {}: {}", text::path_text(file), error.what());
+      VLOG_WARN(srs_model_loader_logger(), "Не удалось загрузить дополнительный файл {}: {}", text::path_text(file), error.what());
     }
   }
   rm_->dt.save_date_tables();
-  VLOG_INFO(logger(), "Загружена РМ rm_id={}: {}", rm_id_, text::path_text(path));
+  VLOG_INFO(srs_model_loader_logger(), "Загружена РМ rm_id={}: {}", rm_id_, text::path_text(path));
   return *rm_;
 }
 
@@ -63,18 +63,18 @@ const ManagerCombination* SRSModelLoader::apply_srs(std::int64_t comb_id, std::i
   if (!rm_) throw RuntimeError("РМ не загружена. Сначала вызовите load_rm()");
   const DataTable rows = SRSChangesDB::get_by_action(rm_id_, comb_id, action_id);
   if (rows.row_count() == 0) {
-    VLOG_INFO(logger(), "Нормальный режим: {}", ids_text(rm_id_, comb_id, action_id));
+    VLOG_INFO(srs_model_loader_logger(), "Нормальный режим: {}", ids_text(rm_id_, comb_id, action_id));
     combination_.reset();
     applied_.reset();
     return nullptr;
   }
-  VLOG_INFO(logger(), "Моделирование СРС {}", ids_text(rm_id_, comb_id, action_id));
+  VLOG_INFO(srs_model_loader_logger(), "Моделирование СРС {}", ids_text(rm_id_, comb_id, action_id));
   const ContingencyModel model(*rm_);
   auto combination = CombinationBuilder::build_from_dataframe(rows);
   CombinationBuilder::refresh_indices(*combination, model);
   applied_ = apply_combination(model, *combination, with_avr);
   combination_ = std::move(combination);
-  VLOG_INFO(logger(), "СРС смоделирован: {} отключений, {} действий", applied_->disabled.size(), applied_->actions.size());
+  VLOG_INFO(srs_model_loader_logger(), "СРС смоделирован: {} отключений, {} действий", applied_->disabled.size(), applied_->actions.size());
   return combination_.get();
 }
 

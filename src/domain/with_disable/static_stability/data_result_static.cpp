@@ -12,7 +12,7 @@
 namespace velto::static_stability {
 namespace {
 
-const auto& logger() {
+const auto& data_result_static_logger() {
   static const auto log = velto::log::get("velto.domain.static");
   return log;
 }
@@ -124,7 +124,7 @@ void ManagerDataResultStatic::ut_end() {
 std::string ManagerDataResultStatic::get_info(bool print_info) const {
   std::string text;
   for (const auto& [key, record] : records_) text += record->get_info();
-  if (print_info) VLOG_INFO(logger(), "{}", text);
+  if (print_info) VLOG_INFO(data_result_static_logger(), "{}", text);
   return text;
 }
 

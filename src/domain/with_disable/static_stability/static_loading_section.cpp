@@ -10,7 +10,7 @@
 namespace velto::static_stability {
 namespace {
 
-const auto& logger() {
+const auto& static_loading_section_logger() {
   static const auto log = velto::log::get("velto.domain.static");
   return log;
 }
@@ -19,7 +19,7 @@ const auto& logger() {
 void log_table(rastr::RastrTable table, const std::string& caption) {
   std::optional<DataTable> df = table.get_df();
   if (!df || df->row_count() == 0) {
-    VLOG_INFO(logger(), "{}:\nЗначения отсутствуют", caption);
+    VLOG_INFO(static_loading_section_logger(), "{}:\nЗначения отсутствуют", caption);
     return;
   }
   for (std::size_t c = 0; c < df->column_count(); ++c) {
@@ -28,7 +28,7 @@ void log_table(rastr::RastrTable table, const std::string& caption) {
     const std::string text = is_empty(title) ? std::string() : as_text(title);
     if (!text.empty() && !df->contains(ColumnKey(text))) df->set_key(c, ColumnKey(text));
   }
-  VLOG_INFO(logger(), "{}:\n{}", caption, format_table(*df));
+  VLOG_INFO(static_loading_section_logger(), "{}:\n{}", caption, format_table(*df));
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ void AccumulatorViolations::search(const contingency::ContingencyModel& model, M
     if (!violation) continue;
     violation->add(model, level_);
     if (!violation->exist) continue;
-    VLOG_INFO(logger(), "{}: {}", kind, violation->in_str());
+    VLOG_INFO(static_loading_section_logger(), "{}: {}", kind, violation->in_str());
     result.add(limitation_records().at(kind)(result.rm(), level_, *violation));
     found = true;
   }
@@ -57,7 +57,7 @@ bool AccumulatorViolations::found(const std::string& kind) const {
 }
 
 void ManagerKprStatic::prepare() {
-  VLOG_INFO(logger(), "Формирование контролируемых значений");
+  VLOG_INFO(static_loading_section_logger(), "Формирование контролируемых значений");
   rm_->fl.new_file("kpr");
   rm_->rastr->ut_form_control();
   rm_->rastr->clear_control();
@@ -73,10 +73,10 @@ void ManagerKprStatic::log_tables() const {
 
 ManagerDataResultStatic StaticLoadingSection::loading_section() {
   ManagerDataResultStatic result(*rm_, level_);
-  VLOG_INFO(logger(), "Инициализация утяжеления режима в РМ");
+  VLOG_INFO(static_loading_section_logger(), "Инициализация утяжеления режима в РМ");
   StepUpCode answer = rm_->step_ut("i");
   if (answer != StepUpCode::SUCCESS) {
-    VLOG_ERROR(logger(), "Инициализация утяжеления не удалась");
+    VLOG_ERROR(static_loading_section_logger(), "Инициализация утяжеления не удалась");
     return result;
   }
   ManagerKprStatic kpr(*rm_);
@@ -92,8 +92,8 @@ ManagerDataResultStatic StaticLoadingSection::loading_section() {
   }
   kpr.log_tables();
   result.ut_end();
-  if (answer == StepUpCode::COMPLETED) VLOG_INFO(logger(), "Утяжеление режима завершено успешно");
-  if (answer == StepUpCode::NOT_BALANCED) VLOG_INFO(logger(), "Несбалансированный режим, возможно, требуется обработка");
+  if (answer == StepUpCode::COMPLETED) VLOG_INFO(static_loading_section_logger(), "Утяжеление режима завершено успешно");
+  if (answer == StepUpCode::NOT_BALANCED) VLOG_INFO(static_loading_section_logger(), "Несбалансированный режим, возможно, требуется обработка");
   return result;
 }
 

@@ -8,7 +8,7 @@
 namespace velto::contingency {
 namespace {
 
-const auto& logger() {
+const auto& base_violation_logger() {
   static const auto log = velto::log::get("velto.domain.with_disable.violations");
   return log;
 }
@@ -52,7 +52,7 @@ void TypeViolation::add(const ContingencyModel& model, CalcNameDTN permissible_l
   auto& tb = *model.rm().tb;
   if (!exist_table_) exist_table_ = tb.find(def_.table_name) >= 0;
   if (!*exist_table_) {
-    VLOG_WARN(logger(), "Таблица {} для проверки нарушений режима не найдена", def_.table_name);
+    VLOG_WARN(base_violation_logger(), "Таблица {} для проверки нарушений режима не найдена", def_.table_name);
     exist = false;
     return;
   }
@@ -99,7 +99,7 @@ void TypeViolation::rename_key_column(const std::string& from) { table().rename_
 void FormattedViolation::add_current_class(const ContingencyModel& model) {
   round_columns(def_.fields_values);
   add_dname(model);
-  VLOG_INFO(logger(), "Выявлено {} нарушений: {}", table().row_count(), name);
+  VLOG_INFO(base_violation_logger(), "Выявлено {} нарушений: {}", table().row_count(), name);
 }
 
 std::string FormattedViolation::in_str_current() {

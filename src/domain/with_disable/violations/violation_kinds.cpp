@@ -11,7 +11,7 @@
 namespace velto::contingency {
 namespace {
 
-const auto& logger() {
+const auto& violation_kinds_logger() {
   static const auto log = velto::log::get("velto.domain.with_disable.violations");
   return log;
 }
@@ -75,7 +75,7 @@ void OverloadsS::add_current_class(const ContingencyModel& model) {
   t.add_column("s_zag_av", Column(ColumnType::Float, s_zag_av));
   add_dname(model);
   t.reorder_columns({kNameControl, "s_key", "s_nom", "s_ddn", "s_adn", "s", "s_zag", "s_zag_av"});
-  VLOG_INFO(logger(), "Выявлено {} превышений Sдн.", t.row_count());
+  VLOG_INFO(violation_kinds_logger(), "Выявлено {} превышений Sдн.", t.row_count());
 }
 
 std::string OverloadsS::format_row(const RowView& row) const {
@@ -88,7 +88,7 @@ void VoltageViolation::add_current_class(const ContingencyModel& model) {
   round_columns(def_.fields_values);
   rename_key_column("ny");
   add_dname(model);
-  VLOG_INFO(logger(), "Выявлено {}{}", table().row_count(), count_text());
+  VLOG_INFO(violation_kinds_logger(), "Выявлено {}{}", table().row_count(), count_text());
 }
 
 LowVoltages::LowVoltages()
@@ -128,7 +128,7 @@ void OverloadsSection::add_current_class(const ContingencyModel& model) {
   t.add_column("dP", Column(ColumnType::Float, dp));
   rename_key_column("ns");
   add_dname(model);
-  VLOG_INFO(logger(), "Выявлено {} превышений МГП.", t.row_count());
+  VLOG_INFO(violation_kinds_logger(), "Выявлено {} превышений МГП.", t.row_count());
 }
 
 void OverloadsSection::add_dname(const ContingencyModel& model) {

@@ -21,7 +21,7 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& settings_first_start_logger() {
   static const auto instance = log::get("velto.infrastructure.config.first_start.settings_first_start");
   return instance;
 }
@@ -86,7 +86,7 @@ SettingsFirstStart::SettingsFirstStart(stdfs::path help_dir, stdfs::path rastrwi
 
 void SettingsFirstStart::first_start() const {
 #ifndef _WIN32
-  VLOG_INFO(logger(), "Настройка первого запуска для RastrWin3 пропущена: требуется Windows.");
+  VLOG_INFO(settings_first_start_logger(), "Настройка первого запуска для RastrWin3 пропущена: требуется Windows.");
   if (const auto port = dialogs::installed()) {
     try {
       port->post_to_gui([port] {
@@ -95,11 +95,11 @@ void SettingsFirstStart::first_start() const {
                           "Автоматическое копирование файлов в папку Documents\\RastrWin3 выполняется только в "
                           "Microsoft Windows. На этой системе шаг пропущен.");
         } catch (const std::exception& e) {
-          VLOG_WARN(logger(), "Не удалось показать сообщение о пропуске первого запуска: {}", e.what());
+          VLOG_WARN(settings_first_start_logger(), "Не удалось показать сообщение о пропуске первого запуска: {}", e.what());
         }
       });
     } catch (const std::exception& e) {
-      VLOG_WARN(logger(), "Не удалось показать сообщение о пропуске первого запуска: {}", e.what());
+      VLOG_WARN(settings_first_start_logger(), "Не удалось показать сообщение о пропуске первого запуска: {}", e.what());
     }
   }
 #else
@@ -110,7 +110,7 @@ void SettingsFirstStart::first_start() const {
       copy_toolbar();
       copy_files();
     } catch (const std::exception& e) {
-      VLOG_ERROR(logger(), "Ошибка копирования файлов в папку RastrWin3: {}", e.what());
+      VLOG_ERROR(settings_first_start_logger(), "Ошибка копирования файлов в папку RastrWin3: {}", e.what());
     }
   }
 #endif
@@ -155,13 +155,13 @@ void SettingsFirstStart::copy_files() const {
 int SettingsFirstStart::update_test_rm_paths() const {
   std::error_code ec;
   if (!stdfs::is_directory(test_folder_, ec)) {
-    VLOG_WARN(logger(), "Папка test_rm не найдена: {}", text::path_text(test_folder_));
+    VLOG_WARN(settings_first_start_logger(), "Папка test_rm не найдена: {}", text::path_text(test_folder_));
     return 0;
   }
   const std::string folder_text = text::to_lower(text::path_text(test_folder_));
   if (folder_text.find("resources\\test_rm") != std::string::npos ||
       folder_text.find("resources/test_rm") != std::string::npos) {
-    VLOG_INFO(logger(), "Папка test_rm находится в исходном расположении, замена путей не требуется");
+    VLOG_INFO(settings_first_start_logger(), "Папка test_rm находится в исходном расположении, замена путей не требуется");
     return 0;
   }
   std::vector<stdfs::path> tasks;
@@ -173,11 +173,11 @@ int SettingsFirstStart::update_test_rm_paths() const {
       if (name.ends_with(extension)) tasks.push_back(it->path());
   }
   if (tasks.empty()) {
-    VLOG_INFO(logger(), "Файлы для обновления путей в test_rm не найдены");
+    VLOG_INFO(settings_first_start_logger(), "Файлы для обновления путей в test_rm не найдены");
     return 0;
   }
   std::sort(tasks.begin(), tasks.end());
-  VLOG_INFO(logger(), "Найдено {} файлов для обновления путей в test_rm", tasks.size());
+  VLOG_INFO(settings_first_start_logger(), "Найдено {} файлов для обновления путей в test_rm", tasks.size());
 
   int changed = 0;
   for (const auto& task : tasks) {
@@ -187,15 +187,15 @@ int SettingsFirstStart::update_test_rm_paths() const {
       try {
         bytes = fs::read_file_bytes(task);
       } catch (const std::exception& e) {
-        VLOG_WARN(logger(), "Ошибка чтения файла {}: {}", shown, e.what());
-        VLOG_WARN(logger(), "Не удалось прочитать файл {}", shown);
+        VLOG_WARN(settings_first_start_logger(), "Ошибка чтения файла {}: {}", shown, e.what());
+        VLOG_WARN(settings_first_start_logger(), "Не удалось прочитать файл {}", shown);
         continue;
       }
       text::DecodedText decoded;
       try {
         decoded = text::decode_utf8_or_cp1251(bytes);
       } catch (const DecodingError&) {
-        VLOG_WARN(logger(), "Не удалось прочитать файл {}", shown);
+        VLOG_WARN(settings_first_start_logger(), "Не удалось прочитать файл {}", shown);
         continue;
       }
       const std::string rewritten = rewrite_test_rm_paths(decoded.text, test_folder_);
@@ -203,19 +203,19 @@ int SettingsFirstStart::update_test_rm_paths() const {
       try {
         fs::write_file_atomically(task, text::encode(rewritten, decoded.encoding, text::ErrorMode::replace));
       } catch (const std::exception& e) {
-        VLOG_ERROR(logger(), "Ошибка записи файла {}: {}", shown, e.what());
+        VLOG_ERROR(settings_first_start_logger(), "Ошибка записи файла {}: {}", shown, e.what());
         continue;
       }
       ++changed;
-      VLOG_DEBUG(logger(), "Обновлены пути в файле: {}", shown);
+      VLOG_DEBUG(settings_first_start_logger(), "Обновлены пути в файле: {}", shown);
     } catch (const std::exception& e) {
-      VLOG_ERROR(logger(), "Ошибка при обновлении путей в файле {}: {}", shown, e.what());
+      VLOG_ERROR(settings_first_start_logger(), "Ошибка при обновлении путей в файле {}: {}", shown, e.what());
     }
   }
   if (changed > 0)
-    VLOG_INFO(logger(), "Обновлены пути в {} файлах test_rm", changed);
+    VLOG_INFO(settings_first_start_logger(), "Обновлены пути в {} файлах test_rm", changed);
   else
-    VLOG_INFO(logger(), "Пути в файлах test_rm не требуют обновления");
+    VLOG_INFO(settings_first_start_logger(), "Пути в файлах test_rm не требуют обновления");
   return changed;
 }
 

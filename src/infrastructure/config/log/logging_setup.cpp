@@ -27,7 +27,7 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& logging_setup_logger() {
   static const auto instance = log::get("velto.infrastructure.config.log.logging_setup");
   return instance;
 }
@@ -165,7 +165,7 @@ void LoggingManager::clear_log_files(bool keep_dirs) {
       sink->truncate();
       kept.push_back(file);
     } catch (const std::exception& e) {
-      VLOG_DEBUG(logger(), "Failed to truncate open log handler: {}", e.what());
+      VLOG_DEBUG(logging_setup_logger(), "Failed to truncate open log handler: {}", e.what());
     }
   }
 
@@ -177,14 +177,14 @@ void LoggingManager::clear_log_files(bool keep_dirs) {
       stdfs::remove_all(entry, remove_ec);
     else
       stdfs::remove(entry, remove_ec);
-    if (remove_ec) VLOG_ERROR(logger(), "Не удалось удалить {}: {}", text::path_text(entry), remove_ec.message());
+    if (remove_ec) VLOG_ERROR(logging_setup_logger(), "Не удалось удалить {}: {}", text::path_text(entry), remove_ec.message());
   }
   if (!keep_dirs) stdfs::remove(folder, ec);
 }
 
 void LoggingManager::copy_all_log() const {
   if (PATHS_WORK.start_name_resalt.empty()) {
-    VLOG_WARN(logger(), "Журналы не скопированы: папка расчета не задана");
+    VLOG_WARN(logging_setup_logger(), "Журналы не скопированы: папка расчета не задана");
     return;
   }
   const stdfs::path target = fs::make_folder(PATHS_WORK.get_path_data() / text::to_path(config_.files.dir_name));

@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* kCaption = "Ошибка задания пути к шаблонам";
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& common_settings_logger() {
   static const auto instance = log::get("velto.infrastructure.config.user.common_settings");
   return instance;
 }
@@ -31,7 +31,7 @@ void report_findings(const TemplateCheckResult& result, TemplateReport report) {
     if (report == TemplateReport::dialogs)
       Dialogs::dialog_ok(kCaption, message);
     else
-      VLOG_WARN(logger(), "{}: {}", kCaption, message);
+      VLOG_WARN(common_settings_logger(), "{}: {}", kCaption, message);
   };
   if (!result.fixes.empty())
     tell("В настройках исправлены пути к шаблонам: \n " + text::join(result.fixes, ", \n"));
@@ -75,7 +75,7 @@ std::optional<std::filesystem::path> CommonSettings::create_path_pattern(std::st
   try {
     candidate = rastr_template_folder() / text::to_path(pattern_name);
   } catch (const std::exception& e) {
-    VLOG_WARN(logger(), "Папка шаблонов не определена: {}", e.what());
+    VLOG_WARN(common_settings_logger(), "Папка шаблонов не определена: {}", e.what());
     return std::nullopt;
   }
   std::error_code ec;

@@ -17,7 +17,7 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& user_settings_logger() {
   static const auto instance = log::get("velto.infrastructure.config.user.user_settings");
   return instance;
 }
@@ -38,15 +38,15 @@ void keep_unreadable_file(const stdfs::path& path) {
   kept += ".bad";
   stdfs::rename(path, kept, ec);
   if (ec)
-    VLOG_ERROR(logger(), "Не удалось сохранить нечитаемый файл настроек {} как {}: {}", text::path_text(path),
+    VLOG_ERROR(user_settings_logger(), "Не удалось сохранить нечитаемый файл настроек {} как {}: {}", text::path_text(path),
                text::path_text(kept), ec.message());
   else
-    VLOG_WARN(logger(), "Нечитаемый файл настроек сохранен как {}", text::path_text(kept));
+    VLOG_WARN(user_settings_logger(), "Нечитаемый файл настроек сохранен как {}", text::path_text(kept));
 }
 
 UserSettings read_file(const stdfs::path& path) {
   const yaml::Node data = yaml::open_yaml(path);
-  VLOG_INFO(logger(), "Загрузка файла настроек {}", text::path_text(path));
+  VLOG_INFO(user_settings_logger(), "Загрузка файла настроек {}", text::path_text(path));
   if (!data.is_mapping() && !data.is_null())
     throw TypeError(fmt::format("Файл настроек должен быть словарем, а не {}", yaml::Node::kind_name(data.kind())));
 
@@ -91,13 +91,13 @@ UserSettings UserSettings::load(const stdfs::path& path) {
   std::error_code ec;
   if (!stdfs::exists(path, ec)) {
     SettingsFirstStart::execute_settings = true;
-    VLOG_INFO(logger(), "Создание файла настроек со значениями по умолчанию");
+    VLOG_INFO(user_settings_logger(), "Создание файла настроек со значениями по умолчанию");
     return UserSettings{};
   }
   try {
     return read_file(path);
   } catch (const std::exception& e) {
-    VLOG_ERROR(logger(), "Ошибка загрузки настроек: {}\n{}", e.what(), format_traceback(e));
+    VLOG_ERROR(user_settings_logger(), "Ошибка загрузки настроек: {}\n{}", e.what(), format_traceback(e));
     UserSettings defaults;
     defaults.unreadable_file_ = path;
     return defaults;

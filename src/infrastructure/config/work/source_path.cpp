@@ -15,7 +15,7 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& source_path_logger() {
   static const auto instance = log::get("velto.infrastructure.config.work.source_path");
   return instance;
 }
@@ -62,7 +62,7 @@ std::set<stdfs::path> SourcePath::excluded_paths_resolved() const {
     if (stdfs::exists(excluded, ec))
       out.insert(excluded);
     else
-      VLOG_WARN(logger(), "Путь из списка исключений не найден и пропущен: {}", line);
+      VLOG_WARN(source_path_logger(), "Путь из списка исключений не найден и пропущен: {}", line);
   }
   return out;
 }

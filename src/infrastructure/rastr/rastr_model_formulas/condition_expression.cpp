@@ -126,7 +126,7 @@ std::vector<Token> tokenize(std::string_view s) {
   return out;
 }
 
-bool is_text(const ConditionValue& v) { return std::holds_alternative<std::string>(v); }
+bool is_text_result(const ConditionValue& v) { return std::holds_alternative<std::string>(v); }
 bool is_fraction(const ConditionValue& v) { return std::holds_alternative<double>(v); }
 // Truth values and whole numbers as a whole number (True 1, False 0).
 std::int64_t whole(const ConditionValue& v) {
@@ -152,7 +152,7 @@ std::string kind_name(const ConditionValue& v) {
 }
 
 ConditionValue arithmetic(const std::string& op, const ConditionValue& a, const ConditionValue& b) {
-  if (is_text(a) || is_text(b)) operand_fault(op, a, b);
+  if (is_text_result(a) || is_text_result(b)) operand_fault(op, a, b);
   if (op == "/") {
     const double divisor = fraction(b);
     if (divisor == 0) fault("Деление на ноль");
@@ -177,7 +177,7 @@ ConditionValue bitwise(const std::string& op, const ConditionValue& a, const Con
   const auto* x = std::get_if<bool>(&a);
   const auto* y = std::get_if<bool>(&b);
   if (x && y) return op == "&" ? (*x && *y) : op == "|" ? (*x || *y) : (*x != *y);
-  if (is_text(a) || is_text(b) || is_fraction(a) || is_fraction(b)) operand_fault(op, a, b);
+  if (is_text_result(a) || is_text_result(b) || is_fraction(a) || is_fraction(b)) operand_fault(op, a, b);
   const std::int64_t p = whole(a);
   const std::int64_t q = whole(b);
   return op == "&" ? (p & q) : op == "|" ? (p | q) : (p ^ q);
@@ -186,8 +186,8 @@ ConditionValue bitwise(const std::string& op, const ConditionValue& a, const Con
 bool compare(const std::string& op, const ConditionValue& a, const ConditionValue& b) {
   const bool equality = op == "==" || op == "!=";
   int order = 0;  // -1, 0, 1; 2 for unordered (text against number, NaN)
-  if (is_text(a) || is_text(b)) {
-    if (!(is_text(a) && is_text(b))) {
+  if (is_text_result(a) || is_text_result(b)) {
+    if (!(is_text_result(a) && is_text_result(b))) {
       if (equality) return op == "!=";
       operand_fault(op, a, b);
     }
@@ -294,7 +294,7 @@ class Parser {
     if (is_op("-") || is_op("+")) {
       const std::string op = take().text;
       ConditionValue v = unary();
-      if (is_text(v)) fault(fmt::format("Унарный «{}» не применим к тексту", op));
+      if (is_text_result(v)) fault(fmt::format("Унарный «{}» не применим к тексту", op));
       if (op == "+") return is_fraction(v) ? v : ConditionValue{whole(v)};
       if (is_fraction(v)) return -std::get<double>(v);
       const std::int64_t w = whole(v);

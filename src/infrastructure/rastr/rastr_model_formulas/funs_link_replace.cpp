@@ -17,7 +17,7 @@
 namespace velto::rastr {
 namespace {
 
-const auto& logger() {
+const auto& funs_link_replace_logger() {
   static const auto log = velto::log::get("velto.infrastructure.rastr.rastr_model_formulas.funs_link_replace");
   return log;
 }
@@ -119,7 +119,7 @@ std::string replace_links(RastrModel& model, std::string_view text) {
   std::stable_sort(replaced.begin(), replaced.end(),
                    [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
   for (const auto& [link, value] : replaced) out = text::replace(out, link, value);
-  VLOG_INFO(logger(), "Формула после замены ссылок: {}", out);
+  VLOG_INFO(funs_link_replace_logger(), "Формула после замены ссылок: {}", out);
   return out;
 }
 

@@ -20,7 +20,7 @@
 namespace velto::rastr {
 namespace {
 
-const auto& logger() {
+const auto& print_parameters_logger() {
   static const auto log = velto::log::get("velto.infrastructure.rastr.rastr_model_mixin.print_parameters");
   return log;
 }
@@ -132,7 +132,7 @@ std::vector<std::pair<std::string, DataTable>> ManagerPrintParameters::get_dict_
 
 void ManagerPrintParameters::save_parameters_in_db(const std::filesystem::path& path_db) {
   if (store().empty()) return;
-  VLOG_INFO(logger(), "\n\nСохранение принт параметров в SQL\n");
+  VLOG_INFO(print_parameters_logger(), "\n\nСохранение принт параметров в SQL\n");
   const auto tables = get_dict_df();
   std::vector<sql::NamedTable> named;
   for (const auto& [name, table] : tables) named.push_back({name, table});

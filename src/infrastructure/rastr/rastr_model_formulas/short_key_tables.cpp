@@ -20,7 +20,7 @@
 namespace velto::rastr {
 namespace {
 
-const auto& logger() {
+const auto& short_key_tables_logger() {
   static const auto log = velto::log::get("velto.infrastructure.rastr.rastr_model_formulas.short_key_tables");
   return log;
 }
@@ -91,7 +91,7 @@ std::optional<std::string> ShortKeyTables::cor(const std::string& keys, const st
     throw ValueError(fmt::format("Ошибка в задании {}, {}.", cycle_condition ? "True" : "False", execution_condition));
   const auto holds = [&] { return rm->cond->check_conditions(execution_condition); };
   if (has_condition && !holds()) {
-    VLOG_INFO(logger(), "Условие не выполняется.");
+    VLOG_INFO(short_key_tables_logger(), "Условие не выполняется.");
     return std::string();
   }
   std::vector<std::string> reports;
@@ -113,7 +113,7 @@ std::optional<std::string> ShortKeyTables::cor(const std::string& keys, const st
       if (numeric && formula.find(':') != std::string::npos) formula = replace_links(*rm, formula);
       std::unique_ptr<InfoFields> report;
       const auto report_failed = [&](const std::exception& e) {
-        VLOG_ERROR(logger(), "Ошибка получения информации об изменении: {}\n{}", e.what(), format_traceback(e));
+        VLOG_ERROR(short_key_tables_logger(), "Ошибка получения информации об изменении: {}\n{}", e.what(), format_traceback(e));
         report.reset();
       };
       if (get_info) {
@@ -128,11 +128,11 @@ std::optional<std::string> ShortKeyTables::cor(const std::string& keys, const st
         int writes = 1;
         while (true) {
           if (!RastrTables::value_is_formula(formula)) {
-            VLOG_INFO(logger(), "Значение не является формулой, поэтому цикл не выполняется");
+            VLOG_INFO(short_key_tables_logger(), "Значение не является формулой, поэтому цикл не выполняется");
             break;
           }
           if (!holds()) {
-            VLOG_INFO(logger(), "Условие не выполняется.");
+            VLOG_INFO(short_key_tables_logger(), "Условие не выполняется.");
             break;
           }
           if (writes == MAX_CYCLE_WRITES) {
@@ -140,7 +140,7 @@ std::optional<std::string> ShortKeyTables::cor(const std::string& keys, const st
                 "Изменение {}={} по выборке [{}] таблицы {} остановлено после {} повторов: условие {} всё ещё "
                 "выполняется.",
                 field, formula, target.selection, table_name, MAX_CYCLE_WRITES, execution_condition);
-            VLOG_WARN(logger(), "{}", warning);
+            VLOG_WARN(short_key_tables_logger(), "{}", warning);
             CalcMessagesCollector::add(CATEGORY_WARNING, rm->to_string(), warning);
             break;
           }
@@ -160,7 +160,7 @@ std::optional<std::string> ShortKeyTables::cor(const std::string& keys, const st
   });
   if (!get_info) return std::nullopt;
   std::string joined = text::join(reports, ", ");
-  if (!joined.empty()) VLOG_INFO(logger(), "{}", joined);
+  if (!joined.empty()) VLOG_INFO(short_key_tables_logger(), "{}", joined);
   return joined;
 }
 

@@ -18,7 +18,7 @@
 namespace velto::rastr {
 namespace {
 
-const auto& logger() {
+const auto& string_command_logger() {
   static const auto log = velto::log::get("velto.infrastructure.rastr.rastr_model_formulas.string_command");
   return log;
 }
@@ -29,13 +29,13 @@ constexpr std::string_view kExit = "выход";
 
 bool StringCommand::condition_holds(const RecognizeCommand& record, RastrModel& model) {
   const bool holds = model.cond->check_conditions(record.conditions.value_or(""));
-  VLOG_INFO(logger(), "{}", holds ? "Условие выполняется." : "Условие не выполняется.");
+  VLOG_INFO(string_command_logger(), "{}", holds ? "Условие выполняется." : "Условие не выполняется.");
   return holds;
 }
 
 std::string StringCommand::one(std::string_view line, RastrModel& model) {
   if (line.empty()) return {};
-  VLOG_INFO(logger(), "\nВыполнение строки: {}", line);
+  VLOG_INFO(string_command_logger(), "\nВыполнение строки: {}", line);
   RecognizeCommand record(line);
   if (!record.recognised()) return {};
   if (record.conditions.value_or("").empty()) return run_action(record, model);
@@ -55,7 +55,7 @@ std::string StringCommand::run_with_cycle(RecognizeCommand& record, RastrModel& 
   }
   const std::string warning =
       fmt::format("Строка «{}» остановлена после {} повторов: условие всё ещё выполнялось.", record.command, MAX_CYCLE);
-  VLOG_WARN(logger(), "{}", warning);
+  VLOG_WARN(string_command_logger(), "{}", warning);
   CalcMessagesCollector::add(CATEGORY_WARNING, model.to_string(), warning);
   return text::join(reports, "; ");
 }

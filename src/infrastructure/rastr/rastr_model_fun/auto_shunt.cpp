@@ -13,7 +13,7 @@
 namespace velto::rastr {
 namespace {
 
-auto logger() { return velto::log::get("velto.infrastructure.rastr.skrm"); }
+auto auto_shunt_logger() { return velto::log::get("velto.infrastructure.rastr.skrm"); }
 
 // One decimal, a blank where a plus sign would stand.
 std::string one_decimal(double value) {
@@ -179,7 +179,7 @@ void BuilderKU::auto_shunt_rec(RastrModel& model, const std::string& caller_sele
     const std::string kind = as_double(row[3]) > 0 ? "ШР" : "БСК";
     all_KU.push_back(set_ku().at(kind)(model, ny, branch_display_name(row[2], row[1]), adjacency,
                                        control != 0 ? control : adjacency, umin, umax));
-    VLOG_INFO(logger(), "Найдено СКРМ: {}", all_KU.back()->long_text());
+    VLOG_INFO(auto_shunt_logger(), "Найдено СКРМ: {}", all_KU.back()->long_text());
   }
 }
 

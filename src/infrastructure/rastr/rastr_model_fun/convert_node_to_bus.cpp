@@ -16,7 +16,7 @@
 namespace velto::rastr {
 namespace {
 
-auto logger() { return velto::log::get("velto.infrastructure.rastr.bus"); }
+auto convert_node_to_bus_logger() { return velto::log::get("velto.infrastructure.rastr.bus"); }
 
 struct MovedBranch {
   BranchKey branch;
@@ -69,13 +69,13 @@ std::string convert_node_to_bus(RastrModel& rm, std::int64_t ny,
   ShortKeyTables keys(rm);
   for (const auto& [branch, bus] : moves) {
     if (!branch.touches(ny)) {
-      VLOG_WARN(logger(), "Ветвь {} не подключена к узлу {}, пропущена", branch.text(), ny);
+      VLOG_WARN(convert_node_to_bus_logger(), "Ветвь {} не подключена к узлу {}, пропущена", branch.text(), ny);
       continue;
     }
     const auto found = std::find_if(node_branches.begin(), node_branches.end(),
                                     [&](const auto& entry) { return entry.first == branch; });
     if (found == node_branches.end()) {
-      VLOG_WARN(logger(), "Ветвь {} не найдена, пропущена", branch.text());
+      VLOG_WARN(convert_node_to_bus_logger(), "Ветвь {} не найдена, пропущена", branch.text());
       continue;
     }
     const std::string name =

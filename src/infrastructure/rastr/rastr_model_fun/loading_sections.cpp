@@ -16,7 +16,7 @@
 namespace velto::rastr {
 namespace {
 
-auto logger() { return velto::log::get("velto.infrastructure.rastr.section"); }
+auto loading_sections_logger() { return velto::log::get("velto.infrastructure.rastr.section"); }
 
 std::string two_decimals(double value) { return text::format_fixed(value, 2); }
 
@@ -58,7 +58,7 @@ void LoadingSectionBase::init_p_new(const std::string& p_new_text) {
   const std::string text(text::strip(p_new_text));
   if (text == "pmax" || text == "pmin") {
     p_new = number_or_zero(rm->tb->section().cols()(text).z(i_ns));
-    VLOG_INFO(logger(), "Заданная мощность сечения {}", text::float_repr(p_new));
+    VLOG_INFO(loading_sections_logger(), "Заданная мощность сечения {}", text::float_repr(p_new));
   } else if (const auto number = text::try_parse_double(text)) {
     p_new = *number;
   } else {
@@ -70,22 +70,22 @@ void LoadingSectionBase::init_p_new(const std::string& p_new_text) {
 
 void LoadingSectionBase::calc_sensiv() {
   engine::IRastr& rastr = *rm->rastr;
-  VLOG_INFO(logger(), "Формирование матрицы Якоби и её триангуляция");
+  VLOG_INFO(loading_sections_logger(), "Формирование матрицы Якоби и её триангуляция");
   rastr.sensiv_start("");
   for (const Row& row : rm->tb->grline().get_array("ip,iq", fmt::format("ns={}", ns))) {
     const std::int64_t ip = as_int(row[0]);
     const std::int64_t iq = as_int(row[1]);
     rastr.sensiv_back(4, 1.0, static_cast<long>(ip), static_cast<long>(iq), 0);
-    VLOG_INFO(logger(), " Изменение на 1 МВт мощности PL {}, {},{}", ip, iq, 0);
+    VLOG_INFO(loading_sections_logger(), " Изменение на 1 МВт мощности PL {}, {},{}", ip, iq, 0);
   }
-  VLOG_INFO(logger(), "Расчёт реакции.");
+  VLOG_INFO(loading_sections_logger(), "Расчёт реакции.");
   try {
     rastr.sensiv_write("");
   } catch (const std::exception&) {
     rastr.sensiv_end();
     rethrow_as(RuntimeError("Ошибка расчета реакции"));
   }
-  VLOG_INFO(logger(), "Освобождает память и удаляет матрицу Якоби.");
+  VLOG_INFO(loading_sections_logger(), "Освобождает память и удаляет матрицу Якоби.");
   rastr.sensiv_end();
 }
 
@@ -95,7 +95,7 @@ bool LoadingSectionBase::test_dr_p() {
   const double total = std::abs(as_double(nodes.get_calc_by_fun("dr_p", selection + " & dr_p>0", "sum"))) +
                        std::abs(as_double(nodes.get_calc_by_fun("dr_p", selection + " & dr_p<0", "sum")));
   if (total < DR_P_SUM_MIN) {
-    VLOG_ERROR(logger(), "Невозможно изменить переток мощности в сечении за счет отмеченных элементов.");
+    VLOG_ERROR(loading_sections_logger(), "Невозможно изменить переток мощности в сечении за счет отмеченных элементов.");
     return false;
   }
   return true;
@@ -106,29 +106,29 @@ bool LoadingSectionBase::loading_section(const std::string& p_new_text) {
   calc_sensiv();
   if (!test_dr_p()) return false;
   preparation();
-  VLOG_INFO(logger(), "Начальный переток мощности в сечении {}: {}.", name_ns, two_decimals(psech()));
+  VLOG_INFO(loading_sections_logger(), "Начальный переток мощности в сечении {}: {}.", name_ns, two_decimals(psech()));
   for (int pass = 1; pass < MAX_CYCLE; ++pass) {
     const double deviation = p_new - psech();
     if (std::abs(deviation) < ACCURACY) {
-      VLOG_INFO(logger(), "\tЗаданная точность достигнута psech={}, отклонение {} МВт, количество итераций: {}.",
+      VLOG_INFO(loading_sections_logger(), "\tЗаданная точность достигнута psech={}, отклонение {} МВт, количество итераций: {}.",
                 two_decimals(psech()), two_decimals(deviation), pass - 1);
       return true;
     }
-    VLOG_INFO(logger(), "Шаг {}: переток {} МВт, заданный {} МВт, отклонение {} МВт.", pass, two_decimals(psech()),
+    VLOG_INFO(loading_sections_logger(), "Шаг {}: переток {} МВт, заданный {} МВт, отклонение {} МВт.", pass, two_decimals(psech()),
               two_decimals(p_new), two_decimals(deviation));
     if (!change_values_in_rm(deviation)) return false;
     if (!rm->rgm("Загрузка сечения")) {
-      VLOG_INFO(logger(), "Заданная точность не достигнута. ");
+      VLOG_INFO(loading_sections_logger(), "Заданная точность не достигнута. ");
       return false;
     }
   }
-  VLOG_INFO(logger(), "Заданная точность не достигнута P={}, отклонение {}.", two_decimals(psech()),
+  VLOG_INFO(loading_sections_logger(), "Заданная точность не достигнута P={}, отклонение {}.", two_decimals(psech()),
             two_decimals(p_new - psech()));
   return false;
 }
 
 LoadingSectionPN::LoadingSectionPN(RastrModel& model, const std::string& ns) : LoadingSectionBase(model, ns) {
-  VLOG_INFO(logger(), "Изменение перетока мощности в сечении {}. Изменение мощности нагрузки.", this->ns);
+  VLOG_INFO(loading_sections_logger(), "Изменение перетока мощности в сечении {}. Изменение мощности нагрузки.", this->ns);
 }
 
 bool LoadingSectionPN::change_values_in_rm(double deviation) {
@@ -137,7 +137,7 @@ bool LoadingSectionPN::change_values_in_rm(double deviation) {
   const double load = as_double(nodes.get_calc_by_fun("pn", CHOICE_NODE, "sum"));
   const double sensitivity = as_double(nodes.get_calc_by_fun("dr_p", CHOICE_NODE, "sum"));
   if (load == 0) {
-    VLOG_ERROR(logger(), "Сумма нагрузки узлов равна 0");
+    VLOG_ERROR(loading_sections_logger(), "Сумма нагрузки узлов равна 0");
     return false;
   }
   const double k = sensitivity >= 0 ? (load - deviation) / load : 1 + (1 - (load - deviation) / load);
@@ -214,7 +214,7 @@ NodeGen::NodeGen(RastrModel& model, std::int64_t ny, long row) : ObjectGeneratio
 std::string NodeGen::text() const { return fmt::format("ny={} {}", key, info.name); }
 
 LoadingSectionPG::LoadingSectionPG(RastrModel& model, const std::string& ns) : LoadingSectionBase(model, ns) {
-  VLOG_INFO(logger(), "Изменение перетока мощности в сечении {}. Изменение мощности генерации.", this->ns);
+  VLOG_INFO(loading_sections_logger(), "Изменение перетока мощности в сечении {}. Изменение мощности генерации.", this->ns);
 }
 
 void LoadingSectionPG::preparation() {
@@ -256,12 +256,12 @@ bool LoadingSectionPG::change_values_in_rm(double deviation) {
     }
   }
   if (up + down == 0) {
-    VLOG_ERROR(logger(), "Исчерпан резерв мощности.");
+    VLOG_ERROR(loading_sections_logger(), "Исчерпан резерв мощности.");
     return false;
   }
   const double lowered = std::min(std::abs(down / (up + down) * deviation), down);
   const double raised = std::min(std::abs(std::abs(deviation) - lowered), up);
-  if (up + down < deviation) VLOG_INFO(logger(), "Генерации не хватает");
+  if (up + down < deviation) VLOG_INFO(loading_sections_logger(), "Генерации не хватает");
   const double ratio_up = up != 0 ? raised / up : 0.0;
   const double ratio_down = down != 0 ? lowered / down : 0.0;
   for (const auto& object : set_gen) {

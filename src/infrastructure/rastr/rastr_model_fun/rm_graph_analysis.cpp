@@ -10,7 +10,7 @@
 namespace velto::rastr {
 namespace {
 
-auto logger() { return velto::log::get("velto.infrastructure.rastr.graph"); }
+auto rm_graph_analysis_logger() { return velto::log::get("velto.infrastructure.rastr.graph"); }
 
 const std::string TRANSIT(CALC_FIELD_TRANSIT);
 
@@ -24,7 +24,7 @@ std::string large_nodal_points(const std::string& selection) {
 
 void NetworkAnalysis::network_analysis(bool disable_on, const std::string& field,
                                        const std::string& selection_node_for_disable) {
-  VLOG_INFO(logger(), "Анализ графа сети с заполнением поля {}", TRANSIT);
+  VLOG_INFO(rm_graph_analysis_logger(), "Анализ графа сети с заполнением поля {}", TRANSIT);
   GraphData g;
   load_graph_data(g);
   find_dead_ends(g);
@@ -92,14 +92,14 @@ void NetworkAnalysis::mark_disable_elements(GraphData& g, const std::string& fie
   const std::string nodal = large_nodal_points(selection);
   nodes.select(nodal);
   if (nodes.count() == 0) {
-    VLOG_INFO(logger(), "По выборке {} узлов не найдено", nodal);
+    VLOG_INFO(rm_graph_analysis_logger(), "По выборке {} узлов не найдено", nodal);
     return;
   }
   nodes.cols()(field).calc(Value{std::int64_t{1}});
 
   nodes.select(selection);
   if (nodes.count() == 0) {
-    VLOG_INFO(logger(), "По выборке {} узлов не найдено", selection);
+    VLOG_INFO(rm_graph_analysis_logger(), "По выборке {} узлов не найдено", selection);
     return;
   }
   std::vector<std::int64_t> chosen_nodes;

@@ -19,14 +19,14 @@ namespace {
 
 constexpr int kMaxPasses = 10;
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& set_pop_logger() {
   static const auto instance = log::get("velto.infrastructure.rastr.set_pop");
   return instance;
 }
 
 double tolerance(double target) { return target < 50 ? 0.003 : 0.0003; }
 
-std::string one_decimal(double value) { return text::format_fixed(value, 1); }
+std::string pop_one_decimal(double value) { return text::format_fixed(value, 1); }
 
 }  // namespace
 
@@ -74,9 +74,9 @@ bool cor_pop(RastrModel& rm, const std::string& sel, double new_pop) {
                                    target_text));
     const double ratio = new_pop / now;
     if (std::abs(ratio - 1) <= tolerance(new_pop)) {
-      VLOG_INFO(logger(), "\t\tПотребление '{}'({}) = {} МВт изменено на {} МВт (задано {}, отклонение {} МВт, {} ит.)",
-                name, sel, one_decimal(before), one_decimal(now), one_decimal(new_pop),
-                one_decimal(std::abs(new_pop - now)), pass);
+      VLOG_INFO(set_pop_logger(), "\t\tПотребление '{}'({}) = {} МВт изменено на {} МВт (задано {}, отклонение {} МВт, {} ит.)",
+                name, sel, pop_one_decimal(before), pop_one_decimal(now), pop_one_decimal(new_pop),
+                pop_one_decimal(std::abs(new_pop - now)), pass);
       return true;
     }
     const std::string ratio_text = text::float_repr(ratio);
@@ -85,7 +85,7 @@ bool cor_pop(RastrModel& rm, const std::string& sel, double new_pop) {
       nodes.calc_sel(nodes_sel, "qn", Value{"qn*" + ratio_text});
     }
     if (!rm.rgm("cor_pop")) {
-      VLOG_ERROR(logger(), "Аварийное завершение расчета, cor_pop: sel='{}', new_pop={}", sel, target_text);
+      VLOG_ERROR(set_pop_logger(), "Аварийное завершение расчета, cor_pop: sel='{}', new_pop={}", sel, target_text);
       return false;
     }
   }

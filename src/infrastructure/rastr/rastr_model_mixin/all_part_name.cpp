@@ -11,7 +11,7 @@
 namespace velto {
 namespace {
 
-const auto& logger() {
+const auto& all_part_name_logger() {
   static const auto log = velto::log::get("velto.infrastructure.rastr.rastr_model_mixin.name_rm");
   return log;
 }
@@ -59,13 +59,13 @@ std::vector<std::pair<std::string, std::string>> AllPartName::get_all_value() co
 }
 
 bool AllPartName::test_parts(const NameCondition& condition) const {
-  VLOG_INFO(logger(), "Проверка условия: {}", condition_text(condition));
+  VLOG_INFO(all_part_name_logger(), "Проверка условия: {}", condition_text(condition));
   for (KeyNameRM key : ALL) {
     const auto entry = std::find_if(condition.begin(), condition.end(),
                                     [&](const auto& item) { return item.first == enum_value(key); });
     if (entry == condition.end() || text::strip(entry->second).empty()) continue;
     if (!(*this)[key].test(entry->second)) {
-      VLOG_INFO(logger(), " Не проходит по условию: {}: {}", text::repr(entry->first), text::repr(entry->second));
+      VLOG_INFO(all_part_name_logger(), " Не проходит по условию: {}: {}", text::repr(entry->first), text::repr(entry->second));
       return false;
     }
   }

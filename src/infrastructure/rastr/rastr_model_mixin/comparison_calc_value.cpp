@@ -14,7 +14,7 @@
 namespace velto::rastr {
 namespace {
 
-double number_or_zero(const Value& v) { return is_empty(v) ? 0.0 : as_double(v); }
+double value_or_zero(const Value& v) { return is_empty(v) ? 0.0 : as_double(v); }
 
 }  // namespace
 
@@ -37,7 +37,7 @@ ComparisonCalcValues::ComparisonCalcValues(RastrModel& rm, std::string sel_test,
 ComparisonCalcValues::Snapshot ComparisonCalcValues::take(RastrModel& rm, const std::string& quantity) const {
   Snapshot out;
   if (quantity == "U") {
-    for (const Row& row : rm.tb->node().get_array("ny,vras", sel_test)) out.emplace_back(Row{row[0]}, number_or_zero(row[1]));
+    for (const Row& row : rm.tb->node().get_array("ny,vras", sel_test)) out.emplace_back(Row{row[0]}, value_or_zero(row[1]));
     return out;
   }
   std::map<std::tuple<std::int64_t, std::int64_t, std::int64_t>, bool> adjacent;
@@ -48,7 +48,7 @@ ComparisonCalcValues::Snapshot ComparisonCalcValues::take(RastrModel& rm, const 
     }
   for (const Row& row : rm.tb->vetv().get_array("ip,iq,np,ib", "")) {
     if (!adjacent.count({as_int(row[0]), as_int(row[1]), as_int(row[2])})) continue;
-    out.emplace_back(Row{row[0], row[1], row[2]}, number_or_zero(row[3]));
+    out.emplace_back(Row{row[0], row[1], row[2]}, value_or_zero(row[3]));
   }
   return out;
 }

@@ -13,7 +13,7 @@
 namespace velto {
 namespace {
 
-const auto& logger() {
+const auto& name_rm_parts_logger() {
   static const auto log = velto::log::get("velto.infrastructure.rastr.rastr_model_mixin.name_rm_parts");
   return log;
 }
@@ -70,7 +70,7 @@ Years::Years(std::string_view stem, const std::optional<DateInName>& date) : Par
 
 bool Years::test(std::string_view condition) const {
   if (!exist()) {
-    VLOG_INFO(logger(),
+    VLOG_INFO(name_rm_parts_logger(),
               "В условии указана проверка года ({}={}), но в имени расчётной модели год не найден — условие не "
               "выполняется.",
               text::repr(enum_value(name)), text::repr(condition));

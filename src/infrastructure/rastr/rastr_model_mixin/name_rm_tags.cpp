@@ -11,7 +11,7 @@
 namespace velto {
 namespace {
 
-const auto& logger() {
+const auto& name_rm_tags_logger() {
   static const auto log = velto::log::get("velto.infrastructure.rastr.rastr_model_mixin.name_rm_tags");
   return log;
 }
@@ -91,9 +91,9 @@ std::vector<std::pair<std::string, std::string>> Tags::get_dict_tags() const {
 
 std::string Tags::add(std::string_view raw_tag, std::string_view name) {
   const std::string tag(text::strip(raw_tag));
-  VLOG_INFO(logger(), "Добавление тега: {}.", tag);
+  VLOG_INFO(name_rm_tags_logger(), "Добавление тега: {}.", tag);
   if (has_tag(tag)) {
-    VLOG_INFO(logger(), "Тег {} уже есть в имени файла.", tag);
+    VLOG_INFO(name_rm_tags_logger(), "Тег {} уже есть в имени файла.", tag);
     return std::string(name);
   }
   values.push_back(tag);
@@ -105,16 +105,16 @@ std::string Tags::add(std::string_view raw_tag, std::string_view name) {
   } else if (const auto dot = new_name.rfind('.'); dot != std::string::npos) {
     new_name = new_name.substr(0, dot) + " (" + tag + ")" + new_name.substr(dot);
   }
-  VLOG_INFO(logger(), "Тег успешно добавлен. Новое имя модели: {}", new_name);
+  VLOG_INFO(name_rm_tags_logger(), "Тег успешно добавлен. Новое имя модели: {}", new_name);
   return new_name;
 }
 
 std::string Tags::delete_(std::string_view raw_tag, std::string_view name) {
   static const text::Regex empty_tail(R"(; \s*\))");
   const std::string tag(text::strip(raw_tag));
-  VLOG_INFO(logger(), "Удаление тега: {}.", tag);
+  VLOG_INFO(name_rm_tags_logger(), "Удаление тега: {}.", tag);
   if (!has_tag(tag)) {
-    VLOG_INFO(logger(), "Тег {} отсутствует в имени файла.", tag);
+    VLOG_INFO(name_rm_tags_logger(), "Тег {} отсутствует в имени файла.", tag);
     return std::string(name);
   }
   std::string new_name(name);
@@ -124,10 +124,10 @@ std::string Tags::delete_(std::string_view raw_tag, std::string_view name) {
     if (new_name.find(form) == std::string::npos) continue;
     new_name = text::replace(new_name, form, pattern.replacement);
     replaced = true;
-    VLOG_INFO(logger(), "Тег успешно удален. Новое имя модели: {}", new_name);
+    VLOG_INFO(name_rm_tags_logger(), "Тег успешно удален. Новое имя модели: {}", new_name);
     break;
   }
-  if (!replaced) VLOG_INFO(logger(), "Не удалось удалить тег [{}] из имени файла.", tag);
+  if (!replaced) VLOG_INFO(name_rm_tags_logger(), "Не удалось удалить тег [{}] из имени файла.", tag);
   new_name = empty_tail.replace_all(new_name, ")");
   if (new_name == name) return new_name;
 

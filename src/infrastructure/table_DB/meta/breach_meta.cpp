@@ -31,7 +31,7 @@ BreachMetaClass meta_class() {
 }
 
 template <class... M>
-BreachMetaRegistry make_registry() {
+BreachMetaRegistry make_meta_registry() {
   BreachMetaRegistry registry;
   (add_class<M>(registry, meta_class<M>()), ...);
   return registry;
@@ -41,7 +41,7 @@ BreachMetaRegistry make_registry() {
 
 const BreachMetaRegistry& BREACH_TO_META_CLASS() {
   static const BreachMetaRegistry registry =
-      make_registry<HighIMeta, HighUMeta, LowUMeta, HighSectionMeta, HighSMeta, NotModeledMeta>();
+      make_meta_registry<HighIMeta, HighUMeta, LowUMeta, HighSectionMeta, HighSMeta, NotModeledMeta>();
   return registry;
 }
 

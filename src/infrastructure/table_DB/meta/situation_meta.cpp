@@ -13,16 +13,15 @@ using meta_fields::optional_integer;
 using meta_fields::optional_text;
 using meta_fields::put;
 using meta_fields::put_optional;
-using meta_fields::text;
 
 CombinationMeta CombinationMeta::from_mapping(const MappingView& data) {
   using K = KeyTableCombinationsDB;
   CombinationMeta meta;
   meta.count_disable = integer(data, K::count_disable, 0);
   meta.control_dtn = optional_text(data, K::control_dtn);
-  meta.name_srs = text(data, K::name_srs);
-  meta.name_srs_short = text(data, K::name_srs_short);
-  meta.type_srs = text(data, K::type_srs);
+  meta.name_srs = meta_fields::text(data, K::name_srs);
+  meta.name_srs_short = meta_fields::text(data, K::name_srs_short);
+  meta.type_srs = meta_fields::text(data, K::type_srs);
   meta.need_build = data.get(K::need_build);
   meta.disable = optional_text(data, K::disable);
   meta.repair = optional_text(data, K::repair);
@@ -54,7 +53,7 @@ RowMapping CombinationMeta::to_mapping() const {
 ActionMeta ActionMeta::from_mapping(const MappingView& data) {
   using K = KeyTableActionsDB;
   ActionMeta meta;
-  meta.code_srs = text(data, K::code_srs);
+  meta.code_srs = meta_fields::text(data, K::code_srs);
   meta.last = as_bool(data.get(K::last));
   meta.avr = optional_text(data, K::avr);
   return meta;
@@ -72,16 +71,16 @@ RowMapping ActionMeta::to_mapping() const {
 ModelMeta ModelMeta::from_mapping(const MappingView& data) {
   using K = KeyTableModelsDB;
   ModelMeta meta;
-  meta.file = text(data, K::file);
-  meta.file_extension = text(data, K::file_extension);
-  meta.dir = text(data, K::dir);
-  meta.season = text(data, K::season);
-  meta.max_min = text(data, K::max_min);
-  meta.season_max_min = text(data, K::season_max_min);
-  meta.year = text(data, K::year);
-  meta.tags = text(data, K::tags);
+  meta.file = meta_fields::text(data, K::file);
+  meta.file_extension = meta_fields::text(data, K::file_extension);
+  meta.dir = meta_fields::text(data, K::dir);
+  meta.season = meta_fields::text(data, K::season);
+  meta.max_min = meta_fields::text(data, K::max_min);
+  meta.season_max_min = meta_fields::text(data, K::season_max_min);
+  meta.year = meta_fields::text(data, K::year);
+  meta.tags = meta_fields::text(data, K::tags);
   meta.temperature = optional_text(data, K::temperature);
-  meta.code_model = text(data, K::code_model);
+  meta.code_model = meta_fields::text(data, K::code_model);
   meta.code_rbu = optional_integer(data, K::code_rbu);
   meta.name_model = optional_text(data, K::name_model);
   return meta;
@@ -111,14 +110,14 @@ SRSChangeMeta SRSChangeMeta::from_mapping(const MappingView& data) {
   meta.rm_id = integer(data, K::rm_id, 0);
   meta.comb_id = integer(data, K::comb_id, 0);
   meta.action_id = integer(data, K::action_id, 1);
-  meta.element_role = text(data, K::element_role);
-  meta.table_name = text(data, K::table_name);
-  meta.s_key = text(data, K::s_key);
+  meta.element_role = meta_fields::text(data, K::element_role);
+  meta.table_name = meta_fields::text(data, K::table_name);
+  meta.s_key = meta_fields::text(data, K::s_key);
   meta.element_index = optional_integer(data, K::element_index);
   meta.element_key = optional_text(data, K::element_key);
-  meta.dname = text(data, K::dname);
+  meta.dname = meta_fields::text(data, K::dname);
   meta.current_scheme = optional_text(data, K::current_scheme);
-  meta.scheme_info = text(data, K::scheme_info);
+  meta.scheme_info = meta_fields::text(data, K::scheme_info);
   meta.description_actions = optional_text(data, K::description_actions);
   return meta;
 }

@@ -33,7 +33,7 @@
 namespace velto::gui {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& run_app_logger() {
   static const auto instance = log::get("velto.main");
   return instance;
 }
@@ -63,7 +63,7 @@ int run_app(int argc, char** argv) {
   // 2-3.
   install_crash_hooks();
   configure_logging();
-  VLOG_INFO(logger(), "{} {}", APP.name, APP.version_full());
+  VLOG_INFO(run_app_logger(), "{} {}", APP.name, APP.version_full());
   // 4. Runners by mark, and every panel joined with its task (a mismatch ends the start).
   ModuleRegistry::register_defaults();
   install_calc_disables_steps();
@@ -79,7 +79,7 @@ int run_app(int argc, char** argv) {
   // 7. A refused agreement writes nothing, so the next start asks again.
   const bool first_start = !settings_file_exists();
   if (first_start && !show_license_dialog(PATHS.help_dir() / std::filesystem::path(NameFile::LICENSE))) {
-    VLOG_INFO(logger(), "Пользовательское соглашение не принято");
+    VLOG_INFO(run_app_logger(), "Пользовательское соглашение не принято");
     close_splash();
     return 0;
   }

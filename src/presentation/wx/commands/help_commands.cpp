@@ -17,7 +17,7 @@
 namespace velto::gui {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& help_commands_logger() {
   static const auto instance = log::get("velto.presentation.wx.commands.help_commands");
   return instance;
 }
@@ -31,7 +31,7 @@ void open_in_file_manager(const std::filesystem::path& folder) {
   try {
     fs::open_path(folder);
   } catch (const std::exception& e) {
-    VLOG_ERROR(logger(), "Не удалось открыть папку {}: {}", text::path_text(folder), e.what());
+    VLOG_ERROR(help_commands_logger(), "Не удалось открыть папку {}: {}", text::path_text(folder), e.what());
   }
 }
 
@@ -39,7 +39,7 @@ void open_in_file_manager(const std::filesystem::path& folder) {
 
 void open_manual(std::string_view mark) {
   const std::string url = docs_url_for_mark(mark);
-  if (!wxLaunchDefaultBrowser(to_wx(url))) VLOG_ERROR(logger(), "Не удалось открыть справку {}", url);
+  if (!wxLaunchDefaultBrowser(to_wx(url))) VLOG_ERROR(help_commands_logger(), "Не удалось открыть справку {}", url);
 }
 
 void open_help_folder() {

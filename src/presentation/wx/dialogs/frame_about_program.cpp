@@ -21,7 +21,7 @@
 namespace velto::gui {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& frame_about_program_logger() {
   static const auto instance = log::get("velto.presentation.wx.frame_about_program");
   return instance;
 }
@@ -36,7 +36,7 @@ std::filesystem::path license_path() {
   try {
     return PATHS.help_dir() / std::filesystem::path(NameFile::LICENSE);
   } catch (const std::exception& e) {
-    VLOG_WARN(logger(), "{}", e.what());
+    VLOG_WARN(frame_about_program_logger(), "{}", e.what());
     return PATHS.base_dir() / std::filesystem::path(FolderName::HELP) / std::filesystem::path(NameFile::LICENSE);
   }
 }

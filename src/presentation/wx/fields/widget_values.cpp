@@ -20,7 +20,7 @@
 namespace velto::gui {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& widget_values_logger() {
   static const auto instance = log::get("velto.presentation.wx.frame_common");
   return instance;
 }
@@ -131,7 +131,7 @@ void update_widgets(const yaml::Node& value, const WidgetMap& widgets) {
     if (widget == nullptr) {
       std::string known;
       for (const auto& [name, unused] : widgets) known += (known.empty() ? "" : ", ") + name;
-      VLOG_ERROR(logger(), "Недопустимый ключ {}. Значение {} не может быть загружено. Допустимые ключи: {}", key,
+      VLOG_ERROR(widget_values_logger(), "Недопустимый ключ {}. Значение {} не может быть загружено. Допустимые ключи: {}", key,
                  from_wx(text_of(node)), known);
       continue;
     }

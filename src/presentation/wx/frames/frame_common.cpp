@@ -22,7 +22,7 @@
 namespace velto::gui {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& frame_common_logger() {
   static const auto instance = log::get("velto.presentation.wx.frame_common");
   return instance;
 }
@@ -31,7 +31,7 @@ void apply_theme_to_title_bar(wxFrame* frame) {
   try {
     apply_title_bar_theme(frame->GetHandle(), USER.ui_color.get_theme() == "dark");
   } catch (const std::exception& e) {
-    VLOG_DEBUG(logger(), "Тема заголовка окна не применена: {}", e.what());
+    VLOG_DEBUG(frame_common_logger(), "Тема заголовка окна не применена: {}", e.what());
   }
 }
 
@@ -77,7 +77,7 @@ void FrameCommon::set_window_icon(const std::string& mark) {
     std::error_code error;
     if (std::filesystem::is_regular_file(fav, error)) SetIcon(wxIcon(to_wx(fav), wxBITMAP_TYPE_ICO));
   } catch (const std::exception& e) {
-    VLOG_DEBUG(logger(), "Иконка окна не установлена: {}", e.what());
+    VLOG_DEBUG(frame_common_logger(), "Иконка окна не установлена: {}", e.what());
   }
 }
 
@@ -114,7 +114,7 @@ void FrameCommon::on_close_frame(wxCloseEvent& event) {
     if (!Dialogs::dialog_yes_no(APP.name, QUESTION_STOP_RUN)) return refuse();
     if (!stop_runs_and_wait(busy)) {
       if (!Dialogs::dialog_yes_no(APP.name, QUESTION_FORCE_CLOSE)) return refuse();
-      VLOG_WARN(logger(), "Принудительное закрытие приложения с незавершенными потоками");
+      VLOG_WARN(frame_common_logger(), "Принудительное закрытие приложения с незавершенными потоками");
       return on_exit_app();
     }
     if (!Dialogs::dialog_yes_no(APP.name, QUESTION_CLOSE_APP)) return refuse();
@@ -138,7 +138,7 @@ void FrameCommon::on_exit_app() {
       if (frame != this && frame->check_active_threads()) live.push_back(frame);
   }
   if (!live.empty()) {
-    VLOG_WARN(logger(), "Обнаружены активные потоки при закрытии приложения");
+    VLOG_WARN(frame_common_logger(), "Обнаружены активные потоки при закрытии приложения");
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(EXIT_WAIT_S);
     for (FrameCommon* frame : live) {
       frame->stop_run();
@@ -149,7 +149,7 @@ void FrameCommon::on_exit_app() {
   try {
     BuilderAboutProgram::destroy();
   } catch (const std::exception& e) {
-    VLOG_DEBUG(logger(), "Окно «О программе» не закрыто: {}", e.what());
+    VLOG_DEBUG(frame_common_logger(), "Окно «О программе» не закрыто: {}", e.what());
   }
   SettingsManager::close_settings();
   if (!dict_frame_ || dict_frame_->empty()) {

@@ -25,7 +25,7 @@
 namespace velto::gui {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& frame_main_logger() {
   static const auto instance = log::get("velto.presentation.wx.frame_main");
   return instance;
 }
@@ -51,12 +51,12 @@ std::optional<wxBitmap> module_icon(std::string_view icon_name) {
     case IconStatus::ok:
       return icon.bitmap;
     case IconStatus::missing:
-      VLOG_WARN(logger(), "Иконка модуля не найдена: {}", text::path_text(file));
+      VLOG_WARN(frame_main_logger(), "Иконка модуля не найдена: {}", text::path_text(file));
       return std::nullopt;
     case IconStatus::unreadable:
       break;
   }
-  VLOG_WARN(logger(), "Не удалось загрузить иконку: {}", text::path_text(file));
+  VLOG_WARN(frame_main_logger(), "Не удалось загрузить иконку: {}", text::path_text(file));
   return std::nullopt;
 }
 

@@ -33,7 +33,7 @@
 namespace velto::gui {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& frame_run_control_logger() {
   static const auto instance = log::get("velto.presentation.wx.frame_run_control");
   return instance;
 }
@@ -109,7 +109,7 @@ void CommonAppFrame::do_run_calculate_in_threads() {
     return;
   }
   if (threading_root || threading_progress) {
-    VLOG_WARN(logger(), "Обнаружены старые потоки при новом запуске, сбрасываем состояние");
+    VLOG_WARN(frame_run_control_logger(), "Обнаружены старые потоки при новом запуске, сбрасываем состояние");
     threading_root.reset();
     threading_progress.reset();
   }
@@ -183,19 +183,19 @@ void CommonAppFrame::do_kill_asking() {
 
 void CommonAppFrame::do_kill() {
   if (!threading_root) {
-    VLOG_WARN(logger(), "Попытка остановить поток, но поток не запущен");
+    VLOG_WARN(frame_run_control_logger(), "Попытка остановить поток, но поток не запущен");
     return;
   }
-  VLOG_WARN(logger(), "Остановка потока: {}", threading_root->name());
+  VLOG_WARN(frame_run_control_logger(), "Остановка потока: {}", threading_root->name());
   threading_root->stop();
   if (threading_progress) {
     threading_progress->stop();
     ProcessInfo::set_status(StatusProcess::END_MAIN);
   }
   if (threading_root->is_alive() && !threading_root->wait_for_completion(WORKER_STOP_WAIT_S))
-    VLOG_WARN(logger(), "Поток {} не завершился за 5 секунд", threading_root->name());
+    VLOG_WARN(frame_run_control_logger(), "Поток {} не завершился за 5 секунд", threading_root->name());
   if (alive(threading_progress) && !threading_progress->wait_for_completion(PROGRESS_STOP_WAIT_S))
-    VLOG_WARN(logger(), "Поток прогресс-бара не завершился за 2 секунды");
+    VLOG_WARN(frame_run_control_logger(), "Поток прогресс-бара не завершился за 2 секунды");
   if (!alive(threading_root)) threading_root.reset();
   if (!alive(threading_progress)) threading_progress.reset();
 }
@@ -207,17 +207,17 @@ bool CommonAppFrame::wait_for_all_threads(double timeout_s) {
   for (const auto& thread : {threading_root, threading_progress})
     if (alive(thread)) live.push_back(thread);
   if (live.empty()) return true;
-  VLOG_INFO(logger(), "Ожидание завершения {} потоков...", live.size());
+  VLOG_INFO(frame_run_control_logger(), "Ожидание завершения {} потоков...", live.size());
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
   for (const auto& thread : live) {
     const double left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
     if (left <= 0) return false;
     if (!thread->wait_for_completion(left)) {
-      VLOG_WARN(logger(), "Поток {} не завершился в течение таймаута", thread->name());
+      VLOG_WARN(frame_run_control_logger(), "Поток {} не завершился в течение таймаута", thread->name());
       return false;
     }
   }
-  VLOG_INFO(logger(), "Все потоки успешно завершены");
+  VLOG_INFO(frame_run_control_logger(), "Все потоки успешно завершены");
   return true;
 }
 
@@ -229,7 +229,7 @@ void CommonAppFrame::progress_bar_run() {
   CallAfter([this] { prepare_progress_panel(); });
   while (true) {
     if (StoppableThread::check_stopped()) {
-      VLOG_INFO(logger(), "Прогресс-бар: получен сигнал остановки");
+      VLOG_INFO(frame_run_control_logger(), "Прогресс-бар: получен сигнал остановки");
       CallAfter([this] { hide_progress_panel(); });
       return;
     }

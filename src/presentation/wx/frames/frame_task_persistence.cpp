@@ -24,7 +24,7 @@
 namespace velto::gui {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& frame_task_persistence_logger() {
   static const auto instance = log::get("velto.presentation.wx.frame_task_persistence");
   return instance;
 }
@@ -94,7 +94,7 @@ void CommonAppFrame::do_task_load(const std::filesystem::path& path_file) {
   }
   try {
     auto loaded = std::make_unique<TaskAll>(TaskService::load(file));
-    VLOG_DEBUG(logger(), "Загружено задание {}", text::path_text(file));
+    VLOG_DEBUG(frame_task_persistence_logger(), "Загружено задание {}", text::path_text(file));
     _set_all_task_in_frame(*loaded);
     task_ = std::move(loaded);
     path_file_task = text::path_text(file);
@@ -161,7 +161,7 @@ void CommonAppFrame::start_autosave_timer() {
   autosave_timer_ = std::make_unique<wxTimer>(this);
   Bind(wxEVT_TIMER, &CommonAppFrame::on_autosave_timer, this, autosave_timer_->GetId());
   autosave_timer_->Start(AUTOSAVE_INTERVAL_MS);
-  VLOG_DEBUG(logger(), "Автосохранение запущено (интервал {} мс)", AUTOSAVE_INTERVAL_MS);
+  VLOG_DEBUG(frame_task_persistence_logger(), "Автосохранение запущено (интервал {} мс)", AUTOSAVE_INTERVAL_MS);
 }
 
 void CommonAppFrame::stop_autosave_timer() {
@@ -183,9 +183,9 @@ void CommonAppFrame::write_autosave() {
     const std::filesystem::path file = autosave_path();
     std::filesystem::create_directories(file.parent_path());
     TaskService::save(_get_all_task(), file);
-    VLOG_DEBUG(logger(), "Автосохранение: {}", text::path_text(file));
+    VLOG_DEBUG(frame_task_persistence_logger(), "Автосохранение: {}", text::path_text(file));
   } catch (...) {
-    VLOG_ERROR(logger(), "Ошибка автосохранения\n{}", format_traceback(std::current_exception()));
+    VLOG_ERROR(frame_task_persistence_logger(), "Ошибка автосохранения\n{}", format_traceback(std::current_exception()));
   }
 }
 
@@ -200,10 +200,10 @@ void CommonAppFrame::do_load_autosave() {
     mark_dirty();
     workspace_->manager_tasks()->_relayout();
     SetStatusText(to_wx(STATUS_RESTORED));
-    VLOG_INFO(logger(), "Задание восстановлено из автосохранения");
+    VLOG_INFO(frame_task_persistence_logger(), "Задание восстановлено из автосохранения");
     history_->clear_undo_redo();
   } catch (...) {
-    VLOG_ERROR(logger(), "Ошибка при восстановлении автосохранения\n{}", format_traceback(std::current_exception()));
+    VLOG_ERROR(frame_task_persistence_logger(), "Ошибка при восстановлении автосохранения\n{}", format_traceback(std::current_exception()));
     wxMessageBox(to_wx("Не удалось восстановить задание из автосохранения."), to_wx("Ошибка"), wxOK | wxICON_ERROR,
                  this);
   }

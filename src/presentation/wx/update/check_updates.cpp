@@ -15,7 +15,7 @@
 namespace velto::gui {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& check_updates_logger() {
   static const auto instance = log::get("velto.presentation.wx.update.check_updates");
   return instance;
 }
@@ -41,26 +41,26 @@ void show_check_failed() {
 
 void check_updates_background(const update::UpdateEndpoints& endpoints) {
   try {
-    VLOG_INFO(logger(), "Фоновая проверка обновлений...");
+    VLOG_INFO(check_updates_logger(), "Фоновая проверка обновлений...");
     const auto release = update::UpdateService::check(endpoints).release;
     if (!release) {
-      VLOG_INFO(logger(), "Обновлений не найдено");
+      VLOG_INFO(check_updates_logger(), "Обновлений не найдено");
       return;
     }
     if (release->version == USER.update.skipped_version) {
-      VLOG_INFO(logger(), "Обновление {} пропущено пользователем", release->version);
+      VLOG_INFO(check_updates_logger(), "Обновление {} пропущено пользователем", release->version);
       return;
     }
-    VLOG_INFO(logger(), "Найдено обновление: {}", release->version);
+    VLOG_INFO(check_updates_logger(), "Найдено обновление: {}", release->version);
     if (wxTheApp != nullptr) wxTheApp->CallAfter([info = *release] { offer_later(info); });
   } catch (const std::exception& e) {
-    VLOG_ERROR(logger(), "Ошибка фоновой проверки обновлений: {}", e.what());
+    VLOG_ERROR(check_updates_logger(), "Ошибка фоновой проверки обновлений: {}", e.what());
   }
 }
 
 void check_updates_manual(const update::UpdateEndpoints& endpoints) {
   try {
-    VLOG_INFO(logger(), "Ручная проверка обновлений...");
+    VLOG_INFO(check_updates_logger(), "Ручная проверка обновлений...");
     CheckOutcome outcome;
     {
       wxProgressDialog progress(to_wx("Проверка обновлений"), to_wx("Проверка наличия новой версии..."), 100,
@@ -69,20 +69,20 @@ void check_updates_manual(const update::UpdateEndpoints& endpoints) {
       outcome = update::UpdateService::check(endpoints);
     }
     if (outcome.release) {
-      VLOG_INFO(logger(), "Найдено обновление: {}", outcome.release->version);
+      VLOG_INFO(check_updates_logger(), "Найдено обновление: {}", outcome.release->version);
       show_update_dialog(*outcome.release);
       return;
     }
     if (outcome.kind == CheckOutcome::Kind::up_to_date) {
-      VLOG_INFO(logger(), "Обновлений не найдено");
+      VLOG_INFO(check_updates_logger(), "Обновлений не найдено");
       update_message("Вы используете последнюю версию программы.", "Обновления не найдены", wxOK | wxICON_INFORMATION);
       return;
     }
     // A check that could not be made is never reported as "up to date".
-    VLOG_WARN(logger(), "Проверка обновлений не выполнена");
+    VLOG_WARN(check_updates_logger(), "Проверка обновлений не выполнена");
     show_check_failed();
   } catch (const std::exception& e) {
-    VLOG_ERROR(logger(), "Ошибка ручной проверки обновлений: {}", e.what());
+    VLOG_ERROR(check_updates_logger(), "Ошибка ручной проверки обновлений: {}", e.what());
     show_check_failed();
   }
 }

@@ -21,7 +21,7 @@
 namespace velto::gui {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& update_flows_logger() {
   static const auto instance = log::get("velto.presentation.wx.update.update_flows");
   return instance;
 }
@@ -37,7 +37,7 @@ void show_failed(const ProgressOutcome& outcome) {
 }
 
 void show_scenario_error(const std::exception& e) {
-  VLOG_ERROR(logger(), "Ошибка установки: {}", e.what());
+  VLOG_ERROR(update_flows_logger(), "Ошибка установки: {}", e.what());
   update_message(std::string("Произошла ошибка при установке:\n") + e.what(), "Ошибка", wxOK | wxICON_ERROR);
 }
 
@@ -74,7 +74,7 @@ bool install_update_new_folder(wxWindow* parent, const update::UpdateInfo& info)
           return UpdateService::install_to_new_folder(info, target_parent, status, cancelled, name);
         });
     if (outcome.cancelled && !outcome.success) {
-      VLOG_INFO(logger(), "Установка в новую папку отменена пользователем");
+      VLOG_INFO(update_flows_logger(), "Установка в новую папку отменена пользователем");
       show_cancelled();
       return false;
     }
@@ -121,7 +121,7 @@ bool install_update_in_place(wxWindow* parent, const update::UpdateInfo& info) {
           return UpdateService::install_in_place(info, status, cancelled);
         });
     if (outcome.cancelled && !outcome.success) {
-      VLOG_INFO(logger(), "Обновление на месте отменено пользователем");
+      VLOG_INFO(update_flows_logger(), "Обновление на месте отменено пользователем");
       show_cancelled();
       return false;
     }
@@ -129,7 +129,7 @@ bool install_update_in_place(wxWindow* parent, const update::UpdateInfo& info) {
       show_failed(outcome);
       return false;
     }
-    VLOG_INFO(logger(), "Обновление запущено, завершение приложения");
+    VLOG_INFO(update_flows_logger(), "Обновление запущено, завершение приложения");
     // The batch file replaces the installed files once this process has ended.
     if (wxTheApp != nullptr) wxTheApp->CallAfter([] { wxTheApp->ExitMainLoop(); });
     return true;
@@ -146,7 +146,7 @@ void show_update_dialog(const update::UpdateInfo& info) {
     if (answer == "skip") {
       USER.update.skipped_version = info.version;
       USER.save();
-      VLOG_INFO(logger(), "Версия {} помечена как пропущенная", info.version);
+      VLOG_INFO(update_flows_logger(), "Версия {} помечена как пропущенная", info.version);
       return;
     }
     if (answer != "install") return;
@@ -156,7 +156,7 @@ void show_update_dialog(const update::UpdateInfo& info) {
     }
     if (!UpdateService::installable(info)) {
       // Known only from the downloads page, without a hash to check it by: the user fetches it himself.
-      VLOG_WARN(logger(), "Версия {} без SHA-256 архива: открывается ссылка на загрузку", info.version);
+      VLOG_WARN(update_flows_logger(), "Версия {} без SHA-256 архива: открывается ссылка на загрузку", info.version);
       wxLaunchDefaultBrowser(to_wx(info.archive_url));
       return;
     }
@@ -167,7 +167,7 @@ void show_update_dialog(const update::UpdateInfo& info) {
       install_update_in_place(parent, info);
     }
   } catch (const std::exception& e) {
-    VLOG_ERROR(logger(), "Ошибка отображения диалога обновления: {}", e.what());
+    VLOG_ERROR(update_flows_logger(), "Ошибка отображения диалога обновления: {}", e.what());
   }
 }
 

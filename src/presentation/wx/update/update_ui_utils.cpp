@@ -17,7 +17,7 @@
 namespace velto::gui {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& update_ui_utils_logger() {
   static const auto instance = log::get("velto.presentation.wx.update.update_ui_utils");
   return instance;
 }
@@ -56,7 +56,7 @@ void open_folder(const std::filesystem::path& folder) {
   try {
     fs::open_path(folder);
   } catch (const std::exception& e) {
-    VLOG_WARN(logger(), "Не удалось открыть папку {}: {}", text::path_text(folder), e.what());
+    VLOG_WARN(update_ui_utils_logger(), "Не удалось открыть папку {}: {}", text::path_text(folder), e.what());
   }
 }
 

@@ -15,14 +15,14 @@
 namespace velto::gui {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& mixin_panel_tasks_logger() {
   static const auto instance = log::get("velto.presentation.wx.mixin_panel_tasks");
   return instance;
 }
 
 int floor_div(int a, int b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
 
-wxPanel* default_panel(wxWindow* parent, const char* name) {
+wxPanel* default_task_panel(wxWindow* parent, const char* name) {
   auto* panel = new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, name);
   panel->SetBackgroundColour(UIHelper::get_color("DEFAULT"));
   return panel;
@@ -43,7 +43,7 @@ MixinAddTask::~MixinAddTask() {
 }
 
 void MixinAddTask::add_task(wxSizer* sizer, wxWindow* panel, const std::function<wxPanel*(wxWindow*)>& build_hint) {
-  workspace = default_panel(panel, "workspace");
+  workspace = default_task_panel(panel, "workspace");
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   sidebar = new SidebarTasks(workspace, *manager_);
   row->Add(sidebar, 0, wxEXPAND | wxTOP | wxBOTTOM, MARGIN);
@@ -68,7 +68,7 @@ void MixinAddTask::add_task(wxSizer* sizer, wxWindow* panel, const std::function
     shortcuts_help_panel->Hide();
     task_area->Bind(wxEVT_SIZE, &MixinAddTask::on_task_area_size, this);
   } catch (const std::exception& error) {
-    VLOG_WARN(logger(), "Подсказка горячих клавиш не создана: {}", error.what());
+    VLOG_WARN(mixin_panel_tasks_logger(), "Подсказка горячих клавиш не создана: {}", error.what());
     shortcuts_help_panel = nullptr;
   }
 

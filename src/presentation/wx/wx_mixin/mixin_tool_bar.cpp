@@ -19,7 +19,7 @@ namespace {
 constexpr int kIconSize = 28;
 constexpr int kButtonHeight = 44;
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& mixin_tool_bar_logger() {
   static const auto instance = log::get("velto.presentation.wx.wx_mixin.mixin_tool_bar");
   return instance;
 }
@@ -50,12 +50,12 @@ wxBitmap load_toolbar_bitmap(const std::filesystem::path& path, int size) {
     case IconStatus::ok:
       return icon.bitmap;
     case IconStatus::missing:
-      VLOG_WARN(logger(), "Иконка не найдена: {}", text::path_text(path));
+      VLOG_WARN(mixin_tool_bar_logger(), "Иконка не найдена: {}", text::path_text(path));
       return empty_bitmap(size);
     case IconStatus::unreadable:
       break;
   }
-  VLOG_WARN(logger(), "Невалидный bitmap для иконки: {}", text::path_text(path));
+  VLOG_WARN(mixin_tool_bar_logger(), "Невалидный bitmap для иконки: {}", text::path_text(path));
   return grey_square(size);
 }
 

@@ -9,7 +9,7 @@
 namespace velto::gui {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& mixin_undo_redo_logger() {
   static const auto instance = log::get("velto.presentation.wx.mixin_undo_redo");
   return instance;
 }
@@ -23,7 +23,7 @@ std::optional<Snapshot> MixinUndoRedo::take_snapshot() const {
   try {
     return take_();
   } catch (...) {
-    VLOG_ERROR(logger(), "Ошибка при создании снэпшота для undo\n{}", format_traceback(std::current_exception()));
+    VLOG_ERROR(mixin_undo_redo_logger(), "Ошибка при создании снэпшота для undo\n{}", format_traceback(std::current_exception()));
     return std::nullopt;
   }
 }
@@ -32,7 +32,7 @@ void MixinUndoRedo::restore_snapshot(const Snapshot& snapshot) const {
   try {
     restore_(snapshot);
   } catch (...) {
-    VLOG_ERROR(logger(), "Ошибка при восстановлении снэпшота undo/redo\n{}",
+    VLOG_ERROR(mixin_undo_redo_logger(), "Ошибка при восстановлении снэпшота undo/redo\n{}",
                format_traceback(std::current_exception()));
   }
 }
@@ -51,7 +51,7 @@ void MixinUndoRedo::undo() {
   Snapshot previous = std::move(undo_stack_.back());
   undo_stack_.pop_back();
   restore_snapshot(previous);
-  VLOG_DEBUG(logger(), "Undo выполнен (undo={}, redo={})", undo_stack_.size(), redo_stack_.size());
+  VLOG_DEBUG(mixin_undo_redo_logger(), "Undo выполнен (undo={}, redo={})", undo_stack_.size(), redo_stack_.size());
 }
 
 void MixinUndoRedo::redo() {
@@ -60,7 +60,7 @@ void MixinUndoRedo::redo() {
   Snapshot next = std::move(redo_stack_.back());
   redo_stack_.pop_back();
   restore_snapshot(next);
-  VLOG_DEBUG(logger(), "Redo выполнен (undo={}, redo={})", undo_stack_.size(), redo_stack_.size());
+  VLOG_DEBUG(mixin_undo_redo_logger(), "Redo выполнен (undo={}, redo={})", undo_stack_.size(), redo_stack_.size());
 }
 
 void MixinUndoRedo::clear_undo_redo() {

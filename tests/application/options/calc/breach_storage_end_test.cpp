@@ -14,14 +14,15 @@
 #include "infrastructure/table_DB/table_db.h"
 #include "infrastructure/table_DB/work_database_path.h"
 #include "support/temp_dir.h"
+#include "support/values.h"
 
 namespace velto {
 namespace {
 
+using test::i;
+using test::t;
 namespace stdfs = std::filesystem;
 
-Value i(std::int64_t v) { return Value(v); }
-Value t(const char* v) { return Value(std::string(v)); }
 
 class BreachStorageEnd : public ::testing::Test {
  protected:

@@ -11,12 +11,13 @@
 #include "infrastructure/table_DB/work_database_path.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
+#include "support/values.h"
 
 namespace velto {
 namespace {
 
-Value i(std::int64_t v) { return Value(v); }
-Value t(const char* v) { return Value(std::string(v)); }
+using test::i;
+using test::t;
 
 // A run database of one model with three situations of the types "РО", "НР" and "Р".
 class BreachTableProcessorTest : public ::testing::Test {

@@ -15,7 +15,7 @@ namespace {
 using V = ViolationKind;
 
 // The whole text of one record, lines included.
-bool logged(const test::LogCapture& log, const std::string& record) {
+bool logged(const velto::test::LogCapture& log, const std::string& record) {
   return log.text().find("|" + record + "\n") != std::string::npos;
 }
 
@@ -68,7 +68,7 @@ TEST(EquipmentCheckRegistry, StagesAndYears) {
   EXPECT_EQ(registry.find(first)->place_violation_years, (std::vector<std::string>{"2030", "2035"}));  // in time order, once each
   EXPECT_FALSE(registry.find(first)->passed_after_place());
 
-  test::LogCapture log;
+  velto::test::LogCapture log;
   registry.register_place_result({"a.xlsx", "Л", 7}, bad, "2030");
   EXPECT_TRUE(log.contains("Попытка записать place_result для незарегистрированного Л:7", "warning"));
   EXPECT_EQ(registry.size(), 2u);
@@ -195,7 +195,7 @@ class EquipmentCheckerTest : public ::testing::Test {
 };
 
 TEST_F(EquipmentCheckerTest, BusCheckPerModelWithOwnClearingTime) {
-  test::LogCapture log;
+  velto::test::LogCapture log;
   EXPECT_TRUE(checker_.check_node(row(0, "", 10, 0)).empty());
   EXPECT_TRUE(log.contains("Узел ny=0 не найден в расчётных данных", "warning"));
 
@@ -212,7 +212,7 @@ TEST_F(EquipmentCheckerTest, BusCheckPerModelWithOwnClearingTime) {
 }
 
 TEST_F(EquipmentCheckerTest, ConnectionCheckFindsReversedBranchAndLogsEveryStep) {
-  test::LogCapture log;
+  velto::test::LogCapture log;
   // Stored only as seen from 200; node 100 (ip) was calculated in model 1 only.
   const EquipmentRow breaker = row(10, "100,200", 12.5, 3);
   const auto checked = checker_.check_place_branch(breaker);
@@ -259,7 +259,7 @@ TEST_F(EquipmentCheckerTest, ConnectionStageOpeningAndSummary) {
   registry.register_place_result(failed[0].eq_id, CheckResult{}, "2030");
   registry.register_place_result(failed[1].eq_id, bad, "2031");
 
-  test::LogCapture log;
+  velto::test::LogCapture log;
   EquipmentChecker::log_place_check_phase_start(failed);
   EquipmentChecker::log_place_check_summary(registry, registry.get_failed_eq_ids());
   const std::string expected =
@@ -281,7 +281,7 @@ TEST_F(EquipmentCheckerTest, ConnectionStageOpeningAndSummary) {
       "place='7,8'\n";
   EXPECT_EQ(log.text(), expected);
 
-  test::LogCapture skipped;
+  velto::test::LogCapture skipped;
   EquipmentChecker::log_place_check_skipped(failed[2], "place пустое");
   EXPECT_EQ(skipped.text(), "info|Проверка по присоединению: «В-2» ny=10 place='' (Выключатели:2) \u2014 place пустое\n");
 }

@@ -101,7 +101,7 @@ TEST_F(NarrativeBridgeTest, LenientReadingAndLookup) {
   EXPECT_TRUE(load_narrative_bridge(write("empty.json", "{}"))->items.empty());
   EXPECT_FALSE(load_narrative_bridge(write("object.json", R"({"items": {}})")).has_value());
   {
-    test::LogCapture log;
+    velto::test::LogCapture log;
     EXPECT_FALSE(load_narrative_bridge(write("bad.json", "{items")).has_value());
     EXPECT_TRUE(log.contains("Не удалось прочитать мост ПЗ оборудования " + (dir_ / "bad.json").string() + ": ",
                              "warning"));

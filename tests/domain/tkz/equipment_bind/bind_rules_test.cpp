@@ -44,7 +44,7 @@ TEST(EquipmentBindFilters, VoltageStepAgreesOrLeavesTheCell) {
   EXPECT_EQ(binding_voltage(rows.row(3)), Value("110 кВ")) << "a given voltage is kept as written";
 }
 
-DataTable candidates() {
+DataTable candidate_table() {
   DataTable nodes = DataTable::from_rows(
       {"ny", "dname", "uhom", "na", "npa"},
       {ColumnType::Int, ColumnType::Text, ColumnType::Float, ColumnType::Int, ColumnType::Int},
@@ -65,7 +65,7 @@ TEST(EquipmentBind, RowsAreBoundByNameVoltageAndDistrict) {
                           {0, "ПС Южная", 0, "ВГТ-110", "Ввод", Value()},
                           {0, "   ", 110, "", "", Value()}});
   MatchCache cache;
-  bind_sheet_rows(rows, candidates(), cache);
+  bind_sheet_rows(rows, candidate_table(), cache);
   EXPECT_EQ(ny_at(rows, 0), 15) << "a bound row stays";
   EXPECT_EQ(ny_at(rows, 1), 2) << "other word order, 35 kV";
   EXPECT_EQ(ny_at(rows, 2), 1) << "voltage found in the type and connection";
@@ -82,7 +82,7 @@ TEST(EquipmentBind, RowsAreBoundByNameVoltageAndDistrict) {
 TEST(EquipmentBind, TheCacheAnswersEqualKeysOnceAcrossSheets) {
   DataTable first = sheet({{0, "ПС Северная", 110, "", "", Value()}, {0, "ПС Северная", 110, "", "", Value()}});
   MatchCache cache;
-  bind_sheet_rows(first, candidates(), cache);
+  bind_sheet_rows(first, candidate_table(), cache);
   EXPECT_EQ(cache.size(), 1u);
   EXPECT_EQ(ny_at(first, 1), 3);
 
@@ -90,7 +90,7 @@ TEST(EquipmentBind, TheCacheAnswersEqualKeysOnceAcrossSheets) {
   DataTable second = sheet({{0, "ПС Северная", 110, "", "", Value()}, {0, "ГРЭС-2 6", 6, "", "", Value()}});
   cache.begin()->second = FoundNode{99, "Узел из кэша", 110, 85.7};
   cache[lookup_key(second.row(1), binding_voltage(second.row(1)))] = std::nullopt;
-  bind_sheet_rows(second, candidates(), cache);
+  bind_sheet_rows(second, candidate_table(), cache);
   EXPECT_EQ(ny_at(second, 0), 99);
   EXPECT_EQ(as_int(second.at(0, ColumnKey("Точность"))), 85) << "the score cut to a whole number";
   EXPECT_EQ(ny_at(second, 1), 0);

@@ -48,7 +48,7 @@ class TkzNoteNumbering : public ::testing::Test {
     in.has_tt_panel = true;
     return in;
   }
-  test::TempDir dir;
+  velto::test::TempDir dir;
 };
 
 TEST_F(TkzNoteNumbering, NumberedSectionTablesAndConclusions) {

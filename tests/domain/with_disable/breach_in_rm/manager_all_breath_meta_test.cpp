@@ -5,12 +5,13 @@
 #include "core/error/error.h"
 #include "domain/with_disable/breach_in_rm/manager_all_breath_meta.h"
 #include "infrastructure/table_DB/work_db_fixture.h"
+#include "support/values.h"
 
 namespace velto::breach_in_rm {
 namespace {
 
-Value i(std::int64_t v) { return Value{v}; }
-Value t(const char* v) { return Value{std::string(v)}; }
+using test::i;
+using test::t;
 
 class StoredViolations : public test::WorkDbTest {
  protected:

@@ -4,12 +4,13 @@
 
 #include "domain/with_disable/manager_info_calculate/manager_all_info_and_breath.h"
 #include "infrastructure/table_DB/work_db_fixture.h"
+#include "support/values.h"
 
 namespace velto::manager_info_calculate {
 namespace {
 
-Value i(std::int64_t v) { return Value{v}; }
-Value t(const char* v) { return Value{std::string(v)}; }
+using test::i;
+using test::t;
 
 class StoredSituations : public test::WorkDbTest {
  protected:

@@ -27,16 +27,16 @@ namespace {
 using Situation = std::pair<std::int64_t, std::int64_t>;  // comb_id, action_id
 
 // What the calculation saw of each situation: the elements off and the current of each overloaded branch.
-struct Seen {
+struct SeenByLoader {
   std::set<std::string> off;
   std::map<std::string, double> overloaded;
 };
 
-class RecordingOptions final : public IChildOptions {
+class RecordingLoaderOptions final : public IChildOptions {
  public:
-  explicit RecordingOptions(const ContingencyModel& model) : model_(model) {}
+  explicit RecordingLoaderOptions(const ContingencyModel& model) : model_(model) {}
   void all_for_control(bool, const Breach& breach, const InfoRow&) override {
-    Seen& seen = seen_[CounterID::get_id("comb_id")];
+    SeenByLoader& seen = seen_[CounterID::get_id("comb_id")];
     seen.off = test::elements_off(model_);
     const auto found = std::find_if(breach.violations().begin(), breach.violations().end(),
                                     [](const auto& item) { return item.first == "HIGH_I"; });
@@ -48,7 +48,7 @@ class RecordingOptions final : public IChildOptions {
   }
   void for_action(const Breach&) override {}
 
-  std::map<std::int64_t, Seen> seen_;
+  std::map<std::int64_t, SeenByLoader> seen_;
 
  private:
   ContingencyModel model_;
@@ -89,8 +89,8 @@ class Replay : public ::testing::Test {
   }
 
   // The example workbook calculated on the model with its situations stored.
-  RecordingOptions calculate() {
-    RecordingOptions options(*model_);
+  RecordingLoaderOptions calculate() {
+    RecordingLoaderOptions options(*model_);
     ContingencyParts parts(options);
     yaml::Node panel = yaml::Node::mapping();
     panel.set("PATH_XL", text::path_text(velto::test::source_root() / "help" / text::to_path("Пример УР.xlsx")));
@@ -115,7 +115,7 @@ class Replay : public ::testing::Test {
 };
 
 TEST_F(Replay, ReplayedSituationsSwitchTheStoredElementsAndGiveTheStoredCurrents) {
-  const RecordingOptions calculated = calculate();
+  const RecordingLoaderOptions calculated = calculate();
   ASSERT_GT(sql::get_table_dimensions(db_, "SRS_Changes").first, 0u);
   std::size_t replayed = 0, currents = 0;
   for (const auto& [comb_id, seen] : calculated.seen_) {

@@ -11,7 +11,7 @@ namespace {
 
 using Kinds = RegimeValuesModel;
 
-std::vector<Value> column(const DataTable& table, const char* name) { return table.column(name).values(); }
+std::vector<Value> column_values(const DataTable& table, const char* name) { return table.column(name).values(); }
 
 TEST_F(Kinds, CurrentsTakeEveryLoadedControlledBranchRoundedHalfToEven) {
   OverloadsI kind;
@@ -22,11 +22,11 @@ TEST_F(Kinds, CurrentsTakeEveryLoadedControlledBranchRoundedHalfToEven) {
   EXPECT_EQ(table.keys(), (std::vector<ColumnKey>{kNameControl, "s_key", "i_max", "i_dop_r", "i_zag", "i_dop_r_av",
                                                   "i_zag_av"}));
   // 2-4 carries nothing and 2-6 is not controlled; the transformers' 110 A are loaded too.
-  EXPECT_EQ(column(table, "s_key"), (std::vector<Value>{Value{"1,2"}, Value{"1,4"}, Value{"1,5"}, Value{"4,5"}}));
-  EXPECT_EQ(column(table, kNameControl), (std::vector<Value>{Value{"ВЛ 1-2"}, Value{"ВЛ 1-4"}, Value{"Т-1"}, Value{"ПС Г - ПС Д"}}));
+  EXPECT_EQ(column_values(table, "s_key"), (std::vector<Value>{Value{"1,2"}, Value{"1,4"}, Value{"1,5"}, Value{"4,5"}}));
+  EXPECT_EQ(column_values(table, kNameControl), (std::vector<Value>{Value{"ВЛ 1-2"}, Value{"ВЛ 1-4"}, Value{"Т-1"}, Value{"ПС Г - ПС Д"}}));
   // The calculated loadings 100.4999… and 101.4999… stay below their halves.
-  EXPECT_EQ(column(table, "i_zag")[0], Value{100.0});
-  EXPECT_EQ(column(table, "i_zag")[1], Value{101.0});
+  EXPECT_EQ(column_values(table, "i_zag")[0], Value{100.0});
+  EXPECT_EQ(column_values(table, "i_zag")[1], Value{101.0});
   EXPECT_EQ(kind.current_permissible_name(), "i_dop_r");
   EXPECT_EQ(kind.get_column_violation_to_str("i_max"), "402.0; 406.0; 110.0; 110.0");
   EXPECT_EQ(kind.in_str().substr(0, std::string("Токовая нагрузка ВЛ 1-2 составляет 100 % (402 А) от ДДТН = 400 А").size()),
@@ -68,9 +68,9 @@ TEST_F(Kinds, VoltagesSkipSwitchedOffNodesAndZeroLimits) {
   ASSERT_TRUE(low.exist);
   EXPECT_EQ(low.violation->keys(),
             (std::vector<ColumnKey>{kNameControl, "s_key", "vras", "umin", "umin_av", "otv_min", "otv_min_av"}));
-  EXPECT_EQ(column(*low.violation, "s_key"), (std::vector<Value>{Value{std::int64_t{2}}, Value{std::int64_t{7}}}));
+  EXPECT_EQ(column_values(*low.violation, "s_key"), (std::vector<Value>{Value{std::int64_t{2}}, Value{std::int64_t{7}}}));
   // Halves go to the even neighbour and stay floating values.
-  EXPECT_EQ(column(*low.violation, "vras"), (std::vector<Value>{Value{190.0}, Value{192.0}}));
+  EXPECT_EQ(column_values(*low.violation, "vras"), (std::vector<Value>{Value{190.0}, Value{192.0}}));
   EXPECT_EQ(low.in_str(), "Напряжение ПС Б составляет 190 кВ при МДН 193 кВ, АДН 180 кВ, ПС Ж - 192 кВ при МДН 193 кВ, АДН 180 кВ.");
   LowVoltages emergency;
   emergency.add(*model_, CalcNameDTN::ADTN);
@@ -80,7 +80,7 @@ TEST_F(Kinds, VoltagesSkipSwitchedOffNodesAndZeroLimits) {
   high.type_srs = "НР";
   high.add(*model_, CalcNameDTN::DDTN);
   ASSERT_TRUE(high.exist);
-  EXPECT_EQ(column(*high.violation, "s_key"), (std::vector<Value>{Value{std::int64_t{4}}}));
+  EXPECT_EQ(column_values(*high.violation, "s_key"), (std::vector<Value>{Value{std::int64_t{4}}}));
   EXPECT_EQ(high.in_str(), "Напряжение ПС Г составляет 256 кВ при наибольшем рабочем 252 кВ.");
   EXPECT_EQ(high.current_permissible_name(), "umax");
 }

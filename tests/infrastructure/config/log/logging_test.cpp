@@ -18,7 +18,7 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& logging_logger() {
   static const auto instance = log::get("velto.tests.logging_test");
   return instance;
 }
@@ -80,12 +80,12 @@ TEST_F(Logging, MainAndErrorLogLayouts) {
   m->configure_basic(true, false);
   m->add_error_file_handler();
   const int line = __LINE__ + 1;
-  VLOG_INFO(logger(), "сведения {}", 1);
-  VLOG_DEBUG(logger(), "отладка");
-  VLOG_WARN(logger(), "предупреждение");
-  VLOG_ERROR(logger(), "ошибка\nвторая строка");
-  VLOG_CRITICAL(logger(), "критично");
-  auto thread = run_threading([] { VLOG_INFO(logger(), "из потока"); }, {.name = "Рабочий поток"});
+  VLOG_INFO(logging_logger(), "сведения {}", 1);
+  VLOG_DEBUG(logging_logger(), "отладка");
+  VLOG_WARN(logging_logger(), "предупреждение");
+  VLOG_ERROR(logging_logger(), "ошибка\nвторая строка");
+  VLOG_CRITICAL(logging_logger(), "критично");
+  auto thread = run_threading([] { VLOG_INFO(logging_logger(), "из потока"); }, {.name = "Рабочий поток"});
   thread->wait_for_completion();
   const int thread_line = line + 5;
   log::flush_all();
@@ -104,8 +104,8 @@ TEST_F(Logging, ChildLogHasNoTimeStamp) {
   auto m = manager();
   m->configure_process_logging("12_Режим лето.rg2", false);
   const int line = __LINE__ + 1;
-  VLOG_INFO(logger(), "модель загружена");
-  VLOG_ERROR(logger(), "сбой");
+  VLOG_INFO(logging_logger(), "модель загружена");
+  VLOG_ERROR(logging_logger(), "сбой");
   log::flush_all();
   expect_lines(logs() / "process_12_Режим лето.rg2.log",
                {at(line) + " INFO - модель загружена", at(line + 1) + " ERROR - сбой"});
@@ -119,7 +119,7 @@ TEST_F(Logging, PoolMachineryGoesToProcessLogOnlyWhileThePoolRuns) {
   EXPECT_TRUE(m->multiprocessing_active());
   const int line = __LINE__ + 1;
   VLOG_INFO(machinery, "Запущен процесс 1_a.rg2");
-  VLOG_INFO(logger(), "своя запись");
+  VLOG_INFO(logging_logger(), "своя запись");
   m->stop_multiprocessing();
   VLOG_INFO(machinery, "после пула");
   log::flush_all();
@@ -134,7 +134,7 @@ TEST_F(Logging, ClearingEmptiesOpenFilesAndDeletesTheRest) {
   auto m = manager();
   m->configure_basic(true, false);
   auto own = m->open_own_log("velto.tests.own_log", AI_PROXY_LOG_NAME);
-  VLOG_INFO(logger(), "до очистки");
+  VLOG_INFO(logging_logger(), "до очистки");
   VLOG_INFO(own, "запрос");
   test::write_file(logs() / "process_1_a.rg2.log", "старое");
   test::write_file(logs() / "папка/файл.txt", "x");
@@ -149,7 +149,7 @@ TEST_F(Logging, ClearingEmptiesOpenFilesAndDeletesTheRest) {
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"ai_proxy.log", "main.log"}));
   EXPECT_EQ(test::read_file(logs() / "main.log"), "");
-  VLOG_INFO(logger(), "после очистки");
+  VLOG_INFO(logging_logger(), "после очистки");
   EXPECT_TRUE(test::read_file(logs() / "main.log").starts_with("["));
 
   m->clear_log_files(false);
@@ -185,7 +185,7 @@ TEST_F(Logging, RotatingMainLogRollsOverKeepingTheNewestBackups) {
   config.files.backup_count = 2;
   auto m = manager(config);
   m->configure_with_rotation(false);
-  for (int i = 0; i < 12; ++i) VLOG_INFO(logger(), "запись номер {} с текстом подлиннее", i);
+  for (int i = 0; i < 12; ++i) VLOG_INFO(logging_logger(), "запись номер {} с текстом подлиннее", i);
   log::flush_all();
   EXPECT_TRUE(stdfs::exists(logs() / "main.log.1"));
   EXPECT_TRUE(stdfs::exists(logs() / "main.log.2"));
@@ -204,7 +204,7 @@ TEST_F(Logging, DisabledLoggingAddsOnlyTheErrorFile) {
   m->configure_basic();
   EXPECT_FALSE(stdfs::exists(logs() / "main.log"));
   m->add_error_file_handler();
-  VLOG_ERROR(logger(), "ошибка");
+  VLOG_ERROR(logging_logger(), "ошибка");
   log::flush_all();
   EXPECT_EQ(lines_of(logs() / "error.log").size(), 1u);
   EXPECT_FALSE(stdfs::exists(logs() / "main.log"));
@@ -215,13 +215,13 @@ TEST_F(Logging, TemporaryLevelComesBack) {
   m->configure_basic(true, false);
   {
     TemporaryLevel quiet(LogLevelCode::ERROR);
-    VLOG_WARN(logger(), "не видно");
+    VLOG_WARN(logging_logger(), "не видно");
   }
   {
     TemporaryLevel quiet(LogLevelCode::CRITICAL, "velto.tests.logging_test");
-    VLOG_ERROR(logger(), "тоже не видно");
+    VLOG_ERROR(logging_logger(), "тоже не видно");
   }
-  VLOG_WARN(logger(), "видно");
+  VLOG_WARN(logging_logger(), "видно");
   log::flush_all();
   const auto lines = lines_of(logs() / "main.log");
   ASSERT_EQ(lines.size(), 1u);

@@ -15,9 +15,9 @@
 namespace velto::notes {
 namespace {
 
-auto logger() { return log::get("velto.domain.explanatory_notes.export.word.safe_save"); }
+auto safe_save_logger() { return log::get("velto.domain.explanatory_notes.export.word.safe_save"); }
 
-std::string shown(const std::filesystem::path& path) { return text::path_text(path); }
+std::string shown_path(const std::filesystem::path& path) { return text::path_text(path); }
 
 std::filesystem::path temporary_beside(const std::filesystem::path& target) {
   static thread_local std::mt19937_64 engine{std::random_device{}()};
@@ -58,7 +58,7 @@ SaveResult save_document_safely(const docx::Document& document, const std::files
     try {
       move(temp, target);
       temp_exists = false;
-      VLOG_INFO(logger(), "Successfully exported to {}", shown(target));
+      VLOG_INFO(safe_save_logger(), "Successfully exported to {}", shown_path(target));
       return {target, std::nullopt};
     } catch (const PermissionError&) {
       const std::filesystem::path fallback = fs::get_unique_filepath(target);
@@ -70,11 +70,11 @@ SaveResult save_document_safely(const docx::Document& document, const std::files
         temp_exists = false;
         rethrow_as(PermissionError(
             fmt::format("Не удалось сохранить документ: целевой файл занят, запись в {} тоже не удалась: {}",
-                        shown(fallback), fallback_error.what())));
+                        shown_path(fallback), fallback_error.what())));
       }
       std::string warning = fmt::format(
-          "Файл занят, сохранено в: {}. Закройте документ в Word и повторите расчёт для перезаписи.", shown(fallback));
-      VLOG_WARN(logger(), "{}", warning);
+          "Файл занят, сохранено в: {}. Закройте документ в Word и повторите расчёт для перезаписи.", shown_path(fallback));
+      VLOG_WARN(safe_save_logger(), "{}", warning);
       return {fallback, std::move(warning)};
     }
   } catch (const PermissionError& e) {
@@ -90,11 +90,11 @@ SaveResult save_document_safely(const docx::Document& document, const std::files
     write(document, fallback);
   } catch (const std::exception& fallback_error) {
     rethrow_as(PermissionError(fmt::format("Не удалось сохранить документ ни в {}, ни в {}: {}; резервная запись: {}",
-                                           shown(target), shown(fallback), refusal, fallback_error.what())));
+                                           shown_path(target), shown_path(fallback), refusal, fallback_error.what())));
   }
-  std::string warning = fmt::format("Не удалось записать в {}: {}. Сохранено в: {}", shown(target), refusal,
-                                    shown(fallback));
-  VLOG_WARN(logger(), "{}", warning);
+  std::string warning = fmt::format("Не удалось записать в {}: {}. Сохранено в: {}", shown_path(target), refusal,
+                                    shown_path(fallback));
+  VLOG_WARN(safe_save_logger(), "{}", warning);
   return {fallback, std::move(warning)};
 }
 

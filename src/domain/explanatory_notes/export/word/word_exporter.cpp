@@ -15,7 +15,7 @@
 namespace velto::notes {
 namespace {
 
-auto logger() { return log::get("velto.domain.explanatory_notes.export.word.word_exporter"); }
+auto word_exporter_logger() { return log::get("velto.domain.explanatory_notes.export.word.word_exporter"); }
 
 // A whole number from a number or a text spelling one.
 std::optional<std::int64_t> whole_number(const Node& value) {
@@ -39,7 +39,7 @@ int read_heading_start(const Node& content) {
   if (!start) return 1;
   const auto value = whole_number(*start);
   if (!value) {
-    VLOG_WARN(logger(), "Некорректное значение heading_start, используется 1");
+    VLOG_WARN(word_exporter_logger(), "Некорректное значение heading_start, используется 1");
     return 1;
   }
   return static_cast<int>(std::clamp<std::int64_t>(*value, 1, std::numeric_limits<int>::max()));
@@ -52,7 +52,7 @@ void WordExporter::set_template(const std::optional<std::filesystem::path>& temp
   template_path_ = template_path;
   std::error_code error;
   if (template_path && !std::filesystem::exists(*template_path, error))
-    VLOG_WARN(logger(), "Template not found: {}", text::path_text(*template_path));
+    VLOG_WARN(word_exporter_logger(), "Template not found: {}", text::path_text(*template_path));
 }
 
 std::optional<int> WordExporter::heading_num_id() const {
@@ -64,7 +64,7 @@ std::optional<int> WordExporter::body_list_num_id() const {
 }
 
 std::filesystem::path WordExporter::export_(const Node& content, const std::filesystem::path& output_path) {
-  VLOG_INFO(logger(), "Exporting to {}", text::path_text(output_path));
+  VLOG_INFO(word_exporter_logger(), "Exporting to {}", text::path_text(output_path));
   heading_start_from_ = read_heading_start(content);
 
   std::error_code error;
@@ -228,7 +228,7 @@ void WordExporter::write_image_item(const Node& item) {
   const std::string path = item.text_at("path");
   std::error_code error;
   if (path.empty() || !std::filesystem::exists(text::to_path(path), error)) {
-    VLOG_WARN(logger(), "Image not found: {}", path.empty() ? std::string("None") : path);
+    VLOG_WARN(word_exporter_logger(), "Image not found: {}", path.empty() ? std::string("None") : path);
     return;
   }
   docx::Paragraph paragraph = document_->add_paragraph();

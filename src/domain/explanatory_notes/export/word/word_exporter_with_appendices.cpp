@@ -9,7 +9,7 @@
 namespace velto::notes {
 namespace {
 
-auto logger() { return log::get("velto.domain.explanatory_notes.export.word.word_exporter_with_appendices"); }
+auto word_exporter_with_appendices_logger() { return log::get("velto.domain.explanatory_notes.export.word.word_exporter_with_appendices"); }
 
 // The entry of a list at a content item's index, or null when the index is outside it.
 const Node* entry_at(const Node::List& entries, const Node& index) {
@@ -74,7 +74,7 @@ void WordExporterWithAppendices::write_appendix_figure(const Node& entry) {
   const std::string caption = entry.text_at("caption");
   std::error_code error;
   if (path.empty() || !std::filesystem::exists(text::to_path(path), error)) {
-    VLOG_WARN(logger(), "Figure not found: {}", path.empty() ? std::string("None") : path);
+    VLOG_WARN(word_exporter_with_appendices_logger(), "Figure not found: {}", path.empty() ? std::string("None") : path);
     document().add_paragraph("[" + caption + "]").format().set_alignment(docx::Alignment::center);
     return;
   }
@@ -83,7 +83,7 @@ void WordExporterWithAppendices::write_appendix_figure(const Node& entry) {
   try {
     picture.add_run().add_picture(text::to_path(path), docx::Length::inches(6));
   } catch (const std::exception& e) {
-    VLOG_ERROR(logger(), "Failed to add figure: {}", e.what());
+    VLOG_ERROR(word_exporter_with_appendices_logger(), "Failed to add figure: {}", e.what());
     replace_text(picture, fmt::format("[Ошибка загрузки рисунка: {}]", caption));
   }
   if (!caption.empty()) {

@@ -14,7 +14,7 @@
 namespace velto::rastr {
 namespace {
 
-const auto& logger() {
+const auto& crud_logger() {
   static const auto log = velto::log::get("velto.infrastructure.rastr.rastr_model_formulas.commands.crud");
   return log;
 }
@@ -82,7 +82,7 @@ class Edit : public Command {
                                    "«имя_поля=значение» (несколько пар — через «;»). Сейчас правая часть пуста.\n"
                                    "Параметры команды: [{}]",
                                    record.parameters_fun));
-    VLOG_INFO(logger(), "Функция изменения значений. Выборка: {}. Значение: {}.", keys, assignments);
+    VLOG_INFO(crud_logger(), "Функция изменения значений. Выборка: {}. Значение: {}.", keys, assignments);
     std::string condition;
     if (record.cycle_condition)
       condition = record.conditions.value_or("");

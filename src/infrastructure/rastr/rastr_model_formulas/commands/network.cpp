@@ -24,9 +24,9 @@ NameIdentifiedRM& parsed_name(RastrModel& model, std::string_view command) {
   return *name;
 }
 
-class SKRM : public Command {
+class SkrmCommand : public Command {
  public:
-  SKRM()
+  SkrmCommand()
       : Command("скрм", {"СКРМ [na=11] # [Выборка в таблице узлы] только узлы с полем «AutoBsh»",
                          "СКРМ* [na=11|na=12] # все узлы с СКРМ, в т.ч. без поля «AutoBsh»"}) {}
   std::string run(RecognizeCommand& record, RastrModel& model) const override {
@@ -105,7 +105,7 @@ class SettingsComRegim : public Command {
 }  // namespace
 
 void register_network_commands(CommandRegistry& registry) {
-  registry.register_command(std::make_unique<SKRM>());
+  registry.register_command(std::make_unique<SkrmCommand>());
   registry.register_command(std::make_unique<AddSwitch>());
   registry.register_command(std::make_unique<ConvertNodeToBus>());
   registry.register_command(std::make_unique<AddTag>());

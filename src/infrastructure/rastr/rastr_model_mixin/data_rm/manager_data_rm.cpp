@@ -10,7 +10,7 @@
 namespace velto::rastr {
 namespace {
 
-const auto& logger() {
+const auto& manager_data_rm_logger() {
   static const auto log = velto::log::get("velto.infrastructure.rastr.rastr_model_mixin.data_rm");
   return log;
 }
@@ -40,7 +40,7 @@ RootBaseDataRM& BaseManagerDataRM::operator()(std::string_view table_name) const
 void BaseManagerDataRM::save_date_tables() {
   std::vector<std::string> names;
   for (const auto& store : data) names.push_back(store->name);
-  VLOG_INFO(logger(), "{} Таблицы: {}", name, text::join(names, ", "));
+  VLOG_INFO(manager_data_rm_logger(), "{} Таблицы: {}", name, text::join(names, ", "));
   for (const auto& store : data) store->save_date();
 }
 
@@ -59,8 +59,8 @@ DataTable& ManagerDataRM::df_sorting_vetv(DataTable& frame, const std::vector<st
     ip_unom.push_back(unom_of(frame.at(row, ColumnKey("ip"))));
     iq_unom.push_back(unom_of(frame.at(row, ColumnKey("iq"))));
   }
-  frame.add_column(ColumnKey("ip_unom"), Column::from_values(ip_unom));
-  frame.add_column(ColumnKey("iq_unom"), Column::from_values(iq_unom));
+  frame.add_column(ColumnKey("ip_unom"), velto::Column::from_values(ip_unom));
+  frame.add_column(ColumnKey("iq_unom"), velto::Column::from_values(iq_unom));
   std::vector<SortKey> keys;
   for (std::size_t i = 0; i < sort_by.size(); ++i) keys.emplace_back(ColumnKey(sort_by[i]), i + 1 == sort_by.size());
   frame = sort_rows(frame, keys);
@@ -80,7 +80,7 @@ void ManagerDataForRecoveryRM::set_default_restore_only_state(bool only_state) {
 void ManagerDataForRecoveryRM::recover_date_tables() {
   const bool only_state = restore_only_state();
   for (const auto& store : data) static_cast<BaseDataForRecoveryRM&>(*store).load_data(only_state);
-  VLOG_INFO(logger(), "{}", only_state ? "Состояние элементов сети восстановлено."
+  VLOG_INFO(manager_data_rm_logger(), "{}", only_state ? "Состояние элементов сети восстановлено."
                                        : "Состояние элементов сети и параметров восстановлено.");
 }
 

@@ -16,7 +16,7 @@
 namespace velto::gui {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& manager_serializer_mixin_logger() {
   static const auto instance = log::get("velto.presentation.wx.manager_panels");
   return instance;
 }
@@ -57,7 +57,7 @@ void ManagerSerializerMixin::set_dict_tasks(const TaskPanels& panels) {
         const std::string text = "Название панели [" + panel_name +
                                  "] в файле не распознано или не доступно для текущего модуля. Будет пропущено.";
         Dialogs::dialog_ok(LOAD_ERROR_CAPTION, text);
-        VLOG_WARN(logger(), "{}", text);
+        VLOG_WARN(manager_serializer_mixin_logger(), "{}", text);
         continue;
       }
       std::unique_ptr<PanelTask> card = found->second->make(&self.host());

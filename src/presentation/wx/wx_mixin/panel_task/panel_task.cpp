@@ -20,7 +20,7 @@
 namespace velto::gui {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& panel_task_logger() {
   static const auto instance = log::get("velto.presentation.wx.panel_task");
   return instance;
 }
@@ -132,7 +132,7 @@ void PanelTask::coerce_unfit_values(const WidgetMap& fields) {
       replacement = yaml::Node(spin->GetMin());
     }
     if (!replacement) continue;
-    VLOG_WARN(logger(), "Панель «{}»: значение {} ключа {} не подходит полю, взято значение {}", display_name(),
+    VLOG_WARN(panel_task_logger(), "Панель «{}»: значение {} ключа {} не подходит полю, взято значение {}", display_name(),
                  node_text(*stored), key, node_text(*replacement));
     *stored = std::move(*replacement);
   }

@@ -47,7 +47,7 @@ class CommandEditorTest : public WorkspaceTest {
   gui::PanelType type = PanelEditTXTInteractive::panel_type();
 };
 
-const std::string MIXED =
+const std::string MIXED_TXT =
     "изменить [1:pn=10]  # нагрузка узла 1\n"
     "# удалить* [2; 3,4]\n"
     "# Если в таблицах ветви, районы, территории, объединения заполнено поле «Tc», тооно будет расчетным\n"
@@ -56,7 +56,7 @@ const std::string MIXED =
     "расчет {15:vras > 100*}";
 
 TEST_F(CommandEditorTest, StoredTextLoadsIntoRowsAndSavesBackTheSame) {
-  PanelEditTXTInteractive& card = add_editor(MIXED);
+  PanelEditTXTInteractive& card = add_editor(MIXED_TXT);
   ASSERT_EQ(card.rows().size(), 7u);
   EXPECT_TRUE(card.rows().back()->is_empty());
   EXPECT_TRUE(card.rows()[1]->disabled());
@@ -65,7 +65,7 @@ TEST_F(CommandEditorTest, StoredTextLoadsIntoRowsAndSavesBackTheSame) {
   EXPECT_TRUE(card.rows()[4]->unparsed());
   EXPECT_TRUE(card.rows()[4]->cmd_sel->error());
   EXPECT_EQ(tip(card.rows()[4]->cmd_sel->field()).rfind("Ошибка в блоке []", 0), 0u);
-  EXPECT_EQ(stored(card), MIXED);
+  EXPECT_EQ(stored(card), MIXED_TXT);
   // The parts of a split command are joined without blanks.
   card.value.set("VALUE", "изменить [1 : pn=10]");
   card.loc_update();
@@ -241,7 +241,7 @@ TEST_F(CommandEditorTest, TwentyRowsGiveAScrollingListOf320px) {
 }
 
 TEST_F(CommandEditorTest, Screenshots) {
-  PanelEditTXTInteractive& card = add_editor(MIXED);
+  PanelEditTXTInteractive& card = add_editor(MIXED_TXT);
   card.rows()[0]->set_hover(true);
   frame->Layout();
   run_gui_for(std::chrono::milliseconds(400));

@@ -14,9 +14,9 @@
 namespace velto::test {
 namespace {
 
-constexpr std::size_t FOLDER_ALL = 0;
-constexpr std::size_t FOLDER = 1;
-constexpr std::size_t FILE = 2;
+constexpr std::size_t SAVE_FOLDER_ALL = 0;
+constexpr std::size_t SAVE_FOLDER = 1;
+constexpr std::size_t SAVE_FILE = 2;
 
 class SavePathTest : public WorkspaceTest {
  protected:
@@ -45,12 +45,12 @@ class SavePathTest : public WorkspaceTest {
 };
 
 TEST_F(SavePathTest, CardsFollowTheBlockAndKeepHiddenPaths) {
-  click_source(FOLDER);
+  click_source(SAVE_FOLDER);
   gui::PanelSavePath& first = add_save_card();
   gui::PanelSavePath& second = add_save_card();
   EXPECT_EQ(first.shown_kind(), "FOLDER");
   folder_picker(first, "FOLDER")->SetPath("/out");
-  click_source(FILE);
+  click_source(SAVE_FILE);
   EXPECT_EQ(first.shown_kind(), "FILE");
   EXPECT_EQ(second.shown_kind(), "FILE");
   const yaml::Node values = first.get_dict_task();
@@ -71,11 +71,11 @@ TEST_F(SavePathTest, OtherRadioButtonsOfTheWindowChangeNothing) {
 }
 
 TEST_F(SavePathTest, OnlyTheShownPickerIsRequired) {
-  click_source(FOLDER);
+  click_source(SAVE_FOLDER);
   gui::PanelSavePath& card = add_save_card();
   folder_picker(card, "FOLDER")->SetPath("/out");
   EXPECT_TRUE(card.validate_all_fields());
-  click_source(FILE);
+  click_source(SAVE_FILE);
   const gui::FieldRules rules = card.get_field_rules();
   ASSERT_EQ(rules.size(), 1u);
   EXPECT_EQ(rules[0].first, "FILE");
@@ -91,8 +91,8 @@ TEST_F(SavePathTest, OnlyTheShownPickerIsRequired) {
 TEST_F(SavePathTest, DestroyedCardIgnoresLaterClicks) {
   add_save_card();
   manager().delete_panel(card(0));
-  click_source(FILE);
-  click_source(FOLDER);
+  click_source(SAVE_FILE);
+  click_source(SAVE_FOLDER);
   EXPECT_TRUE(manager().tasks.empty());
 }
 

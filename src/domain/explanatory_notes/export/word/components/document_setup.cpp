@@ -9,7 +9,7 @@
 namespace velto::notes {
 namespace {
 
-auto logger() { return log::get("velto.domain.explanatory_notes.export.word.components.document_setup"); }
+auto document_setup_logger() { return log::get("velto.domain.explanatory_notes.export.word.components.document_setup"); }
 
 }  // namespace
 
@@ -91,7 +91,7 @@ void DocumentSetup::setup_heading_numbering(int heading_start_from) {
     heading_num_id_ = add_list(heading_start_from);
     for (int start = 2; start <= 9; ++start) start_num_ids_[start] = add_list(start);
   } catch (const std::exception& e) {
-    VLOG_WARN(logger(), "Не удалось настроить нумерацию заголовков: {}", e.what());
+    VLOG_WARN(document_setup_logger(), "Не удалось настроить нумерацию заголовков: {}", e.what());
   }
 }
 
@@ -106,7 +106,7 @@ void DocumentSetup::setup_body_list() {
     append_num(numbering, num_id, abstract_id, /*start_override=*/1);
     body_list_num_id_ = num_id;
   } catch (const std::exception& e) {
-    VLOG_WARN(logger(), "Не удалось настроить нумерацию списка: {}", e.what());
+    VLOG_WARN(document_setup_logger(), "Не удалось настроить нумерацию списка: {}", e.what());
   }
 }
 

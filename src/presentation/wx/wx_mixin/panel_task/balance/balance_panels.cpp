@@ -17,6 +17,7 @@
 #include "presentation/wx/wx_mixin/panel_task/balance/data_co_dialog.h"
 #include "presentation/wx/wx_mixin/panel_task/card_type.h"
 #include "presentation/wx/wx_mixin/panel_task/fresh_values.h"
+#include "presentation/wx/wx_mixin/panel_task/panel_borders.h"
 #include "presentation/wx/wx_mixin/panel_task/results/text_fields.h"
 #include "presentation/wx/wx_mixin/panel_task/workspace_host.h"
 #include "presentation/wx/wx_text.h"
@@ -26,18 +27,12 @@
 namespace velto::gui {
 namespace {
 
-constexpr int BORDER = 2;
 constexpr const char* LOADING_TEXT = "Загрузка справочных данных БМ…";
 
-template <class Member>
-std::string key_of(Member member) {
-  return std::string(enum_name(member));
-}
-
-const std::string OES = key_of(KeyPanelBM::OES);
-const std::string COEFF_TEMP = key_of(KeyPanelBM::COEFF_TEMP);
-const std::string COEFF_AND_TEMP = key_of(KeyPanelBM::COEFF_AND_TEMP);
-const std::string BALANCE = key_of(KeyPanelBM::BALANCE_POWER_SIPR);
+const std::string OES = enum_name_text(KeyPanelBM::OES);
+const std::string COEFF_TEMP = enum_name_text(KeyPanelBM::COEFF_TEMP);
+const std::string COEFF_AND_TEMP = enum_name_text(KeyPanelBM::COEFF_AND_TEMP);
+const std::string BALANCE = enum_name_text(KeyPanelBM::BALANCE_POWER_SIPR);
 
 wxWindow* block_panel(wxWindow* parent) {
   auto* block = new wxPanel(parent, wxID_ANY);
@@ -80,13 +75,13 @@ wxComboBox* PanelBM::add_choice(wxWindow* parent, wxSizer* sizer, const std::str
 
 void PanelBM::fill(wxSizer* sizer, wxWindow* panel) {
   sizer->Add(UIHelper::create_styled_static_text(panel, to_wx("Название раздела:")), 0, wxLEFT | wxTOP, BORDER);
-  add_resizable_text(*this, panel, sizer, key_of(KeyPanelBM::SECTION_TITLE), 20, "Название раздела");
+  add_resizable_text(*this, panel, sizer, enum_name_text(KeyPanelBM::SECTION_TITLE), 20, "Название раздела");
 
   const auto flag = [this](const std::string& key) {
     const yaml::Node* stored = value.find(key);
     return stored != nullptr && stored->is_bool() && stored->as_bool();
   };
-  add_check_box(panel, sizer, "из СИПР", key_of(KeyPanelBM::FROM_SIPR), flag(key_of(KeyPanelBM::FROM_SIPR)));
+  add_check_box(panel, sizer, "из СИПР", enum_name_text(KeyPanelBM::FROM_SIPR), flag(enum_name_text(KeyPanelBM::FROM_SIPR)));
   from_sipr_ = wxDynamicCast(widgets.back().second, wxCheckBox);
   sipr_block_ = block_panel(panel);
   wxSizer* sipr = sipr_block_->GetSizer();
@@ -98,26 +93,26 @@ void PanelBM::fill(wxSizer* sizer, wxWindow* panel) {
   status_ = UIHelper::create_styled_static_text(panel, to_wx(LOADING_TEXT), std::nullopt, false);
   sizer->Add(status_, 0, wxALL, BORDER);
 
-  add_check_box(panel, sizer, "из РМ", key_of(KeyPanelBM::FROM_RM), flag(key_of(KeyPanelBM::FROM_RM)));
+  add_check_box(panel, sizer, "из РМ", enum_name_text(KeyPanelBM::FROM_RM), flag(enum_name_text(KeyPanelBM::FROM_RM)));
   from_rm_ = wxDynamicCast(widgets.back().second, wxCheckBox);
   rm_block_ = block_panel(panel);
   wxSizer* rm = rm_block_->GetSizer();
   wxArrayString scopes;
   for (const char* scope : {"Районы", "Объединения", "Территории"}) scopes.Add(to_wx(scope));
   auto* scope = new FormatRadioGroup(rm_block_, to_wx("Выбор"), scopes, 1);
-  const yaml::Node* stored_scope = value.find(key_of(KeyPanelBM::RM_SCOPE));
+  const yaml::Node* stored_scope = value.find(enum_name_text(KeyPanelBM::RM_SCOPE));
   const int index = stored_scope != nullptr && stored_scope->is_text() ? scope->FindString(to_wx(stored_scope->as_text()))
                                                                       : 0;
   scope->SetSelection(index == wxNOT_FOUND ? 0 : index);
   rm->Add(scope, 0, wxALL, BORDER);
-  widgets.emplace_back(key_of(KeyPanelBM::RM_SCOPE), scope);
+  widgets.emplace_back(enum_name_text(KeyPanelBM::RM_SCOPE), scope);
   StyledInputOptions number;
   number.height = 22;
   number.tooltip = "Номер района/территории/объединения";
   auto [field, frame] = create_styled_input(rm_block_, wxCLASSINFO(wxTextCtrl), number);
   frame->SetToolTip(to_wx(number.tooltip));
   rm->Add(frame, 0, wxEXPAND | wxALL, BORDER);
-  widgets.emplace_back(key_of(KeyPanelBM::RM_TABLE_SAMPLE), field);
+  widgets.emplace_back(enum_name_text(KeyPanelBM::RM_TABLE_SAMPLE), field);
   sizer->Add(rm_block_, 0, wxEXPAND | wxLEFT, 10);
 
   for (wxCheckBox* box : {from_sipr_, from_rm_})
@@ -241,19 +236,19 @@ PanelType PanelBRM::panel_type() {
 
 void PanelBRM::fill(wxSizer* sizer, wxWindow* panel) {
   sizer->Add(UIHelper::create_styled_static_text(panel, to_wx("Название раздела:")), 0, wxLEFT | wxTOP, BORDER);
-  add_resizable_text(*this, panel, sizer, key_of(KeyPanelBRM::SECTION_TITLE), 20, "Название раздела");
-  add_resizable_text(*this, panel, sizer, key_of(KeyPanelBRM::TABLE_NAME_BALANCE), 22,
+  add_resizable_text(*this, panel, sizer, enum_name_text(KeyPanelBRM::SECTION_TITLE), 20, "Название раздела");
+  add_resizable_text(*this, panel, sizer, enum_name_text(KeyPanelBRM::TABLE_NAME_BALANCE), 22,
                      "Название таблицы баланса реактивной мощности. В квадратных скобках указать номер таблицы.");
-  add_resizable_text(*this, panel, sizer, key_of(KeyPanelBRM::TABLE_NAME_VOLTAGE), 22,
+  add_resizable_text(*this, panel, sizer, enum_name_text(KeyPanelBRM::TABLE_NAME_VOLTAGE), 22,
                      "Название таблицы анализа уровней напряжения. В квадратных скобках указать номер таблицы.");
-  const yaml::Node* split = value.find(key_of(KeyPanelBRM::SPLIT_BY_YEAR));
-  add_check_box(panel, sizer, "Разделить таблицы по годам", key_of(KeyPanelBRM::SPLIT_BY_YEAR),
+  const yaml::Node* split = value.find(enum_name_text(KeyPanelBRM::SPLIT_BY_YEAR));
+  add_check_box(panel, sizer, "Разделить таблицы по годам", enum_name_text(KeyPanelBRM::SPLIT_BY_YEAR),
                 split != nullptr && split->is_bool() && split->as_bool());
   sizer->Add(UIHelper::create_styled_static_text(panel, to_wx("Выборка в таблице узлы и районы")), 0, wxLEFT | wxTOP,
              BORDER);
-  add_resizable_text(*this, panel, sizer, key_of(KeyPanelBRM::SELECTION), 30, "например, na=1");
+  add_resizable_text(*this, panel, sizer, enum_name_text(KeyPanelBRM::SELECTION), 30, "например, na=1");
 }
 
-FieldRules PanelBRM::get_field_rules() const { return {{key_of(KeyPanelBRM::SELECTION), SELECTION_RULE()}}; }
+FieldRules PanelBRM::get_field_rules() const { return {{enum_name_text(KeyPanelBRM::SELECTION), SELECTION_RULE()}}; }
 
 }  // namespace velto::gui

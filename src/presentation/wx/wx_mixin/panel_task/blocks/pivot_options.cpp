@@ -6,13 +6,12 @@
 #include <wx/stattext.h>
 
 #include "presentation/wx/style/ui_helper.h"
+#include "presentation/wx/wx_mixin/panel_task/panel_borders.h"
 #include "presentation/wx/wx_text.h"
 #include "vocabulary/constants/panels/panel_field.h"
 
 namespace velto::gui {
 namespace {
-
-constexpr int BORDER = 2;
 
 bool stored_or_default(const yaml::Node& value, const std::string& key, const PanelField& field) {
   const yaml::Node* stored = value.find(key);

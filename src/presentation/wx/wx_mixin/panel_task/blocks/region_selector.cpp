@@ -21,7 +21,7 @@
 namespace velto::gui {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& region_selector_logger() {
   static const auto instance = log::get("velto.presentation.wx.region_selector");
   return instance;
 }
@@ -174,7 +174,7 @@ void RegionSelectionDialog::on_show(wxShowEvent& event) {
   try {
     apply_title_bar_theme(GetHandle(), USER.ui_color.get_theme() == "dark");
   } catch (const std::exception& error) {
-    VLOG_DEBUG(logger(), "Не удалось применить тему заголовка диалога регионов: {}", error.what());
+    VLOG_DEBUG(region_selector_logger(), "Не удалось применить тему заголовка диалога регионов: {}", error.what());
   }
 }
 

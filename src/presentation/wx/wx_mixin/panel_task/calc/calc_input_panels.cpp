@@ -14,6 +14,7 @@
 #include "core/text/case.h"
 #include "presentation/wx/style/ui_helper.h"
 #include "presentation/wx/wx_mixin/panel_task/fresh_values.h"
+#include "presentation/wx/wx_mixin/panel_task/panel_borders.h"
 #include "presentation/wx/wx_mixin/panel_task/workspace_host.h"
 #include "presentation/wx/wx_text.h"
 #include "vocabulary/constants/panels/keys_calc.h"
@@ -23,7 +24,6 @@
 namespace velto::gui {
 namespace {
 
-constexpr int BORDER = 2;
 constexpr int FIELD_HEIGHT = 18;
 constexpr const char* AUTO_CHOICE_LABEL = "Определить в соответствии с выборкой в таблице узлы ";
 

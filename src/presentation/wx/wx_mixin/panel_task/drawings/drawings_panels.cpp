@@ -13,6 +13,7 @@
 #include "presentation/wx/style/ui_helper.h"
 #include "presentation/wx/wx_mixin/panel_task/card_type.h"
 #include "presentation/wx/wx_mixin/panel_task/held_values.h"
+#include "presentation/wx/wx_mixin/panel_task/panel_borders.h"
 #include "presentation/wx/wx_mixin/panel_task/workspace_host.h"
 #include "presentation/wx/wx_text.h"
 #include "vocabulary/constants/panels/keys_calc.h"
@@ -22,13 +23,10 @@
 namespace velto::gui {
 namespace {
 
-constexpr int BORDER = 2;
 
-std::string key_of(KeyPanelDrawings member) { return std::string(enum_name(member)); }
-
-const std::string PATTERN = key_of(KeyPanelDrawings::DRAWINGS_NAME_PATTERN);
-const std::string TITLE = key_of(KeyPanelDrawings::DOCX_TITLE);
-const std::string SUFFIX = key_of(KeyPanelDrawings::DOCX_FILE_SUFFIX);
+const std::string PATTERN = enum_name_text(KeyPanelDrawings::DRAWINGS_NAME_PATTERN);
+const std::string TITLE = enum_name_text(KeyPanelDrawings::DOCX_TITLE);
+const std::string SUFFIX = enum_name_text(KeyPanelDrawings::DOCX_FILE_SUFFIX);
 const std::string CHOICE_KEY(enum_name(KeyPanelTKZGraphics::CHOICE));
 const std::string ONLY_RM_KEY(enum_name(KeyPanelTKZGraphics::ONLY_RM_FOR_GRAPHICS));
 constexpr std::string_view DOCX_FILE_SUFFIX_DEFAULT = "Токи КЗ в графическом виде";
@@ -57,11 +55,11 @@ PanelDrawings::PanelDrawings(const PanelType& type, WorkspaceHost* app, std::str
     : PanelTask(type, app), start_value(std::move(start)) {}
 
 void PanelDrawings::init_dxf_and_docx_defaults() {
-  value.set(key_of(KeyPanelDrawings::SAVE_DXF), true);
-  value.set(key_of(KeyPanelDrawings::SAVE_PDF), false);
-  value.set(key_of(KeyPanelDrawings::DXF_PARAMETERS), "");
-  value.set(key_of(KeyPanelDrawings::DOCX_FORMAT), std::string(DRAWINGS_DOCX_FORMATS[0]));
-  value.set(key_of(KeyPanelDrawings::DOCX_ORIENTATION), std::string(DRAWINGS_DOCX_ORIENTATIONS[1]));
+  value.set(enum_name_text(KeyPanelDrawings::SAVE_DXF), true);
+  value.set(enum_name_text(KeyPanelDrawings::SAVE_PDF), false);
+  value.set(enum_name_text(KeyPanelDrawings::DXF_PARAMETERS), "");
+  value.set(enum_name_text(KeyPanelDrawings::DOCX_FORMAT), std::string(DRAWINGS_DOCX_FORMATS[0]));
+  value.set(enum_name_text(KeyPanelDrawings::DOCX_ORIENTATION), std::string(DRAWINGS_DOCX_ORIENTATIONS[1]));
   value.set(TITLE, std::string(panel_data::DOCX_TITLE_DEFAULT));
 }
 
@@ -103,19 +101,19 @@ void PanelDrawings::fill_docx_format_and_orientation(wxSizer* sizer, wxWindow* p
   block->SetBackgroundColour(panel->GetBackgroundColour());
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   const std::array<std::string_view, 2> formats{"A4", "A3"};
-  widgets.emplace_back(key_of(KeyPanelDrawings::DOCX_FORMAT),
+  widgets.emplace_back(enum_name_text(KeyPanelDrawings::DOCX_FORMAT),
                        add_pair_radio(block, row, "Формат листа:", formats,
-                                      text_value(value, key_of(KeyPanelDrawings::DOCX_FORMAT))));
-  widgets.emplace_back(key_of(KeyPanelDrawings::DOCX_ORIENTATION),
+                                      text_value(value, enum_name_text(KeyPanelDrawings::DOCX_FORMAT))));
+  widgets.emplace_back(enum_name_text(KeyPanelDrawings::DOCX_ORIENTATION),
                        add_pair_radio(block, row, "Ориентация:", DRAWINGS_DOCX_ORIENTATIONS,
-                                      text_value(value, key_of(KeyPanelDrawings::DOCX_ORIENTATION))));
+                                      text_value(value, enum_name_text(KeyPanelDrawings::DOCX_ORIENTATION))));
   block->SetSizer(row);
   sizer->Add(block, 0, wxALL, BORDER);
 }
 
 void PanelDrawings::fill_dxf_checkbox(wxSizer* sizer, wxWindow* panel) {
   dxf_box_ = add_flag(panel, sizer, "Сохранять docx (необходима загрузка файла .grf)",
-                      key_of(KeyPanelDrawings::SAVE_DXF));
+                      enum_name_text(KeyPanelDrawings::SAVE_DXF));
   dxf_box_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) {
     event.Skip();
     on_dxf_checkbox_change();
@@ -123,11 +121,11 @@ void PanelDrawings::fill_dxf_checkbox(wxSizer* sizer, wxWindow* panel) {
 }
 
 void PanelDrawings::fill_pdf_checkbox(wxSizer* sizer, wxWindow* panel) {
-  pdf_box_ = add_flag(panel, sizer, "Сохранять PDF (из docx)", key_of(KeyPanelDrawings::SAVE_PDF));
+  pdf_box_ = add_flag(panel, sizer, "Сохранять PDF (из docx)", enum_name_text(KeyPanelDrawings::SAVE_PDF));
 }
 
 void PanelDrawings::fill_dxf_parameters(wxSizer* sizer, wxWindow* panel) {
-  const std::string key = key_of(KeyPanelDrawings::DXF_PARAMETERS);
+  const std::string key = enum_name_text(KeyPanelDrawings::DXF_PARAMETERS);
   dxf_label_ = UIHelper::create_styled_static_text(panel, to_wx("Выбор области графики:"));
   sizer->Add(dxf_label_, 0, wxALL, BORDER);
   StyledInputOptions options;
@@ -144,7 +142,7 @@ void PanelDrawings::fill_dxf_parameters(wxSizer* sizer, wxWindow* panel) {
 void PanelDrawings::on_dxf_checkbox_change() {
   const bool on = dxf_box_ == nullptr || dxf_box_->GetValue();
   if (dxf_label_ != nullptr) dxf_label_->Show(on);
-  const auto frame = frames.find(key_of(KeyPanelDrawings::DXF_PARAMETERS));
+  const auto frame = frames.find(enum_name_text(KeyPanelDrawings::DXF_PARAMETERS));
   if (frame != frames.end()) frame->second->Show(on);
   if (pdf_box_ != nullptr) pdf_box_->Show(on);
   if (dxf_box_ != nullptr && dxf_box_->GetParent() != nullptr) dxf_box_->GetParent()->Layout();
@@ -181,10 +179,10 @@ void PanelSaveDrawingsRM::fill(wxSizer* sizer, wxWindow* panel) {
 PanelSaveDrawings::PanelSaveDrawings(const PanelType& type, WorkspaceHost* app)
     : PanelDrawings(type, app, std::string(panel_data::DRAWINGS_PATTERN_CALC)) {
   for (const KeyPanelDrawings member : {KeyPanelDrawings::VIOLATIONS_ONLY, KeyPanelDrawings::SAVE_RG2})
-    value.set(key_of(member), true);
+    value.set(enum_name_text(member), true);
   for (const KeyPanelDrawings member :
        {KeyPanelDrawings::SAVE_ALL_SRS, KeyPanelDrawings::SAVE_INITIAL_MODES, KeyPanelDrawings::SAVE_DATA_DRAWINGS})
-    value.set(key_of(member), false);
+    value.set(enum_name_text(member), false);
   value.set(PATTERN, start_value);
   init_dxf_and_docx_defaults();
 }
@@ -196,18 +194,18 @@ PanelType PanelSaveDrawings::panel_type() {
 
 void PanelSaveDrawings::fill(wxSizer* sizer, wxWindow* panel) {
   fill_docx_title(sizer, panel);
-  all_srs_ = add_flag(panel, sizer, "Сохранять все СРС", key_of(KeyPanelDrawings::SAVE_ALL_SRS));
-  initial_modes_ = add_flag(panel, sizer, "Сохранять исходные режимы", key_of(KeyPanelDrawings::SAVE_INITIAL_MODES));
+  all_srs_ = add_flag(panel, sizer, "Сохранять все СРС", enum_name_text(KeyPanelDrawings::SAVE_ALL_SRS));
+  initial_modes_ = add_flag(panel, sizer, "Сохранять исходные режимы", enum_name_text(KeyPanelDrawings::SAVE_INITIAL_MODES));
   violations_only_ = add_flag(panel, sizer, "Сохранять СРС с отклонениями от допустимых значений",
-                              key_of(KeyPanelDrawings::VIOLATIONS_ONLY));
+                              enum_name_text(KeyPanelDrawings::VIOLATIONS_ONLY));
   data_drawings_ = add_flag(panel, sizer, "Сохранять данные для создания рисунков (если потребуются)",
-                            key_of(KeyPanelDrawings::SAVE_DATA_DRAWINGS));
+                            enum_name_text(KeyPanelDrawings::SAVE_DATA_DRAWINGS));
   warning_ = UIHelper::create_styled_static_text(panel, to_wx(WARNING));
   warning_->SetForegroundColour(UIHelper::get_color("OFF"));
   sizer->Add(warning_, 0, wxALL, BORDER);
   base_fill_drawings(sizer, panel);
   fill_docx_format_and_orientation(sizer, panel);
-  add_flag(panel, sizer, "Сохранять в формате RG2", key_of(KeyPanelDrawings::SAVE_RG2));
+  add_flag(panel, sizer, "Сохранять в формате RG2", enum_name_text(KeyPanelDrawings::SAVE_RG2));
   fill_dxf_checkbox(sizer, panel);
   fill_pdf_checkbox(sizer, panel);
   fill_dxf_parameters(sizer, panel);

@@ -22,8 +22,8 @@ namespace {
 
 constexpr int COMMANDS_W = 190;
 constexpr int EXAMPLES_W = 400;
-constexpr int ROW_H = 22;
-constexpr int ROWS_MAX = 22;
+constexpr int SELECTOR_ROW_H = 22;
+constexpr int SELECTOR_ROWS_MAX = 22;
 constexpr int SEARCH_H = 30;
 constexpr const char* NO_EXAMPLES = "(нет примеров)";
 constexpr const char* NO_MATCHES = "(нет совпадений)";
@@ -140,7 +140,7 @@ void CmdSelector::on_paint(wxPaintEvent&) {
 // --- CmdPopup
 
 CmdPopup::CmdPopup(CmdSelector* selector) : TopPopup(selector), selector_(selector), filtered_(ALL_CMD_NAMES()) {
-  const int list_h = std::min<int>(static_cast<int>(filtered_.size()), ROWS_MAX) * ROW_H;
+  const int list_h = std::min<int>(static_cast<int>(filtered_.size()), SELECTOR_ROWS_MAX) * SELECTOR_ROW_H;
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   search_ = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(-1, SEARCH_H - 8),
                            wxBORDER_NONE | wxTE_PROCESS_ENTER);
@@ -164,7 +164,7 @@ CmdPopup::CmdPopup(CmdSelector* selector) : TopPopup(selector), selector_(select
   header->SetForegroundColour(UIHelper::get_color("TEXT_SECONDARY"));
   column->Add(header, 0, wxTOP, 3);
   const int header_h = header->GetBestSize().GetHeight() + 3;
-  examples_ = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxSize(EXAMPLES_W, std::max(list_h - header_h, ROW_H)),
+  examples_ = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxSize(EXAMPLES_W, std::max(list_h - header_h, SELECTOR_ROW_H)),
                             wxArrayString(), wxLB_SINGLE | wxBORDER_NONE | wxLB_HSCROLL);
   examples_->SetFont(UIFonts::small());
   examples_->SetForegroundColour(UIHelper::get_color("TEXT_PRIMARY"));

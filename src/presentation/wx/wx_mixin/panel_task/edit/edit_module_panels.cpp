@@ -21,6 +21,7 @@
 #include "presentation/wx/style/ui_helper.h"
 #include "presentation/wx/wx_mixin/panel_task/edit/filter_line.h"
 #include "presentation/wx/wx_mixin/panel_task/fresh_values.h"
+#include "presentation/wx/wx_mixin/panel_task/panel_borders.h"
 #include "presentation/wx/wx_text.h"
 #include "vocabulary/constants/panels/keys_model_edit.h"
 #include "vocabulary/constants/panels/panel_names.h"
@@ -28,8 +29,6 @@
 namespace velto::gui {
 namespace {
 
-constexpr int BORDER = 2;
-constexpr int LABEL_BORDER = 7;
 constexpr const char* VALUE_KEY = "VALUE";
 
 template <class Card, class Name>

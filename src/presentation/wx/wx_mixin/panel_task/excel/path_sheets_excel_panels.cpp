@@ -16,6 +16,7 @@
 #include "presentation/wx/wx_mixin/panel_task/blocks/region_selector.h"
 #include "presentation/wx/wx_mixin/panel_task/card_type.h"
 #include "presentation/wx/wx_mixin/panel_task/fresh_values.h"
+#include "presentation/wx/wx_mixin/panel_task/panel_borders.h"
 #include "presentation/wx/wx_mixin/panel_task/results/text_fields.h"
 #include "presentation/wx/wx_text.h"
 #include "vocabulary/constants/panels/keys_model_edit.h"
@@ -25,8 +26,6 @@
 namespace velto::gui {
 namespace {
 
-constexpr int BORDER = 2;
-constexpr int LABEL_BORDER = 7;
 const std::string PATH_XL(enum_name(KeyPanelXL::PATH_XL));
 const std::string SHEETS(enum_name(KeyPanelXL::SHEETS));
 const std::string PATH_XL_SAVE(enum_name(KeyPanelXL::PATH_XL_SAVE));

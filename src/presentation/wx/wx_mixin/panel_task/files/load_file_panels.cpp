@@ -13,6 +13,7 @@
 #include "presentation/wx/style/ui_helper.h"
 #include "presentation/wx/wx_mixin/panel_task/card_type.h"
 #include "presentation/wx/wx_mixin/panel_task/fresh_values.h"
+#include "presentation/wx/wx_mixin/panel_task/panel_borders.h"
 #include "presentation/wx/wx_text.h"
 #include "vocabulary/constants/panels/keys_graph.h"
 #include "vocabulary/constants/panels/keys_model_edit.h"
@@ -21,13 +22,6 @@
 
 namespace velto::gui {
 namespace {
-
-constexpr int BORDER = 2;
-
-template <class Member>
-std::string key_of(Member member) {
-  return std::string(enum_name(member));
-}
 
 void add_setting_check_box(PanelTask& card, wxWindow* panel, wxSizer* sizer, const std::string& key) {
   const yaml::Node* stored = card.value.find(key);
@@ -46,13 +40,13 @@ void PanelLoadFile::fill(wxSizer* sizer, wxWindow* panel) {
   auto [picker, frame] = create_styled_picker(panel, wxCLASSINFO(wxFilePickerCtrl), options);
   file_picker = static_cast<wxFilePickerCtrl*>(picker);
   sizer->Add(frame, 0, wxEXPAND | wxALL, BORDER);
-  widgets.emplace_back(key_of(KeyPanelFile::PATH_FILE), picker);
+  widgets.emplace_back(enum_name_text(KeyPanelFile::PATH_FILE), picker);
   additional_fill(sizer, panel);
 }
 
 FieldRules PanelLoadFile::get_field_rules() const {
   if (!file_required()) return {};
-  return {{key_of(KeyPanelFile::PATH_FILE), FieldRule(true)}};
+  return {{enum_name_text(KeyPanelFile::PATH_FILE), FieldRule(true)}};
 }
 
 PanelType PanelLoadFileTask::panel_type() {
@@ -69,7 +63,7 @@ std::string PanelLoadFileTask::wildcard() const {
 }
 
 void PanelLoadFileTask::additional_fill(wxSizer* sizer, wxWindow* panel) {
-  add_setting_check_box(*this, panel, sizer, key_of(KeyPanelFile::SETT_FROM_TASK));
+  add_setting_check_box(*this, panel, sizer, enum_name_text(KeyPanelFile::SETT_FROM_TASK));
 }
 
 PanelType PanelLoadFileRastrWin::panel_type() {
@@ -94,7 +88,7 @@ std::optional<std::string> PanelLoadFileRastrWin::refusal_for(const std::string&
 }
 
 void PanelLoadFileRastrWin::additional_fill(wxSizer* sizer, wxWindow* panel) {
-  const std::string key = key_of(KeyPanelLoadFileRastrWin::SAVE_WITH_NAME_RM);
+  const std::string key = enum_name_text(KeyPanelLoadFileRastrWin::SAVE_WITH_NAME_RM);
   const yaml::Node* stored = value.find(key);
   add_check_box(panel, sizer, "При сохранении РМ сохранять загруженный файл с именем РМ и расширением файла.", key,
                 stored != nullptr && stored->is_bool() && stored->as_bool());
@@ -104,7 +98,7 @@ void PanelLoadFileRastrWin::additional_fill(wxSizer* sizer, wxWindow* panel) {
     if (!refusal) return;
     Dialogs::dialog_ok("Ошибка", *refusal);
     file_picker->SetPath(wxString());
-    _validate_field(key_of(KeyPanelFile::PATH_FILE));
+    _validate_field(enum_name_text(KeyPanelFile::PATH_FILE));
   });
 }
 
@@ -134,11 +128,11 @@ void PanelGuiNX::additional_fill(wxSizer* sizer, wxWindow* panel) {
            wxALIGN_CENTER_VERTICAL | wxALL, 5);
   auto [field, frame] = create_styled_input(panel, wxCLASSINFO(wxTextCtrl));
   row->Add(frame, 1, wxALIGN_CENTER_VERTICAL | wxALL, BORDER);
-  widgets.emplace_back(key_of(KeyPanelGuiNX::PARAMETERS), field);
+  widgets.emplace_back(enum_name_text(KeyPanelGuiNX::PARAMETERS), field);
   sizer->Add(row, 0, wxEXPAND);
   for (const KeyPanelGuiNX member : {KeyPanelGuiNX::CREATE_VIS_JS, KeyPanelGuiNX::CREATE_GEPHI}) {
     const yaml::Node* stored = value.find(enum_name(member));
-    add_check_box(panel, sizer, std::string(enum_value(member).label), key_of(member),
+    add_check_box(panel, sizer, std::string(enum_value(member).label), enum_name_text(member),
                   stored != nullptr && stored->is_bool() ? stored->as_bool() : enum_value(member).default_value.is_on());
   }
 }
@@ -163,12 +157,12 @@ void PanelLoadFolder::fill(wxSizer* sizer, wxWindow* panel) {
   options.label = std::string(CHOICE_FOLDER_lABEL);
   auto [picker, frame] = create_styled_picker(panel, wxCLASSINFO(wxDirPickerCtrl), options);
   sizer->Add(frame, 0, wxEXPAND | wxALL, BORDER);
-  widgets.emplace_back(key_of(KeyPanelFolder::PATH_FOlDER), picker);
-  add_setting_check_box(*this, panel, sizer, key_of(KeyPanelFolder::SETT_FROM_TASK));
+  widgets.emplace_back(enum_name_text(KeyPanelFolder::PATH_FOlDER), picker);
+  add_setting_check_box(*this, panel, sizer, enum_name_text(KeyPanelFolder::SETT_FROM_TASK));
 }
 
 FieldRules PanelLoadFolder::get_field_rules() const {
-  return {{key_of(KeyPanelFolder::PATH_FOlDER), FieldRule(true)}};
+  return {{enum_name_text(KeyPanelFolder::PATH_FOlDER), FieldRule(true)}};
 }
 
 PanelType PanelLoadFolderTask::panel_type() {

@@ -10,6 +10,7 @@
 #include "presentation/wx/style/ui_helper.h"
 #include "presentation/wx/wx_mixin/panel_task/card_type.h"
 #include "presentation/wx/wx_mixin/panel_task/fresh_values.h"
+#include "presentation/wx/wx_mixin/panel_task/panel_borders.h"
 #include "presentation/wx/wx_text.h"
 #include "vocabulary/constants/panels/keys_graph.h"
 #include "vocabulary/constants/panels/panel_names.h"
@@ -17,7 +18,6 @@
 namespace velto::gui {
 namespace {
 
-constexpr int BORDER = 2;
 const std::string NODE_KEY(enum_name(KeyPanelNetworkStructure::CHOOSE_IN_RM_NODE));
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "presentation/wx/wx_mixin/panel_task/card_type.h"
 #include "presentation/wx/wx_mixin/panel_task/files/network_structure_panel.h"
 #include "presentation/wx/wx_mixin/panel_task/fresh_values.h"
+#include "presentation/wx/wx_mixin/panel_task/panel_borders.h"
 #include "presentation/wx/wx_mixin/panel_task/workspace_host.h"
 #include "presentation/wx/wx_text.h"
 #include "vocabulary/constants/panels/keys_graph.h"
@@ -25,15 +26,8 @@
 namespace velto::gui {
 namespace {
 
-constexpr int BORDER = 2;
-
-template <class Member>
-std::string key_of(Member member) {
-  return std::string(enum_name(member));
-}
-
-const std::string REGION = key_of(KeyPanelDXF::REGION_NAME);
-const std::string TILE_SOURCE = key_of(KeyPanelDXF::TILE_SOURCE);
+const std::string REGION = enum_name_text(KeyPanelDXF::REGION_NAME);
+const std::string TILE_SOURCE = enum_name_text(KeyPanelDXF::TILE_SOURCE);
 
 wxTextCtrl* add_parameter_text(PanelTask& card, wxWindow* panel, wxSizer* sizer, const std::string& key,
                                wxWindow** frame_out) {
@@ -77,11 +71,11 @@ const char* const PanelCreateMapToDXF::UNDERLAY_TEXT =
     "# Значение zoom обычно принимает значения от 11 (для области) до 13 (для города).";
 
 PanelCreateMapToDXF::PanelCreateMapToDXF(const PanelType& type, WorkspaceHost* app) : PanelTask(type, app) {
-  value.set(key_of(KeyPanelDXF::SET_REGION_NAME), OBJECT_SIZE_TEXT);
+  value.set(enum_name_text(KeyPanelDXF::SET_REGION_NAME), OBJECT_SIZE_TEXT);
   set_fresh_values(value, FRESH_KEY_PANEL_DXF);
   value.set(TILE_SOURCE, std::string(grid::TILE_SOURCE_AUTO_LABEL));
-  value.set(key_of(KeyPanelDXF::MAP_PARAMETERS), UNDERLAY_TEXT);
-  value.set(key_of(KeyPanelDXF::SAVE_TO), text::path_text(std::filesystem::current_path() / "map"));
+  value.set(enum_name_text(KeyPanelDXF::MAP_PARAMETERS), UNDERLAY_TEXT);
+  value.set(enum_name_text(KeyPanelDXF::SAVE_TO), text::path_text(std::filesystem::current_path() / "map"));
 }
 
 PanelType PanelCreateMapToDXF::panel_type() {
@@ -99,9 +93,9 @@ void PanelCreateMapToDXF::fill(wxSizer* sizer, wxWindow* panel) {
   sizer->Add(region_frame, 0, wxEXPAND | wxALL, BORDER);
   widgets.emplace_back(REGION, region);
 
-  add_parameter_text(*this, panel, sizer, key_of(KeyPanelDXF::SET_REGION_NAME), nullptr);
-  const yaml::Node* stored_add = value.find(key_of(KeyPanelDXF::ADD_MAP));
-  add_check_box(panel, sizer, "Добавить растровую подложку карты", key_of(KeyPanelDXF::ADD_MAP),
+  add_parameter_text(*this, panel, sizer, enum_name_text(KeyPanelDXF::SET_REGION_NAME), nullptr);
+  const yaml::Node* stored_add = value.find(enum_name_text(KeyPanelDXF::ADD_MAP));
+  add_check_box(panel, sizer, "Добавить растровую подложку карты", enum_name_text(KeyPanelDXF::ADD_MAP),
                 stored_add != nullptr && stored_add->is_bool() && stored_add->as_bool());
   add_map_ = wxDynamicCast(widgets.back().second, wxCheckBox);
 
@@ -125,12 +119,12 @@ void PanelCreateMapToDXF::fill(wxSizer* sizer, wxWindow* panel) {
   tile_row_ = row;
 
   wxWindow* map_frame = nullptr;
-  add_parameter_text(*this, panel, sizer, key_of(KeyPanelDXF::MAP_PARAMETERS), &map_frame);
+  add_parameter_text(*this, panel, sizer, enum_name_text(KeyPanelDXF::MAP_PARAMETERS), &map_frame);
   map_frame_ = map_frame;
-  const yaml::Node* stored_kml = value.find(key_of(KeyPanelDXF::ADD_KML));
-  add_check_box(panel, sizer, "Сохранить метки в формате KML (для SASPlanet)", key_of(KeyPanelDXF::ADD_KML),
+  const yaml::Node* stored_kml = value.find(enum_name_text(KeyPanelDXF::ADD_KML));
+  add_check_box(panel, sizer, "Сохранить метки в формате KML (для SASPlanet)", enum_name_text(KeyPanelDXF::ADD_KML),
                 stored_kml != nullptr && stored_kml->is_bool() && stored_kml->as_bool());
-  add_folder(*this, panel, sizer, "Путь для сохранения файлов:", key_of(KeyPanelDXF::SAVE_TO));
+  add_folder(*this, panel, sizer, "Путь для сохранения файлов:", enum_name_text(KeyPanelDXF::SAVE_TO));
   add_map_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) {
     event.Skip();
     show_underlay();
@@ -181,9 +175,9 @@ void PanelCreateGrfForRm::additional_fill(wxSizer* sizer, wxWindow* panel) {
   regions_ = add_region_selector(*this, panel, sizer);
   add_node_filter_row(*this, panel, sizer,
                       "Условие выборки узлов (например: npa=2).\nПримыкающие ветви включаются в анализ автоматически.");
-  add_folder(*this, panel, sizer, "Путь для сохранения .grf:", key_of(KeyPanelCreateGrfRm::SAVE_TO));
-  const yaml::Node* merge = value.find(key_of(KeyPanelCreateGrfRm::MERGE_CLUSTERS));
-  add_check_box(panel, sizer, "Сблизить объекты", key_of(KeyPanelCreateGrfRm::MERGE_CLUSTERS),
+  add_folder(*this, panel, sizer, "Путь для сохранения .grf:", enum_name_text(KeyPanelCreateGrfRm::SAVE_TO));
+  const yaml::Node* merge = value.find(enum_name_text(KeyPanelCreateGrfRm::MERGE_CLUSTERS));
+  add_check_box(panel, sizer, "Сблизить объекты", enum_name_text(KeyPanelCreateGrfRm::MERGE_CLUSTERS),
                 merge != nullptr && merge->is_bool() && merge->as_bool());
   add_ai_helper_checkbox(*this, panel, sizer);
 }
@@ -191,7 +185,7 @@ void PanelCreateGrfForRm::additional_fill(wxSizer* sizer, wxWindow* panel) {
 FieldRules PanelCreateGrfForRm::get_field_rules() const {
   FieldRules rules = PanelLoadFile::get_field_rules();
   rules.emplace_back(std::string(enum_name(KeyPanelNetworkStructure::CHOOSE_IN_RM_NODE)), NODE_FILTER_RULE());
-  rules.emplace_back(key_of(KeyPanelCreateGrfRm::SAVE_TO), FieldRule(true));
+  rules.emplace_back(enum_name_text(KeyPanelCreateGrfRm::SAVE_TO), FieldRule(true));
   return rules;
 }
 

@@ -16,6 +16,7 @@
 #include "presentation/wx/wx_mixin/panel_task/card_type.h"
 #include "presentation/wx/wx_mixin/panel_task/fresh_values.h"
 #include "presentation/wx/wx_mixin/panel_task/held_values.h"
+#include "presentation/wx/wx_mixin/panel_task/panel_borders.h"
 #include "presentation/wx/wx_mixin/panel_task/workspace_host.h"
 #include "presentation/wx/wx_text.h"
 #include "vocabulary/constants/panels/keys_explanatory_note.h"
@@ -25,16 +26,10 @@
 namespace velto::gui {
 namespace {
 
-constexpr int BORDER = 2;
 constexpr int TEXT_WIDTH = 400;
 
-template <class Member>
-std::string key_of(Member member) {
-  return std::string(enum_name(member));
-}
-
-const std::string FORMAT_KEY = key_of(KeyPanelExplanatoryNote::FORMAT_DESCRIPTION);
-const std::string GROUP_KEY = key_of(KeyPanelExplanatoryNote::GROUP_BY_CONTROLLED_ELEMENTS);
+const std::string FORMAT_KEY = enum_name_text(KeyPanelExplanatoryNote::FORMAT_DESCRIPTION);
+const std::string GROUP_KEY = enum_name_text(KeyPanelExplanatoryNote::GROUP_BY_CONTROLLED_ELEMENTS);
 
 const yaml::Node* find_ignoring_case(const yaml::Node& values, const std::string& key) {
   if (!values.is_mapping()) return nullptr;
@@ -90,7 +85,7 @@ void PanelExplanatoryNoteBase::add_text_row(wxSizer* sizer, wxWindow* panel, con
 }
 
 void PanelExplanatoryNoteBase::_fill_common_fields(wxSizer* sizer, wxWindow* panel) {
-  add_text_row(sizer, panel, "Название раздела:", key_of(KeyPanelExplanatoryNote::SECTION_TITLE));
+  add_text_row(sizer, panel, "Название раздела:", enum_name_text(KeyPanelExplanatoryNote::SECTION_TITLE));
 }
 
 void PanelExplanatoryNoteBase::_fill_format_block(wxSizer* sizer, wxWindow* panel) {
@@ -109,8 +104,8 @@ void PanelExplanatoryNoteBase::_fill_format_block(wxSizer* sizer, wxWindow* pane
   wxPanel* full_row = row_panel(box);
   for (const KeyPanelExplanatoryNote member :
        {KeyPanelExplanatoryNote::GROUP_BY_TEMPERATURE_CONDITIONS, KeyPanelExplanatoryNote::MERGE_EQUIVALENT_SRS})
-    add_check_box(full_row, full_row->GetSizer(), std::string(enum_value(member).label), key_of(member),
-                  stored_flag(key_of(member)));
+    add_check_box(full_row, full_row->GetSizer(), std::string(enum_value(member).label), enum_name_text(member),
+                  stored_flag(enum_name_text(member)));
   box_sizer->Add(full_row, 0, wxEXPAND);
   full_rows_ = {full_row};
   _fill_split_by_options(box_sizer, box);
@@ -123,13 +118,13 @@ void PanelExplanatoryNoteBase::_fill_split_by_options(wxSizer* sizer, wxWindow* 
                              wxALIGN_CENTER_VERTICAL | wxALL, BORDER);
   for (const KeyPanelExplanatoryNote member :
        {KeyPanelExplanatoryNote::SPLIT_BY_TEMPERATURE, KeyPanelExplanatoryNote::SPLIT_BY_SRS})
-    add_check_box(split_row, split_row->GetSizer(), std::string(enum_value(member).label), key_of(member),
-                  stored_flag(key_of(member)));
+    add_check_box(split_row, split_row->GetSizer(), std::string(enum_value(member).label), enum_name_text(member),
+                  stored_flag(enum_name_text(member)));
   sizer->Add(split_row, 0, wxEXPAND);
   wxPanel* group_row = row_panel(panel);
   const KeyPanelExplanatoryNote group = KeyPanelExplanatoryNote::GROUP_CONTROLLED_ELEMENTS;
-  add_check_box(group_row, group_row->GetSizer(), std::string(enum_value(group).label), key_of(group),
-                stored_flag(key_of(group)));
+  add_check_box(group_row, group_row->GetSizer(), std::string(enum_value(group).label), enum_name_text(group),
+                stored_flag(enum_name_text(group)));
   sizer->Add(group_row, 0, wxEXPAND);
   maximum_rows_ = {split_row, group_row};
   format_radio_->Bind(wxEVT_RADIOBOX, [this](wxCommandEvent& event) {
@@ -166,12 +161,12 @@ PanelType PanelExplanatoryNote::panel_type() {
 }
 
 void PanelExplanatoryNote::fill(wxSizer* sizer, wxWindow* panel) {
-  add_text_row(sizer, panel, "Название проекта:", key_of(KeyPanelExplanatoryNote::PROJECT));
+  add_text_row(sizer, panel, "Название проекта:", enum_name_text(KeyPanelExplanatoryNote::PROJECT));
   _fill_common_fields(sizer, panel);
   const KeyPanelExplanatoryNote added = KeyPanelExplanatoryNote::ADD_DISABLED_ELEMENTS;
-  add_check_box(panel, sizer, std::string(enum_value(added).label), key_of(added), stored_flag(key_of(added)));
+  add_check_box(panel, sizer, std::string(enum_value(added).label), enum_name_text(added), stored_flag(enum_name_text(added)));
   const KeyPanelExplanatoryNote drawings = KeyPanelExplanatoryNote::CREATE_DRAWINGS;
-  add_check_box(panel, sizer, std::string(enum_value(drawings).label), key_of(drawings), stored_flag(key_of(drawings)));
+  add_check_box(panel, sizer, std::string(enum_value(drawings).label), enum_name_text(drawings), stored_flag(enum_name_text(drawings)));
   create_drawings_ = wxDynamicCast(widgets.back().second, wxCheckBox);
   StyledInputOptions pattern;
   pattern.height = 22;
@@ -179,7 +174,7 @@ void PanelExplanatoryNote::fill(wxSizer* sizer, wxWindow* panel) {
   auto [field, frame] = create_styled_input(panel, wxCLASSINFO(wxTextCtrl), pattern);
   pattern_frame_ = frame;
   sizer->Add(frame, 0, wxEXPAND | wxALL, BORDER);
-  widgets.emplace_back(key_of(KeyPanelExplanatoryNote::DRAWINGS_NAME_PATTERN), field);
+  widgets.emplace_back(enum_name_text(KeyPanelExplanatoryNote::DRAWINGS_NAME_PATTERN), field);
   create_drawings_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) {
     event.Skip();
     show_pattern();
@@ -229,12 +224,12 @@ void PanelExplanatoryNoteOther::fill(wxSizer* sizer, wxWindow* panel) {
     auto [picker, frame] = create_styled_picker(
         panel, each.file ? wxCLASSINFO(wxFilePickerCtrl) : wxCLASSINFO(wxDirPickerCtrl), options);
     sizer->Add(frame, 0, wxEXPAND | wxALL, BORDER);
-    widgets.emplace_back(key_of(each.key), picker);
+    widgets.emplace_back(enum_name_text(each.key), picker);
   }
-  add_text_row(sizer, panel, "Название проекта:", key_of(KeyPanelExplanatoryNoteOther::PROJECT));
+  add_text_row(sizer, panel, "Название проекта:", enum_name_text(KeyPanelExplanatoryNoteOther::PROJECT));
   _fill_common_fields(sizer, panel);
-  add_text_row(sizer, panel, "Виды нарушений:", key_of(KeyPanelExplanatoryNoteOther::BREACH_TYPES));
-  add_text_row(sizer, panel, "Виды СРС:", key_of(KeyPanelExplanatoryNoteOther::COMBINATIONS));
+  add_text_row(sizer, panel, "Виды нарушений:", enum_name_text(KeyPanelExplanatoryNoteOther::BREACH_TYPES));
+  add_text_row(sizer, panel, "Виды СРС:", enum_name_text(KeyPanelExplanatoryNoteOther::COMBINATIONS));
 
   sizer->Add(UIHelper::create_styled_static_text(panel, to_wx("Выборка РМ:")), 0, wxLEFT | wxTOP, BORDER);
   StyledInputOptions selection;
@@ -245,24 +240,24 @@ void PanelExplanatoryNoteOther::fill(wxSizer* sizer, wxWindow* panel) {
   auto [field, frame] = create_styled_input(panel, wxCLASSINFO(wxTextCtrl), selection);
   field->SetFont(wxFont(11, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
   sizer->Add(get_resize_widget(frame, panel), 0, wxEXPAND | wxALL, BORDER);
-  widgets.emplace_back(key_of(KeyPanelExplanatoryNoteOther::SELECTION), field);
+  widgets.emplace_back(enum_name_text(KeyPanelExplanatoryNoteOther::SELECTION), field);
   widget_with_menu_paste_text = static_cast<wxTextCtrl*>(field);
   field->Bind(wxEVT_RIGHT_DOWN, &PanelTask::on_context_menu_paste_text, static_cast<PanelTask*>(this));
 
   const KeyPanelExplanatoryNoteOther added = KeyPanelExplanatoryNoteOther::ADD_DISABLED_ELEMENTS;
-  add_check_box(panel, sizer, std::string(enum_value(added).label), key_of(added), stored_flag(key_of(added)));
+  add_check_box(panel, sizer, std::string(enum_value(added).label), enum_name_text(added), stored_flag(enum_name_text(added)));
   _fill_format_block(sizer, panel);
 }
 
 // REGION and YEARS have no field: they keep the values they were loaded with.
 void PanelExplanatoryNoteOther::update_fields() {
-  const HeldValues kept(value, {key_of(KeyPanelExplanatoryNoteOther::REGION), key_of(KeyPanelExplanatoryNoteOther::YEARS)});
+  const HeldValues kept(value, {enum_name_text(KeyPanelExplanatoryNoteOther::REGION), enum_name_text(KeyPanelExplanatoryNoteOther::YEARS)});
   PanelExplanatoryNoteBase::update_fields();
 }
 
 FieldRules PanelExplanatoryNoteOther::get_field_rules() const {
-  return {{key_of(KeyPanelExplanatoryNoteOther::DATA_SOURCE), FieldRule(true)},
-          {key_of(KeyPanelExplanatoryNoteOther::OUTPUT_PATH), FieldRule(true)}};
+  return {{enum_name_text(KeyPanelExplanatoryNoteOther::DATA_SOURCE), FieldRule(true)},
+          {enum_name_text(KeyPanelExplanatoryNoteOther::OUTPUT_PATH), FieldRule(true)}};
 }
 
 ContextMenu PanelExplanatoryNoteOther::context_menu() const { return panel_data::CONDITIONS_EXAMPLES(); }
@@ -284,11 +279,11 @@ void PanelExplanatoryNoteTKZ::fill(wxSizer* sizer, wxWindow* panel) {
   options.width = TEXT_WIDTH;
   auto [field, frame] = create_styled_input(panel, wxCLASSINFO(wxTextCtrl), options);
   row->Add(frame, 1, wxALIGN_CENTER_VERTICAL | wxALL, BORDER);
-  widgets.emplace_back(key_of(KeyPanelExplanatoryNoteTKZ::SECTION_TITLE), field);
+  widgets.emplace_back(enum_name_text(KeyPanelExplanatoryNoteTKZ::SECTION_TITLE), field);
   sizer->Add(row, 0, wxEXPAND | wxALL, BORDER);
   const KeyPanelExplanatoryNoteTKZ skip = KeyPanelExplanatoryNoteTKZ::SKIP_PASSED_CONNECTIONS;
-  const yaml::Node* stored = value.find(key_of(skip));
-  add_check_box(panel, sizer, std::string(enum_value(skip).label), key_of(skip),
+  const yaml::Node* stored = value.find(enum_name_text(skip));
+  add_check_box(panel, sizer, std::string(enum_value(skip).label), enum_name_text(skip),
                 stored != nullptr && stored->is_bool() && stored->as_bool());
 }
 

@@ -13,6 +13,7 @@
 #include "presentation/wx/style/ui_helper.h"
 #include "presentation/wx/wx_mixin/panel_task/card_type.h"
 #include "presentation/wx/wx_mixin/panel_task/fresh_values.h"
+#include "presentation/wx/wx_mixin/panel_task/panel_borders.h"
 #include "presentation/wx/wx_mixin/panel_task/path_list/path_list_panel.h"
 #include "presentation/wx/wx_text.h"
 #include "vocabulary/constants/panels/keys_office.h"
@@ -21,8 +22,6 @@
 namespace velto::gui {
 namespace {
 
-constexpr int BORDER = 2;
-constexpr int LABEL_BORDER = 7;
 const std::string PATH_KEY(enum_name(KeyPanelChoiceFiles::PATH));
 const std::string SAVE_PATH_KEY(enum_name(KeyPanelChoiceFiles::SAVE_PATH));
 const std::string MERGE_KEY(enum_name(KeyPanelSaveExcelToPdf::MERGE_INTO_ONE));

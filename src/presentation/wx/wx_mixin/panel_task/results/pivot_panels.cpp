@@ -14,7 +14,7 @@
 namespace velto::gui {
 namespace {
 
-constexpr const char* PATTERN_TOOLTIP =
+constexpr const char* PIVOT_PATTERN_TOOLTIP =
     "В квадратных скобках указать номер первой таблицы. Текст по и после квадратных скобок можно редактировать";
 
 template <class Card>
@@ -46,7 +46,7 @@ PanelType PanelPivotViolation::panel_type() {
 
 void PanelPivotViolation::fill(wxSizer* sizer, wxWindow* panel) {
   add_resizable_text(*this, panel, sizer, "APPENDIX_TITLE", 20, "Название приложения");
-  add_resizable_text(*this, panel, sizer, "PATTERN_NAME", 22, PATTERN_TOOLTIP);
+  add_resizable_text(*this, panel, sizer, "PATTERN_NAME", 22, PIVOT_PATTERN_TOOLTIP);
   pivot_options_ = build_pivot_options_block(panel, value, widgets, "CUSTOM_PIVOT",
                                              enum_value(KeyPanelPivot::CUSTOM_PIVOT), "SAVE_SOURCE_DATA",
                                              enum_value(KeyPanelPivot::SAVE_SOURCE_DATA));
@@ -68,7 +68,7 @@ PanelType PanelPivotControlI::panel_type() {
 
 void PanelPivotControlI::fill(wxSizer* sizer, wxWindow* panel) {
   add_resizable_text(*this, panel, sizer, "SECTION_TITLE", 20, "Название раздела", false);
-  add_resizable_text(*this, panel, sizer, "PATTERN_NAME", 22, PATTERN_TOOLTIP);
+  add_resizable_text(*this, panel, sizer, "PATTERN_NAME", 22, PIVOT_PATTERN_TOOLTIP);
   for (const KeyPanelPivotControl member : enum_members<KeyPanelPivotControl>()) {
     if (member == KeyPanelPivotControl::SECTION_TITLE || member == KeyPanelPivotControl::PATTERN_NAME ||
         member == KeyPanelPivotControl::DRAWINGS_NAME_PATTERN)

@@ -7,6 +7,7 @@
 
 #include "presentation/wx/style/ui_helper.h"
 #include "presentation/wx/wx_mixin/panel_task/fresh_values.h"
+#include "presentation/wx/wx_mixin/panel_task/panel_borders.h"
 #include "presentation/wx/wx_mixin/panel_task/results/text_fields.h"
 #include "presentation/wx/wx_text.h"
 #include "vocabulary/constants/calc_tables.h"
@@ -15,8 +16,6 @@
 
 namespace velto::gui {
 namespace {
-
-constexpr int BORDER = 2;
 
 template <class Card>
 PanelType card_type(const char* class_name, std::string_view name, const char* mark, PanelCategory category,

@@ -26,7 +26,7 @@
 namespace velto::gui {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& sidebar_tasks_logger() {
   static const auto instance = log::get("velto.presentation.wx.sidebar_tasks");
   return instance;
 }
@@ -224,11 +224,11 @@ std::optional<int> SidebarTasks::_get_drop_index_in_workspace(const wxPoint& scr
   if (wxWindow* source = manager_.host().source_border_panel()) {
     geometry.source = source->GetScreenRect();
   } else {
-    VLOG_DEBUG(logger(), ROW_UNREADABLE);
+    VLOG_DEBUG(sidebar_tasks_logger(), ROW_UNREADABLE);
   }
   for (const auto& card : manager_.tasks) {
     if (card->self_destroy || card->panel == nullptr) {
-      VLOG_DEBUG(logger(), ROW_UNREADABLE);
+      VLOG_DEBUG(sidebar_tasks_logger(), ROW_UNREADABLE);
       geometry.cards.emplace_back();
       continue;
     }

@@ -42,7 +42,7 @@ void set_picker_path(wxPickerBase* picker, const std::string& path) {
   if (auto* folder = wxDynamicCast(picker, wxDirPickerCtrl)) folder->SetPath(to_wx(path));
 }
 
-std::string text_of(const yaml::Node& node) { return node.is_text() ? node.as_text() : std::string(); }
+std::string stored_text_of(const yaml::Node& node) { return node.is_text() ? node.as_text() : std::string(); }
 
 bool truth_of(const yaml::Node& node) {
   if (node.is_bool()) return node.as_bool();
@@ -169,13 +169,13 @@ yaml::Node PanelSourcePath::get_source_path_for_task() const {
 void PanelSourcePath::set_source_path_from_task(const yaml::Node& source) {
   if (!alive() || !source.is_mapping()) return;
   for (std::size_t kind = 0; kind < KIND_COUNT; ++kind)
-    if (const yaml::Node* path = source.find(kind_name(kind))) set_picker_path(pickers_[kind], text_of(*path));
+    if (const yaml::Node* path = source.find(kind_name(kind))) set_picker_path(pickers_[kind], stored_text_of(*path));
   if (const yaml::Node* type = source.find(SOURCE_TYPE); type != nullptr && type->is_text())
     for (std::size_t kind = 0; kind < KIND_COUNT; ++kind)
       if (type->as_text() == kind_name(kind)) radios_[kind]->SetValue(true);
   if (const yaml::Node* enabled = source.find(SOURCE_EXCLUSIONS_ENABLED))
     exclusions_check_->SetValue(truth_of(*enabled));
-  if (const yaml::Node* paths = source.find(SOURCE_EXCLUSIONS_PATH)) exclusions_list_->set_text_value(text_of(*paths));
+  if (const yaml::Node* paths = source.find(SOURCE_EXCLUSIONS_PATH)) exclusions_list_->set_text_value(stored_text_of(*paths));
   switch_source_path();
 }
 

@@ -8,6 +8,7 @@
 
 #include "presentation/wx/style/ui_helper.h"
 #include "presentation/wx/wx_mixin/panel_task/fresh_values.h"
+#include "presentation/wx/wx_mixin/panel_task/panel_borders.h"
 #include "presentation/wx/wx_mixin/panel_task/results/text_fields.h"
 #include "presentation/wx/wx_text.h"
 #include "vocabulary/constants/panels/keys_tkz.h"
@@ -16,7 +17,6 @@
 namespace velto::gui {
 namespace {
 
-constexpr int BORDER = 2;
 constexpr const char* PATTERN_TOOLTIP =
     "В квадратных скобках указать номер первой таблицы. Текст по и после квадратных скобок можно редактировать";
 
