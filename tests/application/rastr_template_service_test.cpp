@@ -17,27 +17,27 @@
 namespace velto {
 namespace {
 
-namespace fs = std::filesystem;
+namespace stdfs = std::filesystem;
 
 class TemplateService : public ::testing::Test {
  protected:
   void SetUp() override {
-    const fs::path shipped = test::source_root() / "help" / text::to_path("шаблоны");
-    fs::create_directories(workbooks_);
+    const stdfs::path shipped = test::source_root() / "help" / text::to_path("шаблоны");
+    stdfs::create_directories(workbooks_);
     for (const char* mark : {"rg2", "rst"}) {
-      const fs::path name = text::to_path(std::string("add fields ") + mark + ".xlsx");
-      fs::copy_file(shipped / name, workbooks_ / name);
+      const stdfs::path name = text::to_path(std::string("add fields ") + mark + ".xlsx");
+      stdfs::copy_file(shipped / name, workbooks_ / name);
     }
     for (const char* kind : {"rg2", "sch", "rst"}) {
-      const fs::path source = text::to_path(test::rastr_template(kind));
-      fs::copy_file(source, templates_ / source.filename());
+      const stdfs::path source = text::to_path(test::rastr_template(kind));
+      stdfs::copy_file(source, templates_ / source.filename());
       USER.common.pattern_path(kind) = text::path_text(templates_ / source.filename());
     }
   }
 
   test::TempBaseFolder base_;
   test::TempDir templates_;
-  fs::path workbooks_ = base_ / "help" / text::to_path("шаблоны");
+  stdfs::path workbooks_ = base_ / "help" / text::to_path("шаблоны");
 };
 
 TEST_F(TemplateService, ShippedTemplatesAlreadyHoldTheProgramsFields) {
@@ -52,7 +52,7 @@ TEST_F(TemplateService, ShippedTemplatesAlreadyHoldTheProgramsFields) {
 }
 
 TEST_F(TemplateService, EachTargetFailsOnItsOwn) {
-  const fs::path rg2 = templates_ / "режим.rg2";
+  const stdfs::path rg2 = templates_ / "режим.rg2";
   const std::string before = test::read_file(rg2);
   USER.common.path_pattern_sch.clear();
   EXPECT_EQ(RastrTemplateService::build_report(RastrTemplateService::configure({"rg2", "rst"})),
@@ -60,13 +60,13 @@ TEST_F(TemplateService, EachTargetFailsOnItsOwn) {
             "✔ динамика.rst: добавлено полей — 0.");
   EXPECT_EQ(test::read_file(rg2), before);
 
-  fs::remove(workbooks_ / "add fields rst.xlsx");
+  stdfs::remove(workbooks_ / "add fields rst.xlsx");
   const auto missing = RastrTemplateService::configure({"rst"});
   ASSERT_EQ(missing.size(), 1u);
   EXPECT_EQ(missing[0].error, "Excel не найден: " + text::path_text(workbooks_ / "add fields rst.xlsx"));
 
   USER.common.path_pattern_rst = text::path_text(templates_ / "нет.rst");
-  fs::remove_all(workbooks_);
+  stdfs::remove_all(workbooks_);
   EXPECT_EQ(RastrTemplateService::build_report(RastrTemplateService::configure({"rst"})),
             "✖ динамика.rst: ошибка — Папка help/шаблоны не найдена");
 }

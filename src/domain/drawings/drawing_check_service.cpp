@@ -28,7 +28,7 @@
 namespace velto::drawings {
 namespace {
 
-const auto& logger() {
+const auto& drawing_check_service_logger() {
   static const auto log = log::get("velto.domain.drawings.check");
   return log;
 }
@@ -59,7 +59,7 @@ std::set<std::string> existing_codes() {
     if (!models.contains(column_key(KeyTableModelsDB{}.code_model))) return codes;
     for (const DrawingRow& row : drawing_frame(DrawingsCombDB::get_df(), models)) codes.insert(row.code_srs());
   } catch (const std::exception& error) {
-    VLOG_WARN(logger(), "Не удалось прочитать созданные рисунки: {}", error.what());
+    VLOG_WARN(drawing_check_service_logger(), "Не удалось прочитать созданные рисунки: {}", error.what());
     codes.clear();
   }
   return codes;
@@ -110,7 +110,7 @@ std::vector<Situation> stored_situations(const std::vector<std::string>& codes) 
       out.push_back(std::move(situation));
     }
   } catch (const std::exception& error) {
-    VLOG_WARN(logger(), "Не удалось выбрать СРС для рисунков: {}", error.what());
+    VLOG_WARN(drawing_check_service_logger(), "Не удалось выбрать СРС для рисунков: {}", error.what());
     out.clear();
   }
   std::sort(out.begin(), out.end(), [](const Situation& a, const Situation& b) {
@@ -144,7 +144,7 @@ void DrawingCheckService::ensure_drawings_for_data(const DataTable& rows) {
   try {
     const auto column = rows.find(column_key(kCodeColumn));
     if (!column) {
-      VLOG_WARN(logger(), "Колонка '{}' отсутствует в данных, пропуск проверки рисунков", kCodeColumn);
+      VLOG_WARN(drawing_check_service_logger(), "Колонка '{}' отсутствует в данных, пропуск проверки рисунков", kCodeColumn);
       return;
     }
     std::vector<std::string> requested;
@@ -153,7 +153,7 @@ void DrawingCheckService::ensure_drawings_for_data(const DataTable& rows) {
       if (!code.empty() && std::find(requested.begin(), requested.end(), code) == requested.end()) requested.push_back(code);
     }
     if (requested.empty()) {
-      VLOG_WARN(logger(), "Нет code_srs в данных для проверки");
+      VLOG_WARN(drawing_check_service_logger(), "Нет code_srs в данных для проверки");
       return;
     }
     const std::set<std::string> existing = existing_codes();
@@ -161,31 +161,31 @@ void DrawingCheckService::ensure_drawings_for_data(const DataTable& rows) {
     for (const std::string& code : requested)
       if (!existing.count(code)) missing.push_back(code);
     if (missing.empty()) {
-      VLOG_INFO(logger(), "Все рисунки уже созданы");
+      VLOG_INFO(drawing_check_service_logger(), "Все рисунки уже созданы");
       write_list();
       return;
     }
-    VLOG_INFO(logger(), "Найдено {} СРС без рисунков, проверка данных в SRS_Changes...", missing.size());
+    VLOG_INFO(drawing_check_service_logger(), "Найдено {} СРС без рисунков, проверка данных в SRS_Changes...", missing.size());
     const std::size_t created = create_missing(missing);
     if (created == 0) {
-      VLOG_WARN(logger(), "Не удалось создать рисунки - нет данных в SRS_Changes");
+      VLOG_WARN(drawing_check_service_logger(), "Не удалось создать рисунки - нет данных в SRS_Changes");
       write_list();
       return;
     }
-    VLOG_INFO(logger(), "Создано {} рисунков", created);
+    VLOG_INFO(drawing_check_service_logger(), "Создано {} рисунков", created);
     if (!create_reports) return;
     if (save_dxf_)
       DrawingsWordService::create_document(pattern_, values_, folder_, save_rg2_);
     else
       write_list();
   } catch (const std::exception& error) {
-    VLOG_WARN(logger(), "Ошибка проверки/создания рисунков: {}\n{}", error.what(), format_traceback(error));
+    VLOG_WARN(drawing_check_service_logger(), "Ошибка проверки/создания рисунков: {}\n{}", error.what(), format_traceback(error));
   }
 }
 
 std::size_t DrawingCheckService::create_missing(const std::vector<std::string>& missing_codes) {
   if (!SRSChangesDB::availability()) {
-    VLOG_WARN(logger(), "Таблица SRS_Changes недоступна");
+    VLOG_WARN(drawing_check_service_logger(), "Таблица SRS_Changes недоступна");
     return 0;
   }
   const std::vector<Situation> situations = stored_situations(missing_codes);
@@ -205,7 +205,7 @@ std::size_t DrawingCheckService::create_missing(const std::vector<std::string>& 
     CounterID::set_id("comb_id", situation.comb_id);
     CounterID::set_id("action_id", situation.action_id);
     try {
-      VLOG_INFO(logger(), "Создание рисунка для code_srs={}", situation.code_srs);
+      VLOG_INFO(drawing_check_service_logger(), "Создание рисунка для code_srs={}", situation.code_srs);
       contingency::SRSModelLoader loader(situation.rm_id, additional_files_);
       rastr::RastrModelGostCalc& model = loader.load_and_apply_srs(situation.comb_id, situation.action_id, USER.calc.avr);
       const std::string file_name = DrawingsSaveService::build_drawing_file_name(
@@ -216,7 +216,7 @@ std::size_t DrawingCheckService::create_missing(const std::vector<std::string>& 
         try {
           dxf::save_model_graphics(model, path, dxf_parameters_);
         } catch (const std::exception& error) {
-          VLOG_WARN(logger(), "Ошибка сохранения графики: {}", error.what());
+          VLOG_WARN(drawing_check_service_logger(), "Ошибка сохранения графики: {}", error.what());
           ++failed;
           if (first_reason.empty()) first_reason = to_user_message_chain(error);
         }
@@ -232,7 +232,7 @@ std::size_t DrawingCheckService::create_missing(const std::vector<std::string>& 
       number_rows.push_back({Value{situation.action_id}, Value{situation.comb_id}, Value{situation.rm_id},
                              Value{situation.code_model}, Value{number}, Value{source_}});
     } catch (const std::exception& error) {
-      VLOG_ERROR(logger(), "Ошибка создания рисунка для code_srs={}: {}\n{}", situation.code_srs, error.what(),
+      VLOG_ERROR(drawing_check_service_logger(), "Ошибка создания рисунка для code_srs={}: {}\n{}", situation.code_srs, error.what(),
                  format_traceback(error));
       ++failed;
       if (first_reason.empty()) first_reason = to_user_message_chain(error);
@@ -259,7 +259,7 @@ std::size_t DrawingCheckService::create_missing(const std::vector<std::string>& 
       columns({KeyAction::action_id, KeyComb::comb_id, KeyModel::rm_id, number_key.code_model, number_key.num_drawing,
                number_key.source}),
       number_rows));
-  VLOG_INFO(logger(), "Добавлено {} записей рисунков в БД", drawing_rows.size());
+  VLOG_INFO(drawing_check_service_logger(), "Добавлено {} записей рисунков в БД", drawing_rows.size());
   return drawing_rows.size();
 }
 
@@ -271,7 +271,7 @@ void ensure_drawings_for_table_data(const DataTable& rows, const yaml::Node* pan
     service.create_reports = create_reports;
     service.ensure_drawings_for_data(rows);
   } catch (const std::exception& error) {
-    VLOG_WARN(logger(), "Ошибка проверки/создания рисунков: {}\n{}", error.what(), format_traceback(error));
+    VLOG_WARN(drawing_check_service_logger(), "Ошибка проверки/создания рисунков: {}\n{}", error.what(), format_traceback(error));
   }
 }
 

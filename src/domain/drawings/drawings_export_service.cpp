@@ -14,12 +14,12 @@
 namespace velto::drawings {
 namespace {
 
-const auto& logger() {
+const auto& drawings_export_service_logger() {
   static const auto log = log::get("velto.domain.drawings.export");
   return log;
 }
 
-std::string text_of(const Value& value) { return is_empty(value) ? std::string() : as_text(value); }
+std::string export_cell_text(const Value& value) { return is_empty(value) ? std::string() : as_text(value); }
 
 std::string join_trimmed(std::initializer_list<std::string_view> pieces) {
   std::string out;
@@ -50,8 +50,8 @@ NamingData DrawingsExportService::_load_breach_manager_and_comb_series(const Dra
     const auto name = combinations.find(column_key(key.name_srs));
     for (const RowView row : combinations)
       data.combinations.emplace(std::pair{as_int(row[rm]), as_int(row[comb])},
-                                std::pair{type ? text_of(row[*type]) : std::string(),
-                                          name ? text_of(row[*name]) : std::string()});
+                                std::pair{type ? export_cell_text(row[*type]) : std::string(),
+                                          name ? export_cell_text(row[*name]) : std::string()});
   }
   std::set<std::int64_t> rm_ids;
   for (const DrawingRow& row : frame) rm_ids.insert(row.rm_id);
@@ -60,7 +60,7 @@ NamingData DrawingsExportService::_load_breach_manager_and_comb_series(const Dra
     store.load_from_db(std::nullopt, rm_ids);
     if (store) data.store = std::move(store);
   } catch (const std::exception& error) {
-    VLOG_DEBUG(logger(), "Нарушения для подписей рисунков не загружены: {}", error.what());
+    VLOG_DEBUG(drawings_export_service_logger(), "Нарушения для подписей рисунков не загружены: {}", error.what());
   }
   return data;
 }
@@ -170,7 +170,7 @@ void DrawingsExportService::create_separate_drawings_docx(const DrawingFrame& ne
                                                           const std::optional<std::string>& source) {
   if (new_drawings.empty()) return;
   if (!ModelsDB::availability()) {
-    VLOG_WARN(logger(), "ModelsDB пуста — невозможно создать отдельный docx рисунков");
+    VLOG_WARN(drawings_export_service_logger(), "ModelsDB пуста — невозможно создать отдельный docx рисунков");
     return;
   }
   // The new rows carry no model columns yet: join them the way the drawing frame does.
@@ -188,9 +188,9 @@ void DrawingsExportService::create_separate_drawings_docx(const DrawingFrame& ne
   const auto folder = Drawings::drawings_folder();
   Drawings::convert_drawings_to_docx(Drawings::document_rows(frame, folder), "Рисунки " + range, page,
                                      &drawing_panel_values);
-  VLOG_INFO(logger(), "Создан отдельный docx: Рисунки {}.docx ({} рис.)", range, frame.size());
+  VLOG_INFO(drawings_export_service_logger(), "Создан отдельный docx: Рисунки {}.docx ({} рис.)", range, frame.size());
   Drawings::export_drawings_to_excel(frame, folder, range, page, true);
-  VLOG_INFO(logger(), "Создан перечень рисунков: Перечень рисунков {}.xlsx", range);
+  VLOG_INFO(drawings_export_service_logger(), "Создан перечень рисунков: Перечень рисунков {}.xlsx", range);
 }
 
 }  // namespace velto::drawings

@@ -20,7 +20,7 @@
 namespace velto::drawings {
 namespace {
 
-const auto& logger() {
+const auto& drawings_list_logger() {
   static const auto log = log::get("velto.domain.drawings.list");
   return log;
 }
@@ -77,7 +77,7 @@ void Drawings::add_macro(const std::filesystem::path& workbook) {
     // a program folder without its help folder: the same as a missing template
   }
   if (!found) {
-    VLOG_ERROR(logger(),
+    VLOG_ERROR(drawings_list_logger(),
                "Ошибка копирования файла: {}. Файл можно взять в папке help c программой и настроить вручную.",
                kMacroTemplate);
     return;
@@ -104,7 +104,7 @@ std::filesystem::path Drawings::export_drawings_to_excel(const DrawingFrame& fra
     add_macro(workbook);
     auto macro = workbook;
     macro.replace_extension(".rbs");
-    if (std::filesystem::exists(macro)) VLOG_INFO(logger(), "Создан макрос: {}", text::path_text(macro));
+    if (std::filesystem::exists(macro)) VLOG_INFO(drawings_list_logger(), "Создан макрос: {}", text::path_text(macro));
   }
   return workbook;
 }

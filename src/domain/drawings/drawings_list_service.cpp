@@ -12,7 +12,7 @@
 namespace velto::drawings {
 namespace {
 
-const auto& logger() {
+const auto& drawings_list_service_logger() {
   static const auto log = log::get("velto.domain.drawings.list_service");
   return log;
 }
@@ -59,17 +59,17 @@ void DrawingsListService::create_or_update_list(const std::optional<std::string>
                                                 const std::optional<DrawingKeys>& drawing_keys) {
   try {
     if (!DrawingsCombDB::availability()) {
-      VLOG_DEBUG(logger(), "Таблица рисунков в БД отсутствует, Excel не создан");
+      VLOG_DEBUG(drawings_list_service_logger(), "Таблица рисунков в БД отсутствует, Excel не создан");
       return;
     }
     if (!ModelsDB::availability()) {
-      VLOG_DEBUG(logger(), "Таблица моделей в БД отсутствует, Excel не создан");
+      VLOG_DEBUG(drawings_list_service_logger(), "Таблица моделей в БД отсутствует, Excel не создан");
       return;
     }
     DrawingFrame frame = Drawings::prepare_drawings_dataframe(ModelsDB::get_df());
     if (drawing_keys) frame = filter_by_keys(frame, *drawing_keys);
     if (frame.empty()) {
-      VLOG_DEBUG(logger(), "Нет данных о рисунках в БД, Excel не создан");
+      VLOG_DEBUG(drawings_list_service_logger(), "Нет данных о рисунках в БД, Excel не создан");
       return;
     }
     const auto numbers = stored_numbers();
@@ -97,7 +97,7 @@ void DrawingsListService::create_or_update_list(const std::optional<std::string>
           if (const auto running = running_number(number)) largest = std::max(largest.value_or(*running), *running);
         if (largest) names.set_start_number(*largest + 1);
       } catch (const std::exception& error) {
-        VLOG_DEBUG(logger(), "Не удалось определить стартовый номер для новых рисунков: {}", error.what());
+        VLOG_DEBUG(drawings_list_service_logger(), "Не удалось определить стартовый номер для новых рисунков: {}", error.what());
       }
       fresh = DrawingsExportService::generate_drawing_names(fresh, names);
     }
@@ -111,9 +111,9 @@ void DrawingsListService::create_or_update_list(const std::optional<std::string>
     const std::string range = range_text(all);
     const auto pictures = folder ? *folder : Drawings::drawings_folder();
     Drawings::export_drawings_to_excel(all, pictures, range, Drawings::get_page_codes(panel_values), add_macro);
-    VLOG_INFO(logger(), "Создан Excel с перечнем рисунков: Перечень рисунков {}.xlsx", range);
+    VLOG_INFO(drawings_list_service_logger(), "Создан Excel с перечнем рисунков: Перечень рисунков {}.xlsx", range);
   } catch (const std::exception& error) {
-    VLOG_ERROR(logger(), "Ошибка формирования Excel с перечнем рисунков: {}\n{}", error.what(), format_traceback(error));
+    VLOG_ERROR(drawings_list_service_logger(), "Ошибка формирования Excel с перечнем рисунков: {}\n{}", error.what(), format_traceback(error));
     throw;
   }
 }

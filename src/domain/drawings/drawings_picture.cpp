@@ -21,7 +21,7 @@
 namespace velto::drawings {
 namespace {
 
-const auto& logger() {
+const auto& drawings_picture_logger() {
   static const auto log = log::get("velto.domain.drawings.picture");
   return log;
 }
@@ -52,7 +52,7 @@ void Drawings::_save_in_pic(rastr::RastrModel& model, const std::filesystem::pat
   if (overwrite) {
     if (!overwrite->check_new_file(dxf_path)) return;
   } else if (std::filesystem::exists(dxf_path)) {
-    VLOG_WARN(logger(), "Файл уже существует: {}", text::path_text(dxf_path));
+    VLOG_WARN(drawings_picture_logger(), "Файл уже существует: {}", text::path_text(dxf_path));
     return;
   }
   try {

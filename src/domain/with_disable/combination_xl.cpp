@@ -46,7 +46,7 @@ constexpr RoleColumnsXL ROLE_COLUMNS[] = {
 };
 
 // A cell as text: whole numbers without a decimal part, text with a trailing ",0" cut off.
-std::string cell_text(const Value& value) {
+std::string combination_cell_text(const Value& value) {
   if (is_int(value)) return std::to_string(std::get<std::int64_t>(value));
   if (is_double(value)) {
     const double d = std::get<double>(value);
@@ -133,7 +133,7 @@ class SheetReader {
       const std::string condition(text::strip(as_text(frame_.at(row, *condition_))));
       if (!condition.empty() && !model_.rm().cond->check_conditions(condition)) return;
     }
-    const std::string marker = text::to_lower(cell_text(cell(row, CAPTION_DISABLE)));
+    const std::string marker = text::to_lower(combination_cell_text(cell(row, CAPTION_DISABLE)));
     if (marker == "нр" || marker == "ир") {
       if (tags_.empty()) {
         ManagerCombination comb("НР");
@@ -186,7 +186,7 @@ class SheetReader {
   ElementPtr read_role(std::size_t row, const RoleColumnsXL& columns, bool& skip) const {
     const Value key_cell = cell(row, columns.key);
     if (is_empty(key_cell) || is_zero(key_cell)) return nullptr;
-    const std::string key = cell_text(key_cell);
+    const std::string key = combination_cell_text(key_cell);
     if (key.empty() || key == "0") return nullptr;
 
     const rastr::KeySelection selection = rastr::recognize_short_key(std::string_view(key));
@@ -205,7 +205,7 @@ class SheetReader {
       return nullptr;
     }
 
-    std::string scheme = cell_text(cell(row, columns.scheme));
+    std::string scheme = combination_cell_text(cell(row, columns.scheme));
     scheme = text::remove_whitespace(scheme.substr(0, scheme.find('#')));
     ElementCombinations::Fields fields{selection.table, key, selection.selection, *index};
     const bool disable = columns.role == K::DISABLE;

@@ -8,7 +8,7 @@
 namespace velto::dxf {
 namespace {
 
-auto logger() {
+auto docx_to_pdf_logger() {
   static auto log = log::get("velto.infrastructure.dxf.docx_to_pdf");
   return log;
 }
@@ -19,16 +19,16 @@ bool convert_docx_to_pdf(const std::filesystem::path& docx_path, const std::file
                          bool create_bookmarks) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(docx_path, error)) {
-    VLOG_WARN(logger(), "DOCX файл не найден: {}", text::path_text(docx_path));
+    VLOG_WARN(docx_to_pdf_logger(), "DOCX файл не найден: {}", text::path_text(docx_path));
     return false;
   }
-  VLOG_INFO(logger(), "Конвертация DOCX в PDF: {} → {}", text::path_text(docx_path), text::path_text(pdf_path));
+  VLOG_INFO(docx_to_pdf_logger(), "Конвертация DOCX в PDF: {} → {}", text::path_text(docx_path), text::path_text(pdf_path));
   try {
     velto::detail::document_to_pdf(docx_path, pdf_path, create_bookmarks);
-    VLOG_INFO(logger(), "PDF успешно создан: {}", text::path_text(pdf_path));
+    VLOG_INFO(docx_to_pdf_logger(), "PDF успешно создан: {}", text::path_text(pdf_path));
     return true;
   } catch (const std::exception& e) {
-    VLOG_WARN(logger(), "Ошибка при конвертации DOCX → PDF ({}): {}\n{}", text::path_text(docx_path),
+    VLOG_WARN(docx_to_pdf_logger(), "Ошибка при конвертации DOCX → PDF ({}): {}\n{}", text::path_text(docx_path),
               to_user_message_chain(e), format_traceback(e));
     return false;
   }

@@ -77,7 +77,7 @@ bool InkscapeConverter::batch_svg_to_emf(const std::vector<std::filesystem::path
   for (const auto& svg_path : svg_paths) {
     std::error_code exists_error;
     if (!std::filesystem::is_regular_file(svg_path, exists_error)) {
-      VLOG_ERROR(logger(), "SVG файл не найден: {}", text::path_text(svg_path));
+      VLOG_ERROR(inkscape_service_logger(), "SVG файл не найден: {}", text::path_text(svg_path));
       return false;
     }
     argv.push_back(text::path_text(std::filesystem::absolute(svg_path)));
@@ -86,21 +86,21 @@ bool InkscapeConverter::batch_svg_to_emf(const std::vector<std::filesystem::path
   if (timeout.count() <= 0) timeout = std::chrono::seconds(TIMEOUT_SECONDS);
   timeout += std::chrono::seconds(5 * static_cast<long>(svg_paths.size()));
   try {
-    VLOG_DEBUG(logger(), "Выполнение команды Inkscape: {}", text::join(argv, " "));
+    VLOG_DEBUG(inkscape_service_logger(), "Выполнение команды Inkscape: {}", text::join(argv, " "));
     const process::ProgramRun run = process::run_program(argv, timeout);
     if (run.timed_out()) {
-      VLOG_ERROR(logger(), "Inkscape {}: превышено время ожидания ({}s)", kOperation, timeout.count());
+      VLOG_ERROR(inkscape_service_logger(), "Inkscape {}: превышено время ожидания ({}s)", kOperation, timeout.count());
       return false;
     }
     if (*run.exit_code == 0) {
-      VLOG_INFO(logger(), "Inkscape {}: успешно ({} рис.)", kOperation, svg_paths.size());
+      VLOG_INFO(inkscape_service_logger(), "Inkscape {}: успешно ({} рис.)", kOperation, svg_paths.size());
       return true;
     }
-    VLOG_ERROR(logger(), "Inkscape {}: ошибка (код {})", kOperation, *run.exit_code);
-    if (!text::strip(run.errors).empty()) VLOG_ERROR(logger(), "Stderr: {}", text::strip(run.errors));
+    VLOG_ERROR(inkscape_service_logger(), "Inkscape {}: ошибка (код {})", kOperation, *run.exit_code);
+    if (!text::strip(run.errors).empty()) VLOG_ERROR(inkscape_service_logger(), "Stderr: {}", text::strip(run.errors));
     return false;
   } catch (const std::exception& e) {
-    VLOG_ERROR(logger(), "Inkscape {}: исключение - {}\n{}", kOperation, e.what(), format_traceback(e));
+    VLOG_ERROR(inkscape_service_logger(), "Inkscape {}: исключение - {}\n{}", kOperation, e.what(), format_traceback(e));
     return false;
   }
 }

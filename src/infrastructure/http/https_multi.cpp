@@ -21,12 +21,12 @@ struct Transfer {
   char error_text[CURL_ERROR_SIZE] = {};
 };
 
-std::size_t take_header(char* data, std::size_t size, std::size_t count, void* target) {
+std::size_t multi_take_header(char* data, std::size_t size, std::size_t count, void* target) {
   add_header_line(static_cast<Transfer*>(target)->result.headers, std::string_view(data, size * count));
   return size * count;
 }
 
-std::size_t take_body(char* data, std::size_t size, std::size_t count, void* target) {
+std::size_t multi_take_body(char* data, std::size_t size, std::size_t count, void* target) {
   auto& transfer = *static_cast<Transfer*>(target);
   const std::size_t bytes = size * count;
   if (bytes > transfer.max_body - transfer.result.body.size()) {
@@ -116,9 +116,9 @@ void HttpsMulti::get(const std::string& address, Done done) {
   curl_easy_setopt(curl, CURLOPT_DNS_CACHE_TIMEOUT, static_cast<long>(state_->limits.dns_cache.count()));
   curl_easy_setopt(curl, CURLOPT_MAXAGE_CONN, static_cast<long>(state_->limits.idle_connection.count()));
   curl_easy_setopt(curl, CURLOPT_TCP_KEEPALIVE, 1L);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, take_header);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, multi_take_header);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, take_body);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, multi_take_body);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, transfer.error_text);
   curl_easy_setopt(curl, CURLOPT_PRIVATE, &transfer);

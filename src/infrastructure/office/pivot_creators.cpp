@@ -7,7 +7,7 @@
 namespace velto {
 namespace {
 
-auto logger() {
+auto pivot_creators_logger() {
   static auto log = log::get("velto.infrastructure.office.pivot_creators");
   return log;
 }
@@ -36,7 +36,7 @@ void FramePivotCreator::create_pivot_in(xlsx::Workbook& workbook, const std::str
   try {
     style_frame_pivot_sheet(workbook, task_config, style_options_);
   } catch (const std::exception& e) {
-    VLOG_WARN(logger(), "Ошибка при применении стилизации к листу {}: {}", task_config.sheet_name, e.what());
+    VLOG_WARN(pivot_creators_logger(), "Ошибка при применении стилизации к листу {}: {}", task_config.sheet_name, e.what());
   }
 }
 

@@ -181,14 +181,14 @@ Value normalize_key_separator_value(const Value& key) {
   return Value{normalize_key_separator(std::string_view(std::get<std::string>(key)))};
 }
 
-BranchTuple vetv_to_tuple(std::string_view key) {
+BranchKey vetv_to_tuple(std::string_view key) {
   const auto parts = text::split(key, ",");
   if (parts.size() != 2 && parts.size() != 3) throw ValueError("Ошибка входных параметров " + std::string(key));
   const std::int64_t np = parts.size() == 3 ? whole_part(parts[2], key) : 0;
   return {whole_part(parts[0], key), whole_part(parts[1], key), np};
 }
 
-BranchTuple vetv_to_tuple_value(const Value& key) {
+BranchKey vetv_to_tuple_value(const Value& key) {
   if (!is_text(key)) throw TypeError("Неверный тип данных");
   return vetv_to_tuple(std::string_view(std::get<std::string>(key)));
 }
@@ -210,7 +210,7 @@ DigitsKey to_digits(const Value& key) {
 
 std::string digits_to_short_key(const DigitsKey& key) {
   if (const auto* number = std::get_if<std::int64_t>(&key)) return std::to_string(*number);
-  const auto& [ip, iq, np] = std::get<BranchTuple>(key);
+  const auto& [ip, iq, np] = std::get<BranchKey>(key);
   std::string out = std::to_string(ip) + "," + std::to_string(iq);
   if (np != 0) out += "," + std::to_string(np);
   return out;
@@ -222,7 +222,7 @@ std::string digits_to_short_key(const std::vector<std::int64_t>& key) {
     for (std::int64_t part : key) items.push_back(std::to_string(part));
     throw ValueError("Ошибка входных параметров (" + text::join(items, ", ") + ")");
   }
-  return digits_to_short_key(DigitsKey{BranchTuple{key[0], key[1], key[2]}});
+  return digits_to_short_key(DigitsKey{BranchKey{key[0], key[1], key[2]}});
 }
 
 }  // namespace velto::rastr

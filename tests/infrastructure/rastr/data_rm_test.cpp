@@ -20,7 +20,7 @@ using Key = BaseDataRM::Key;
 
 Value i(I v) { return Value{v}; }
 Value s(const char* v) { return Value{std::string(v)}; }
-Key branch(I ip, I iq, I np = 0) { return Key{BranchTuple{ip, iq, np}}; }
+Key branch(I ip, I iq, I np = 0) { return Key{BranchKey{ip, iq, np}}; }
 
 // Nodes 10 to 80 around node 20: lines 10-20 and 30-10, a transformer 10-40, switches 20-60 and
 // 20-80, 50-70 of nearly no impedance, the two branches of group 5 between 20 and 30, and the

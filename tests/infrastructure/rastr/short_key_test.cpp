@@ -108,7 +108,7 @@ TEST(ShortKey, NumberForms) {
   EXPECT_EQ(normalize_key_separator("1.2.3"), "1,2,3");
   EXPECT_EQ(normalize_key_separator(Value{I{5}}), Value{I{5}});
 
-  EXPECT_EQ(to_digits(Value{std::string("15,20")}), (DigitsKey{BranchTuple{15, 20, 0}}));
+  EXPECT_EQ(to_digits(Value{std::string("15,20")}), (DigitsKey{BranchKey{15, 20, 0}}));
   EXPECT_EQ(to_digits(Value{std::string("15")}), DigitsKey{I{15}});
   EXPECT_EQ(to_digits(Value{std::string("ny=15")}), DigitsKey{I{15}});
   EXPECT_EQ(to_digits(Value{I{7}}), DigitsKey{I{7}});
@@ -116,13 +116,13 @@ TEST(ShortKey, NumberForms) {
             "Неверный формат. Тип: str, значение: abc");
   EXPECT_EQ(error_of<TypeError>([] { to_digits(Value{1.5}); }), "Неверный формат. Тип: float, значение: 1.5");
 
-  EXPECT_EQ(vetv_to_tuple("1,2,3"), (BranchTuple{1, 2, 3}));
+  EXPECT_EQ(vetv_to_tuple("1,2,3"), (BranchKey{1, 2, 3}));
   EXPECT_EQ(error_of<ValueError>([] { vetv_to_tuple("1"); }), "Ошибка входных параметров 1");
   EXPECT_EQ(error_of<ValueError>([] { vetv_to_tuple("1,x"); }), "Ошибка входных параметров 1,x");
   EXPECT_EQ(error_of<TypeError>([] { vetv_to_tuple(Value{I{1}}); }), "Неверный тип данных");
 
-  EXPECT_EQ(digits_to_short_key(DigitsKey{BranchTuple{15, 20, 0}}), "15,20");
-  EXPECT_EQ(digits_to_short_key(DigitsKey{BranchTuple{15, 20, 2}}), "15,20,2");
+  EXPECT_EQ(digits_to_short_key(DigitsKey{BranchKey{15, 20, 0}}), "15,20");
+  EXPECT_EQ(digits_to_short_key(DigitsKey{BranchKey{15, 20, 2}}), "15,20,2");
   EXPECT_EQ(digits_to_short_key(DigitsKey{I{8}}), "8");
   EXPECT_EQ(digits_to_short_key(std::vector<I>{1, 2, 0}), "1,2");
   EXPECT_EQ(error_of<ValueError>([] { digits_to_short_key(std::vector<I>{1, 2}); }), "Ошибка входных параметров (1, 2)");

@@ -26,7 +26,7 @@
 namespace velto {
 namespace {
 
-const auto& logger() {
+const auto& drawings_rm_task_logger() {
   static const auto log = velto::log::get("velto.application.go_tasks.drawings_rm");
   return log;
 }
@@ -126,7 +126,7 @@ bool GoDrawingsRM::_loc_run(rastr::RastrModel& rm, IExchange& /*exchange*/) {
 }
 
 void GoDrawingsRM::_loc_end_all_process(const DataPanel& panel) {
-  VLOG_INFO(logger(), "Создание рисунков");
+  VLOG_INFO(drawings_rm_task_logger(), "Создание рисунков");
   const yaml::Node& values = panel.values();
   drawings::DrawingsNameEdit names{text_value(&panel[enum_name(KeyPanelDrawings::DRAWINGS_NAME_PATTERN)])};
   std::vector<std::pair<std::int64_t, std::string>> pictures;
@@ -141,7 +141,7 @@ void GoDrawingsRM::_loc_end_all_process(const DataPanel& panel) {
   const auto models = model_rows();
   std::erase_if(pictures, [&](const auto& picture) { return !models.count(picture.first); });
   if (pictures.empty()) {
-    VLOG_INFO(logger(), "Нет данных для сохранения рисунка");
+    VLOG_INFO(drawings_rm_task_logger(), "Нет данных для сохранения рисунка");
     return;
   }
   std::stable_sort(pictures.begin(), pictures.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -20,7 +20,7 @@
 namespace velto {
 namespace {
 
-const auto& logger() {
+const auto& explanatory_note_other_task_logger() {
   static const auto log = velto::log::get("velto.application.go_tasks.explanatory_note_other");
   return log;
 }
@@ -92,10 +92,10 @@ std::shared_ptr<notes::SteadyStateNoteConfig> GoExplanatoryNoteOther::make_confi
 }
 
 bool GoExplanatoryNoteOther::run_not_model() {
-  VLOG_INFO(logger(), "Генерация пояснительной записки по установившимся режимам");
+  VLOG_INFO(explanatory_note_other_task_logger(), "Генерация пояснительной записки по установившимся режимам");
   const std::shared_ptr<notes::SteadyStateNoteConfig> config = make_config();
   if (StoppableThread::check_stopped()) {
-    VLOG_INFO(logger(), "Генерация ПЗ отменена пользователем");
+    VLOG_INFO(explanatory_note_other_task_logger(), "Генерация ПЗ отменена пользователем");
     return true;
   }
   try {
@@ -104,9 +104,9 @@ bool GoExplanatoryNoteOther::run_not_model() {
     const ChosenRunLockForDrawings run_lock(text::to_path(config->data_source));
     const std::filesystem::path written =
         notes::ExplanatoryNoteFactory::generate_and_export(enum_value(notes::NoteType::STEADY_STATE), config);
-    VLOG_INFO(logger(), "Пояснительная записка сохранена: {}", text::path_text(written));
+    VLOG_INFO(explanatory_note_other_task_logger(), "Пояснительная записка сохранена: {}", text::path_text(written));
   } catch (const std::exception& error) {
-    VLOG_ERROR(logger(), "Ошибка при генерации пояснительной записки: {}", error.what());
+    VLOG_ERROR(explanatory_note_other_task_logger(), "Ошибка при генерации пояснительной записки: {}", error.what());
     throw;
   }
   return true;

@@ -25,7 +25,7 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-const auto& logger() {
+const auto& office_tasks_logger() {
   static const auto log = velto::log::get("velto.application.go_tasks.office_tasks");
   return log;
 }
@@ -65,7 +65,7 @@ std::optional<int> orientation_code(std::string_view choice) {
 
 void report_item_failure(const stdfs::path& source, std::string_view reason) {
   const std::string message = "Файл " + text::path_text(source) + " не сохранён в PDF: " + std::string(reason);
-  VLOG_ERROR(logger(), "{}", message);
+  VLOG_ERROR(office_tasks_logger(), "{}", message);
   CalcMessagesCollector::add(CATEGORY_ERROR, kPdfMessagesSource, message);
 }
 
@@ -92,12 +92,12 @@ std::optional<stdfs::path> document_pdf(const stdfs::path& source, const std::op
 
 std::optional<stdfs::path> copied_pdf(const stdfs::path& source, const stdfs::path& folder, std::string_view what) {
   const stdfs::path target = folder / source.filename();
-  VLOG_INFO(logger(), "Копирование PDF {}: {} → {}", what, text::path_text(source), text::path_text(target));
+  VLOG_INFO(office_tasks_logger(), "Копирование PDF {}: {} → {}", what, text::path_text(source), text::path_text(target));
   fs::make_folder(folder);
   auto copied = fs::copy_file(source, target);
   if (!copied) {
     const std::string reason = stdfs::exists(source) ? "файл не скопирован" : "файл не найден";
-    VLOG_WARN(logger(), "Ошибка копирования PDF {} → {}: {}", text::path_text(source), text::path_text(target),
+    VLOG_WARN(office_tasks_logger(), "Ошибка копирования PDF {} → {}: {}", text::path_text(source), text::path_text(target),
               reason);
   }
   return copied;
@@ -106,7 +106,7 @@ std::optional<stdfs::path> copied_pdf(const stdfs::path& source, const stdfs::pa
 }  // namespace
 
 bool GoSaveExcelToWord::run_not_model() {
-  VLOG_INFO(logger(), "{}", NAME);
+  VLOG_INFO(office_tasks_logger(), "{}", NAME);
   const DataPanel& panel = data_panel();
   const auto output_dir = save_folder(panel);
   const auto format = page_format_code(stored_text(panel, enum_name(KeyPanelFormatList::FORMAT)));
@@ -116,7 +116,7 @@ bool GoSaveExcelToWord::run_not_model() {
   const bool make_pdf = switch_of(panel, KeyPanelSaveExcelToWord::MAKE_PDF);
   for (const stdfs::path& workbook : listed_paths(panel)) {
     if (StoppableThread::check_stopped()) {
-      VLOG_INFO(logger(), "Сохранение Excel в Word отменено пользователем");
+      VLOG_INFO(office_tasks_logger(), "Сохранение Excel в Word отменено пользователем");
       return false;
     }
     excel_insert_in_word(workbook, {}, format, orientation, as_picture, make_pdf, make_word, std::nullopt,
@@ -126,7 +126,7 @@ bool GoSaveExcelToWord::run_not_model() {
 }
 
 bool GoSaveExcelToPDF::run_not_model() {
-  VLOG_INFO(logger(), "{}", NAME);
+  VLOG_INFO(office_tasks_logger(), "{}", NAME);
   const DataPanel& panel = data_panel();
   const auto save_path = save_folder(panel);
   const bool merge = switch_of(panel, KeyPanelSaveExcelToPdf::MERGE_INTO_ONE);
@@ -140,7 +140,7 @@ bool GoSaveExcelToPDF::run_not_model() {
   std::size_t number = 0;
   for (const stdfs::path& source : listed_paths(panel)) {
     if (StoppableThread::check_stopped()) {
-      VLOG_INFO(logger(), "Сохранение Excel в PDF отменено пользователем");
+      VLOG_INFO(office_tasks_logger(), "Сохранение Excel в PDF отменено пользователем");
       return false;
     }
     // Each input of a merge gets a folder of its own: a workbook and a document of one name would
@@ -159,13 +159,13 @@ bool GoSaveExcelToPDF::run_not_model() {
       else if (save_path)
         copied_pdf(source, *save_path, "в папку назначения");
     } else {
-      VLOG_INFO(logger(), "Пропуск файла с неподдерживаемым расширением при сохранении в PDF: {}",
+      VLOG_INFO(office_tasks_logger(), "Пропуск файла с неподдерживаемым расширением при сохранении в PDF: {}",
                 text::path_text(source));
     }
     if (merge && pdf) merge_list.push_back(*pdf);
   }
   if (merge && !merge_list.empty() && !merge_pdfs(merge_list, *save_path))
-    VLOG_WARN(logger(), "Не удалось создать объединённый PDF файл");
+    VLOG_WARN(office_tasks_logger(), "Не удалось создать объединённый PDF файл");
   return true;
 }
 

@@ -21,7 +21,7 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-const auto& logger() {
+const auto& packet_tasks_logger() {
   static const auto log = velto::log::get("velto.application.go_tasks.packet_tasks");
   return log;
 }
@@ -66,16 +66,16 @@ bool is_folder_task_file(const stdfs::path& path) {
 
 void GoPacketBase::run_task_from_path(const stdfs::path& path, bool user_data_from_task) {
   if (StoppableThread::check_stopped()) {
-    VLOG_INFO(logger(), "Выполнение задачи отменено пользователем");
+    VLOG_INFO(packet_tasks_logger(), "Выполнение задачи отменено пользователем");
     return;
   }
-  VLOG_INFO(logger(), "Выполнение задачи из файла {}", text::path_text(path));
+  VLOG_INFO(packet_tasks_logger(), "Выполнение задачи из файла {}", text::path_text(path));
   std::string module_mark = text::path_text(path.extension());
   if (!module_mark.empty()) module_mark.erase(0, 1);
   // Known before the file is read: a file of no module is not a task to load.
   if (!ALL_MODULES.contains(module_mark)) {
     const std::string message = "Неизвестный тип модуля: " + module_mark;
-    VLOG_ERROR(logger(), "{}", message);
+    VLOG_ERROR(packet_tasks_logger(), "{}", message);
     Dialogs::dialog_ok("Ошибка", message);
     return;
   }
@@ -83,7 +83,7 @@ void GoPacketBase::run_task_from_path(const stdfs::path& path, bool user_data_fr
   TaskAll task = TaskAll::load(path);
   if (!user_data_from_task) task.settings = yaml::Node::mapping();
   const std::string end_text = run_nested_task(module_mark, std::move(task));
-  VLOG_INFO(logger(), "Задача из файла {} завершена: {}", text::path_text(path), end_text);
+  VLOG_INFO(packet_tasks_logger(), "Задача из файла {} завершена: {}", text::path_text(path), end_text);
 }
 
 bool GoPacketFile::run_not_model() {
@@ -103,7 +103,7 @@ bool GoPacketFolder::run_not_model() {
   std::sort(task_files.begin(), task_files.end());
   for (const stdfs::path& task_file : task_files) {
     if (StoppableThread::check_stopped()) {
-      VLOG_INFO(logger(), "Пакетная обработка папки отменена пользователем");
+      VLOG_INFO(packet_tasks_logger(), "Пакетная обработка папки отменена пользователем");
       break;
     }
     run_task_from_path(task_file, from_task);

@@ -16,7 +16,7 @@
 namespace velto {
 namespace {
 
-const auto& logger() {
+const auto& result_bm_task_logger() {
   static const auto log = log::get("velto.application.go_tasks.result_bm");
   return log;
 }
@@ -35,14 +35,14 @@ void ResultBM::prepare_before_processes() {
   const DataPanel& panel = data_panel();
   if (bm_from_rm(panel)) bm::clear_balance_power_rm();
   if (!bm_from_sipr(panel)) {
-    VLOG_DEBUG(logger(), "БМ: FROM_SIPR выключен, таблица не строится");
+    VLOG_DEBUG(result_bm_task_logger(), "БМ: FROM_SIPR выключен, таблица не строится");
     return;
   }
   const bm::BmPanelChoice choice{panel_text(panel, enum_name(KeyPanelBM::OES)),
                                  panel_text(panel, enum_name(KeyPanelBM::COEFF_TEMP)),
                                  panel_text(panel, enum_name(KeyPanelBM::COEFF_AND_TEMP)),
                                  panel_text(panel, enum_name(KeyPanelBM::BALANCE_POWER_SIPR))};
-  VLOG_INFO(logger(), "БМ: ОЭС «{}», коэффициенты «{}», температуры «{}», СИПР «{}»", choice.oes, choice.coeff_temp,
+  VLOG_INFO(result_bm_task_logger(), "БМ: ОЭС «{}», коэффициенты «{}», температуры «{}», СИПР «{}»", choice.oes, choice.coeff_temp,
             choice.coeff_and_temp, choice.balance_power_sipr);
   panel_data::PowerCoefficientsData coefficients;
   panel_data::CoeffAndTempData coeff_and_temp;
@@ -52,7 +52,7 @@ void ResultBM::prepare_before_processes() {
     coeff_and_temp = panel_data::load_coeff_and_temp();
     sipr = panel_data::load_balance_power_sipr();
   } catch (const std::exception& error) {
-    VLOG_ERROR(logger(), "БМ: ошибка загрузки файлов: {}\n{}", error.what(), format_traceback(error));
+    VLOG_ERROR(result_bm_task_logger(), "БМ: ошибка загрузки файлов: {}\n{}", error.what(), format_traceback(error));
     throw;
   }
   const bm::BmRunFiles files{PATHS_WORK.get_path_save_resalt(bm::BALANCE_POWER_FILE),
@@ -67,7 +67,7 @@ void ResultBM::_loc_end_all_process(const DataPanel& panel) {
   if (!sheet) return;
   const auto path = PATHS_WORK.get_path_save_resalt(bm::BALANCE_POWER_FILE);
   bm::add_balance_power_rm_sheet(path, sheet->year_columns, sheet->rows);
-  VLOG_INFO(logger(), "Лист «Баланс мощности РМ» создан: {}", path.string());
+  VLOG_INFO(result_bm_task_logger(), "Лист «Баланс мощности РМ» создан: {}", path.string());
 }
 
 }  // namespace velto

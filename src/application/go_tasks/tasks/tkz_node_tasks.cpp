@@ -15,7 +15,7 @@
 namespace velto {
 namespace {
 
-const auto& logger() {
+const auto& tkz_node_tasks_logger() {
   static const auto log = velto::log::get("velto.application.go_tasks.tkz_node_tasks");
   return log;
 }
@@ -51,7 +51,7 @@ bool GoSetEquipmentBindRM::_loc_run(rastr::RastrModel& rm, IExchange& /*exchange
 }
 
 bool GoGetNyForARM::_loc_run(rastr::RastrModel& rm, IExchange& /*exchange*/) {
-  logger()->info("{}", NAME);
+  tkz_node_tasks_logger()->info("{}", NAME);
   tkz::change_ny_arm(rm, stored_text(data_panel(), enum_name(KeyPanelFile::PATH_FILE)));
   return true;
 }

@@ -19,7 +19,7 @@
 namespace velto {
 namespace {
 
-const auto& logger() {
+const auto& tkz_note_task_logger() {
   static const auto log = velto::log::get("velto.application.go_tasks.tkz_note");
   return log;
 }
@@ -42,7 +42,7 @@ std::optional<std::string> model_years() {
     models.load_all();
     return models.get_years();
   } catch (const std::exception& e) {
-    logger()->warn("Не удалось прочитать годы моделей: {}", e.what());
+    tkz_note_task_logger()->warn("Не удалось прочитать годы моделей: {}", e.what());
     return std::nullopt;
   }
 }
@@ -65,7 +65,7 @@ std::optional<tkz::TKZNoteDrawings> run_drawings(const BaseGoTask* graphics) {
 }  // namespace
 
 void GoExplanatoryNoteTKZ::generate_note(ManagerGoTask& manager) {
-  logger()->info("Генерация пояснительной записки (ТКЗ)");
+  tkz_note_task_logger()->info("Генерация пояснительной записки (ТКЗ)");
   const BaseGoTask* tables = manager.get_go_obj(enum_value(NamePanelTKZ::CALC_TKZ));
   const BaseGoTask* graphics = manager.get_go_obj(enum_value(NamePanelTKZ::CALC_TKZ_GRAPHICS));
   const BaseGoTask* tt = manager.get_go_obj(enum_value(NamePanelTKZ::CALC_TKZ_TT));
@@ -96,7 +96,7 @@ void GoExplanatoryNoteTKZ::generate_note(ManagerGoTask& manager) {
   std::filesystem::create_directories(target.parent_path());
   notes::WordExporterWithAppendices exporter;
   const auto written = note->export_(exporter, target);
-  logger()->info("Пояснительная записка (ТКЗ) сохранена: {}", text::path_text(written));
+  tkz_note_task_logger()->info("Пояснительная записка (ТКЗ) сохранена: {}", text::path_text(written));
 }
 
 }  // namespace velto

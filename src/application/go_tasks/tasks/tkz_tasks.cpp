@@ -24,7 +24,7 @@
 namespace velto {
 namespace {
 
-const auto& logger() {
+const auto& tkz_tasks_logger() {
   static const auto log = velto::log::get("velto.application.go_tasks.tkz_tasks");
   return log;
 }
@@ -47,7 +47,7 @@ std::string vetv_selection_name() { return std::string(GoCalcTKZ::NAME) + ":vetv
 std::optional<std::filesystem::path> fresh_workbook(std::string_view name) {
   auto path = PATHS_WORK.get_path_save_resalt(name);
   if (std::filesystem::exists(path)) {
-    VLOG_INFO(logger(), "Файл уже существует, не перезаписывается: {}", text::path_text(path));
+    VLOG_INFO(tkz_tasks_logger(), "Файл уже существует, не перезаписывается: {}", text::path_text(path));
     return std::nullopt;
   }
   return path;
@@ -56,7 +56,7 @@ std::optional<std::filesystem::path> fresh_workbook(std::string_view name) {
 }  // namespace
 
 bool GoCalcTKZ::_loc_run(rastr::RastrModel& rm, IExchange& /*exchange*/) {
-  VLOG_INFO(logger(), "{}", NAME);
+  VLOG_INFO(tkz_tasks_logger(), "{}", NAME);
   auto& model = tkz_model(rm);
   const auto& panel = data_panel();
   const bool node = switch_of(panel, KeyPanelTKZ::PIVOT_NODE);
@@ -84,7 +84,7 @@ void GoCalcTKZ::_loc_end_all_process(const DataPanel& panel) {
 }
 
 bool GoCalcTKZTT::_loc_run(rastr::RastrModel& rm, IExchange& /*exchange*/) {
-  VLOG_INFO(logger(), "{}", NAME);
+  VLOG_INFO(tkz_tasks_logger(), "{}", NAME);
   auto& model = tkz_model(rm);
   const auto& panel = data_panel();
   const auto nys = model.ensure_tkz_calculated(text_of(panel, KeyPanelTKZTT::CHOICE));
@@ -108,7 +108,7 @@ bool GoCalcTKZGraphics::only_rm_for_graphics() const {
 }
 
 bool GoCalcTKZGraphics::_loc_run(rastr::RastrModel& rm, IExchange& /*exchange*/) {
-  VLOG_INFO(logger(), "{}", NAME);
+  VLOG_INFO(tkz_tasks_logger(), "{}", NAME);
   auto& model = tkz_model(rm);
   model.ensure_tkz_calculated(text_of(data_panel(), KeyPanelTKZGraphics::CHOICE));
   model.set_for_graphics();
@@ -139,26 +139,26 @@ bool GoEquipmentTKZ::_loc_run(rastr::RastrModel& rm, IExchange& /*exchange*/) {
   const auto& panel = data_panel();
   const std::string path_xl = stripped_text(panel, enum_name(KeyPanelXL::PATH_XL));
   const std::string sheets = stripped_text(panel, enum_name(KeyPanelXL::SHEETS));
-  VLOG_INFO(logger(), "\n{}:\n Файл: {}\n Листы: {}", NAME, path_xl, sheets);
+  VLOG_INFO(tkz_tasks_logger(), "\n{}:\n Файл: {}\n Листы: {}", NAME, path_xl, sheets);
   tkz::CheckNYEquipmentToDB::rec_ny_in_db(model, path_xl, sheets, PATHS_WORK.path_db);
 
   const std::set<std::int64_t> wanted = tkz::TKZEquipment::get_all_node_numbers(path_xl, sheets);
   if (wanted.empty()) return true;
   std::vector<std::string> conditions;
   for (const std::int64_t ny : wanted) conditions.push_back("ny=" + std::to_string(ny));
-  VLOG_INFO(logger(), "Досчёт ТКЗ для узлов оборудования ({}): {}", wanted.size(), joined_numbers(wanted));
+  VLOG_INFO(tkz_tasks_logger(), "Досчёт ТКЗ для узлов оборудования ({}): {}", wanted.size(), joined_numbers(wanted));
   const std::set<std::int64_t> found = model.ensure_tkz_calculated(text::join(conditions, "|"));
   std::set<std::int64_t> missing;
   std::set_difference(wanted.begin(), wanted.end(), found.begin(), found.end(), std::inserter(missing, missing.end()));
   if (!missing.empty())
-    VLOG_WARN(logger(), "Узлы оборудования не найдены в РМ [{}] (нет в модели или sta!=0): {}", model.to_string(),
+    VLOG_WARN(tkz_tasks_logger(), "Узлы оборудования не найдены в РМ [{}] (нет в модели или sta!=0): {}", model.to_string(),
               joined_numbers(missing));
   if (!found.empty()) tkz::TKZSaveToDB::save_to_db(PATHS_WORK.path_db, model);
   return true;
 }
 
 void GoEquipmentTKZ::_loc_end_all_process(const DataPanel& panel) {
-  VLOG_INFO(logger(), "{}", NAME);
+  VLOG_INFO(tkz_tasks_logger(), "{}", NAME);
   path_xl_sheets.emplace_back(stripped_text(panel, enum_name(KeyPanelXL::PATH_XL)),
                               stripped_text(panel, enum_name(KeyPanelXL::SHEETS)));
   tkz::CheckNYEquipmentToXL::rec_ny_as_messages(PATHS_WORK.path_db);

@@ -18,7 +18,7 @@
 namespace velto {
 namespace {
 
-const auto& logger() {
+const auto& bm_end_logger() {
   static const auto log = log::get("velto.application.options.bm_end");
   return log;
 }
@@ -35,7 +35,7 @@ std::pair<int, std::string> bm_section_of_title(std::string_view title) {
 
 void BmEndMainProcess::save_result_processes(EndMainProcessContext& ctx) {
   if (!std::filesystem::exists(PATHS_WORK.get_path_save_resalt(bm::BALANCE_POWER_FILE))) {
-    VLOG_DEBUG(logger(), "БМ: файл «Баланс мощности.xlsx» отсутствует, раздел в ПЗ не регистрируется");
+    VLOG_DEBUG(bm_end_logger(), "БМ: файл «Баланс мощности.xlsx» отсутствует, раздел в ПЗ не регистрируется");
     return;
   }
   if (!ctx.appendix_manager) throw ValueError("Для раздела баланса мощности не задан менеджер приложений");
@@ -48,7 +48,7 @@ void BmEndMainProcess::save_result_processes(EndMainProcessContext& ctx) {
   appendix->metadata.set("section_number", std::int64_t{number});
   appendix->metadata.set("section_title", section_title);
   appendix->metadata.set("bm_result_json", text::path_text(PATHS_WORK.get_path_data(bm::BM_RESULT_JSON_FILE)));
-  VLOG_INFO(logger(), "БМ: appendix зарегистрирован для ПЗ (раздел {}, «{}»)", number, section_title);
+  VLOG_INFO(bm_end_logger(), "БМ: appendix зарегистрирован для ПЗ (раздел {}, «{}»)", number, section_title);
 }
 
 }  // namespace velto

@@ -16,7 +16,7 @@ namespace {
 
 using Key = KeyPanelPivot;
 
-std::string panel_text(const DataPanel& panel, Key key) {
+std::string pivot_panel_text(const DataPanel& panel, Key key) {
   const yaml::Node& value = panel[enum_name(key)];
   if (value.is_null() || !value.is_scalar()) return {};
   return as_text(value.to_value());
@@ -27,8 +27,8 @@ std::string panel_text(const DataPanel& panel, Key key) {
 void BreachStorageEndMainProcess::save_result_processes(EndMainProcessContext& ctx) {
   const DataPanel& panel = *data_panel();
   if (!ctx.appendix_manager) throw ValueError("Для таблиц нарушений не задан менеджер приложений");
-  auto appendix = ctx.appendix_manager->create_appendix(panel_text(panel, Key::APPENDIX_TITLE), notes::AppendixType::TABLES);
-  appendix->name_tables.set_pattern(panel_text(panel, Key::PATTERN_NAME),
+  auto appendix = ctx.appendix_manager->create_appendix(pivot_panel_text(panel, Key::APPENDIX_TITLE), notes::AppendixType::TABLES);
+  appendix->name_tables.set_pattern(pivot_panel_text(panel, Key::PATTERN_NAME),
                                     tkz::pattern_source(name(), enum_value(Key::PATTERN_NAME).label));
 
   LoadDataCalc* ldb = ctx.load_data_calc ? ctx.load_data_calc : kwargs().LOAD_DATA_CALC;

@@ -20,7 +20,7 @@
 namespace velto {
 namespace {
 
-const auto& logger() {
+const auto& brm_end_logger() {
   static const auto log = log::get("velto.application.options.brm");
   return log;
 }
@@ -35,7 +35,7 @@ bool all_digits(const std::string& text) {
 
 void BrmEndMainProcess::save_result_processes(EndMainProcessContext& ctx) {
   if (!BalanceQDB::availability() && !RangeUDB::availability()) {
-    VLOG_DEBUG(logger(), "БРМ: нет данных в БД, пропуск");
+    VLOG_DEBUG(brm_end_logger(), "БРМ: нет данных в БД, пропуск");
     return;
   }
   const DataPanel& panel = *data_panel();
@@ -54,7 +54,7 @@ void BrmEndMainProcess::save_result_processes(EndMainProcessContext& ctx) {
        {"voltage_pattern", brm_panel::text_or_default(panel, KeyPanelBRM::TABLE_NAME_VOLTAGE)},
        {"split_by_year", brm_panel::split_by_year(panel)}});
   if (ctx.appendix_manager) ctx.appendix_manager->add_appendix(appendix);
-  VLOG_INFO(logger(), "БРМ: appendix зарегистрирован для ПЗ (раздел {}, «{}»)", section_number, section_title);
+  VLOG_INFO(brm_end_logger(), "БРМ: appendix зарегистрирован для ПЗ (раздел {}, «{}»)", section_number, section_title);
 }
 
 void BrmEndMainProcess::create_standalone_note(EndMainProcessContext& ctx) {
@@ -62,7 +62,7 @@ void BrmEndMainProcess::create_standalone_note(EndMainProcessContext& ctx) {
   notes::BrmSectionBuilder builder(tables);
   const auto section = ctx.appendix_manager ? builder.build(*ctx.appendix_manager) : nullptr;
   if (!section) {
-    VLOG_WARN(logger(), "БРМ: нет данных для создания автономной ПЗ");
+    VLOG_WARN(brm_end_logger(), "БРМ: нет данных для создания автономной ПЗ");
     return;
   }
   const std::int64_t section_number = builder.last_section_number.value_or(kDefaultSectionNumber);
@@ -73,7 +73,7 @@ void BrmEndMainProcess::create_standalone_note(EndMainProcessContext& ctx) {
                                                 {"sections", notes::Node::list({section->build()})}});
   notes::WordExporterWithAppendices exporter;
   exporter.export_(content, output_path);
-  VLOG_INFO(logger(), "БРМ: автономная ПЗ сохранена: {}", text::path_text(output_path));
+  VLOG_INFO(brm_end_logger(), "БРМ: автономная ПЗ сохранена: {}", text::path_text(output_path));
 }
 
 }  // namespace velto

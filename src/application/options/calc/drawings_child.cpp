@@ -1,5 +1,7 @@
 #include "application/options/calc/drawings_child.h"
 
+#include "application/notes/note_panel_fields.h"
+
 #include "core/error/error.h"
 #include "core/log/log.h"
 #include "core/text/path_text.h"
@@ -11,7 +13,7 @@
 namespace velto {
 namespace {
 
-const auto& logger() {
+const auto& drawings_child_logger() {
   static const auto log = velto::log::get("velto.application.options.drawings");
   return log;
 }
@@ -28,10 +30,6 @@ std::int64_t count_of(const Value& value) {
   return 0;
 }
 
-std::string text_value(const yaml::Node& value) {
-  return value.is_null() || !value.is_scalar() ? std::string() : as_text(value.to_value());
-}
-
 }  // namespace
 
 DrawingsChildProcess::DrawingsChildProcess(ChildProcessOptionKwargs kwargs)
@@ -39,7 +37,7 @@ DrawingsChildProcess::DrawingsChildProcess(ChildProcessOptionKwargs kwargs)
 
 void DrawingsChildProcess::for_control(rastr::RastrModelGOST& rm, const ChildProcessControlContext& ctx) {
   if (!ctx.KEY_RM_RGM.value_or(false)) {
-    VLOG_DEBUG(logger(), "Режим не сошелся, рисунок не сохраняется");
+    VLOG_DEBUG(drawings_child_logger(), "Режим не сошелся, рисунок не сохраняется");
     return;
   }
   const auto name = ctx.combinations_info.find("Наименование СРС");
@@ -51,21 +49,21 @@ void DrawingsChildProcess::for_control(rastr::RastrModelGOST& rm, const ChildPro
   if (!path) return;
   const DataPanel& panel = *data_panel();
   if (truth(panel[enum_name(KeyPanelDrawings::SAVE_RG2)])) {
-    VLOG_INFO(logger(), "Сохранение файла для рисунков: {}", text::path_text(*path));
+    VLOG_INFO(drawings_child_logger(), "Сохранение файла для рисунков: {}", text::path_text(*path));
     if (check_new_file(*path)) rm.fl.save_all(*path);
   }
   const yaml::Node save_dxf = panel.get(enum_name(KeyPanelDrawings::SAVE_DXF), panel.get("save_dxf", true));
   if (truth(save_dxf)) {
     auto base = *path;
     base.replace_extension();
-    drawings::Drawings::_save_in_pic(rm, base, text_value(panel.get(enum_name(KeyPanelDrawings::DXF_PARAMETERS))), 1.0,
+    drawings::Drawings::_save_in_pic(rm, base, panel_text(panel.get(enum_name(KeyPanelDrawings::DXF_PARAMETERS))), 1.0,
                                      this);
   }
 }
 
 void DrawingsChildProcess::save_result_process(rastr::RastrModelGOST&) {
   if (df_drawing_.empty()) {
-    VLOG_DEBUG(logger(), "Нет записей о рисунках для сохранения");
+    VLOG_DEBUG(drawings_child_logger(), "Нет записей о рисунках для сохранения");
     return;
   }
   const KeyTableDrawingsCombDB key{};
@@ -86,7 +84,7 @@ void DrawingsChildProcess::save_result_process(rastr::RastrModelGOST&) {
     rows.push_back(std::move(values));
   }
   DrawingsCombDB::add_df(DataTable::from_rows(columns, rows));
-  VLOG_INFO(logger(), "Сохранено {} записей о рисунках в БД", df_drawing_.size());
+  VLOG_INFO(drawings_child_logger(), "Сохранено {} записей о рисунках в БД", df_drawing_.size());
   df_drawing_.clear();
 }
 

@@ -1,5 +1,7 @@
 #include "application/options/calc/drawings_end.h"
 
+#include "application/notes/note_panel_fields.h"
+
 #include "core/error/error.h"
 #include "core/log/log.h"
 #include "core/text/case.h"
@@ -14,7 +16,7 @@
 namespace velto {
 namespace {
 
-const auto& logger() {
+const auto& drawings_end_logger() {
   static const auto log = velto::log::get("velto.application.options.drawings_end");
   return log;
 }
@@ -26,10 +28,6 @@ bool flag(const yaml::Node& values, KeyPanelDrawings key, bool lower_case_too) {
   return value && value->is_bool() && value->as_bool();
 }
 
-std::string text_value(const yaml::Node& value) {
-  return value.is_null() || !value.is_scalar() ? std::string() : as_text(value.to_value());
-}
-
 std::optional<drawings::DrawingKeys> calc_keys(const EndMainProcessContext& ctx) {
   if (!ctx.calc_drawing_ids) return std::nullopt;
   return drawings::DrawingKeys(ctx.calc_drawing_ids->begin(), ctx.calc_drawing_ids->end());
@@ -39,11 +37,11 @@ std::optional<drawings::DrawingKeys> calc_keys(const EndMainProcessContext& ctx)
 
 void DrawingsEndMainProcess::save_result_processes(EndMainProcessContext& ctx) {
   if (!DrawingsCombDB::availability()) {
-    VLOG_WARN(logger(), "Таблица рисунков в БД отсутствует, обработка пропущена");
+    VLOG_WARN(drawings_end_logger(), "Таблица рисунков в БД отсутствует, обработка пропущена");
     return;
   }
   const DataPanel& panel = *data_panel();
-  const std::string pattern = text_value(panel[enum_name(KeyPanelDrawings::DRAWINGS_NAME_PATTERN)]);
+  const std::string pattern = panel_text(panel[enum_name(KeyPanelDrawings::DRAWINGS_NAME_PATTERN)]);
   LoadDataCalc* load_data = ctx.load_data_calc ? ctx.load_data_calc : kwargs().LOAD_DATA_CALC;
   if (!load_data)
     throw ValueError("Данные расчёта (LoadDataCalc) должны быть переданы в контексте или при создании опции");
@@ -61,24 +59,24 @@ void DrawingsEndMainProcess::save_result_processes(EndMainProcessContext& ctx) {
       drawings::Drawings::save_pdf_beside(*appendix->output_path);
   } else {
     appendix = std::make_shared<notes::DrawingsAppendix>(
-        text_value(panel[enum_name(KeyPanelDrawings::DOCX_TITLE)]), notes::AppendixType::GRAPHS);
+        panel_text(panel[enum_name(KeyPanelDrawings::DOCX_TITLE)]), notes::AppendixType::GRAPHS);
   }
   if (ctx.appendix_manager) ctx.appendix_manager->add_appendix(appendix);
 }
 
 void DrawingsListEndMainProcess::save_result_processes(EndMainProcessContext& ctx) {
   if (!DrawingsCombDB::availability()) {
-    VLOG_DEBUG(logger(), "Таблица рисунков в БД отсутствует, перечень не создан");
+    VLOG_DEBUG(drawings_end_logger(), "Таблица рисунков в БД отсутствует, перечень не создан");
     return;
   }
   const std::optional<DataPanel>& panel = ctx.data_panel_drawings ? ctx.data_panel_drawings : data_panel();
   std::optional<std::string> pattern;
   if (panel)
     if (const yaml::Node* value = panel->values().find(enum_name(KeyPanelDrawings::DRAWINGS_NAME_PATTERN)))
-      pattern = text_value(*value);
+      pattern = panel_text(*value);
   drawings::DrawingsListService::create_or_update_list(pattern, panel ? &panel->values() : nullptr,
                                                        drawings::Drawings::drawings_folder(), true, calc_keys(ctx));
-  VLOG_INFO(logger(), "Создан перечень рисунков после выполнения всех опций");
+  VLOG_INFO(drawings_end_logger(), "Создан перечень рисунков после выполнения всех опций");
 }
 
 }  // namespace velto

@@ -29,14 +29,14 @@
 namespace velto {
 namespace {
 
-const auto& logger() {
+const auto& explanatory_note_end_logger() {
   static const auto log = log::get("velto.application.options.explanatory_note");
   return log;
 }
 
-using Key = KeyPanelExplanatoryNote;
+using NoteKey = KeyPanelExplanatoryNote;
 
-bool flag(const yaml::Node& values, Key key, bool fallback, bool lower_case_too = false) {
+bool flag(const yaml::Node& values, NoteKey key, bool fallback, bool lower_case_too = false) {
   return panel_flag(values, enum_name(key), fallback, lower_case_too);
 }
 
@@ -80,9 +80,9 @@ std::shared_ptr<notes::SteadyStateNoteConfig> ExplanatoryNoteEndMainProcess::mak
   const yaml::Node& values = panel.values();
   auto config = std::make_shared<notes::SteadyStateNoteConfig>(text::path_text(work_database::path_db()),
                                                                text::path_text(output_path));
-  fill_note_panel_fields<Key>(panel, *config, false);
+  fill_note_panel_fields<NoteKey>(panel, *config, false);
   config->region.clear();
-  config->create_drawings = flag(values, Key::CREATE_DRAWINGS, true, true);
+  config->create_drawings = flag(values, NoteKey::CREATE_DRAWINGS, true, true);
   for (const auto& file : ctx.additional_files) config->additional_files.push_back(text::path_text(file));
   if (ctx.data_panel_drawings) config->data_panel_drawings = content_node(ctx.data_panel_drawings->values());
   const BaseGoTask* bm = kwargs().KEY_MANAGER ? kwargs().KEY_MANAGER->get_go_obj(enum_value(NamePanelOptionsCalc::BM)) : nullptr;
@@ -95,29 +95,29 @@ std::shared_ptr<notes::SteadyStateNoteConfig> ExplanatoryNoteEndMainProcess::mak
 
 void ExplanatoryNoteEndMainProcess::prepare_drawings(EndMainProcessContext& ctx) {
   const yaml::Node& values = data_panel()->values();
-  if (!flag(values, Key::CREATE_DRAWINGS, true, true)) return;
+  if (!flag(values, NoteKey::CREATE_DRAWINGS, true, true)) return;
   const drawings::DrawingKeys before = drawings::DrawingsExportService::get_existing_drawing_ids();
   auto note = notes::ExplanatoryNoteFactory::create(enum_value(notes::NoteType::STEADY_STATE),
                                                     make_config(ctx, PATHS_WORK.get_path_save_resalt("_tmp_note.docx"), true));
-  VLOG_INFO(logger(), "ПЗ: предварительная генерация для создания рисунков (Этап 1)");
+  VLOG_INFO(explanatory_note_end_logger(), "ПЗ: предварительная генерация для создания рисунков (Этап 1)");
   try {
     note->generate();
   } catch (const std::exception& error) {
-    VLOG_WARN(logger(), "ПЗ prepare_drawings: ошибка при генерации записки: {}\n{}", error.what(), format_traceback(error));
+    VLOG_WARN(explanatory_note_end_logger(), "ПЗ prepare_drawings: ошибка при генерации записки: {}\n{}", error.what(), format_traceback(error));
     return;
   }
-  const yaml::Node* pattern = values.find(enum_name(Key::DRAWINGS_NAME_PATTERN));
+  const yaml::Node* pattern = values.find(enum_name(NoteKey::DRAWINGS_NAME_PATTERN));
   if (!pattern || text::strip(panel_text(*pattern)).empty()) return;
   const drawings::DrawingFrame added = drawings::DrawingsExportService::get_new_drawings(before);
   if (added.empty()) return;
-  VLOG_INFO(logger(), "ПЗ: создание отдельного docx для {} новых рисунков", added.size());
+  VLOG_INFO(explanatory_note_end_logger(), "ПЗ: создание отдельного docx для {} новых рисунков", added.size());
   const yaml::Node drawing_values = ctx.data_panel_drawings ? ctx.data_panel_drawings->values() : yaml::Node::mapping();
   drawings::DrawingsExportService::create_separate_drawings_docx(added, panel_text(*pattern), drawing_values,
                                                                  std::string(enum_value(DrawingSource::NOTE)));
 }
 
 void ExplanatoryNoteEndMainProcess::save_result_processes(EndMainProcessContext& ctx) {
-  VLOG_INFO(logger(), "Генерация пояснительной записки по установившимся режимам");
+  VLOG_INFO(explanatory_note_end_logger(), "Генерация пояснительной записки по установившимся режимам");
   const std::filesystem::path target = fs::get_unique_filepath(PATHS_WORK.get_path_save_resalt("Пояснительная_записка.docx"));
   std::filesystem::create_directories(target.parent_path());
   auto note = notes::ExplanatoryNoteFactory::create(enum_value(notes::NoteType::STEADY_STATE), make_config(ctx, target, false));
@@ -127,13 +127,13 @@ void ExplanatoryNoteEndMainProcess::save_result_processes(EndMainProcessContext&
       try {
         with_appendices->add_appendix(appendix);
       } catch (const ValueError& error) {
-        VLOG_WARN(logger(), "Не удалось добавить приложение: {}", error.what());
+        VLOG_WARN(explanatory_note_end_logger(), "Не удалось добавить приложение: {}", error.what());
       }
     }
   note->generate();
   notes::WordExporterWithAppendices exporter;
   note->export_(exporter, target);
-  VLOG_INFO(logger(), "Пояснительная записка сохранена: {}", text::path_text(target));
+  VLOG_INFO(explanatory_note_end_logger(), "Пояснительная записка сохранена: {}", text::path_text(target));
 }
 
 }  // namespace velto

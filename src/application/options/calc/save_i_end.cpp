@@ -14,7 +14,7 @@
 namespace velto {
 namespace {
 
-const auto& logger() {
+const auto& save_i_end_logger() {
   static const auto log = log::get("velto.application.options.save_i");
   return log;
 }
@@ -48,7 +48,7 @@ void SaveIEndMainProcess::prepare_drawings(EndMainProcessContext& ctx) {
   if (codes.empty()) return;
   const SaveIDrawingServices& services = save_i_drawing_services();
   const std::set<CalcDrawingId> before = services.get_existing_drawing_ids();
-  VLOG_INFO(logger(), "SaveI: предварительное создание рисунков для {} code_srs (Этап 1)", codes.size());
+  VLOG_INFO(save_i_end_logger(), "SaveI: предварительное создание рисунков для {} code_srs (Этап 1)", codes.size());
   Rows rows;
   for (const std::string& code : codes) rows.push_back({Value{code}});
   services.ensure_drawings_for_table_data(DataTable::from_rows({"Номер СРС"}, rows), ctx, kSource);
@@ -57,7 +57,7 @@ void SaveIEndMainProcess::prepare_drawings(EndMainProcessContext& ctx) {
   if (pattern.empty()) return;
   const drawings::DrawingFrame fresh = services.get_new_drawings(before);
   if (fresh.empty()) return;
-  VLOG_INFO(logger(), "SaveI: создание отдельного docx для {} новых рисунков", fresh.size());
+  VLOG_INFO(save_i_end_logger(), "SaveI: создание отдельного docx для {} новых рисунков", fresh.size());
   services.create_separate_drawings_docx(fresh, pattern, ctx, kSource);
 }
 
@@ -66,7 +66,7 @@ void SaveIEndMainProcess::save_result_processes(EndMainProcessContext& ctx) {
   if (!ctx.appendix_manager) throw ValueError("Для таблиц токовой загрузки не задан менеджер приложений");
   auto appendix = std::make_shared<notes::AppendixBase>(TitleAppendix::from_raw(save_i_panel::section_title(panel)),
                                                         notes::AppendixType::SECTION_HARDWARE_REQUIREMENTS);
-  VLOG_INFO(logger(), "Создание итоговых таблиц токовой загрузки");
+  VLOG_INFO(save_i_end_logger(), "Создание итоговых таблиц токовой загрузки");
   appendix->name_tables.set_pattern(
       save_i_panel::pattern_name(panel),
       tkz::pattern_source(NAME, enum_value(KeyPanelPivotControl::PATTERN_NAME).label));
@@ -80,14 +80,14 @@ void SaveIEndMainProcess::save_result_processes(EndMainProcessContext& ctx) {
   } catch (const std::exception& e) {
     throw RuntimeError(std::string("Ошибка создания таблиц ветвей: ") + e.what(), std::current_exception());
   }
-  VLOG_INFO(logger(), "Таблицы токовой загрузки ветвей созданы");
+  VLOG_INFO(save_i_end_logger(), "Таблицы токовой загрузки ветвей созданы");
   if (save_i_panel::create_table_node_max_i(panel)) {
     try {
       NodeSaveI::save_result_processes(arguments);
     } catch (const std::exception& e) {
       throw RuntimeError(std::string("Ошибка создания таблиц узлов: ") + e.what(), std::current_exception());
     }
-    VLOG_INFO(logger(), "Таблицы токовой загрузки узлов созданы");
+    VLOG_INFO(save_i_end_logger(), "Таблицы токовой загрузки узлов созданы");
   }
   ctx.appendix_manager->add_appendix(appendix);
 }

@@ -9,7 +9,7 @@
 namespace velto {
 namespace {
 
-auto logger() {
+auto frame_pivot_builder_logger() {
   static auto log = log::get("velto.core.office.frame_pivot");
   return log;
 }
@@ -19,7 +19,7 @@ auto logger() {
 bool write_frame_pivot(xlsx::Workbook& workbook, const std::string& name_sheet_data, const DataTable& data,
                        const PivotTaskConfig& task_config, const std::optional<std::string>& name_table,
                        bool save_source_data) {
-  VLOG_INFO(logger(), "Формируется статическая сводная для таблицы {} (строк: {})", name_sheet_data, data.row_count());
+  VLOG_INFO(frame_pivot_builder_logger(), "Формируется статическая сводная для таблицы {} (строк: {})", name_sheet_data, data.row_count());
   bool written = false;
   if (save_source_data && !data.empty()) {
     ExcelWriteOptions source_options;
@@ -34,17 +34,17 @@ bool write_frame_pivot(xlsx::Workbook& workbook, const std::string& name_sheet_d
     pivot = compute_frame_pivot(data, task_config);
   } catch (const std::exception& e) {
     const std::string message = std::string("Ошибка при создании сводной таблицы: ") + e.what();
-    VLOG_ERROR(logger(), "{}", message);
+    VLOG_ERROR(frame_pivot_builder_logger(), "{}", message);
     rethrow_as(PivotBuildError(message));
   }
   if (pivot.empty()) {
-    VLOG_WARN(logger(), "Сводная «{}» пуста, лист не создан (строк в источнике: {})", task_config.sheet_name,
+    VLOG_WARN(frame_pivot_builder_logger(), "Сводная «{}» пуста, лист не создан (строк в источнике: {})", task_config.sheet_name,
               data.row_count());
     return written;
   }
   const auto row_max = static_cast<std::size_t>(OFFICE_CONSTANTS.excel.row_max);
   if (pivot.row_count() >= row_max) {
-    VLOG_WARN(logger(),
+    VLOG_WARN(frame_pivot_builder_logger(),
               "Сводная для таблицы {} не может быть записана в Excel (превышение допустимого количества строк {})",
               name_sheet_data, row_max);
     return written;

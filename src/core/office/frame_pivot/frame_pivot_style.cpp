@@ -18,7 +18,7 @@
 namespace velto {
 namespace {
 
-auto logger() {
+auto frame_pivot_style_logger() {
   static auto log = log::get("velto.core.office.frame_pivot");
   return log;
 }
@@ -119,7 +119,7 @@ void number_columns(xlsx::Worksheet& ws, std::uint32_t row, std::uint32_t first_
   const std::uint32_t max_col = ws.max_col();
   if (first_col > max_col) return;
   if (filled(ws, row, first_col)) {
-    VLOG_DEBUG(logger(), "Строка {} уже содержит данные, нумерация колонок пропущена", row);
+    VLOG_DEBUG(frame_pivot_style_logger(), "Строка {} уже содержит данные, нумерация колонок пропущена", row);
     return;
   }
   std::uint32_t last_col = max_col;
@@ -137,7 +137,7 @@ void number_columns(xlsx::Worksheet& ws, std::uint32_t row, std::uint32_t first_
 void name_block(xlsx::Worksheet& ws) {
   const NameBlock block = name_block_extent(ws);
   if (!block.placed) {
-    VLOG_DEBUG(logger(), "Ячейка B2 содержит \"Данные\", блок \"Наименование\" не создан");
+    VLOG_DEBUG(frame_pivot_style_logger(), "Ячейка B2 содержит \"Данные\", блок \"Наименование\" не создан");
     return;
   }
   ws.set_value(kHeaderRow, kNameColumn, std::string(kNameTitle));
@@ -178,7 +178,7 @@ void column_widths(xlsx::Worksheet& ws, const PivotStyleOptions& options) {
   if (const auto data_cell = find_data_cell_trimmed(ws)) {
     label_cols = data_cell->second;
   } else {
-    VLOG_WARN(logger(), "Не найдена колонка \"Данные\", эвристика: первые {} = {}, остальные = {}",
+    VLOG_WARN(frame_pivot_style_logger(), "Не найдена колонка \"Данные\", эвристика: первые {} = {}, остальные = {}",
               kDefaultLabelColumns, text::float_repr(options.row_width), text::float_repr(options.data_width));
     label_cols = std::min(kDefaultLabelColumns, max_col);
     adaptive = false;
@@ -191,7 +191,7 @@ void column_widths(xlsx::Worksheet& ws, const PivotStyleOptions& options) {
 void freeze_header(xlsx::Worksheet& ws, const PivotTaskConfig& config) {
   const auto data_cell = find_data_cell_position(ws, std::string(kPivotDataLevel));
   if (!data_cell) {
-    VLOG_DEBUG(logger(), "Ячейка \"Данные\" не найдена, закрепление областей пропущено");
+    VLOG_DEBUG(frame_pivot_style_logger(), "Ячейка \"Данные\" не найдена, закрепление областей пропущено");
     return;
   }
   const std::uint32_t freeze_row = data_cell->first + (config.data_in_rows == false ? 2 : 1);
@@ -201,7 +201,7 @@ void freeze_header(xlsx::Worksheet& ws, const PivotTaskConfig& config) {
 void number_format(xlsx::Worksheet& ws, const PivotTaskConfig& config) {
   const auto data_cell = find_data_cell_position(ws, std::string(kPivotDataLevel));
   if (!data_cell) {
-    VLOG_DEBUG(logger(), "Ячейка \"Данные\" не найдена, числовой формат не применен");
+    VLOG_DEBUG(frame_pivot_style_logger(), "Ячейка \"Данные\" не найдена, числовой формат не применен");
     return;
   }
   const std::uint32_t first_col = data_cell->second + (config.data_in_rows == true ? 1 : 0);
@@ -232,12 +232,12 @@ void colour_scales(xlsx::Worksheet& ws, const ConditionalFormattingConfig& forma
     std::optional<CellRange> range;
     if (data_cell) range = CellRange{data_cell->first + 1, ws.max_row(), data_cell->second, ws.max_col()};
     if (!range || !range->valid()) {
-      VLOG_WARN(logger(), "Не удалось определить диапазон для условного форматирования");
+      VLOG_WARN(frame_pivot_style_logger(), "Не удалось определить диапазон для условного форматирования");
       return;
     }
     apply_conditional_formatting_to_range(ws, *range, formatting);
   } catch (const std::exception& e) {
-    VLOG_WARN(logger(), "Ошибка при применении условного форматирования: {}", e.what());
+    VLOG_WARN(frame_pivot_style_logger(), "Ошибка при применении условного форматирования: {}", e.what());
   }
 }
 
@@ -262,11 +262,11 @@ void style_frame_pivot_worksheet(xlsx::Worksheet& ws, const PivotTaskConfig& tas
 bool style_frame_pivot_sheet(xlsx::Workbook& workbook, const PivotTaskConfig& task_config,
                              const PivotStyleOptions& options) {
   if (!workbook.has_sheet(task_config.sheet_name)) {
-    VLOG_WARN(logger(), "Лист {} не найден в workbook", task_config.sheet_name);
+    VLOG_WARN(frame_pivot_style_logger(), "Лист {} не найден в workbook", task_config.sheet_name);
     return false;
   }
   style_frame_pivot_worksheet(workbook.sheet(task_config.sheet_name), task_config, options);
-  VLOG_INFO(logger(), "Применена полная стилизация к листу {}", task_config.sheet_name);
+  VLOG_INFO(frame_pivot_style_logger(), "Применена полная стилизация к листу {}", task_config.sheet_name);
   return true;
 }
 
@@ -274,14 +274,14 @@ void style_frame_pivot_sheet(const std::filesystem::path& path_xl, const PivotTa
                              const PivotStyleOptions& options) {
   const std::string file_text = text::path_text(path_xl);
   if (!std::filesystem::exists(path_xl)) {
-    VLOG_WARN(logger(), "Файл {} не существует, стилизация пропущена", file_text);
+    VLOG_WARN(frame_pivot_style_logger(), "Файл {} не существует, стилизация пропущена", file_text);
     return;
   }
   try {
     xlsx::Workbook workbook = xlsx::Workbook::open(path_xl);
     if (style_frame_pivot_sheet(workbook, task_config, options)) workbook.save(path_xl);
   } catch (const std::exception& e) {
-    VLOG_WARN(logger(), "Ошибка при применении стилизации к {}: {}", file_text, e.what());
+    VLOG_WARN(frame_pivot_style_logger(), "Ошибка при применении стилизации к {}: {}", file_text, e.what());
   }
 }
 

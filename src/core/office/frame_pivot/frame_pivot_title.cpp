@@ -52,7 +52,7 @@ void place_pivot_title(const std::filesystem::path& workbook_path, const PivotTa
   try {
     workbook_context(workbook_path, [&](xlsx::Workbook& workbook) { place_pivot_title(workbook, task_config, title); });
   } catch (const std::exception& e) {
-    VLOG_WARN(logger(), "Не удалось вставить заголовок в лист {}: {}", task_config.sheet_name, e.what());
+    VLOG_WARN(frame_pivot_title_logger(), "Не удалось вставить заголовок в лист {}: {}", task_config.sheet_name, e.what());
   }
 }
 

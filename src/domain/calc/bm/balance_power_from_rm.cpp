@@ -14,7 +14,7 @@
 namespace velto::bm {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& balance_power_from_rm_logger() {
   static const auto instance = log::get("velto.domain.calc.bm.balance_power_from_rm");
   return instance;
 }
@@ -27,12 +27,12 @@ struct Area {
 std::optional<Area> area_of(const std::string& scope, const std::string& number, bool warn) {
   const auto key = SCOPE_TO_ZONE().find(scope);
   if (key == SCOPE_TO_ZONE().end()) {
-    if (warn) logger()->warn("БМ РМ: неизвестный выбор «{}»", scope);
+    if (warn) balance_power_from_rm_logger()->warn("БМ РМ: неизвестный выбор «{}»", scope);
     return std::nullopt;
   }
   const std::optional<double> value = text::try_parse_double(text::strip(number));
   if (!value || !std::isfinite(*value)) {
-    if (warn) logger()->warn("БМ РМ: некорректный номер «{}»", number);
+    if (warn) balance_power_from_rm_logger()->warn("БМ РМ: некорректный номер «{}»", number);
     return std::nullopt;
   }
   const auto num_val = static_cast<long long>(std::trunc(*value));
@@ -59,7 +59,7 @@ std::optional<double> get_power_from_rm(rastr::RastrModelGOST& rm, const std::st
     rastr::RastrTable table = rastr::zone_table(*rm.tb, *area->zone);
     return number_of(table.get_calc_by_fun(area->zone->pop_column, area->selection, "val"));
   } catch (const std::exception& error) {
-    logger()->warn("БМ РМ: ошибка чтения {} по {}: {}", area->zone->pop_column, area->selection, error.what());
+    balance_power_from_rm_logger()->warn("БМ РМ: ошибка чтения {} по {}: {}", area->zone->pop_column, area->selection, error.what());
     return std::nullopt;
   }
 }

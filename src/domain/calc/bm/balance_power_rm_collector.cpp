@@ -18,7 +18,7 @@ namespace {
 
 using K = KeyTableBalancePowerRMDB;
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& balance_power_rm_collector_logger() {
   static const auto instance = log::get("velto.domain.calc.bm.balance_power_rm_collector");
   return instance;
 }
@@ -44,7 +44,7 @@ std::string temperature_cell(const TemperatureValue& temperature) {
 }
 
 // Text of a cell, nothing for an absent one.
-std::optional<std::string> cell_text(const DataTable& table, std::size_t row, std::optional<std::size_t> col) {
+std::optional<std::string> rm_collector_cell_text(const DataTable& table, std::size_t row, std::optional<std::size_t> col) {
   if (!col) return std::nullopt;
   const Value value = table.at(row, *col);
   if (is_empty(value)) return std::nullopt;
@@ -74,13 +74,13 @@ double year_key(const std::string& year) {
 void collect_balance_power_from_rm(rastr::RastrModelGOST& rm, const RmAreaChoice& choice) {
   const std::string scope = text::strip(choice.scope).empty() ? std::string(DEFAULT_RM_SCOPE) : choice.scope;
   if (text::strip(choice.number).empty()) {
-    logger()->warn("БМ РМ: не указан номер в панели БМ");
+    balance_power_rm_collector_logger()->warn("БМ РМ: не указан номер в панели БМ");
     return;
   }
   const NameGostRM& name = rm.nm();
   const std::optional<double> power = get_power_from_rm(rm, scope, choice.number);
   if (!power) {
-    logger()->warn("БМ РМ: не удалось получить мощность для РМ {}", name.name_standard);
+    balance_power_rm_collector_logger()->warn("БМ РМ: не удалось получить мощность для РМ {}", name.name_standard);
     return;
   }
   const std::string zone_name = get_zone_name_from_rm(rm, scope, choice.number);
@@ -96,7 +96,7 @@ void collect_balance_power_from_rm(rastr::RastrModelGOST& rm, const RmAreaChoice
                 Value{zone_name}};
   const DataTable frame = DataTable::from_rows(table_keys(), table_types(), {row});
   BalancePowerRMDB::add_df(frame);  // the work database takes the process lock itself
-  logger()->info("БМ РМ: сохранена запись для РМ {} (мощность {} МВт)", name.name_standard,
+  balance_power_rm_collector_logger()->info("БМ РМ: сохранена запись для РМ {} (мощность {} МВт)", name.name_standard,
                  text::format_fixed(*power, 1));
 }
 
@@ -106,7 +106,7 @@ void clear_balance_power_rm() {
 
 std::optional<RmSheetRows> fold_balance_power_rm() {
   if (!BalancePowerRMDB::availability()) {
-    logger()->debug("БМ РМ: таблица BalancePowerRM пуста, лист не создаётся");
+    balance_power_rm_collector_logger()->debug("БМ РМ: таблица BalancePowerRM пуста, лист не создаётся");
     return std::nullopt;
   }
   return fold_balance_power_rm(BalancePowerRMDB::get_df());
@@ -114,25 +114,25 @@ std::optional<RmSheetRows> fold_balance_power_rm() {
 
 std::optional<RmSheetRows> fold_balance_power_rm(const DataTable& table) {
   if (table.row_count() == 0) {
-    logger()->debug("БМ РМ: таблица BalancePowerRM пуста, лист не создаётся");
+    balance_power_rm_collector_logger()->debug("БМ РМ: таблица BalancePowerRM пуста, лист не создаётся");
     return std::nullopt;
   }
   const auto col = [&](std::string_view title) { return table.find(ColumnKey(std::string(title))); };
   const auto year_col = col(K::year);
   std::vector<std::string> years;
   for (std::size_t r = 0; r < table.row_count(); ++r)
-    if (const auto year = cell_text(table, r, year_col); year && !year->empty() &&
+    if (const auto year = rm_collector_cell_text(table, r, year_col); year && !year->empty() &&
                                                         std::find(years.begin(), years.end(), *year) == years.end())
       years.push_back(*year);
   std::stable_sort(years.begin(), years.end(),
                    [](const std::string& a, const std::string& b) { return year_key(a) < year_key(b); });
   if (years.empty()) {
-    logger()->warn("БМ РМ: годы не определены");
+    balance_power_rm_collector_logger()->warn("БМ РМ: годы не определены");
     return std::nullopt;
   }
   for (const std::string_view needed : {K::code_rbu, K::temperature, K::tags, K::season_max_min, K::power_mw})
     if (!col(needed)) {
-      logger()->warn("БМ РМ: отсутствует колонка {} в BalancePowerRM", needed);
+      balance_power_rm_collector_logger()->warn("БМ РМ: отсутствует колонка {} в BalancePowerRM", needed);
       return std::nullopt;
     }
   // Absent values sort after every text.
@@ -142,7 +142,7 @@ std::optional<RmSheetRows> fold_balance_power_rm(const DataTable& table) {
     GroupKey key;
     const std::optional<std::size_t> cols[] = {col(K::code_rbu), col(K::temperature), col(K::tags)};
     for (std::size_t k = 0; k < 3; ++k) {
-      const auto value = cell_text(table, r, cols[k]);
+      const auto value = rm_collector_cell_text(table, r, cols[k]);
       key[k] = {!value.has_value(), value.value_or("")};
     }
     groups[key].push_back(r);
@@ -155,7 +155,7 @@ std::optional<RmSheetRows> fold_balance_power_rm(const DataTable& table) {
   for (const auto& [key, rows] : groups) {
     std::string rbu;
     for (const std::size_t r : rows)
-      if (const auto text = cell_text(table, r, col(K::season_max_min)); text && !text->empty()) {
+      if (const auto text = rm_collector_cell_text(table, r, col(K::season_max_min)); text && !text->empty()) {
         rbu = *text;
         break;
       }
@@ -167,7 +167,7 @@ std::optional<RmSheetRows> fold_balance_power_rm(const DataTable& table) {
     for (const std::string& year : years) {
       MaybeNumber value;
       for (const std::size_t r : rows)
-        if (cell_text(table, r, year_col) == year) {
+        if (rm_collector_cell_text(table, r, year_col) == year) {
           const Value power = table.at(r, *col(K::power_mw));
           if (is_number(power)) value = as_double(power);
           else if (is_text(power)) value = text::try_parse_double(text::strip(as_text(power)));

@@ -15,7 +15,7 @@
 namespace velto::bm {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& balance_power_sipr_charts_logger() {
   static const auto instance = log::get("velto.domain.calc.bm.balance_power_sipr_charts");
   return instance;
 }
@@ -31,7 +31,7 @@ constexpr const char* TITLE_ENERGY = "Потребление электриче�
 constexpr const char* TITLE_JOINT = "Баланс мощности СИПР";
 
 void report(const std::string& log_line, const std::string& console_line) {
-  logger()->info(log_line);
+  balance_power_sipr_charts_logger()->info(log_line);
   fmt::print("БМ: {}\n", console_line);
 }
 
@@ -173,7 +173,7 @@ void build_sheet(xlsx::Workbook& wb, const SiprSheetData& data) {
       else report("Лист «Диаграмма СИПР»: объединённая диаграмма", "лист «Диаграмма СИПР» (объединённая)");
     }
   } catch (const std::exception& error) {
-    logger()->warn("Ошибка диаграммы СИПР: {}\n{}", error.what(), format_traceback(error));
+    balance_power_sipr_charts_logger()->warn("Ошибка диаграммы СИПР: {}\n{}", error.what(), format_traceback(error));
     fmt::print("БМ: ошибка диаграммы СИПР — {}\n", error.what());
   }
 }
@@ -195,7 +195,7 @@ void add_sipr_charts_sheet(xlsx::Workbook& wb) {
     const char* warning =
         "Диаграмма СИПР: не удалось прочитать данные с листа «Данные СИПР» — проверьте, что в файле есть строка "
         "«Наименование» и заполнены строки «Максимум потребления» / «Установленная мощность»";
-    logger()->warn(warning);
+    balance_power_sipr_charts_logger()->warn(warning);
     fmt::print("БМ: {}\n", warning);
     return;
   }

@@ -13,7 +13,7 @@
 namespace velto::bm {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& balance_power_sipr_data_sheet_logger() {
   static const auto instance = log::get("velto.domain.calc.bm.balance_power_sipr_data_sheet");
   return instance;
 }
@@ -41,21 +41,21 @@ bool copy_sipr_entry_from_file(xlsx::Workbook& wb, const std::filesystem::path& 
   try {
     std::tie(header, entry_row) = get_sipr_header_and_entry_row(sipr_source_path, entry_name);
   } catch (const FileNotFoundError&) {
-    logger()->warn("Файл СИПР для вкладки «Данные СИПР» не найден: {}", sipr_source_path.string());
+    balance_power_sipr_data_sheet_logger()->warn("Файл СИПР для вкладки «Данные СИПР» не найден: {}", sipr_source_path.string());
     return false;
   } catch (const std::exception& error) {
-    logger()->warn("Не удалось прочитать структуру файла СИПР «{}»: {}", sipr_source_path.string(), error.what());
+    balance_power_sipr_data_sheet_logger()->warn("Не удалось прочитать структуру файла СИПР «{}»: {}", sipr_source_path.string(), error.what());
     return false;
   }
   if (!entry_row) {
-    logger()->warn("Запись «{}» не найдена в файле СИПР", entry_name);
+    balance_power_sipr_data_sheet_logger()->warn("Запись «{}» не найдена в файле СИПР", entry_name);
     return false;
   }
   xlsx::Workbook source_book = xlsx::Workbook::create();
   try {
     source_book = WorkbookService::load(sipr_source_path, true);
   } catch (const std::exception& error) {
-    logger()->warn("Файл СИПР «{}» не удалось открыть как Excel: {}", sipr_source_path.string(), error.what());
+    balance_power_sipr_data_sheet_logger()->warn("Файл СИПР «{}» не удалось открыть как Excel: {}", sipr_source_path.string(), error.what());
     return false;
   }
   const xlsx::Worksheet& source = source_book.sheet(source_book.active_sheet());

@@ -11,7 +11,7 @@
 namespace velto::bm {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& balance_power_sipr_sheet_reader_logger() {
   static const auto instance = log::get("velto.domain.calc.bm.balance_power_sipr_sheet_reader");
   return instance;
 }
@@ -75,7 +75,7 @@ std::optional<SiprSheetData> read_sipr_data_from_sheet(const xlsx::Worksheet& ws
       }
     }
   if (!header) {
-    logger()->warn("Диаграммы СИПР: не найдена строка заголовка");
+    balance_power_sipr_sheet_reader_logger()->warn("Диаграммы СИПР: не найдена строка заголовка");
     return std::nullopt;
   }
   const std::uint32_t h = *header;
@@ -86,7 +86,7 @@ std::optional<SiprSheetData> read_sipr_data_from_sheet(const xlsx::Worksheet& ws
     if (cells.size() > years.size()) years = std::move(cells);
   }
   if (years.empty()) {
-    logger()->warn("Диаграммы СИПР: нет столбцов с годами");
+    balance_power_sipr_sheet_reader_logger()->warn("Диаграммы СИПР: нет столбцов с годами");
     return std::nullopt;
   }
   SiprSheetData data;
@@ -129,7 +129,7 @@ std::optional<SiprSheetData> read_sipr_data_from_sheet(const xlsx::Worksheet& ws
     return std::any_of(values.begin(), values.end(), [](const MaybeNumber& v) { return v.has_value(); });
   };
   if (!has_value(data.max_power) && !has_value(data.installed)) {
-    logger()->warn(
+    balance_power_sipr_sheet_reader_logger()->warn(
         "Диаграммы СИПР: не найдены строки «Максимум потребления» или «Установленная мощность» с числами");
     return std::nullopt;
   }

@@ -12,7 +12,7 @@
 namespace velto::bm {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& balance_power_writer_logger() {
   static const auto instance = log::get("velto.domain.calc.bm.balance_power_writer");
   return instance;
 }
@@ -30,8 +30,8 @@ void add_sipr_data_sheet(xlsx::Workbook& wb, const BalancePowerWorkbook& content
     try {
       copied = copy_sipr_entry_from_file(wb, *content.sipr_source_path, entry.name);
     } catch (const std::exception& error) {
-      logger()->error("Не удалось скопировать «Данные СИПР» из файла: {}\n{}", error.what(), format_traceback(error));
-      logger()->warn("БМ: ошибка при копировании вкладки «Данные СИПР» из исходного файла — будут использованы "
+      balance_power_writer_logger()->error("Не удалось скопировать «Данные СИПР» из файла: {}\n{}", error.what(), format_traceback(error));
+      balance_power_writer_logger()->warn("БМ: ошибка при копировании вкладки «Данные СИПР» из исходного файла — будут использованы "
                      "данные расчёта");
       if (wb.has_sheet(SHEET_SIPR_DATA)) wb.remove_sheet(SHEET_SIPR_DATA);
     }
@@ -48,7 +48,7 @@ void add_sipr_data_sheet(xlsx::Workbook& wb, const BalancePowerWorkbook& content
     reason = "не удалось скопировать запись «" + entry.name + "» из файла СИПР «" + content.sipr_source_path->string() +
              "». Проверьте, что файл не повреждён, содержит строку «Наименование» и выбранная энергосистема "
              "существует в исходном файле";
-  logger()->info("БМ: {}", reason);
+  balance_power_writer_logger()->info("БМ: {}", reason);
 }
 
 }  // namespace
@@ -68,14 +68,14 @@ std::filesystem::path write_balance_power_xlsx(const std::filesystem::path& path
     try {
       add_sipr_charts_sheet(wb);
     } catch (const std::exception& error) {
-      logger()->error("Не удалось создать лист «Диаграмма СИПР»: {}\n{}", error.what(), format_traceback(error));
-      logger()->warn("БМ: не удалось создать лист «Диаграмма СИПР». Проверьте формат вкладки «Данные СИПР» (годы и "
+      balance_power_writer_logger()->error("Не удалось создать лист «Диаграмма СИПР»: {}\n{}", error.what(), format_traceback(error));
+      balance_power_writer_logger()->warn("БМ: не удалось создать лист «Диаграмма СИПР». Проверьте формат вкладки «Данные СИПР» (годы и "
                      "строки мощности)");
       if (wb.has_sheet(SHEET_SIPR_CHARTS)) wb.remove_sheet(SHEET_SIPR_CHARTS);
     }
   }
   save(path, wb);
-  logger()->info("Таблица «Баланс мощности СИПР» сохранена: {}", path.string());
+  balance_power_writer_logger()->info("Таблица «Баланс мощности СИПР» сохранена: {}", path.string());
   return path;
 }
 
@@ -90,15 +90,15 @@ std::filesystem::path add_balance_power_rm_sheet(const std::filesystem::path& pa
     try {
       add_sipr_charts_sheet(wb);
     } catch (const std::exception& error) {
-      logger()->error("Не удалось создать лист «Диаграмма СИПР» при добавлении РМ: {}\n{}", error.what(),
+      balance_power_writer_logger()->error("Не удалось создать лист «Диаграмма СИПР» при добавлении РМ: {}\n{}", error.what(),
                       format_traceback(error));
-      logger()->warn("БМ: не удалось создать лист «Диаграмма СИПР» при добавлении РМ. Проверьте данные на вкладке "
+      balance_power_writer_logger()->warn("БМ: не удалось создать лист «Диаграмма СИПР» при добавлении РМ. Проверьте данные на вкладке "
                      "«Данные СИПР»");
       if (wb.has_sheet(SHEET_SIPR_CHARTS)) wb.remove_sheet(SHEET_SIPR_CHARTS);
     }
   }
   save(path, wb);
-  logger()->info("Лист «{}» добавлен: {}", sheet_name, path.string());
+  balance_power_writer_logger()->info("Лист «{}» добавлен: {}", sheet_name, path.string());
   return path;
 }
 

@@ -11,7 +11,7 @@
 namespace velto::bm {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& bm_balance_run_logger() {
   static const auto instance = log::get("velto.domain.calc.bm.bm_balance_run");
   return instance;
 }
@@ -45,18 +45,18 @@ BmCalculationResult write_sipr_balance(const BmPanelChoice& choice, const PowerC
                             "значения коэффициентов и температур");
     bp_entry = find_by_name(sipr.entries, choice.balance_power_sipr, "балансовые показатели СИПР");
   } catch (const std::exception& error) {
-    logger()->error("БМ: не найден элемент по имени: {}", error.what());
+    bm_balance_run_logger()->error("БМ: не найден элемент по имени: {}", error.what());
     throw;
   }
-  logger()->info("БМ: блок коэффициентов «{}» ({} диапазонов), строка температур «{}», запись СИПР «{}»", block.name,
+  bm_balance_run_logger()->info("БМ: блок коэффициентов «{}» ({} диапазонов), строка температур «{}», запись СИПР «{}»", block.name,
                  block.ranges.size(), ct_entry.name, bp_entry.name);
-  logger()->info("БМ: запись СИПР «{}» — значений макс. потребления МВт: {} из {}", bp_entry.name,
+  bm_balance_run_logger()->info("БМ: запись СИПР «{}» — значений макс. потребления МВт: {} из {}", bp_entry.name,
                  count_present(bp_entry.max_power_consumption), bp_entry.max_power_consumption.size());
   BmCalculationResult result;
   try {
     result.rows = calculate_balance_power(block, ct_entry, bp_entry);
   } catch (const std::exception& error) {
-    logger()->error("БМ: ошибка расчёта (температуры/коэффициенты): {}\n{}", error.what(), format_traceback(error));
+    bm_balance_run_logger()->error("БМ: ошибка расчёта (температуры/коэффициенты): {}\n{}", error.what(), format_traceback(error));
     throw;
   }
   result.coeff_summary = coeff_summary(block, ct_entry);
@@ -71,7 +71,7 @@ BmCalculationResult write_sipr_balance(const BmPanelChoice& choice, const PowerC
   content.sipr_entry = bp_entry;
   content.sipr_source_path = files.sipr_source;
   write_balance_power_xlsx(files.workbook, content);
-  logger()->info("Таблица «Баланс мощности» создана: {}", files.workbook.string());
+  bm_balance_run_logger()->info("Таблица «Баланс мощности» создана: {}", files.workbook.string());
 
   result.oes_name = choice.oes;
   result.coeff_name = choice.coeff_temp;
@@ -81,9 +81,9 @@ BmCalculationResult write_sipr_balance(const BmPanelChoice& choice, const PowerC
   result.bp_entry = bp_entry;
   try {
     write_bm_result(files.result_json, result);
-    logger()->info("БМ: JSON с результатом расчёта сохранён: {}", files.result_json.string());
+    bm_balance_run_logger()->info("БМ: JSON с результатом расчёта сохранён: {}", files.result_json.string());
   } catch (const std::exception& error) {
-    logger()->error("БМ: не удалось сохранить JSON с результатом расчёта: {}\n{}", error.what(),
+    bm_balance_run_logger()->error("БМ: не удалось сохранить JSON с результатом расчёта: {}\n{}", error.what(),
                     format_traceback(error));
   }
   return result;

@@ -13,7 +13,7 @@
 namespace velto::bm {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& bm_chart_png_logger() {
   static const auto instance = log::get("velto.domain.calc.bm.bm_chart_png");
   return instance;
 }
@@ -250,18 +250,18 @@ bool build_bm_chart_png(const std::filesystem::path& path_out, const std::vector
   const Points report = clean(years_report, values_report);
   const Points forecast = clean(years_forecast, values_forecast);
   if (report.empty() && forecast.empty()) {
-    logger()->debug("Нет данных для графика БМ: {}", path_out.filename().string());
+    bm_chart_png_logger()->debug("Нет данных для графика БМ: {}", path_out.filename().string());
     return false;
   }
   Surface canvas;
   if (cairo_surface_status(canvas.surface) != CAIRO_STATUS_SUCCESS) {
-    logger()->warn("БМ: рисование графиков недоступно");
+    bm_chart_png_logger()->warn("БМ: рисование графиков недоступно");
     return false;
   }
   draw(canvas.cr, report, forecast, text);
   if (!path_out.parent_path().empty()) std::filesystem::create_directories(path_out.parent_path());
   save_cropped(canvas.surface, path_out);
-  logger()->info("График БМ сохранён: {}", path_out.string());
+  bm_chart_png_logger()->info("График БМ сохранён: {}", path_out.string());
   return true;
 }
 

@@ -194,7 +194,7 @@ std::filesystem::path BreachTableProcessor::process(const std::string& name_tabl
   try {
     hide_data_sheets(*book);
   } catch (const std::exception& exc) {
-    VLOG_ERROR(logger(), "Не удалось скрыть листы в файле {}: {}", text::path_text(path_xl), exc.what());
+    VLOG_ERROR(breach_table_processor_logger(), "Не удалось скрыть листы в файле {}: {}", text::path_text(path_xl), exc.what());
   }
   // A workbook without any written sheet is not created, as before with one file per pivot.
   if (book->sheet_count() > 0) flush();

@@ -6,7 +6,7 @@
 namespace velto::save_i_detail {
 namespace {
 
-const auto& logger() {
+const auto& base_save_i_logger() {
   static const auto log = log::get("velto.domain.calc.option_save_i");
   return log;
 }
@@ -15,7 +15,7 @@ const auto& logger() {
 
 std::optional<std::size_t> count_disable(const SaveIArguments& arguments) {
   if (!arguments.combinations) {
-    VLOG_ERROR(logger(), "Отсутствует информация о СРС");
+    VLOG_ERROR(base_save_i_logger(), "Отсутствует информация о СРС");
     return std::nullopt;
   }
   const auto it = arguments.combinations->find("Кол. откл. эл.");
@@ -25,7 +25,7 @@ std::optional<std::size_t> count_disable(const SaveIArguments& arguments) {
 
 bool needs_construction(const rastr::RastrModelGOST& rm, std::size_t count) {
   if (contingency::Gost::need_build(rm, count) != 0) return true;
-  VLOG_DEBUG(logger(), "СРС не соответствует требованиям ГОСТ (отключений: {}), пропускаем", count);
+  VLOG_DEBUG(base_save_i_logger(), "СРС не соответствует требованиям ГОСТ (отключений: {}), пропускаем", count);
   return false;
 }
 

@@ -18,7 +18,7 @@ namespace {
 
 using namespace save_i_detail;
 
-const auto& logger() {
+const auto& node_save_i_logger() {
   static const auto log = log::get("velto.domain.calc.option_save_i.node");
   return log;
 }
@@ -37,7 +37,7 @@ NodeSaveI::NodeSaveI(rastr::RastrModelGOST& rm)
   if (setsel_.empty()) return;
   const Rows rows = (*rm.tb)("node").get_array("ny,name,dname", setsel_);
   if (rows.empty()) {
-    VLOG_WARN(logger(), "Нет данных узлов в расчётной модели");
+    VLOG_WARN(node_save_i_logger(), "Нет данных узлов в расчётной модели");
     return;
   }
   std::map<std::int64_t, std::string> names;
@@ -47,7 +47,7 @@ NodeSaveI::NodeSaveI(rastr::RastrModelGOST& rm)
     nodes_.push_back(ny);
     names[ny] = text::strip(dname).empty() ? text_of(row.at(1)) : dname;
   }
-  calculator_ = std::make_unique<NodeCurrentCalculator>(nodes_, names, "ib", "ie", logger());
+  calculator_ = std::make_unique<NodeCurrentCalculator>(nodes_, names, "ib", "ie", node_save_i_logger());
   builder_ = std::make_unique<NodeResultBuilder>(nodes_, names, kName, kCurrent, *calculator_);
 }
 
@@ -56,7 +56,7 @@ Rows NodeSaveI::situation_rows(const std::vector<NodeBranch>& branches) const {
   for (const NodeBranch& branch : branches)
     if (calculator_->is_controlled(branch.ip) || calculator_->is_controlled(branch.iq)) kept.push_back(branch);
   if (kept.empty()) {
-    VLOG_WARN(logger(), "Нет ветвей, связанных с контролируемыми узлами");
+    VLOG_WARN(node_save_i_logger(), "Нет ветвей, связанных с контролируемыми узлами");
     return {};
   }
   return builder_->collect_nodes_data(kept, calculator_->find_switch_clusters(kept));
@@ -64,14 +64,14 @@ Rows NodeSaveI::situation_rows(const std::vector<NodeBranch>& branches) const {
 
 void NodeSaveI::for_control(rastr::RastrModelGOST& rm, const SaveIArguments& arguments) {
   if (nodes_.empty()) {
-    VLOG_WARN(logger(), "Нет узлов для обработки");
+    VLOG_WARN(node_save_i_logger(), "Нет узлов для обработки");
     return;
   }
   const auto count = count_disable(arguments);
   if (!count || !needs_construction(rm, *count)) return;
   const Rows read = (*rm.tb)("vetv").get_array("ip,iq,np,ie,ib,pl_ip,tip", "");
   if (read.empty()) {
-    VLOG_WARN(logger(), "Нет данных о ветвях");
+    VLOG_WARN(node_save_i_logger(), "Нет данных о ветвях");
     return;
   }
   std::vector<NodeBranch> branches;
@@ -81,7 +81,7 @@ void NodeSaveI::for_control(rastr::RastrModelGOST& rm, const SaveIArguments& arg
                         number_of(row.at(3)), number_of(row.at(5)), as_int(row.at(6))});
   Rows rows = situation_rows(branches);
   if (rows.empty()) {
-    VLOG_WARN(logger(), "Нет данных для сохранения");
+    VLOG_WARN(node_save_i_logger(), "Нет данных для сохранения");
     return;
   }
   const Value rm_id{CounterID::get_id("rm_id")}, comb_id{CounterID::get_id("comb_id")},
@@ -94,14 +94,14 @@ void NodeSaveI::for_control(rastr::RastrModelGOST& rm, const SaveIArguments& arg
 
 void NodeSaveI::save_result_process(rastr::RastrModelGOST&) {
   if (nodes_.empty() || collected_.empty()) {
-    VLOG_WARN(logger(), "Нет данных токовой загрузки узлов для сохранения");
+    VLOG_WARN(node_save_i_logger(), "Нет данных токовой загрузки узлов для сохранения");
     return;
   }
   SaveNodeIDB::add_df(DataTable::from_rows({"ny", kName, kCurrent, "rm_id", "comb_id", "action_id"},
                                            {ColumnType::Text, ColumnType::Text, ColumnType::Float, ColumnType::Int,
                                             ColumnType::Int, ColumnType::Int},
                                            collected_));
-  VLOG_INFO(logger(), "Сохранено {} строк токовой загрузки узлов", collected_.size());
+  VLOG_INFO(node_save_i_logger(), "Сохранено {} строк токовой загрузки узлов", collected_.size());
   collected_.clear();
 }
 
@@ -125,7 +125,7 @@ void NodeSaveI::save_result_processes(SaveReportsArguments arguments) { export_n
 
 void export_node_save_i_reports(SaveReportsArguments arguments) {
   if (!SaveNodeIDB::availability()) {
-    VLOG_WARN(logger(), "Нет данных в таблице SaveNodeIDB для создания отчётов");
+    VLOG_WARN(node_save_i_logger(), "Нет данных в таблице SaveNodeIDB для создания отчётов");
     return;
   }
   if (arguments.path_xl_main.empty()) arguments.path_xl_main = default_main_workbook();
@@ -135,10 +135,10 @@ void export_node_save_i_reports(SaveReportsArguments arguments) {
   for (std::size_t i = 0; i < 3; ++i) {
     try {
       write_family_table(family, i, arguments);
-      VLOG_INFO(logger(), "Создана таблица {}", names[i]);
+      VLOG_INFO(node_save_i_logger(), "Создана таблица {}", names[i]);
     } catch (const std::exception& e) {
       const std::string message = "Ошибка создания таблицы " + names[i] + ": " + e.what();
-      VLOG_ERROR(logger(), "{}\n{}", message, format_traceback(e));
+      VLOG_ERROR(node_save_i_logger(), "{}\n{}", message, format_traceback(e));
       CalcMessagesCollector::add(CATEGORY_WARNING, "Выбор оборудования", message);
     }
   }

@@ -11,7 +11,7 @@
 namespace velto {
 namespace {
 
-const auto& logger() {
+const auto& save_i_tables_family_logger() {
   static const auto log = log::get("velto.domain.calc.option_save_i");
   return log;
 }
@@ -23,7 +23,7 @@ TableMaxWithPivot::TableMaxWithPivot(std::string name_sheet, std::string request
 
 void TableMaxWithPivot::_add_pivot(const std::filesystem::path& path, const DataTable& rows) const {
   if (rows.row_count() == 0) {
-    VLOG_WARN(logger(), "Лист {} без данных: сводная не построена", NAME_SHEET);
+    VLOG_WARN(save_i_tables_family_logger(), "Лист {} без данных: сводная не построена", NAME_SHEET);
     return;
   }
   PivotTaskConfig config = pivot_;

@@ -17,7 +17,7 @@ namespace {
 
 using namespace save_i_detail;
 
-const auto& logger() {
+const auto& vetv_save_i_logger() {
   static const auto log = log::get("velto.domain.calc.option_save_i.vetv");
   return log;
 }
@@ -43,10 +43,10 @@ std::string resolve_setsel(rastr::RastrModelGOST& rm, const std::string& table, 
   for (const char* field : {"control_max_i", "all_control"}) {
     if (!tb.check_field(field, false)) continue;
     if (tb.get_array(tb.key(), field).empty()) continue;
-    VLOG_INFO(logger(), "{}{}", log_prefix, field);
+    VLOG_INFO(vetv_save_i_logger(), "{}{}", log_prefix, field);
     return field;
   }
-  VLOG_WARN(logger(), "{}", warning);
+  VLOG_WARN(vetv_save_i_logger(), "{}", warning);
   return {};
 }
 
@@ -68,7 +68,7 @@ void VetvSaveI::for_control(rastr::RastrModelGOST& rm, const SaveIArguments& arg
       action_id{CounterID::get_id("action_id")};
   const auto frame = cache_.read_i(rm, setsel_, CounterID::get_all_id_in_str("."));
   if (!frame || frame->row_count() == 0) {
-    VLOG_WARN(logger(), "Нет данных токовой загрузки для сохранения");
+    VLOG_WARN(vetv_save_i_logger(), "Нет данных токовой загрузки для сохранения");
     return;
   }
   for (std::size_t r = 0; r < frame->row_count(); ++r) {
@@ -80,7 +80,7 @@ void VetvSaveI::for_control(rastr::RastrModelGOST& rm, const SaveIArguments& arg
 
 void VetvSaveI::save_result_process(rastr::RastrModelGOST& rm) {
   if (setsel_.empty() || collected_.empty()) {
-    VLOG_WARN(logger(), "Отсутствуют данные токовой загрузки для сохранения");
+    VLOG_WARN(vetv_save_i_logger(), "Отсутствуют данные токовой загрузки для сохранения");
     return;
   }
   std::unordered_map<std::string, std::pair<Value, Value>> permissible;
@@ -103,7 +103,7 @@ void VetvSaveI::save_result_process(rastr::RastrModelGOST& rm) {
   SaveIDB::add_df(DataTable::from_rows({"Контролируемые элементы", "s_key", "i_max", "i_zag", "i_zag_av", "rm_id",
                                         "comb_id", "action_id", "i_dop_r", "i_dop_r_av"},
                                        rows));
-  VLOG_INFO(logger(), "Сохранено {} строк токовой загрузки ветвей", rows.size());
+  VLOG_INFO(vetv_save_i_logger(), "Сохранено {} строк токовой загрузки ветвей", rows.size());
   collected_.clear();
 }
 
@@ -128,7 +128,7 @@ const SaveTableFamily& VetvSaveI::all_save_table() {
 
 void VetvSaveI::save_result_processes(SaveReportsArguments arguments) {
   if (!SaveIDB::availability()) {
-    VLOG_WARN(logger(), "Нет данных в таблице SaveIDB для создания отчётов");
+    VLOG_WARN(vetv_save_i_logger(), "Нет данных в таблице SaveIDB для создания отчётов");
     return;
   }
   if (arguments.path_xl_main.empty()) arguments.path_xl_main = default_main_workbook();
@@ -141,7 +141,7 @@ void VetvSaveI::save_result_processes(SaveReportsArguments arguments) {
     } catch (const std::exception& e) {
       throw RuntimeError("Ошибка создания таблицы " + names[i] + ": " + e.what(), std::current_exception());
     }
-    VLOG_INFO(logger(), "Создана таблица {}", names[i]);
+    VLOG_INFO(vetv_save_i_logger(), "Создана таблица {}", names[i]);
   }
 }
 

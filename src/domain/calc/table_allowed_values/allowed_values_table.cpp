@@ -26,7 +26,7 @@ namespace {
 
 using namespace allowed_values;
 
-const auto& logger() {
+const auto& allowed_values_table_logger() {
   static const auto log = log::get("velto.domain.calc.table_allowed_values");
   return log;
 }
@@ -148,7 +148,7 @@ void fill_sheet(xlsx::Worksheet& ws, const BranchType& type, const std::vector<B
 void AllowedValuesTable::collect_from_rm(rastr::RastrModelGOST& rm) {
   const Rows branches = (*rm.tb)("vetv").get_array("s_key,name,dname,tip,i_dop,i_dop_av", "all_control");
   if (branches.empty()) {
-    VLOG_INFO(logger(), "Нет контролируемых ветвей в РМ.");
+    VLOG_INFO(allowed_values_table_logger(), "Нет контролируемых ветвей в РМ.");
     return;
   }
   const ModelColumns model = model_columns(rm);
@@ -160,17 +160,17 @@ void AllowedValuesTable::collect_from_rm(rastr::RastrModelGOST& rm) {
                     Value{number_or_zero(branch.at(4))}, Value{number_or_zero(branch.at(5))}});
   AllowedValuesDB::add_df(DataTable::from_rows(
       {"rm_id", "Темп.(°C)", "Имя файла", "s_key", "name", "dname", "tip", "i_dop", "i_dop_av"}, rows));
-  VLOG_INFO(logger(), "Допустимые значения: сохранено {} записей для РМ {}.", rows.size(), model.file_name);
+  VLOG_INFO(allowed_values_table_logger(), "Допустимые значения: сохранено {} записей для РМ {}.", rows.size(), model.file_name);
 }
 
 void AllowedValuesTable::export_to_excel() {
   if (!AllowedValuesDB::availability()) {
-    VLOG_WARN(logger(), "Нет данных допустимых значений в БД.");
+    VLOG_WARN(allowed_values_table_logger(), "Нет данных допустимых значений в БД.");
     return;
   }
   const DataTable df = AllowedValuesDB::get_df();
   if (df.row_count() == 0) {
-    VLOG_WARN(logger(), "Таблица допустимых значений пуста.");
+    VLOG_WARN(allowed_values_table_logger(), "Таблица допустимых значений пуста.");
     return;
   }
   xlsx::Workbook workbook = xlsx::Workbook::create();
@@ -178,19 +178,19 @@ void AllowedValuesTable::export_to_excel() {
   for (const BranchType& type : kTypes) {
     const std::vector<BranchRow> rows = stored_rows(df, type.tip);
     if (rows.empty()) {
-      VLOG_INFO(logger(), "Нет контролируемых элементов типа «{}».", type.sheet);
+      VLOG_INFO(allowed_values_table_logger(), "Нет контролируемых элементов типа «{}».", type.sheet);
       continue;
     }
     fill_sheet(workbook.add_sheet(type.sheet), type, rows);
     any = true;
   }
   if (!any) {
-    VLOG_WARN(logger(), "Нет данных ни для одного типа элементов.");
+    VLOG_WARN(allowed_values_table_logger(), "Нет данных ни для одного типа элементов.");
     return;
   }
   const std::filesystem::path path = PATHS_WORK.get_path_save_resalt(FILE_NAME_XL);
   WorkbookService::save(path, workbook);
-  VLOG_INFO(logger(), "Таблица допустимых значений сохранена: {}", text::path_text(path));
+  VLOG_INFO(allowed_values_table_logger(), "Таблица допустимых значений сохранена: {}", text::path_text(path));
 }
 
 }  // namespace velto

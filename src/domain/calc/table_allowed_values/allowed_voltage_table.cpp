@@ -28,7 +28,7 @@ namespace {
 
 using namespace allowed_values;
 
-const auto& logger() {
+const auto& allowed_voltage_table_logger() {
   static const auto log = log::get("velto.domain.calc.table_allowed_values");
   return log;
 }
@@ -124,7 +124,7 @@ double rounded_limit(const Value& value) { return text::round_half_even(number_o
 void AllowedVoltageTable::collect_from_rm(rastr::RastrModelGOST& rm) {
   const Rows nodes = (*rm.tb)("node").get_array("ny,name,dname,uhom,umin,umin_av,umax,umax_av", "all_control");
   if (nodes.empty()) {
-    VLOG_INFO(logger(), "Нет контролируемых узлов в РМ.");
+    VLOG_INFO(allowed_voltage_table_logger(), "Нет контролируемых узлов в РМ.");
     return;
   }
   const ModelColumns model = model_columns(rm);
@@ -136,17 +136,17 @@ void AllowedVoltageTable::collect_from_rm(rastr::RastrModelGOST& rm) {
                     Value{rounded_limit(node.at(5))}, Value{rounded_limit(node.at(6))}, Value{rounded_limit(node.at(7))}});
   AllowedVoltagesDB::add_df(DataTable::from_rows(
       {"rm_id", "Имя файла", "ny", "name", "dname", "uhom", "umin", "umin_av", "umax", "umax_av"}, rows));
-  VLOG_INFO(logger(), "Допустимые напряжения: сохранено {} записей для РМ {}.", rows.size(), model.file_name);
+  VLOG_INFO(allowed_voltage_table_logger(), "Допустимые напряжения: сохранено {} записей для РМ {}.", rows.size(), model.file_name);
 }
 
 void AllowedVoltageTable::export_to_excel() {
   if (!AllowedVoltagesDB::availability()) {
-    VLOG_WARN(logger(), "Нет данных допустимых напряжений в БД.");
+    VLOG_WARN(allowed_voltage_table_logger(), "Нет данных допустимых напряжений в БД.");
     return;
   }
   const DataTable df = AllowedVoltagesDB::get_df();
   if (df.row_count() == 0) {
-    VLOG_WARN(logger(), "Таблица допустимых напряжений пуста.");
+    VLOG_WARN(allowed_voltage_table_logger(), "Таблица допустимых напряжений пуста.");
     return;
   }
   std::vector<NodeRow> rows;
@@ -177,7 +177,7 @@ void AllowedVoltageTable::export_to_excel() {
     write(workbook);
     WorkbookService::save(path, workbook);
   }
-  VLOG_INFO(logger(), "Таблица допустимых напряжений добавлена: {}", text::path_text(path));
+  VLOG_INFO(allowed_voltage_table_logger(), "Таблица допустимых напряжений добавлена: {}", text::path_text(path));
 }
 
 }  // namespace velto

@@ -11,7 +11,7 @@
 namespace velto::drawings {
 namespace {
 
-const auto& logger() {
+const auto& drawings_word_service_logger() {
   static const auto log = log::get("velto.domain.drawings.word_service");
   return log;
 }
@@ -32,16 +32,16 @@ std::optional<std::filesystem::path> DrawingsWordService::create_document(std::s
                                                                           bool save_rg2) {
   try {
     if (!DrawingsCombDB::availability()) {
-      VLOG_WARN(logger(), "Таблица рисунков в БД отсутствует, Word не создан");
+      VLOG_WARN(drawings_word_service_logger(), "Таблица рисунков в БД отсутствует, Word не создан");
       return std::nullopt;
     }
     if (!ModelsDB::availability()) {
-      VLOG_WARN(logger(), "Таблица моделей в БД отсутствует, Word не создан");
+      VLOG_WARN(drawings_word_service_logger(), "Таблица моделей в БД отсутствует, Word не создан");
       return std::nullopt;
     }
     DrawingFrame frame = Drawings::prepare_drawings_dataframe(ModelsDB::get_df());
     if (frame.empty()) {
-      VLOG_WARN(logger(), "Нет данных о рисунках в БД, Word не создан");
+      VLOG_WARN(drawings_word_service_logger(), "Нет данных о рисунках в БД, Word не создан");
       return std::nullopt;
     }
     DrawingsExportService::validate_pattern_name(pattern);
@@ -56,7 +56,7 @@ std::optional<std::filesystem::path> DrawingsWordService::create_document(std::s
     if (save_rg2) Drawings::export_drawings_to_excel(frame, pictures, range, page, true);
     return appendix->output_path;
   } catch (const std::exception& error) {
-    VLOG_WARN(logger(), "Ошибка создания Word документа: {}", error.what());
+    VLOG_WARN(drawings_word_service_logger(), "Ошибка создания Word документа: {}", error.what());
     return std::nullopt;
   }
 }

@@ -20,7 +20,7 @@
 namespace velto::drawings {
 namespace {
 
-const auto& logger() {
+const auto& image_to_word_converter_logger() {
   static const auto log = log::get("velto.domain.drawings.word");
   return log;
 }
@@ -87,7 +87,7 @@ std::filesystem::path ImageToWordConverter::convert(const std::filesystem::path&
     // A drawing whose picture was not made stays out rather than failing the whole document.
     const std::string message = "Рисунок не включён в документ " + text::path_text(target.filename()) +
                                 ": не найден файл " + text::path_text(svg) + " (" + row.caption + ")";
-    VLOG_WARN(logger(), "{}", message);
+    VLOG_WARN(image_to_word_converter_logger(), "{}", message);
     CalcMessagesCollector::add(CATEGORY_WARNING, kMessagesSource, message);
   }
 
@@ -121,7 +121,7 @@ std::filesystem::path ImageToWordConverter::convert(const std::filesystem::path&
     throw;
   }
   remove_emf();
-  VLOG_INFO(logger(), "Рисунки сохранены в файле: {}", text::path_text(target));
+  VLOG_INFO(image_to_word_converter_logger(), "Рисунки сохранены в файле: {}", text::path_text(target));
   return target;
 }
 

@@ -15,7 +15,7 @@
 namespace velto::notes {
 namespace {
 
-const auto& logger() {
+const auto& brm_section_builder_logger() {
   static const auto log = log::get("velto.domain.explanatory_notes.sections.brm");
   return log;
 }
@@ -86,13 +86,13 @@ void build_single(SectionBase& section, const BuildInput& input) {
     section.add_subsection(table_subsection(
         std::move(*table), BrmSectionBuilder::_make_caption(text_value(input.metadata, "balance_pattern"), balance_num)));
   else
-    VLOG_WARN(logger(), "БРМ: нет данных для таблицы баланса Q");
+    VLOG_WARN(brm_section_builder_logger(), "БРМ: нет данных для таблицы баланса Q");
   section.add_paragraph(voltage_text(min_kv, "таблице " + voltage_num, input.results_ref));
   if (auto table = input.data.voltage_table())
     section.add_subsection(table_subsection(
         std::move(*table), BrmSectionBuilder::_make_caption(text_value(input.metadata, "voltage_pattern"), voltage_num)));
   else
-    VLOG_WARN(logger(), "БРМ: нет данных для таблицы диапазонов напряжения");
+    VLOG_WARN(brm_section_builder_logger(), "БРМ: нет данных для таблицы диапазонов напряжения");
 }
 
 // Every year's table with its number, counting on from `counter`.
@@ -143,7 +143,7 @@ std::string BrmSectionBuilder::_make_caption(std::string_view pattern_raw, std::
   try {
     return NameTablePattern(pattern_raw).replace_num(table_num);
   } catch (const ValueError&) {
-    VLOG_WARN(logger(), "БРМ: невалидный шаблон «{}», используется номер", pattern_raw);
+    VLOG_WARN(brm_section_builder_logger(), "БРМ: невалидный шаблон «{}», используется номер", pattern_raw);
     return "Таблица " + std::string(table_num);
   }
 }

@@ -19,7 +19,7 @@
 namespace velto::notes {
 namespace {
 
-const auto& logger() {
+const auto& data_source_logger() {
   static const auto log = velto::log::get("velto.domain.explanatory_notes.utils.data_source");
   return log;
 }
@@ -50,11 +50,11 @@ void require_sqlite_file(const std::filesystem::path& path) {
 }
 
 DataOverloadUR::DataOverloadUR(std::string path_db) : DataSourceBase(path_db) {
-  VLOG_INFO(logger(), "Инициализация источника данных: {}", path_db);
+  VLOG_INFO(data_source_logger(), "Инициализация источника данных: {}", path_db);
   require_sqlite_file(this->path_db());
   previous_path_db_ = PATHS_WORK.path_db;
   PATHS_WORK.path_db = this->path_db();
-  VLOG_INFO(logger(), "Установлен путь к базе данных: {}", path_db);
+  VLOG_INFO(data_source_logger(), "Установлен путь к базе данных: {}", path_db);
 }
 
 DataOverloadUR::~DataOverloadUR() { disconnect(); }
@@ -70,7 +70,7 @@ bool DataOverloadUR::load_data(const std::vector<KeysBreach>& set_overload, cons
   if (!text::strip(selection).empty()) {
     filter = ModelFilter::filter_by_selection(selection);
     if (filter && filter->empty()) {
-      VLOG_WARN(logger(), "После фильтрации по условиям выборки не осталось моделей");
+      VLOG_WARN(data_source_logger(), "После фильтрации по условиям выборки не осталось моделей");
       return false;
     }
   }
@@ -116,7 +116,7 @@ std::vector<std::pair<std::int64_t, double>> DataOverloadUR::get_list_rbu_temper
 std::vector<std::string> DataOverloadUR::get_disabled_elements_list() const {
   try {
     if (!DisabledElementsDB::availability()) {
-      VLOG_INFO(logger(), "Не найдено отключаемых элементов в таблице Disabled_Elements");
+      VLOG_INFO(data_source_logger(), "Не найдено отключаемых элементов в таблице Disabled_Elements");
       return {};
     }
     const DataTable elements = DisabledElementsDB::get_df();
@@ -124,7 +124,7 @@ std::vector<std::string> DataOverloadUR::get_disabled_elements_list() const {
     const std::size_t name_column = elements.position(column_key(KeyTableDisabledElementsDB::dname));
     std::vector<std::size_t> rows;
     if (usage_keys_comb_id.empty()) {
-      VLOG_INFO(logger(), "Нет данных о комбинациях нарушений — используются все отключаемые элементы из таблицы Disabled_Elements");
+      VLOG_INFO(data_source_logger(), "Нет данных о комбинациях нарушений — используются все отключаемые элементы из таблицы Disabled_Elements");
     } else {
       std::set<std::int64_t> rm_ids;
       for (const CombKey& pair : usage_keys_comb_id) rm_ids.insert(pair.first);
@@ -139,7 +139,7 @@ std::vector<std::string> DataOverloadUR::get_disabled_elements_list() const {
           if (!present(id) || !seen.insert(as_int(id)).second) continue;
           if (++distinct <= 20) in_table.push_back(as_int(id));
         }
-        VLOG_WARN(logger(),
+        VLOG_WARN(data_source_logger(),
                   "В Disabled_Elements нет строк с rm_id из расчёта. rm_id из комбинаций: {}, rm_id в таблице: {}{}. "
                   "Используются все отключаемые элементы из таблицы.",
                   id_list({rm_ids.begin(), rm_ids.end()}), id_list(in_table), distinct > 20 ? "..." : "");
@@ -151,10 +151,10 @@ std::vector<std::string> DataOverloadUR::get_disabled_elements_list() const {
     for (const std::size_t row : rows)
       if (const Value name = elements.at(row, name_column); present(name))
         if (std::string item = as_text(name); !item.empty()) names.insert(std::move(item));
-    VLOG_INFO(logger(), "Найдено {} уникальных отключаемых элементов", names.size());
+    VLOG_INFO(data_source_logger(), "Найдено {} уникальных отключаемых элементов", names.size());
     return {names.begin(), names.end()};
   } catch (const std::exception& error) {
-    VLOG_ERROR(logger(), "Ошибка при получении списка отключаемых элементов: {}", error.what());
+    VLOG_ERROR(data_source_logger(), "Ошибка при получении списка отключаемых элементов: {}", error.what());
     return {};
   }
 }

@@ -13,7 +13,7 @@
 namespace velto::notes {
 namespace {
 
-const auto& logger() {
+const auto& model_filter_logger() {
   static const auto log = velto::log::get("velto.domain.explanatory_notes.utils.model_filter");
   return log;
 }
@@ -41,7 +41,7 @@ std::optional<std::set<std::int64_t>> ModelFilter::filter_by_selection(std::stri
   if (text::strip(selection).empty()) return std::nullopt;
   std::string conditions(selection);
   if (!Conditions::only_file_name_in_filter(selection)) {
-    VLOG_WARN(logger(), "Условия выборки содержат проверки, требующие загрузки РМ. Такие условия будут игнорироваться.");
+    VLOG_WARN(model_filter_logger(), "Условия выборки содержат проверки, требующие загрузки РМ. Такие условия будут игнорироваться.");
     conditions = file_name_rows_only(selection);
   }
   std::set<std::int64_t> passed;
@@ -62,7 +62,7 @@ std::optional<std::set<std::int64_t>> ModelFilter::filter_by_selection(std::stri
     }
     if (holds) passed.insert(as_int(models.at(row, rm_id_column)));
   }
-  VLOG_INFO(logger(), "Отфильтровано моделей: {} из {}", passed.size(), models.row_count());
+  VLOG_INFO(model_filter_logger(), "Отфильтровано моделей: {} из {}", passed.size(), models.row_count());
   return passed;
 }
 

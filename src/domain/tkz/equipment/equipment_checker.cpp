@@ -11,7 +11,7 @@
 namespace velto::tkz {
 namespace {
 
-const auto& logger() {
+const auto& equipment_checker_logger() {
   static const auto log = velto::log::get("velto.domain.tkz.equipment_check");
   return log;
 }
@@ -144,7 +144,7 @@ EquipmentChecker::Checked<NodeCalcData> EquipmentChecker::check_node(const Equip
                                                                      bool breakers_only) const {
   const auto& records = get_nodes(row.ny);
   if (records.empty()) {
-    VLOG_WARN(logger(), "Узел ny={} не найден в расчётных данных", row.ny);
+    VLOG_WARN(equipment_checker_logger(), "Узел ny={} не найден в расчётных данных", row.ny);
     return {};
   }
   Checked<NodeCalcData> out;
@@ -162,7 +162,7 @@ EquipmentChecker::Checked<NodeCalcData> EquipmentChecker::check_place_node(const
   const std::int64_t place_node = row.place.node_number();
   const auto& records = get_nodes(place_node);
   if (records.empty()) {
-    VLOG_WARN(logger(), "Узел place={} (ny={}) не найден в расчётных данных", place_node, row.ny);
+    VLOG_WARN(equipment_checker_logger(), "Узел place={} (ny={}) не найден в расчётных данных", place_node, row.ny);
     return {};
   }
   Checked<NodeCalcData> out;
@@ -181,7 +181,7 @@ EquipmentChecker::Checked<BranchCalcData> EquipmentChecker::check_place_branch(c
   const auto [ip, iq, np] = row.place.branch_key();
   const auto& records = find_branch_records(ip, iq, np);
   if (records.empty()) {
-    VLOG_WARN(logger(), "Ветвь place=({},{},{}) (ny={}) не найдена в расчётных данных", ip, iq, np, row.ny);
+    VLOG_WARN(equipment_checker_logger(), "Ветвь place=({},{},{}) (ny={}) не найдена в расчётных данных", ip, iq, np, row.ny);
     return {};
   }
   // Node ip per model; a repeated model id keeps its last record.
@@ -189,7 +189,7 @@ EquipmentChecker::Checked<BranchCalcData> EquipmentChecker::check_place_branch(c
   const auto& node_ip_records = get_nodes(ip);
   for (const NodeCalcData& node : node_ip_records) node_ip_by_model[as_text(node.rm_id())] = &node;
   if (node_ip_records.empty())
-    VLOG_WARN(logger(),
+    VLOG_WARN(equipment_checker_logger(),
               "Узел ip={} (первый узел place-ветви, ny={}) не найден в расчётных данных \u2014 ток присоединения "
               "взят без формулы max(I_прис, ТКЗ_узла_ip \u2212 I_прис). Узел ip нужно досчитать в РМ.",
               ip, row.ny);
@@ -212,33 +212,33 @@ void EquipmentChecker::log_place_check_phase_start(const std::vector<EquipmentRo
     branches += row.place.is_branch();
     nodes += row.place.is_node();
   }
-  VLOG_INFO(logger(),
+  VLOG_INFO(equipment_checker_logger(),
             "Проверка по присоединениям: {} ед. не прошли по шинам \u2014 place-ветвь: {}, place-узел: {}, "
             "place не задан: {}",
             failed_rows.size(), branches, nodes, failed_rows.size() - branches - nodes);
   for (const EquipmentRow& row : failed_rows) {
     if (row.place.is_branch()) {
       const auto [ip, iq, np] = row.place.branch_key();
-      VLOG_INFO(logger(), "  [ветвь] {} \u2192 проверка по ({},{},{}), формула max(I_прис; ТКЗ_{} \u2212 I_прис)",
+      VLOG_INFO(equipment_checker_logger(), "  [ветвь] {} \u2192 проверка по ({},{},{}), формула max(I_прис; ТКЗ_{} \u2212 I_прис)",
                 row_label(row), ip, iq, np, ip);
     } else if (row.place.is_node()) {
-      VLOG_INFO(logger(), "  [узел] {} \u2192 проверка по токам КЗ узла {}", row_label(row), row.place.node_number());
+      VLOG_INFO(equipment_checker_logger(), "  [узел] {} \u2192 проверка по токам КЗ узла {}", row_label(row), row.place.node_number());
     } else {
       const std::string reason =
           row.place.raw().empty() ? std::string("place пустое") : "некорректный place: '" + row.place.raw() + "'";
-      VLOG_INFO(logger(), "  [без place] {} \u2014 {}, уточнённая проверка невозможна", row_label(row), reason);
+      VLOG_INFO(equipment_checker_logger(), "  [без place] {} \u2014 {}, уточнённая проверка невозможна", row_label(row), reason);
     }
   }
 }
 
 void EquipmentChecker::log_place_check_skipped(const EquipmentRow& row, const std::string& reason) {
-  VLOG_INFO(logger(), "Проверка по присоединению: {} \u2014 {}", row_label(row), reason);
+  VLOG_INFO(equipment_checker_logger(), "Проверка по присоединению: {} \u2014 {}", row_label(row), reason);
 }
 
 void EquipmentChecker::log_place_node_check(const EquipmentRow& row, const NodeCalcData& record,
                                             const CheckResult& result) {
-  if (!logger()->should_log(spdlog::level::info)) return;
-  VLOG_INFO(logger(), "Проверка по присоединению (узел): {}\n  {}, узел place={} ({}): I(3ф)={} кА, I(1ф)={} кА\n"
+  if (!equipment_checker_logger()->should_log(spdlog::level::info)) return;
+  VLOG_INFO(equipment_checker_logger(), "Проверка по присоединению (узел): {}\n  {}, узел place={} ({}): I(3ф)={} кА, I(1ф)={} кА\n"
                       "  результат: {}",
             row_label(row), model_label(record), record.ny, record.name, three_decimals(record.tkz_3ph), three_decimals(record.tkz_1ph),
             result_label(result));
@@ -247,7 +247,7 @@ void EquipmentChecker::log_place_node_check(const EquipmentRow& row, const NodeC
 void EquipmentChecker::log_place_branch_check(const EquipmentRow& row, const BranchCalcData& found,
                                               const NodeCalcData* node_ip, const BranchCalcData& /*corrected*/,
                                               const CheckResult& result) {
-  if (!logger()->should_log(spdlog::level::info)) return;
+  if (!equipment_checker_logger()->should_log(spdlog::level::info)) return;
   const std::int64_t ip = row.place.branch_key().ip;
   std::vector<std::string> lines{
       "Проверка по присоединению (ветвь): " + row_label(row),
@@ -270,7 +270,7 @@ void EquipmentChecker::log_place_branch_check(const EquipmentRow& row, const Bra
                     " кА");
   }
   lines.push_back("  результат: " + result_label(result));
-  VLOG_INFO(logger(), "{}", text::join(lines, "\n"));
+  VLOG_INFO(equipment_checker_logger(), "{}", text::join(lines, "\n"));
 }
 
 void EquipmentChecker::log_place_check_summary(const EquipmentCheckRegistry& registry,
@@ -287,12 +287,12 @@ void EquipmentChecker::log_place_check_summary(const EquipmentCheckRegistry& reg
     else
       still_failed.push_back(status_item(status));
   }
-  VLOG_INFO(logger(),
+  VLOG_INFO(equipment_checker_logger(),
             "Итог проверки по присоединениям: соответствует после place \u2014 {}, по-прежнему не соответствует "
             "\u2014 {}, place не задан \u2014 {}, place не проверен \u2014 {}",
             passed.size(), still_failed.size(), without_place.size(), not_checked.size());
   const auto list = [](const char* caption, const std::vector<std::string>& items) {
-    if (!items.empty()) VLOG_INFO(logger(), "  {}: {}", caption, text::join(items, "; "));
+    if (!items.empty()) VLOG_INFO(equipment_checker_logger(), "  {}: {}", caption, text::join(items, "; "));
   };
   list("соответствует", passed);
   list("не соответствует", still_failed);

@@ -27,9 +27,9 @@ std::shared_ptr<PanelTask> panel(const std::string& key, bool disabled = false) 
 using Calls = std::vector<std::string>;
 
 // An end option that writes down every call it gets.
-class RecordingOption final : public OptionCommonEndMainProcess, public IStandaloneNoteOption {
+class EndRecordingOption final : public OptionCommonEndMainProcess, public IStandaloneNoteOption {
  public:
-  RecordingOption(EndMainProcessOptionKwargs kwargs, std::string_view name, std::string_view class_name, Calls* calls,
+  EndRecordingOption(EndMainProcessOptionKwargs kwargs, std::string_view name, std::string_view class_name, Calls* calls,
                   std::function<void()> on_save)
       : OptionCommonEndMainProcess(std::move(kwargs)), name_(name), class_name_(class_name), calls_(calls),
         on_save_(std::move(on_save)) {}
@@ -61,7 +61,7 @@ class EndPipeline : public ::testing::Test {
     for (const auto& [panel_name, class_name] : list) {
       const std::string_view name = enum_value(panel_name);
       classes.push_back({name, class_name, [this, name, class_name](EndMainProcessOptionKwargs kwargs) {
-                           return std::unique_ptr<OptionCommonEndMainProcess>(std::make_unique<RecordingOption>(
+                           return std::unique_ptr<OptionCommonEndMainProcess>(std::make_unique<EndRecordingOption>(
                                std::move(kwargs), name, class_name, &calls,
                                class_name == end_option::kDrawings ? on_drawings_save : std::function<void()>{}));
                          }});

@@ -93,7 +93,7 @@ TEST_F(BrmSection, TwoBalanceYearsAndOneVoltageYear) {
 TEST_F(BrmSection, NoVoltageDataAndABadPattern) {
   add_balance("Зима 2026", {});
   register_appendix(false, "Таблица без номера");
-  test::LogCapture log;
+  velto::test::LogCapture log;
   const auto section = BrmSectionBuilder(tables_).build(manager_);
   ASSERT_TRUE(section);
   EXPECT_EQ(captions(*section), std::vector<std::string>{"Таблица 4.1"});

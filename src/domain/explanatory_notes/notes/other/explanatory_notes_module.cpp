@@ -10,7 +10,7 @@
 namespace velto::notes {
 namespace {
 
-const auto& logger() {
+const auto& explanatory_notes_module_logger() {
   static const auto log = velto::log::get("velto.domain.explanatory_notes.notes.other.module");
   return log;
 }
@@ -93,10 +93,10 @@ std::filesystem::path ExplanatoryNotesModule::generate_after_calculation(std::st
   config->output_path = text::path_text(path);
   try {
     const std::filesystem::path written = ExplanatoryNoteFactory::generate_and_export(kind.note_type, config, path);
-    VLOG_INFO(logger(), "Note saved to {}", text::path_text(written));
+    VLOG_INFO(explanatory_notes_module_logger(), "Note saved to {}", text::path_text(written));
     return written;
   } catch (const std::exception& error) {
-    VLOG_ERROR(logger(), "Failed to generate {} note: {}", kind.note_type, error.what());
+    VLOG_ERROR(explanatory_notes_module_logger(), "Failed to generate {} note: {}", kind.note_type, error.what());
     throw RuntimeError(fmt::format("Failed to generate {} note", kind.note_type), std::current_exception());
   }
 }

@@ -12,7 +12,7 @@
 namespace velto::notes {
 namespace {
 
-auto logger() { return log::get("velto.domain.explanatory_notes.allowed_values_section"); }
+auto allowed_values_section_builder_logger() { return log::get("velto.domain.explanatory_notes.allowed_values_section"); }
 
 // The workbook that the allowed-values tables of the run write.
 constexpr const char* kWorkbookName = "Контролируемые элементы.xlsx";
@@ -45,14 +45,14 @@ std::optional<ReadTable> read_sheet(const ExcelReaderService& reader, const std:
   try {
     data = reader.read_table_custom(path, layout.sheet, layout.header_first, layout.header_last, layout.data_start);
   } catch (const FileNotFoundError& e) {
-    VLOG_DEBUG(logger(), "Лист «{}» пропущен: {}", layout.sheet, e.what());
+    VLOG_DEBUG(allowed_values_section_builder_logger(), "Лист «{}» пропущен: {}", layout.sheet, e.what());
     return std::nullopt;
   } catch (const KeyError& e) {
-    VLOG_DEBUG(logger(), "Лист «{}» пропущен: {}", layout.sheet, e.what());
+    VLOG_DEBUG(allowed_values_section_builder_logger(), "Лист «{}» пропущен: {}", layout.sheet, e.what());
     return std::nullopt;
   }
   if (data.is_empty()) {
-    VLOG_DEBUG(logger(), "Лист «{}» пуст — пропуск", layout.sheet);
+    VLOG_DEBUG(allowed_values_section_builder_logger(), "Лист «{}» пуст — пропуск", layout.sheet);
     return std::nullopt;
   }
   return ReadTable{data.without_leading_columns(layout.leading_columns), &layout};
@@ -68,7 +68,7 @@ int AllowedValuesSectionBuilder::build(SectionBase& section) const {
   const std::filesystem::path path =
       workbook_.empty() ? PATHS_WORK.get_path_save_resalt(kWorkbookName) : workbook_;
   if (!std::filesystem::exists(path)) {
-    VLOG_DEBUG(logger(), "Файл {} не найден — пропуск", text::path_text(path));
+    VLOG_DEBUG(allowed_values_section_builder_logger(), "Файл {} не найден — пропуск", text::path_text(path));
     return 0;
   }
   int counter = 0;
@@ -80,7 +80,7 @@ int AllowedValuesSectionBuilder::build(SectionBase& section) const {
   const auto number = [&](int i) { return section_number_ + "." + std::to_string(counter + i + 1); };
   std::vector<std::shared_ptr<SectionBase>> pages;
   if (currents.empty()) {
-    VLOG_DEBUG(logger(), "Нет данных токовых нагрузок — пропуск");
+    VLOG_DEBUG(allowed_values_section_builder_logger(), "Нет данных токовых нагрузок — пропуск");
   } else {
     const std::string first = number(0), last = number(static_cast<int>(currents.size()) - 1);
     section.add_paragraph(Node(std::string("Допустимая токовая нагрузка элементов сети для расчетных температурных "
@@ -93,14 +93,14 @@ int AllowedValuesSectionBuilder::build(SectionBase& section) const {
       const bool last_page = i + 1 == currents.size() && !voltage;
       pages.push_back(workbook_table_section(currents[i].data, "Таблица " + n + " — " + currents[i].layout->title, last_page));
     }
-    VLOG_INFO(logger(), "Добавлены таблицы допустимых токовых нагрузок: {}", numbers);
+    VLOG_INFO(allowed_values_section_builder_logger(), "Добавлены таблицы допустимых токовых нагрузок: {}", numbers);
     counter += static_cast<int>(currents.size());
   }
   if (voltage) {
     const std::string n = number(0);
     section.add_paragraph(Node("Допустимые уровни напряжения приведены в таблице " + n + "."));
     pages.push_back(workbook_table_section(voltage->data, "Таблица " + n + " — " + kVoltageSheet.title, true));
-    VLOG_INFO(logger(), "Добавлена таблица допустимых напряжений: {}", n);
+    VLOG_INFO(allowed_values_section_builder_logger(), "Добавлена таблица допустимых напряжений: {}", n);
     ++counter;
   }
   for (auto& page : pages) section.add_subsection(std::move(page));

@@ -12,7 +12,7 @@
 namespace velto::notes {
 namespace {
 
-auto logger() { return log::get("velto.domain.explanatory_notes.requirements_section"); }
+auto requirements_section_builder_logger() { return log::get("velto.domain.explanatory_notes.requirements_section"); }
 
 constexpr const char* kIntro =
     "В данном разделе определена максимальная расчетная токовая загрузка для выбора параметров основного "
@@ -48,25 +48,25 @@ std::pair<std::shared_ptr<SectionBase>, std::string> RequirementsSectionBuilder:
   try {
     pattern = &appendix.name_tables.get_pattern();
   } catch (const std::exception& e) {
-    VLOG_WARN(logger(), "Раздел требований: шаблон названий таблиц не задан ({}), добавлена заглушка", e.what());
+    VLOG_WARN(requirements_section_builder_logger(), "Раздел требований: шаблон названий таблиц не задан ({}), добавлена заглушка", e.what());
     section->add_paragraph(Node(std::string(kIntro) + "приведены в таблице _."));
     return {section, "_"};
   }
 
   const auto& records = appendix.name_tables.tables_info;
-  if (records.empty()) VLOG_WARN(logger(), "Раздел требований: tables_info пуст, таблицы не добавлены");
+  if (records.empty()) VLOG_WARN(requirements_section_builder_logger(), "Раздел требований: tables_info пуст, таблицы не добавлены");
   std::vector<LaidOutTable> tables;
   for (std::size_t i = 0; i < records.size(); ++i) {
     const AppendixTableInfo& record = *records[i];
     const std::size_t position = i + 1;
     if (!record.path_xl || !record.sheet_name) {
-      VLOG_DEBUG(logger(), "Пропуск таблицы {}: нет path_xl или sheet_name", position);
+      VLOG_DEBUG(requirements_section_builder_logger(), "Пропуск таблицы {}: нет path_xl или sheet_name", position);
       continue;
     }
     const std::string path_text = text::path_text(*record.path_xl);
     const std::string name = record.name.value_or(*record.sheet_name);
     if (!std::filesystem::exists(*record.path_xl)) {
-      VLOG_WARN(logger(), "Пропуск таблицы {}: файл не найден {}", position, path_text);
+      VLOG_WARN(requirements_section_builder_logger(), "Пропуск таблицы {}: файл не найден {}", position, path_text);
       warn_user("Таблица «" + name + "» не добавлена: файл не найден " + path_text);
       continue;
     }
@@ -74,13 +74,13 @@ std::pair<std::shared_ptr<SectionBase>, std::string> RequirementsSectionBuilder:
     try {
       data = reader_->read_table(*record.path_xl, *record.sheet_name);
     } catch (const std::exception& e) {
-      VLOG_WARN(logger(), "Пропуск таблицы {}: ошибка чтения {} → {}: {}", position, path_text, *record.sheet_name,
+      VLOG_WARN(requirements_section_builder_logger(), "Пропуск таблицы {}: ошибка чтения {} → {}: {}", position, path_text, *record.sheet_name,
                 e.what());
       warn_user("Таблица «" + name + "» не добавлена: " + e.what());
       continue;
     }
     if (data.is_empty()) {
-      VLOG_DEBUG(logger(), "Пропуск таблицы {}: пустые данные", position);
+      VLOG_DEBUG(requirements_section_builder_logger(), "Пропуск таблицы {}: пустые данные", position);
       continue;
     }
     tables.push_back({std::move(data), number + "." + std::to_string(tables.size() + 1)});

@@ -65,7 +65,7 @@ void DataVetvRM::save_date() {
     const std::int64_t ip = as_int(row[0]);
     const std::int64_t iq = as_int(row[1]);
     const std::int64_t np = as_int(row[2]);
-    const Key key{BranchTuple{ip, iq, np}};
+    const Key key{BranchKey{ip, iq, np}};
     const std::string dname(text::strip(text_of(row[6])));
     std::string display = !dname.empty() ? dname : node_name(ip, ip, iq, np) + " - " + node_name(iq, ip, iq, np);
     add_element(key, index++, static_cast<int>(as_int(row[3])), std::move(display));

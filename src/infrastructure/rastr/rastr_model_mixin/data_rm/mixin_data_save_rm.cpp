@@ -7,7 +7,7 @@
 namespace velto::rastr {
 namespace {
 
-const auto& logger() {
+const auto& mixin_data_save_rm_logger() {
   static const auto log = velto::log::get("velto.infrastructure.rastr.rastr_model_mixin.data_rm");
   return log;
 }
@@ -23,7 +23,7 @@ bool MixinDataSaveRm::disable_elements(const std::string& table_name, long ndx) 
   RastrTable table = (*rm_->tb)(table_name);
   const long size = table.size();
   if (ndx < 0 || ndx >= size) {
-    VLOG_WARN(logger(), "Индекс {} вне диапазона таблицы \"{}\": ndx={}, размер таблицы={}", ndx, table_name, ndx,
+    VLOG_WARN(mixin_data_save_rm_logger(), "Индекс {} вне диапазона таблицы \"{}\": ndx={}, размер таблицы={}", ndx, table_name, ndx,
               size);
     return false;
   }
@@ -97,7 +97,7 @@ std::string MixinDataSaveRm::node_include() {
   if (!restored.empty()) report += "Восстановлено питание узлов:" + node_list(restored);
   if (!unsupplied.empty()) report += "Узлы, оставшиеся без питания:" + node_list(unsupplied);
   const std::string result(text::strip(report));
-  if (!result.empty()) VLOG_INFO(logger(), "{}", result);
+  if (!result.empty()) VLOG_INFO(mixin_data_save_rm_logger(), "{}", result);
   return result;
 }
 

@@ -57,7 +57,7 @@ TEST(NoteConfigParser, FirstInvalidFieldStopsParsing) {
        "'max_only_by_srs', 'max_only_by_temp_and_srs']"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(test::error_of<ValueError>([&] { NoteConfigParser().parse(raw(c.edit)); }), c.message);
+    EXPECT_EQ(velto::test::error_of<ValueError>([&] { NoteConfigParser().parse(raw(c.edit)); }), c.message);
   // Unknown codes and lower-case kind names are refused by their vocabularies.
   EXPECT_THROW(NoteConfigParser().parse(raw([](auto& r) { r.combinations = "НР, X"; })), ValueError);
   EXPECT_THROW(NoteConfigParser().parse(raw([](auto& r) { r.breach_types = "high_i"; })), ValueError);

@@ -28,7 +28,7 @@ std::vector<std::string> paragraphs(const SectionBase& section) {
 const Node& table_of(const SectionBase& subsection) { return std::get<Node>(subsection.tables.at(0)); }
 
 // Equipment tables of branches and nodes written by their exporters, read back for the note.
-class WorkbookSections : public test::SaveIRun {
+class WorkbookSections : public velto::test::SaveIRun {
  protected:
   WorkbookSections() {
     CalcMessagesCollector::clear();
@@ -80,16 +80,16 @@ TEST_F(WorkbookSections, ReaderGivesTheTechnicalSpecificationSheet) {
 
   // A custom read goes to the file each time.
   std::filesystem::remove(path);
-  EXPECT_EQ(test::error_of<FileNotFoundError>([&] { reader.read_table_custom(path, "Табл 1 Ветви"); }),
+  EXPECT_EQ(velto::test::error_of<FileNotFoundError>([&] { reader.read_table_custom(path, "Табл 1 Ветви"); }),
             "Файл не найден: " + text::path_text(path));
 }
 
 TEST_F(WorkbookSections, ReaderRefusalsLeaveTheCacheUntouched) {
   AppendixManager manager;
   export_tables(manager);
-  EXPECT_EQ(test::error_of<KeyError>([&] { reader.read_table(main_book(), "Нет"); }),
+  EXPECT_EQ(velto::test::error_of<KeyError>([&] { reader.read_table(main_book(), "Нет"); }),
             "Лист \"Нет\" не найден в " + text::path_text(main_book()));
-  EXPECT_EQ(test::error_of<FileNotFoundError>([&] { reader.read_table(dir / "нет.xlsx", "Лист"); }),
+  EXPECT_EQ(velto::test::error_of<FileNotFoundError>([&] { reader.read_table(dir / "нет.xlsx", "Лист"); }),
             "Файл не найден: " + text::path_text(dir / "нет.xlsx"));
 }
 
@@ -144,7 +144,7 @@ TEST_F(WorkbookSections, RequirementsWithoutTablesOrAppendix) {
   EXPECT_NE(paragraphs(*section)[0].find("приведены в таблице _."), std::string::npos);
 }
 
-class AllowedValuesSection : public test::SaveIRun {
+class AllowedValuesSection : public velto::test::SaveIRun {
  protected:
   void line(const std::string& s_key, const std::string& name, std::int64_t tip = 0) {
     append("AllowedValues",

@@ -20,7 +20,7 @@
 namespace velto::notes {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& bm_section_builder_logger() {
   static const auto instance = log::get("velto.domain.explanatory_notes.bm_section_builder");
   return instance;
 }
@@ -232,7 +232,7 @@ std::optional<std::filesystem::path> draw_chart(const BmNoteSources& sources, co
   try {
     drawn = sources.draw_chart(path, series);
   } catch (const std::exception& error) {
-    logger()->warn("БМ: не удалось построить график {}: {}", path.filename().string(), error.what());
+    bm_section_builder_logger()->warn("БМ: не удалось построить график {}: {}", path.filename().string(), error.what());
   }
   if (drawn && std::filesystem::exists(path)) return path;
   return std::nullopt;
@@ -255,7 +255,7 @@ class Builder {
     auto section = std::make_shared<SectionBase>(title, 1, options);
     const auto workbook = inputs_.run_folder / text::to_path(BALANCE_POWER_FILE);
     if (!std::filesystem::exists(workbook)) {
-      logger()->warn("БМ: файл «Баланс мощности.xlsx» не найден, раздел без таблиц");
+      bm_section_builder_logger()->warn("БМ: файл «Баланс мощности.xlsx» не найден, раздел без таблиц");
       section->add_paragraph(
           "В разделе представлены результаты расчёта баланса мощности по данным СИПР и (или) по результатам расчётов "
           "установившихся режимов. Таблицы сформированы в файле «Баланс мощности.xlsx».");
@@ -264,7 +264,7 @@ class Builder {
     try {
       tables_ = read_bm_sheet_tables(workbook);
     } catch (const std::exception& error) {
-      logger()->warn("БМ: не удалось прочитать «Баланс мощности.xlsx»: {}", error.what());
+      bm_section_builder_logger()->warn("БМ: не удалось прочитать «Баланс мощности.xlsx»: {}", error.what());
     }
     if (tables_.empty()) {
       section->add_paragraph("Данные баланса мощности по выбранным параметрам отсутствуют.");
@@ -305,10 +305,10 @@ class Builder {
       BmSiprFacts result = inputs_.sources.read_result_file(json_path_);
       const std::string asked = inputs_.data_panel_bm.text_at("BALANCE_POWER_SIPR");
       if (!asked.empty() && asked != result.name)
-        logger()->warn("БМ: имя записи СИПР в JSON ({}) отличается от имени панели ({})", result.name, asked);
+        bm_section_builder_logger()->warn("БМ: имя записи СИПР в JSON ({}) отличается от имени панели ({})", result.name, asked);
       return result;
     } catch (const std::exception& error) {
-      logger()->warn("БМ: не удалось прочитать JSON результата БМ ({}): {}. Используется парсинг balance_power_sipr.xlsx.",
+      bm_section_builder_logger()->warn("БМ: не удалось прочитать JSON результата БМ ({}): {}. Используется парсинг balance_power_sipr.xlsx.",
                      text::path_text(json_path_), error.what());
       return std::nullopt;
     }
@@ -324,10 +324,10 @@ class Builder {
       try {
         entries = inputs_.sources.read_sipr_workbook(sipr_path);
       } catch (const std::exception& error) {
-        logger()->warn("БМ: не удалось загрузить СИПР для текста: {}", error.what());
+        bm_section_builder_logger()->warn("БМ: не удалось загрузить СИПР для текста: {}", error.what());
       }
     } else {
-      logger()->warn("БМ: файл balance_power_sipr.xlsx не найден по пути {}, используется fallback по Балансу мощности.xlsx",
+      bm_section_builder_logger()->warn("БМ: файл balance_power_sipr.xlsx не найден по пути {}, используется fallback по Балансу мощности.xlsx",
                      text::path_text(sipr_path));
     }
     if (entries && !entries->empty()) {
@@ -335,7 +335,7 @@ class Builder {
         if (text::strip(candidate.name) == asked) return candidate;
       return entries->front();
     }
-    logger()->warn("БМ: нет корректных данных СИПР ({}, запись «{}»), используется шаблонный текст",
+    bm_section_builder_logger()->warn("БМ: нет корректных данных СИПР ({}, запись «{}»), используется шаблонный текст",
                    entries ? "нет записи" : "нет данных", asked);
     return std::nullopt;
   }
@@ -409,8 +409,8 @@ class Builder {
               " г).",
       };
     } else {
-      logger()->warn("БМ: не удалось получить данные для графиков из «Баланс мощности.xlsx»");
-      logger()->warn("БМ: используется шаблонный текст раздела");
+      bm_section_builder_logger()->warn("БМ: не удалось получить данные для графиков из «Баланс мощности.xlsx»");
+      bm_section_builder_logger()->warn("БМ: используется шаблонный текст раздела");
       const std::string last = last_year(period_forecast), report_year = last_year(period_report);
       content.paragraphs = {
           "Потребление электроэнергии в отчетный период составило _ млн кВт·ч в _ г и _ млн кВт·ч в _ г. Прогноз "

@@ -6,7 +6,7 @@
 namespace velto::notes {
 namespace {
 
-auto logger() {
+auto drawing_repository_logger() {
   return log::get("velto.domain.explanatory_notes.notes.ur_fill.fill_paragraph_breaches.drawing_repository");
 }
 
@@ -30,7 +30,7 @@ DrawingCache read_drawing_numbers() {
       cache[as_text(numbers.at(row, code_at))] = text;
     }
   } catch (const std::exception& exc) {
-    VLOG_DEBUG(logger(), "Номера рисунков не прочитаны: {}", exc.what());
+    VLOG_DEBUG(drawing_repository_logger(), "Номера рисунков не прочитаны: {}", exc.what());
     cache.clear();
   }
   return cache;

@@ -7,7 +7,7 @@ namespace velto::notes {
 namespace {
 
 template <class M>
-const M* as(const BaseBreachMeta& meta) {
+const M* meta_as(const BaseBreachMeta& meta) {
   return dynamic_cast<const M*>(&meta);
 }
 
@@ -17,22 +17,22 @@ double DefaultMaxBreachCalculator::calculate(KeysBreach breach_type, const BaseB
                                              const std::string& type_srs) const {
   switch (breach_type) {
     case KeysBreach::HIGH_I:
-      if (const auto* row = as<HighIMeta>(meta)) {
+      if (const auto* row = meta_as<HighIMeta>(meta)) {
         const bool emergency = contingency::should_hide_ddtn_for_disable_type(type_srs);
         return (emergency ? row->i_zag_av : row->i_zag).value_or(0.0);
       }
       break;
     case KeysBreach::HIGH_S:
-      if (const auto* row = as<HighSMeta>(meta)) return row->s.value_or(0.0);
+      if (const auto* row = meta_as<HighSMeta>(meta)) return row->s.value_or(0.0);
       break;
     case KeysBreach::LOW_U:
-      if (const auto* row = as<LowUMeta>(meta)) return -row->vras.value_or(0.0);
+      if (const auto* row = meta_as<LowUMeta>(meta)) return -row->vras.value_or(0.0);
       break;
     case KeysBreach::HIGH_U:
-      if (const auto* row = as<HighUMeta>(meta)) return row->vras.value_or(0.0);
+      if (const auto* row = meta_as<HighUMeta>(meta)) return row->vras.value_or(0.0);
       break;
     case KeysBreach::HIGH_SECTION:
-      if (const auto* row = as<HighSectionMeta>(meta)) return row->psech.value_or(0.0);
+      if (const auto* row = meta_as<HighSectionMeta>(meta)) return row->psech.value_or(0.0);
       break;
     default:
       break;
