@@ -24,6 +24,10 @@ class TestModelTask final : public NamedGoTask<TestModelTask, CommonGoTask> {
 
   bool need_load_rm() override { return flag("LOAD", false); }
 
+  void prepare_before_processes() override {
+    if (flag("FAIL_PREPARE", false)) throw ValueError("подготовка не удалась");
+  }
+
  protected:
   bool _loc_run(rastr::RastrModel& rm, IExchange& exchange) override {
     const std::string file = rm.to_string();

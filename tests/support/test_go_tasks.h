@@ -9,6 +9,7 @@
 //   FAIL_ON text   raises ValueError "нет данных в модели" for a file whose name holds the text
 //   DIE_ON text    the process kills itself (SIGKILL) for a file whose name holds the text
 //   ANSWER false   run answers false (the chain of the model ends)
+//   FAIL_PREPARE true  prepare_before_processes raises ValueError "подготовка не удалась"
 
 //
 // "Тестовая панель" (TEST_PANEL_OTHER), a task of the other module:

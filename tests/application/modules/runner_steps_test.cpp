@@ -104,11 +104,9 @@ TEST_F(RunnerSteps, OtherRunFolderFallsBackToTheBaseFolder) {
 TEST_F(RunnerSteps, PreparationErrorStopsTheRunBeforeAnyModel) {
   copy_sample("Зимний максимум 2026 (минус 25°C).rg2");
   const auto result = CalculationService::execute(
-      "edit", task("edit", {{"Рисунки РМ", yaml::Node::mapping()}}));
+      "edit", task("edit", {{test::TEST_PANEL_MODEL, yaml::Node::mapping({{"FAIL_PREPARE", true}})}}));
   EXPECT_FALSE(result.success);
-  EXPECT_EQ(
-      result.message.rfind("Ошибка подготовки данных перед запуском: Панель «Рисунки РМ»", 0),
-      0u)
+  EXPECT_EQ(result.message.rfind("Ошибка подготовки данных перед запуском: подготовка не удалась", 0), 0u)
       << result.message;
 }
 
