@@ -207,6 +207,32 @@ TEST_F(TkzRun, CalculationPanelsStoreResultsAndWriteTheirWorkbooks) {
   EXPECT_EQ(stdfs::file_size(calc_book), size);
 }
 
+// With more than the model's display asked for, the card makes the pictures of the calculated models
+// as "Рисунки РМ" does.
+TEST_F(TkzRun, GraphicsCardDrawsTheCalculatedModels) {
+  const auto samples = test::source_root() / "help" / "test_rm";
+  const std::string graphics = "Зимний максимум 2026 (минус 25°C).grf";
+  stdfs::copy_file(samples / text::to_path(graphics), models_dir() / text::to_path(graphics));
+  yaml::Node panels = yaml::Node::mapping();
+  panels.set("0 Расчёт ТКЗ (рисунки)",
+             yaml::Node::mapping({{"CHOICE", "ny=14"},
+                                  {"ONLY_RM_FOR_GRAPHICS", false},
+                                  {"DRAWINGS_NAME_PATTERN", "[Рисунок Г.][1] - [Токи КЗ] ... [Южный энергорайон.]"},
+                                  {"DOCX_TITLE", "Приложение Г Результаты расчетов токов КЗ"},
+                                  {"DOCX_FORMAT", "A3"},
+                                  {"DOCX_ORIENTATION", "Альбомная"},
+                                  {"SAVE_DXF", false},
+                                  {"SAVE_PDF", false},
+                                  {"DXF_PARAMETERS", ""}}));
+  TaskAll tkz = task(panels, 1);
+  tkz.settings["common"].set("path_pattern_grf",
+                             text::path_text(test::source_root() / "resources" / "rastr_templates" / "графика.grf"));
+  const CalculationResult result = CalculationService::execute("tkz", tkz);
+  ASSERT_TRUE(result.success) << result.message << result.traceback_text;
+  const stdfs::path db = *result.results_dir / "Данные" / "Данные.db";
+  EXPECT_EQ(count(db, "SELECT COUNT(*) FROM Drawings_RM WHERE NamePanel = '0 Расчёт ТКЗ (рисунки)'"), 2);
+}
+
 TEST_F(TkzRun, BadInputIsReportedWithThePanel) {
   struct Case {
     const char* name;
@@ -214,7 +240,6 @@ TEST_F(TkzRun, BadInputIsReportedWithThePanel) {
     std::string fragment;
   };
   const Case cases[] = {
-      {"drawings", yaml::Node::mapping({{"CHOICE", "ny=14"}, {"ONLY_RM_FOR_GRAPHICS", false}}), "Рисунки РМ"},
       {"selection", yaml::Node::mapping({{"CHOICE", "na=(1"}}), "Панель [Расчёт ТКЗ (рисунки)]. ["},
   };
   for (const auto& c : cases) {

@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "application/go_tasks/tasks/panel_text.h"
-#include "application/go_tasks/tasks/pending_go_task.h"
 #include "core/error/error.h"
 #include "core/log/log.h"
 #include "core/text/path_text.h"
@@ -107,18 +106,18 @@ bool GoCalcTKZGraphics::only_rm_for_graphics() const {
   return switch_of(data_panel(), KeyPanelTKZGraphics::ONLY_RM_FOR_GRAPHICS);
 }
 
-bool GoCalcTKZGraphics::_loc_run(rastr::RastrModel& rm, IExchange& /*exchange*/) {
+bool GoCalcTKZGraphics::_loc_run(rastr::RastrModel& rm, IExchange& exchange) {
   VLOG_INFO(tkz_tasks_logger(), "{}", NAME);
   auto& model = tkz_model(rm);
   model.ensure_tkz_calculated(text_of(data_panel(), KeyPanelTKZGraphics::CHOICE));
   model.set_for_graphics();
   if (only_rm_for_graphics()) return true;
-  throw_task_not_built(enum_value(NamePanelCommon::SAVE_DRAWINGS_RM), "GoDrawingsRM");
+  return drawings_.run(rm, exchange);
 }
 
 void GoCalcTKZGraphics::_loc_end_all_process(const DataPanel& panel) {
   if (switch_of(panel, KeyPanelTKZGraphics::ONLY_RM_FOR_GRAPHICS)) return;
-  throw_task_not_built(enum_value(NamePanelCommon::SAVE_DRAWINGS_RM), "GoDrawingsRM");
+  drawings_.end_all_process(panel);
 }
 
 void GoEquipmentTKZ::prepare_before_processes() {

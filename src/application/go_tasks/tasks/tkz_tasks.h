@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "application/go_tasks/base_go_task.h"
+#include "application/go_tasks/tasks/drawings_rm_task.h"
 #include "core/enum/enum.h"
 #include "vocabulary/constants/panels/panel_names.h"
 
@@ -53,6 +54,9 @@ class GoCalcTKZGraphics final : public NamedGoTask<GoCalcTKZGraphics, CommonGoTa
 
  private:
   bool only_rm_for_graphics() const;
+
+  // The card holds the fields of "Рисунки РМ": the pictures of the calculated models are made the same way.
+  GoDrawingsRM drawings_{BasePanelKwargs(data_panel(), shared_task_all())};
 };
 
 // "Проверка оборудования": per model the equipment missing in the model is recorded and the nodes the
