@@ -464,6 +464,45 @@ TEST_F(CalcRun, NotePanelWithMaximaWritesTheMaximumOnlyNarrative) {
   EXPECT_EQ(count("В следующих СРС выявлены отклонения"), 0) << "the all-violations narrative is not written";
 }
 
+// With the equipment selection, the allowed values and "БРМ" in the task, the note holds their sections: the
+// allowed values at the end of «Расчетные условия», the requirements and the reactive balance after the scheme
+// types; "БРМ" writes no note of its own then.
+TEST_F(CalcRun, NotePanelHoldsTheSectionsOfTheTableOptions) {
+  install_steady_state_note_parts();
+  TaskAll task = shipped_task({.equipment = true, .brm = true});
+  yaml::Node note = yaml::Node::mapping();
+  for (const auto& field : enum_members<KeyPanelExplanatoryNote>())
+    note.set(enum_name(field), yaml::Node::from_value(enum_value(field).default_value.to_value()));
+  note.set("DISABLE_PANEL", false);
+  task.panels.add("6 Пояснительная записка", note);
+  const CalculationResult result = CalculationService::execute("calc", task);
+  ASSERT_TRUE(result.success) << result.message << result.traceback_text;
+  const stdfs::path written = *result.results_dir / "Пояснительная_записка.docx";
+  ASSERT_TRUE(stdfs::exists(written));
+  stdfs::copy_file(written, test::artifacts_dir() / "calc_run_note_sections.docx", stdfs::copy_options::overwrite_existing);
+
+  std::vector<std::string> texts;
+  for (const auto& paragraph : docx::Document(written).paragraphs()) texts.push_back(paragraph.text());
+  const auto first = [&](std::string_view start) {
+    return std::find_if(texts.begin(), texts.end(), [&](const std::string& t) { return t.starts_with(start); }) -
+           texts.begin();
+  };
+  const auto none = static_cast<std::ptrdiff_t>(texts.size());
+  const auto allowed = first("Допустимая токовая нагрузка элементов сети");
+  const auto requirements = first("Технические требования к параметрам основного электротехнического оборудования");
+  const auto reactive = first("Регулирование напряжения и компенсация реактивной мощности");
+  EXPECT_LT(first("Расчетные условия"), allowed);
+  EXPECT_LT(allowed, first("Исходные данные"));
+  EXPECT_LT(first(type_srs_description("РРО")), requirements);
+  EXPECT_LT(requirements, reactive);
+  EXPECT_LT(reactive, first("Заключение"));
+  EXPECT_NE(reactive, none);
+  std::size_t notes = 0;
+  for (const auto& entry : stdfs::directory_iterator(*result.results_dir))
+    notes += text::path_text(entry.path().filename()).starts_with("Пояснительная_записка") ? 1 : 0;
+  EXPECT_EQ(notes, 1u) << "«БРМ» writes no note of its own beside the note panel";
+}
+
 // The sum of a model table's field over the rows a predicate picks, as the test reads the rows.
 double field_sum(rastr::RastrModel& rm, const std::string& table, const std::string& field,
                  const std::function<bool(const RowView&)>& keep = {}) {
