@@ -18,6 +18,7 @@
 #include "infrastructure/table_DB/work_database_path.h"
 #include "infrastructure/config/user/user_settings.h"
 #include "support/external_program.h"
+#include "support/panel_defaults.h"
 #include "support/test_rm_tasks.h"
 #include "vocabulary/constants/panels/keys_explanatory_note.h"
 
@@ -216,10 +217,7 @@ namespace {
 TEST_F(CalcDrawingsRun, TheNoteMakesTheDrawingsItCitesAndCitesTheirNumbers) {
   install_steady_state_note_parts();
   TaskAll with_note = task(false, true);
-  yaml::Node note = yaml::Node::mapping();
-  for (const auto& field : enum_members<KeyPanelExplanatoryNote>())
-    note.set(enum_name(field), yaml::Node::from_value(enum_value(field).default_value.to_value()));
-  note.set("DISABLE_PANEL", false);
+  yaml::Node note = test::panel_with_defaults<KeyPanelExplanatoryNote>();
   with_note.panels.add("4 Пояснительная записка", note);
   // The main process reloads the models with the templates of the user settings.
   const auto templates = test::source_root() / "resources" / "rastr_templates";

@@ -28,6 +28,7 @@
 #include "infrastructure/config/data_energy/type_srs.h"
 #include "infrastructure/config/user/user_settings.h"
 #include "support/external_program.h"
+#include "support/panel_defaults.h"
 #include "support/pdf_fixture.h"
 #include "support/temp_dir.h"
 #include "support/test_artifacts.h"
@@ -380,9 +381,7 @@ TEST_F(CalcRun, EquipmentPanelAndAllowedValuesWriteTheirWorkbooks) {
 // writes the same note from that run's database into a chosen folder and leaves the database as it was.
 TEST_F(CalcRun, NotePanelWritesTheNoteAndTheOtherModuleRewritesItFromTheDatabase) {
   TaskAll task = shipped_task();
-  yaml::Node note = yaml::Node::mapping();
-  for (const auto& field : enum_members<KeyPanelExplanatoryNote>()) note.set(enum_name(field), yaml::Node::from_value(enum_value(field).default_value.to_value()));
-  note.set("DISABLE_PANEL", false);
+  yaml::Node note = test::panel_with_defaults<KeyPanelExplanatoryNote>();
   task.panels.add("3 Пояснительная записка", note);
   const CalculationResult result = CalculationService::execute("calc", task);
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
@@ -414,10 +413,7 @@ TEST_F(CalcRun, NotePanelWritesTheNoteAndTheOtherModuleRewritesItFromTheDatabase
     return std::string(std::istreambuf_iterator<char>(in), {});
   };
   const std::string before = bytes(db);
-  yaml::Node other = yaml::Node::mapping();
-  for (const auto& field : enum_members<KeyPanelExplanatoryNoteOther>())
-    other.set(enum_name(field), yaml::Node::from_value(enum_value(field).default_value.to_value()));
-  other.set("DISABLE_PANEL", false);
+  yaml::Node other = test::panel_with_defaults<KeyPanelExplanatoryNoteOther>();
   other.set("DATA_SOURCE", text::path_text(db));
   other.set("OUTPUT_PATH", text::path_text(source_dir_ / "ПЗ"));
   yaml::Node panels = yaml::Node::mapping();
@@ -441,10 +437,7 @@ TEST_F(CalcRun, NotePanelWritesTheNoteAndTheOtherModuleRewritesItFromTheDatabase
 TEST_F(CalcRun, NotePanelWithMaximaWritesTheMaximumOnlyNarrative) {
   install_steady_state_note_parts();
   TaskAll task = shipped_task();
-  yaml::Node note = yaml::Node::mapping();
-  for (const auto& field : enum_members<KeyPanelExplanatoryNote>())
-    note.set(enum_name(field), yaml::Node::from_value(enum_value(field).default_value.to_value()));
-  note.set("DISABLE_PANEL", false);
+  yaml::Node note = test::panel_with_defaults<KeyPanelExplanatoryNote>();
   note.set("GROUP_BY_CONTROLLED_ELEMENTS", true);
   task.panels.add("3 Пояснительная записка", note);
   const CalculationResult result = CalculationService::execute("calc", task);
@@ -470,10 +463,7 @@ TEST_F(CalcRun, NotePanelWithMaximaWritesTheMaximumOnlyNarrative) {
 TEST_F(CalcRun, NotePanelHoldsTheSectionsOfTheTableOptions) {
   install_steady_state_note_parts();
   TaskAll task = shipped_task({.equipment = true, .brm = true});
-  yaml::Node note = yaml::Node::mapping();
-  for (const auto& field : enum_members<KeyPanelExplanatoryNote>())
-    note.set(enum_name(field), yaml::Node::from_value(enum_value(field).default_value.to_value()));
-  note.set("DISABLE_PANEL", false);
+  yaml::Node note = test::panel_with_defaults<KeyPanelExplanatoryNote>();
   task.panels.add("6 Пояснительная записка", note);
   const CalculationResult result = CalculationService::execute("calc", task);
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
