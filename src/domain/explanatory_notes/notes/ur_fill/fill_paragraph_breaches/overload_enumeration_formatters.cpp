@@ -4,8 +4,6 @@
 #include <set>
 #include <vector>
 
-#include "core/text/case.h"
-#include "core/text/utf8.h"
 #include "domain/explanatory_notes/core/base.h"
 #include "domain/explanatory_notes/notes/ur_fill/fill_paragraph_breaches/text_utils.h"
 
@@ -34,13 +32,6 @@ std::vector<std::string> srs_list(const RegimeToSrs& regime_to_srs) {
   std::set<std::string> names;
   for (const auto& [regime, srs] : regime_to_srs) names.insert(srs.begin(), srs.end());
   return {names.begin(), names.end()};
-}
-
-std::string upper_first_character(std::string_view text) {
-  if (text.empty()) return {};
-  std::size_t end = 0;
-  text::next_code_point(text, end);
-  return text::to_upper(text.substr(0, end)) + std::string(text.substr(end));
 }
 
 const std::string& only_regime(const RegimeToSrs& regime_to_srs) { return regime_to_srs.front().first; }

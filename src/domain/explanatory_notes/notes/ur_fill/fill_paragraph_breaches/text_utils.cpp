@@ -20,12 +20,21 @@ std::string strip_trailing_dots(std::string_view text) {
   return std::string(text);
 }
 
-std::string lower_first_character(std::string_view text) {
+namespace {
+
+// The text with its first character mapped by `map_case`.
+std::string with_first_character(std::string_view text, std::string (*map_case)(std::string_view)) {
   if (text.empty()) return {};
   std::size_t end = 0;
   text::next_code_point(text, end);
-  return text::to_lower(text.substr(0, end)) + std::string(text.substr(end));
+  return map_case(text.substr(0, end)) + std::string(text.substr(end));
 }
+
+}  // namespace
+
+std::string lower_first_character(std::string_view text) { return with_first_character(text, text::to_lower); }
+
+std::string upper_first_character(std::string_view text) { return with_first_character(text, text::to_upper); }
 
 std::string get_code_srs_from_action(const manager_info_calculate::ManagerAllInfo& mg_info, std::int64_t rm_id,
                                      std::int64_t comb_id, std::int64_t action_id) {

@@ -48,6 +48,7 @@ std::string get_srs_name_from_combination(const manager_info_calculate::ManagerA
 std::string strip_dots(std::string_view text);           // both ends
 std::string strip_trailing_dots(std::string_view text);  // end only
 std::string lower_first_character(std::string_view text);
+std::string upper_first_character(std::string_view text);
 
 inline constexpr std::string_view kTemperatureUnknown = "н/д";
 

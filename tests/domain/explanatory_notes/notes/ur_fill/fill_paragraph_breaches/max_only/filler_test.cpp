@@ -99,7 +99,9 @@ TEST_F(MaxOnly, NormalSchemeListsTheRegimesAndDoubleRepairsNeverShowATemperature
 
   FillForMaxOnlyBreachOptions options;
   options.split_by_temperature = true;
-  for (const auto& line : fill("РР", options)) EXPECT_EQ(line.find("Температурное условие"), std::string::npos) << line;
+  const Lines double_repairs = fill("РР", options);
+  ASSERT_FALSE(double_repairs.empty());
+  for (const auto& line : double_repairs) EXPECT_EQ(line.find("Температурное условие"), std::string::npos) << line;
 }
 
 TEST_F(MaxOnly, SituationHeadingsOnlyWhereAnElementHasTwoAndThenTheListingLeavesTheSituationOut) {
