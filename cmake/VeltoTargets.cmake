@@ -37,8 +37,9 @@ endfunction()
 # One GoogleTest executable per layer folder of tests/, linked with the given libraries (the layer's own
 # library and a test support library).
 function(velto_add_test_layer name dir)
-  # LOCALE: the locale the tests run under (default: the caller's).
-  cmake_parse_arguments(PARSE_ARGV 2 layer "" "LOCALE" "")
+  # LOCALE: the locale the tests run under (default: the caller's); TIMEOUT: seconds one test may take
+  # (default: the one ctest is given).
+  cmake_parse_arguments(PARSE_ARGV 2 layer "" "LOCALE;TIMEOUT" "")
   velto_glob_sources(srcs "${dir}")
   if(NOT srcs)
     return()
@@ -50,7 +51,11 @@ function(velto_add_test_layer name dir)
   if(layer_LOCALE)
     set(locale_change "LC_ALL=set:${layer_LOCALE}")
   endif()
+  set(timeout "")
+  if(layer_TIMEOUT)
+    set(timeout TIMEOUT ${layer_TIMEOUT})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "VELTO_SOURCE_ROOT=${VELTO_SOURCE_ROOT}"
-                                  ENVIRONMENT_MODIFICATION "${locale_change}")
+                                  ENVIRONMENT_MODIFICATION "${locale_change}" ${timeout})
 endfunction()

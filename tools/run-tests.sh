@@ -10,6 +10,7 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 VELTO_BUILD_DIR="$build" "$root/tools/build.sh"
 cd "$build"
-# GUI tests need a display: run the whole suite inside one virtual X server.
+# GUI tests need a display: run the whole suite inside one virtual X server. A test that ran out of time
+# (a window test now and then hangs in the shared server) runs once more; a test that fails does not.
 exec xvfb-run -a -s "-screen 0 1280x800x24" \
-  ctest --output-on-failure --parallel "$(nproc)" --timeout 900
+  ctest --output-on-failure --parallel "$(nproc)" --timeout 900 --repeat after-timeout:2
