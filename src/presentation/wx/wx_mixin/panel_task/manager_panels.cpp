@@ -25,9 +25,13 @@ ManagerPanels::ManagerPanels(WorkspaceHost& host, PanelsProvider& provider,
   validate_all_panels(types);
 }
 
-ManagerPanels::~ManagerPanels() { forget_windows(); }
+ManagerPanels::~ManagerPanels() {
+  stop_watching();
+  forget_windows();
+}
 
 void ManagerPanels::destroy_cards() {
+  stop_watching();
   for (auto& card : tasks) card->destroy();
   tasks.clear();
 }
@@ -38,6 +42,7 @@ void ManagerPanels::forget_windows() {
     card->panel = nullptr;
     card->panel_task = nullptr;
   }
+  watching_ = false;
   root_panel = nullptr;
   root_sizer = nullptr;
 }
@@ -140,7 +145,8 @@ void ManagerPanels::update_visibility(bool collapsed) {
 }
 
 void ManagerPanels::save_values() {
-  for (const auto& card : tasks) card->get_value_from_panel();
+  for (const auto& card : tasks)
+    if (card->built()) card->get_value_from_panel();
 }
 
 void ManagerPanels::clear_panel() {
@@ -166,10 +172,60 @@ void ManagerPanels::update_view() {
   {
     LayoutBatch batch(*this);
     wxWindowUpdateLocker frozen(root_panel);
-    for (std::size_t i = 0; i < tasks.size(); ++i) tasks[i]->add(root_sizer, root_panel, static_cast<int>(i));
+    for (std::size_t i = 0; i < tasks.size(); ++i) place_card(*tasks[i], static_cast<int>(i));
     _relayout();
   }
+  build_visible_cards();
   host_.refresh_shortcuts_help_hint();
+}
+
+void ManagerPanels::place_card(PanelTask& card, int position) {
+  const auto known = shapes_.find(&card.type());
+  if (known != shapes_.end()) {
+    card.add_unbuilt(root_sizer, root_panel, position, known->second);
+    return;
+  }
+  card.add(root_sizer, root_panel, position);
+  shapes_.emplace(&card.type(), card.shape());
+}
+
+void ManagerPanels::build_visible_cards() {
+  if (root_panel == nullptr) return;
+  // Each round lays out once; a card built bigger or smaller than its shape moves the others. Inside
+  // a batch the layout is still owed, and the places are only known after it.
+  for (std::size_t round = 0; round <= tasks.size(); ++round) {
+    if (layout_pending_) lay_out_now();
+    const wxRect view(wxPoint(0, 0), root_panel->GetClientSize());
+    std::vector<PanelTask*> due;
+    for (const auto& card : tasks)
+      if (!card->built() && card->panel != nullptr && view.Intersects(card->panel->GetRect())) due.push_back(card.get());
+    if (due.empty()) break;
+    LayoutBatch batch(*this);
+    wxWindowUpdateLocker frozen(root_panel);
+    for (PanelTask* card : due) card->build_contents();
+  }
+  watch_unbuilt_cards();
+}
+
+void ManagerPanels::watch_unbuilt_cards() {
+  const bool any_unbuilt =
+      std::any_of(tasks.begin(), tasks.end(), [](const auto& card) { return !card->built() && card->panel != nullptr; });
+  if (!any_unbuilt) {
+    stop_watching();
+  } else if (!watching_ && root_panel != nullptr) {
+    root_panel->Bind(wxEVT_IDLE, &ManagerPanels::on_task_area_idle, this);
+    watching_ = true;
+  }
+}
+
+void ManagerPanels::stop_watching() {
+  if (watching_ && root_panel != nullptr) root_panel->Unbind(wxEVT_IDLE, &ManagerPanels::on_task_area_idle, this);
+  watching_ = false;
+}
+
+void ManagerPanels::on_task_area_idle(wxIdleEvent& event) {
+  event.Skip();
+  build_visible_cards();
 }
 
 void ManagerPanels::_relayout() {
@@ -177,6 +233,10 @@ void ManagerPanels::_relayout() {
     layout_pending_ = true;
     return;
   }
+  lay_out_now();
+}
+
+void ManagerPanels::lay_out_now() {
   layout_pending_ = false;
   if (root_panel != nullptr) {
     wxWindowUpdateLocker frozen(root_panel);

@@ -2,14 +2,17 @@
 // The ordered cards of one module window: the only place that creates, places, moves, duplicates,
 // deletes and clears them. Every change goes through the workspace's edit path (WorkspaceEdits).
 
+#include <map>
 #include <memory>
 #include <vector>
 
+#include "presentation/wx/wx_mixin/panel_task/card_shape.h"
 #include "presentation/wx/wx_mixin/panel_task/manager_serializer_mixin.h"
 #include "presentation/wx/wx_mixin/panel_task/panel_utilities.h"
 #include "presentation/wx/wx_mixin/panel_task/panels_provider.h"
 #include "presentation/wx/wx_mixin/panel_task/workspace_edits.h"
 
+class wxIdleEvent;
 class wxSizer;
 class wxWindow;
 
@@ -47,6 +50,8 @@ class ManagerPanels : public ManagerSerializerMixin, public PanelUtilities {
   void update_view();
   // Lays the task area out (its scrollable size too) and then the window, each frozen.
   void _relayout();
+  // Builds the unbuilt cards the task area shows, until none more comes into sight.
+  void build_visible_cards();
 
   bool contains(const PanelTask& card) const;
   // The window is closing: destroys the cards' windows while they still exist, or only forgets them
@@ -76,10 +81,19 @@ class ManagerPanels : public ManagerSerializerMixin, public PanelUtilities {
   // The layout again from the list: the source frame, then every card's window; no window made.
   void rebuild_layout();
   void add_source_frame();
+  void lay_out_now();
+  // Places a card from a task: built when it is the first of its type, else unbuilt in that shape.
+  void place_card(PanelTask& card, int position);
+  // While some card is unbuilt, the task area's idle time builds the ones scrolled or laid into sight.
+  void watch_unbuilt_cards();
+  void stop_watching();
+  void on_task_area_idle(wxIdleEvent& event);
 
   WorkspaceHost& host_;
   PanelsProvider& provider_;
   WorkspaceEdits edits_;
+  std::map<const PanelType*, CardShape> shapes_;
+  bool watching_ = false;
   int batch_depth_ = 0;
   bool layout_pending_ = false;
 };

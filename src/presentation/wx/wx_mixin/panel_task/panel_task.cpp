@@ -99,7 +99,7 @@ WidgetMap PanelTask::fields_without_header() const {
 void PanelTask::get_value_from_panel() { get_value_from_widgets(value, fields_without_header()); }
 
 yaml::Node PanelTask::get_dict_task() {
-  get_value_from_panel();
+  if (built_) get_value_from_panel();
   return value;
 }
 
@@ -118,22 +118,34 @@ void PanelTask::apply_stored_values(const yaml::Node& stored) {
   }
 }
 
+std::vector<FieldFit> PanelTask::field_fits(const WidgetMap& fields) const {
+  std::vector<FieldFit> fits;
+  for (const auto& [key, field] : fields) {
+    if (wxDynamicCast(field, wxCheckBox) != nullptr) {
+      fits.push_back({key, FieldFit::Kind::flag, 0});
+    } else if (auto* spin = wxDynamicCast(field, wxSpinCtrl)) {
+      fits.push_back({key, FieldFit::Kind::number, spin->GetMin()});
+    }
+  }
+  return fits;
+}
+
 // A stored value of the wrong kind for its field (text for a check box, a non-number for a spin box)
 // would be dropped silently; the field takes its default instead and the log says which.
-void PanelTask::coerce_unfit_values(const WidgetMap& fields) {
-  for (const auto& [key, field] : fields) {
-    yaml::Node* stored = value.find(key);
+void PanelTask::coerce_unfit_values(const std::vector<FieldFit>& fits) {
+  for (const FieldFit& fit : fits) {
+    yaml::Node* stored = value.find(fit.key);
     if (stored == nullptr) continue;
     std::optional<yaml::Node> replacement;
-    if (wxDynamicCast(field, wxCheckBox) != nullptr && !stored->is_bool()) {
-      const yaml::Node* fallback = defaults_.find(key);
+    if (fit.kind == FieldFit::Kind::flag && !stored->is_bool()) {
+      const yaml::Node* fallback = defaults_.find(fit.key);
       replacement = yaml::Node(fallback != nullptr && fallback->is_bool() && fallback->as_bool());
-    } else if (auto* spin = wxDynamicCast(field, wxSpinCtrl); spin != nullptr && !stored->is_number()) {
-      replacement = yaml::Node(spin->GetMin());
+    } else if (fit.kind == FieldFit::Kind::number && !stored->is_number()) {
+      replacement = yaml::Node(fit.minimum);
     }
     if (!replacement) continue;
     VLOG_WARN(panel_task_logger(), "Панель «{}»: значение {} ключа {} не подходит полю, взято значение {}", display_name(),
-                 node_text(*stored), key, node_text(*replacement));
+              node_text(*stored), fit.key, node_text(*replacement));
     *stored = std::move(*replacement);
   }
 }
@@ -144,7 +156,7 @@ void PanelTask::update_fields() {
   std::optional<wxWindowUpdateLocker> frozen;
   if (panel != nullptr) frozen.emplace(panel);
   writing_fields_ = true;
-  coerce_unfit_values(fields);
+  coerce_unfit_values(field_fits(fields));
   for (const auto& [key, node] : value.entries())
     if (!is_header_key(key)) values.set(key, node);
   update_widgets(values, fields);

@@ -6,6 +6,10 @@
 //
 // Values are copied from the fields only when the card is read (get_dict_task) and written back only
 // when it is placed (update_fields).
+//
+// A card placed from a task may stay unbuilt: its window holds the place and size of the card, and
+// its header and fields are made when first needed (in sight, validated). Until then the card
+// answers from its values.
 
 #include <map>
 #include <optional>
@@ -14,6 +18,7 @@
 #include <vector>
 
 #include "presentation/wx/fields/wx_common.h"
+#include "presentation/wx/wx_mixin/panel_task/card_shape.h"
 #include "presentation/wx/wx_mixin/panel_task/common_drag_drop.h"
 #include "presentation/wx/wx_mixin/panel_task/field_rule.h"
 #include "presentation/wx/wx_mixin/panel_task/panel_type.h"
@@ -72,6 +77,13 @@ class PanelTask : public WxCommon, public DragDropMixin, public WidgetFactoryMix
   // --- chrome
   // Builds the card into the task area and its layout at card index `position` (-1: the end).
   void add(wxSizer* sizer, wxWindow* target_panel, int position = -1);
+  // Places only the card's window, of the size `shape` gives; build_contents() makes the rest.
+  void add_unbuilt(wxSizer* sizer, wxWindow* target_panel, int position, const CardShape& shape);
+  // Makes the header and the fields of an unbuilt card; nothing when built.
+  void build_contents();
+  bool built() const { return built_; }
+  // The shape of this built card, for the unbuilt cards of its type.
+  CardShape shape() const;
   void destroy();
   void update_panel_visibility();
   void update_panel_disable();
@@ -107,17 +119,23 @@ class PanelTask : public WxCommon, public DragDropMixin, public WidgetFactoryMix
  private:
   friend class DragDropMixin;
 
+  void place_window(wxSizer* sizer, wxWindow* target_panel, int position);
+  void size_unbuilt_window();
   void build_header(wxSizer* card_sizer);
   void register_live_validation();
   void bind_user_edits();
   void run_initial_validation();
-  void coerce_unfit_values(const WidgetMap& fields);
+  std::vector<FieldFit> field_fits(const WidgetMap& fields) const;
+  void coerce_unfit_values(const std::vector<FieldFit>& fits);
   void relayout_after_look_change();
   WidgetMap fields_without_header() const;
 
   const PanelType& type_;
   yaml::Node defaults_;
   wxStaticText* title_ = nullptr;
+  wxSizer* header_row_ = nullptr;
+  bool built_ = false;
+  CardShape unbuilt_shape_;
   ThemedButton* disable_button_ = nullptr;
   std::map<std::string, wxPanel*> rule_borders_;
   bool writing_fields_ = false;

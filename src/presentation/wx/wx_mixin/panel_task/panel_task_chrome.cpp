@@ -15,6 +15,8 @@
 #include <wx/utils.h>
 #include <wx/wupdlock.h>
 
+#include <algorithm>
+
 #include "application/task/keys_task_panel.h"
 #include "presentation/wx/help/panel_docs_urls.h"
 #include "presentation/wx/style/themed_button.h"
@@ -108,12 +110,55 @@ void PanelTask::build_header(wxSizer* card_sizer) {
   widgets.emplace_back(enum_name(KeysTaskPanel::DELETE_PANEL), remove);
 
   card_sizer->Add(row, 0, wxEXPAND);
+  header_row_ = row;
 }
 
 void PanelTask::add(wxSizer* sizer, wxWindow* target_panel, int position) {
-  const bool result = is_result_panel();
+  place_window(sizer, target_panel, position);
+  build_contents();
+}
+
+void PanelTask::add_unbuilt(wxSizer* sizer, wxWindow* target_panel, int position, const CardShape& shape) {
+  place_window(sizer, target_panel, position);
+  unbuilt_shape_ = shape;
+  coerce_unfit_values(shape.fits);
+  size_unbuilt_window();
+  // Tab may land on the empty window of a card out of sight: the card is made and the focus goes on
+  // into it.
+  panel->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
+    event.Skip();
+    if (built_ || panel == nullptr) return;
+    panel->CallAfter([this] {
+      if (built_ || self_destroy || panel == nullptr) return;
+      build_contents();
+      panel->NavigateIn();
+    });
+  });
+}
+
+void PanelTask::place_window(wxSizer* sizer, wxWindow* target_panel, int position) {
   panel = new wxPanel(target_panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE);
-  panel->SetBackgroundColour(UIHelper::get_color(result ? "PANEL_TASK_OPTION" : "PANEL_TASK"));
+  panel->SetBackgroundColour(UIHelper::get_color(is_result_panel() ? "PANEL_TASK_OPTION" : "PANEL_TASK"));
+  const int item = position < 0 ? -1 : position + 1;
+  if (item < 0 || item >= static_cast<int>(sizer->GetItemCount())) {
+    sizer->Add(panel, 0, wxEXPAND | wxALL, CARD_MARGIN);
+  } else {
+    sizer->Insert(static_cast<std::size_t>(item), panel, 0, wxEXPAND | wxALL, CARD_MARGIN);
+  }
+}
+
+void PanelTask::size_unbuilt_window() {
+  if (built_ || panel == nullptr) return;
+  const bool folded = collapsed();
+  panel->SetMinSize(wxSize(folded ? unbuilt_shape_.collapsed_width : unbuilt_shape_.expanded_width,
+                           folded ? unbuilt_shape_.collapsed_height : unbuilt_shape_.expanded_height));
+}
+
+void PanelTask::build_contents() {
+  if (built_ || panel == nullptr) return;
+  built_ = true;
+  const bool result = is_result_panel();
+  panel->SetMinSize(wxDefaultSize);
   auto* card_sizer = new wxBoxSizer(wxVERTICAL);
   build_header(card_sizer);
   panel_task = new wxPanel(panel, wxID_ANY);
@@ -125,13 +170,6 @@ void PanelTask::add(wxSizer* sizer, wxWindow* target_panel, int position) {
 
   fill(content_sizer, panel_task);
 
-  const int item = position < 0 ? -1 : position + 1;
-  if (item < 0 || item >= static_cast<int>(sizer->GetItemCount())) {
-    sizer->Add(panel, 0, wxEXPAND | wxALL, CARD_MARGIN);
-  } else {
-    sizer->Insert(static_cast<std::size_t>(item), panel, 0, wxEXPAND | wxALL, CARD_MARGIN);
-  }
-
   for (const auto& [key, field] : widgets)
     if (field != nullptr && !is_header_key(key)) UIHelper::apply_dark_theme(field);
   UIHelper::apply_dark_theme_to_children(panel_task);
@@ -139,6 +177,19 @@ void PanelTask::add(wxSizer* sizer, wxWindow* target_panel, int position) {
   register_live_validation();
   bind_user_edits();
   update_fields();
+}
+
+CardShape PanelTask::shape() const {
+  CardShape shape;
+  if (!built_ || header_row_ == nullptr || panel_task == nullptr) return shape;
+  const wxSize header = header_row_->CalcMin();
+  const wxSize content = panel_task->GetEffectiveMinSize();
+  shape.collapsed_width = header.x;
+  shape.collapsed_height = header.y;
+  shape.expanded_width = std::max(header.x, content.x + 2 * CONTENT_MARGIN);
+  shape.expanded_height = header.y + content.y + 2 * CONTENT_MARGIN;
+  shape.fits = field_fits(fields_without_header());
+  return shape;
 }
 
 // Every edit of a stored value changes the task; collapsing does not (it is no field).
@@ -160,6 +211,7 @@ void PanelTask::destroy() {
   panel = nullptr;
   panel_task = nullptr;
   title_ = nullptr;
+  header_row_ = nullptr;
   disable_button_ = nullptr;
   widget_with_menu_paste_text = nullptr;
   rule_borders_.clear();
@@ -169,6 +221,7 @@ void PanelTask::destroy() {
 }
 
 void PanelTask::update_panel_visibility() {
+  size_unbuilt_window();
   if (panel_task == nullptr) return;
   panel_task->Show(!collapsed());
 }

@@ -74,6 +74,7 @@ bool PanelTask::_validate_field(const std::string& key) {
 }
 
 bool PanelTask::validate_all_fields() {
+  build_contents();
   bool valid = true;
   for (const auto& [key, rule] : get_field_rules()) valid = _validate_field(key) && valid;
   return valid;

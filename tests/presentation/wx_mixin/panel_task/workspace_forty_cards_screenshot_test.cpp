@@ -1,0 +1,51 @@
+// Pictures of a task of forty cards placed from a file: the top of the task area, its middle and its
+// end, for a look by eye (a card scrolled into sight must look like one placed in sight).
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/scrolwin.h>
+
+#include "application/task/keys_task_panel.h"
+#include "application/task/task_panels.h"
+#include "presentation/shell_fixture.h"
+#include "workspace_fixture.h"
+
+namespace velto::test {
+namespace {
+
+using WorkspaceFortyCards = WorkspaceTest;
+
+TEST_F(WorkspaceFortyCards, TopMiddleAndEndOfTheTaskArea) {
+  const yaml::Node defaults = insert(SELECTION).get_dict_task();
+  TaskPanels task;
+  for (int i = 0; i < 40; ++i) {
+    yaml::Node values = defaults;
+    values.set(enum_name(KeysTaskPanel::EXPLANATION_PANEL), "карточка " + std::to_string(i));
+    values.set("COUNT", 1 + i);
+    if (i % 7 == 3) values.set(enum_name(KeysTaskPanel::VISIBILITY_PANEL), true);
+    if (i % 5 == 1) values.set(enum_name(KeysTaskPanel::DISABLE_PANEL), true);
+    task.add(std::to_string(i) + " " + SELECTION, values);
+  }
+  manager().set_dict_tasks(task);
+  frame->Layout();
+  run_gui_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(screenshot_of(frame, "workspace_forty_cards_top").empty());
+
+  wxScrolledWindow* area = workspace->task_area;
+  int width = 0;
+  int height = 0;
+  area->GetVirtualSize(&width, &height);
+  int step_x = 0;
+  int step_y = 0;
+  area->GetScrollPixelsPerUnit(&step_x, &step_y);
+  area->Scroll(0, height / 2 / std::max(step_y, 1));
+  run_gui_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(screenshot_of(frame, "workspace_forty_cards_middle").empty());
+  area->Scroll(0, height / std::max(step_y, 1));
+  run_gui_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(screenshot_of(frame, "workspace_forty_cards_end").empty());
+  EXPECT_EQ(manager().tasks.size(), 40u);
+}
+
+}  // namespace
+}  // namespace velto::test
