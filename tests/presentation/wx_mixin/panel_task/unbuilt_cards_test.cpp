@@ -67,10 +67,13 @@ TEST_F(UnbuiltCardsTest, OnlyTheCardsInSightAreBuiltAndTheTaskReadsBackAsGiven) 
     EXPECT_EQ(*again.entries()[i].values, *task.entries()[i].values) << "card " << i;
 }
 
+// The first card, which gives the others their size, is collapsed: the expanded size comes from its
+// hidden content.
 TEST_F(UnbuiltCardsTest, AnUnbuiltCardTakesTheSizeOfItsBuiltSelfExpandedAndCollapsed) {
   manager().set_dict_tasks(forty_cards([](int i, yaml::Node& values) {
-    if (i == 38) values.set(std::string(UNBUILT_COLLAPSED_KEY), true);
+    if (i == 0 || i == 38) values.set(std::string(UNBUILT_COLLAPSED_KEY), true);
   }));
+  EXPECT_EQ(card(0).panel->GetSize().y, card(38).panel->GetSize().y);
   ASSERT_FALSE(card(39).built());
   ASSERT_FALSE(card(38).built());
   const wxSize expanded = card(39).panel->GetSize();
