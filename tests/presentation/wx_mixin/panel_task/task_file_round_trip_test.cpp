@@ -88,6 +88,27 @@ TEST_P(TaskFileRoundTrip, EveryCardOfTheModuleLoadsAndSavesBackUnchanged) {
   EXPECT_EQ(bytes_of(dir / ("again." + mark)), bytes_of(golden(mark)));
 }
 
+// Each card of the files again beside its built twin, placed unbuilt in the twin's shape: it reads
+// back the same values, takes the twin's size and, built, stays the same.
+TEST_P(TaskFileRoundTrip, AnUnbuiltCardAnswersAndMeasuresAsItsBuiltTwin) {
+  const TaskAll task = TaskAll::load(golden(GetParam()));
+  load(task);
+  const std::size_t count = manager().tasks.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    gui::PanelTask& built = *manager().tasks[i];
+    const yaml::Node stored = built.get_dict_task();
+    std::unique_ptr<gui::PanelTask> twin = built.type().make(workspace.get());
+    const TaskPanels::Entry& entry = task.panels.entries()[i];
+    twin->apply_stored_values(entry.values ? *entry.values : yaml::Node::mapping());
+    twin->add_unbuilt(manager().root_sizer, manager().root_panel, -1, built.shape());
+    EXPECT_EQ(twin->get_dict_task(), stored) << built.display_name();
+    EXPECT_EQ(twin->panel->GetEffectiveMinSize(), built.panel->GetEffectiveMinSize()) << built.display_name();
+    twin->build_contents();
+    EXPECT_EQ(twin->get_dict_task(), stored) << built.display_name();
+    manager().tasks.push_back(std::move(twin));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Modules, TaskFileRoundTrip, ::testing::Values("edit", "calc", "static", "tkz", "other"));
 
 }  // namespace

@@ -118,6 +118,16 @@ void PanelTask::apply_stored_values(const yaml::Node& stored) {
   }
 }
 
+void PanelTask::order_values_like(const std::vector<std::string>& order) {
+  if (!value.is_mapping()) return;
+  yaml::Node ordered = yaml::Node::mapping();
+  for (const std::string& key : order)
+    if (const yaml::Node* present = value.find(key)) ordered.set(key, *present);
+  for (const auto& [key, node] : value.entries())
+    if (ordered.find(key) == nullptr) ordered.set(key, node);
+  value = std::move(ordered);
+}
+
 std::vector<FieldFit> PanelTask::field_fits(const WidgetMap& fields) const {
   std::vector<FieldFit> fits;
   for (const auto& [key, field] : fields) {

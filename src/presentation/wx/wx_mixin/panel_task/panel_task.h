@@ -125,6 +125,8 @@ class PanelTask : public WxCommon, public DragDropMixin, public WidgetFactoryMix
   void register_live_validation();
   void bind_user_edits();
   void run_initial_validation();
+  // Puts the values' keys in `order`; keys it lacks follow in their own order.
+  void order_values_like(const std::vector<std::string>& order);
   std::vector<FieldFit> field_fits(const WidgetMap& fields) const;
   void coerce_unfit_values(const std::vector<FieldFit>& fits);
   void relayout_after_look_change();

@@ -121,6 +121,7 @@ void PanelTask::add(wxSizer* sizer, wxWindow* target_panel, int position) {
 void PanelTask::add_unbuilt(wxSizer* sizer, wxWindow* target_panel, int position, const CardShape& shape) {
   place_window(sizer, target_panel, position);
   unbuilt_shape_ = shape;
+  order_values_like(shape.key_order);
   coerce_unfit_values(shape.fits);
   size_unbuilt_window();
   // Tab may land on the empty window of a card out of sight: the card is made and the focus goes on
@@ -189,6 +190,7 @@ CardShape PanelTask::shape() const {
   shape.expanded_width = std::max(header.x, content.x + 2 * CONTENT_MARGIN);
   shape.expanded_height = header.y + content.y + 2 * CONTENT_MARGIN;
   shape.fits = field_fits(fields_without_header());
+  shape.key_order = value.keys();
   return shape;
 }
 
