@@ -214,6 +214,7 @@ void PanelTask::destroy() {
   panel_task = nullptr;
   title_ = nullptr;
   header_row_ = nullptr;
+  built_ = false;
   disable_button_ = nullptr;
   widget_with_menu_paste_text = nullptr;
   rule_borders_.clear();
