@@ -6,6 +6,8 @@
 #include "application/go_tasks/manager_go_task.h"
 #include "application/options/calc/fill_table_child.h"
 #include "core/sqlite/sql.h"
+#include "core/table/table_labels.h"
+#include "domain/calc/tables_cd/add_index/manager_add_index.h"
 #include "domain/with_disable/hand_network.h"
 #include "infrastructure/table_DB/table_db.h"
 #include "infrastructure/table_DB/work_database_path.h"
@@ -81,6 +83,32 @@ TEST_F(FillTableChild, StoresOneTablePerKindWithTheIndexFirst) {
   const DataTable currents = TableDB("CD_I_1").get_df();
   EXPECT_EQ(currents.row_count(), 4u + 3u + 2u);
   EXPECT_TRUE(TableDB("CD_SECTION_1").availability());
+}
+
+TEST_F(FillTableChild, StoredSectionFlowsBecomeIndexColumnsOfTheCurrentTable) {
+  auto child = option(cd_panel({{"I", true}, {"SECTION_IN_OTHER", true}}));
+  situation(child, 1, true, "НР", "Нормальная схема сети.");
+  situation(child, 2, true, "О", "АО ВЛ Речная 1.");
+  child.save_result_process(*rm_);
+
+  const DataTable stored = TableDB("CD_I_1").get_df();
+  std::vector<ColumnKey> index;
+  for (const std::string_view name : NAMES_INDEX) index.emplace_back(std::string(name));
+  DataTable currents = columns_to_labels(stored, index);
+  ManagerAddIndex::run(currents, "CD_I_1", yaml::Node::mapping({{"SECTION_IN_OTHER", true}}));
+  const auto level = currents.labels().level_position("Сечение Сечение Речная (МДП 50), МВт");
+  ASSERT_TRUE(level) << currents;
+  EXPECT_EQ(*level, 3u);
+  EXPECT_TRUE(is_empty(currents.labels().label(0, *level)));  // a constant row
+  const Value normal = currents.labels().label(4, *level);
+  const Value outage = currents.labels().label(7, *level);
+  ASSERT_TRUE(is_number(normal));
+  ASSERT_TRUE(is_number(outage));
+  const DataTable sections = TableDB("CD_SECTION_1").get_df();
+  EXPECT_DOUBLE_EQ(as_double(normal), as_double(sections.at(2, "1")));
+  EXPECT_DOUBLE_EQ(as_double(outage), as_double(sections.at(3, "1")));
+  EXPECT_GT(as_double(normal), 50.0);
+  EXPECT_EQ(currents.labels().level_name(4), "Наименование параметров");
 }
 
 TEST_F(FillTableChild, NoSituationNoTableAndSituationInfoIsRequired) {
