@@ -2,7 +2,6 @@
 
 #include "engine/regime/reactive_limits.h"
 #include "engine/regime/regime_model.h"
-#include "engine/regime/small_steps.h"
 
 #include <Eigen/Dense>
 
@@ -297,7 +296,8 @@ std::optional<NrOutcome> KeptFactorisationPath::solve(RegimeModel& model, const 
   acceleration_.restart(step_.size());
   const int most_steps = std::min(kMaxSteps, options.max_iterations);
   NrOutcome out;
-  double largest = newton.evaluate_near(structure, y, buses, state, state_, voltages_);
+  newton.pack(buses);
+  double largest = newton.evaluate_near_packed(structure, y, state, state_, voltages_);
   double before = 2 * largest / kSlowestTwoStepRate;  // the first step is held to reducing it
   while (std::isfinite(largest)) {
     const bool small = largest < std::max(options.tolerance_pu, kReactiveLimitCheckBelow);
@@ -314,14 +314,9 @@ std::optional<NrOutcome> KeptFactorisationPath::solve(RegimeModel& model, const 
       if (!corrected_solve(step_)) break;
     }
     acceleration_.accelerate(step_);
-    for (int i = 0; i < n; ++i) {
-      const auto& bus = buses[i];
-      if (bus.theta_free()) state.va[i] += step_[2 * i];
-      if (bus.v_free()) state.vm[i] *= exp_of_step(step_[2 * i + 1]);
-    }
     const double two_before = before;
     before = largest;
-    largest = newton.evaluate_after_step(structure, y, buses, state, step_);
+    largest = newton.take_step_packed(structure, y, state, step_);
     ++out.iterations;
     if (!(largest < before) || !(largest < kSlowestTwoStepRate * two_before)) break;
   }
