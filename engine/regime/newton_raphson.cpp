@@ -1,5 +1,6 @@
 #include "engine/regime/newton_raphson.h"
 
+#include "engine/regime/complex_product.h"
 #include "engine/regime/load_characteristic.h"
 #include "engine/regime/reactive_limits.h"
 #include "engine/regime/small_steps.h"
@@ -24,11 +25,6 @@ constexpr double kSlowestKeptRate = 0.5;
 constexpr double kGrowthTolerated = 10.0;
 constexpr int kMaxHalvings = 5;
 
-// a·b by the textbook formula: std::complex's product also mends the infinities of an inf·0, which
-// costs a check per product in the loops over Y; a non-finite result is caught as such anyway.
-inline Complex times(Complex a, Complex b) {
-  return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
-}
 
 // What the mismatch rows of one node need: its free unknowns and the specified injections
 // P_gen − P_load·f_P(V), Q_gen − Q_load·f_Q(V) (zero for a held unknown).
