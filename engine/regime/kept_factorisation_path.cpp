@@ -172,6 +172,8 @@ void KeptFactorisationPath::keep(const RegimeModel& model) {
 bool KeptFactorisationPath::factorise_reference(RegimeModel& model) {
   const auto& blocks = model.newton().jacobian_at(model.structure(), y_, buses_, state_);
   voltages_ = model.newton().voltages();
+  injections_ = model.newton().injections();
+  mismatch_ = model.newton().mismatch();
   blocks_ = blocks;
   if (jacobian_.select(model.structure(), buses_) != LuStatus::Ok || jacobian_.factor(blocks) != LuStatus::Ok) {
     forget();
@@ -297,11 +299,23 @@ std::optional<NrOutcome> KeptFactorisationPath::solve(RegimeModel& model, const 
   const int most_steps = std::min(kMaxSteps, options.max_iterations);
   NrOutcome out;
   newton.pack(buses);
-  double largest = newton.evaluate_near_packed(structure, y, state, state_, voltages_);
+  const auto& starts = structure.y_row_starts();
+  const auto& columns = structure.y_columns();
+  changed_rows_ = changed_nodes_;
+  for (const int i : changed_nodes_) {
+    if (changed_[i] != 2) continue;
+    for (int k = starts[i]; k < starts[i + 1]; ++k)
+      if (!changed_[columns[k]]) changed_rows_.push_back(columns[k]);
+  }
+  double largest = newton.evaluate_from_near_packed(structure, y, state, state_, voltages_, injections_, mismatch_,
+                                                    changed_rows_);
   double before = 2 * largest / kSlowestTwoStepRate;  // the first step is held to reducing it
   while (std::isfinite(largest)) {
     const bool small = largest < std::max(options.tolerance_pu, kReactiveLimitCheckBelow);
     if (small && !reactive_limits_hold(buses, newton.injections(), state, options.tolerance_pu)) break;
+    // A start taken over from the reference is evaluated in full before it counts as the solution.
+    if (largest < options.tolerance_pu && out.iterations == 0)
+      largest = newton.evaluate_near_packed(structure, y, state, state_, voltages_);
     if (largest < options.tolerance_pu) {
       out.code = RegimeCode::Converged;
       out.max_mismatch_pu = largest;

@@ -119,6 +119,39 @@ double NewtonRaphson::evaluate_near_packed(const NetworkStructure& structure, co
   });
 }
 
+double NewtonRaphson::evaluate_from_near_packed(const NetworkStructure& structure, const std::vector<Complex>& y,
+                                                const VoltageState& state, const VoltageState& near,
+                                                const std::vector<Complex>& near_voltages,
+                                                const std::vector<Complex>& near_injections,
+                                                const std::vector<double>& near_mismatch,
+                                                const std::vector<int>& rows) {
+  // Rounding of a round trip through kV and degrees, far below any change an iteration makes.
+  constexpr double kSameState = 1e-13;
+  const int n = structure.node_count();
+  for (int i = 0; i < n; ++i) {
+    const double vm = state.vm[i];
+    if (vm == 0) continue;  // cut off (listed) or dead in both
+    if (!(near.vm[i] > 0 && std::abs(vm / near.vm[i] - 1) <= kSameState &&
+          std::abs(state.va[i] - near.va[i]) <= kSameState))
+      return evaluate_near_packed(structure, y, state, near, near_voltages);
+  }
+  voltage_ = near_voltages;
+  injection_ = near_injections;
+  mismatch_ = near_mismatch;
+  for (const int i : rows)
+    if (state.vm[i] == 0) voltage_[i] = Complex(0, 0);
+  const auto specified = [this](int i, double vm) {
+    return nr_packed_specified(packed_.flags[i], packed_.p[i], packed_.q[i], (*packed_.buses)[i], vm);
+  };
+  for (const int i : rows) evaluate_row(i, structure, y, state, specified);
+  double largest = 0;
+  for (const double m : mismatch_) {
+    if (!std::isfinite(m)) return NAN;
+    largest = std::max(largest, std::abs(m));
+  }
+  return largest;
+}
+
 double NewtonRaphson::take_step_packed(const NetworkStructure& structure, const std::vector<Complex>& y,
                                        VoltageState& state, const std::vector<double>& step) {
   const int n = structure.node_count();
@@ -147,32 +180,39 @@ double NewtonRaphson::evaluate_at_voltages(const NetworkStructure& structure, co
 }
 
 template <class Specified>
+double NewtonRaphson::evaluate_row(int i, const NetworkStructure& structure, const std::vector<Complex>& y,
+                                   const VoltageState& state, const Specified& specified) {
+  const auto& starts = structure.y_row_starts();
+  const auto& columns = structure.y_columns();
+  double re = 0;
+  double im = 0;
+  for (int k = starts[i]; k < starts[i + 1]; ++k) {
+    const Complex a = y[k];
+    const Complex v = voltage_[columns[k]];
+    re += a.real() * v.real() - a.imag() * v.imag();
+    im += a.real() * v.imag() + a.imag() * v.real();
+  }
+  const Complex s = times(voltage_[i], Complex(re, -im));
+  injection_[i] = s;
+  const NrNodeSpecified node = specified(i, state.vm[i]);
+  const double dp = node.theta_free ? s.real() - node.p : 0.0;
+  const double dq = node.v_free ? s.imag() - node.q : 0.0;
+  mismatch_[2 * i] = dp;
+  mismatch_[2 * i + 1] = dq;
+  const double m = std::max(std::abs(dp), std::abs(dq));
+  return std::isfinite(m) && std::isfinite(s.real()) && std::isfinite(s.imag()) ? m : NAN;
+}
+
+template <class Specified>
 double NewtonRaphson::evaluate_rows(const NetworkStructure& structure, const std::vector<Complex>& y,
                                     const VoltageState& state, const Specified& specified) {
   const int n = structure.node_count();
-  const auto& starts = structure.y_row_starts();
-  const auto& columns = structure.y_columns();
   double largest = 0;
   bool finite = true;
   for (int i = 0; i < n; ++i) {
-    double re = 0;
-    double im = 0;
-    for (int k = starts[i]; k < starts[i + 1]; ++k) {
-      const Complex a = y[k];
-      const Complex v = voltage_[columns[k]];
-      re += a.real() * v.real() - a.imag() * v.imag();
-      im += a.real() * v.imag() + a.imag() * v.real();
-    }
-    const Complex s = times(voltage_[i], Complex(re, -im));
-    injection_[i] = s;
-    const NrNodeSpecified node = specified(i, state.vm[i]);
-    const double dp = node.theta_free ? s.real() - node.p : 0.0;
-    const double dq = node.v_free ? s.imag() - node.q : 0.0;
-    mismatch_[2 * i] = dp;
-    mismatch_[2 * i + 1] = dq;
-    const double m = std::max(std::abs(dp), std::abs(dq));
-    if (!std::isfinite(m) || !std::isfinite(s.real()) || !std::isfinite(s.imag())) finite = false;
-    largest = std::max(largest, m);
+    const double m = evaluate_row(i, structure, y, state, specified);
+    if (std::isnan(m)) finite = false;
+    else largest = std::max(largest, m);
   }
   return finite ? largest : NAN;
 }

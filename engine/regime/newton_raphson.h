@@ -99,6 +99,15 @@ class NewtonRaphson {
   double evaluate_near_packed(const NetworkStructure& structure, const std::vector<Complex>& y,
                               const VoltageState& state, const VoltageState& near,
                               const std::vector<Complex>& near_voltages);
+  // The same when `state` is `near` but for rounding and for nodes whose voltage is now 0 (cut off):
+  // the voltages, injections and mismatches of `near` (as evaluated with the same node equations)
+  // are taken over and only the rows listed are summed anew, those whose admittances or neighbours'
+  // voltages changed. Falls back to evaluate_near_packed when a state differs by more than rounding.
+  double evaluate_from_near_packed(const NetworkStructure& structure, const std::vector<Complex>& y,
+                                   const VoltageState& state, const VoltageState& near,
+                                   const std::vector<Complex>& near_voltages,
+                                   const std::vector<Complex>& near_injections,
+                                   const std::vector<double>& near_mismatch, const std::vector<int>& rows);
   // Takes `step` into `state` (θ + Δθ, V·e^{Δln V} for the free unknowns) and evaluates there as
   // evaluate_after_step does, on the packed buses.
   double take_step_packed(const NetworkStructure& structure, const std::vector<Complex>& y, VoltageState& state,
@@ -140,6 +149,10 @@ class NewtonRaphson {
                               const std::vector<SolverBus>& buses, const VoltageState& state);
   // The sums over Y and the mismatches at voltage_, with each node's free unknowns and specified
   // injections given by `specified(i, vm)`.
+  // Row i of the sums over Y and its mismatches; the largest of these (NaN when not finite).
+  template <class Specified>
+  double evaluate_row(int i, const NetworkStructure& structure, const std::vector<Complex>& y,
+                      const VoltageState& state, const Specified& specified);
   template <class Specified>
   double evaluate_rows(const NetworkStructure& structure, const std::vector<Complex>& y, const VoltageState& state,
                        const Specified& specified);
