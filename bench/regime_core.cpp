@@ -68,7 +68,10 @@ void outages(benchmark::State& state, bool kept, double tolerance_mva) {
       ++total;
       if (report.code != engine::RegimeCode::Converged) ++diverged;
       iterations += report.iterations;
-      net = base;
+      // A calculation writes nodes and generators only.
+      net.branches[b].state = base.branches[b].state;
+      net.nodes = base.nodes;
+      net.generators = base.generators;
       if (report.unsupplied_nodes > 0) {
         ++islanded;
         islanded_s += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -16,9 +16,14 @@ int IslandFinder::find(const Network& network, const NetworkStructure& structure
   const int n = structure.node_count();
   parent_.resize(n);
   std::iota(parent_.begin(), parent_.end(), 0);
-  // The flags first, in one pass: the branch loop then reads bytes instead of whole node records.
+  // The flags first, in one pass: the loops below then read bytes instead of whole node records.
   in_service_.resize(n);
-  for (int i = 0; i < n; ++i) in_service_[i] = network.nodes[i].in_service ? 1 : 0;
+  is_base_.resize(n);
+  for (int i = 0; i < n; ++i) {
+    const auto& node = network.nodes[i];
+    in_service_[i] = node.in_service ? 1 : 0;
+    is_base_[i] = node.in_service && node_type_of(node.tip) == NodeType::Base ? 1 : 0;
+  }
   const auto& slots = structure.branches();
   for (std::size_t b = 0; b < slots.size(); ++b) {
     if (branch_state_of(network.branches[b].state) != BranchState::On) continue;
@@ -30,10 +35,8 @@ int IslandFinder::find(const Network& network, const NetworkStructure& structure
     if (rf != rt) parent_[rf] = rt;
   }
   island_has_base_.assign(n, 0);
-  for (int i = 0; i < n; ++i) {
-    const auto& node = network.nodes[i];
-    if (node.in_service && node_type_of(node.tip) == NodeType::Base) island_has_base_[root(i)] = 1;
-  }
+  for (int i = 0; i < n; ++i)
+    if (is_base_[i]) island_has_base_[root(i)] = 1;
   supplied.assign(n, 0);
   int unsupplied = 0;
   for (int i = 0; i < n; ++i) {

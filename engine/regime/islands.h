@@ -21,6 +21,7 @@ class IslandFinder {
   std::vector<int> parent_;
   std::vector<char> island_has_base_;
   std::vector<char> in_service_;
+  std::vector<char> is_base_;  // in service and a base node
 };
 
 }  // namespace velto::engine

@@ -2,7 +2,6 @@
 
 #include "engine/regime/reactive_limits.h"
 #include "engine/regime/regime_model.h"
-#include "engine/regime/small_steps.h"
 
 #include <Eigen/Dense>
 
@@ -173,6 +172,8 @@ void KeptFactorisationPath::keep(const RegimeModel& model) {
 bool KeptFactorisationPath::factorise_reference(RegimeModel& model) {
   const auto& blocks = model.newton().jacobian_at(model.structure(), y_, buses_, state_);
   voltages_ = model.newton().voltages();
+  injections_ = model.newton().injections();
+  mismatch_ = model.newton().mismatch();
   blocks_ = blocks;
   if (jacobian_.select(model.structure(), buses_) != LuStatus::Ok || jacobian_.factor(blocks) != LuStatus::Ok) {
     forget();
@@ -297,11 +298,24 @@ std::optional<NrOutcome> KeptFactorisationPath::solve(RegimeModel& model, const 
   acceleration_.restart(step_.size());
   const int most_steps = std::min(kMaxSteps, options.max_iterations);
   NrOutcome out;
-  double largest = newton.evaluate_near(structure, y, buses, state, state_, voltages_);
+  newton.pack(buses);
+  const auto& starts = structure.y_row_starts();
+  const auto& columns = structure.y_columns();
+  changed_rows_ = changed_nodes_;
+  for (const int i : changed_nodes_) {
+    if (changed_[i] != 2) continue;
+    for (int k = starts[i]; k < starts[i + 1]; ++k)
+      if (!changed_[columns[k]]) changed_rows_.push_back(columns[k]);
+  }
+  double largest = newton.evaluate_from_near_packed(structure, y, state, state_, voltages_, injections_, mismatch_,
+                                                    changed_rows_);
   double before = 2 * largest / kSlowestTwoStepRate;  // the first step is held to reducing it
   while (std::isfinite(largest)) {
     const bool small = largest < std::max(options.tolerance_pu, kReactiveLimitCheckBelow);
     if (small && !reactive_limits_hold(buses, newton.injections(), state, options.tolerance_pu)) break;
+    // A start taken over from the reference is evaluated in full before it counts as the solution.
+    if (largest < options.tolerance_pu && out.iterations == 0)
+      largest = newton.evaluate_near_packed(structure, y, state, state_, voltages_);
     if (largest < options.tolerance_pu) {
       out.code = RegimeCode::Converged;
       out.max_mismatch_pu = largest;
@@ -314,14 +328,9 @@ std::optional<NrOutcome> KeptFactorisationPath::solve(RegimeModel& model, const 
       if (!corrected_solve(step_)) break;
     }
     acceleration_.accelerate(step_);
-    for (int i = 0; i < n; ++i) {
-      const auto& bus = buses[i];
-      if (bus.theta_free()) state.va[i] += step_[2 * i];
-      if (bus.v_free()) state.vm[i] *= exp_of_step(step_[2 * i + 1]);
-    }
     const double two_before = before;
     before = largest;
-    largest = newton.evaluate_after_step(structure, y, buses, state, step_);
+    largest = newton.take_step_packed(structure, y, state, step_);
     ++out.iterations;
     if (!(largest < before) || !(largest < kSlowestTwoStepRate * two_before)) break;
   }

@@ -19,7 +19,11 @@
 //   x_{k+1} = x_k − A⁻¹·F(x_k)
 // takes the true mismatches F of the changed network, so where it stops (max |F| below the
 // tolerance) is a solution as good as the full Newton path's; A only sets the rate, which is linear
-// and fast while x stays near x₀. Two things make it cheaper:
+// and fast while x stays near x₀. Three things make it cheaper:
+//   - From the reference's solution F(x₀) differs from the reference's own mismatch only in the rows
+//     of C and of the cut nodes' neighbours: those rows are summed anew, the rest taken over (a wrong
+//     start mismatch could only slow the steps, and a start that already meets the tolerance is
+//     evaluated in full before it counts).
 //   - From the reference's solution the mismatch lies in the changed nodes' rows, F(x₀) = E·f (but
 //     for the reference's own, below its tolerance), and then A⁻¹·E·f = W·(I + D·EᵀW)⁻¹·f: the
 //     first step, a full Newton step on the changed network, needs no solve with the factors.
@@ -99,12 +103,15 @@ class KeptFactorisationPath {
   std::vector<char> supplied_;
   VoltageState state_;
   std::vector<Complex> voltages_;  // at the reference solution
+  std::vector<Complex> injections_;
+  std::vector<double> mismatch_;
   JacobianBlocks blocks_;          // J₀
   ReducedJacobian jacobian_;
 
   // The nodes whose admittances changed in the present calculation, and its low-rank correction.
   std::vector<int> changed_nodes_;
   std::vector<char> changed_;  // 1: supplied with changed admittances, 2: cut off
+  std::vector<int> changed_rows_;  // the changed nodes and the neighbours of cut ones
   struct Correction;
   std::unique_ptr<Correction> correction_;
   struct KeptColumns;

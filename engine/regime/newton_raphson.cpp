@@ -1,5 +1,6 @@
 #include "engine/regime/newton_raphson.h"
 
+#include "engine/regime/complex_product.h"
 #include "engine/regime/load_characteristic.h"
 #include "engine/regime/reactive_limits.h"
 #include "engine/regime/small_steps.h"
@@ -24,10 +25,32 @@ constexpr double kSlowestKeptRate = 0.5;
 constexpr double kGrowthTolerated = 10.0;
 constexpr int kMaxHalvings = 5;
 
-// a·b by the textbook formula: std::complex's product also mends the infinities of an inf·0, which
-// costs a check per product in the loops over Y; a non-finite result is caught as such anyway.
-inline Complex times(Complex a, Complex b) {
-  return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
+
+// What the mismatch rows of one node need: its free unknowns and the specified injections
+// P_gen − P_load·f_P(V), Q_gen − Q_load·f_Q(V) (zero for a held unknown).
+struct NrNodeSpecified {
+  bool theta_free = false;
+  bool v_free = false;
+  double p = 0;
+  double q = 0;
+};
+
+NrNodeSpecified nr_specified_of(const SolverBus& bus, double vm) {
+  NrNodeSpecified out{bus.theta_free(), bus.v_free(), 0, 0};
+  if (!out.theta_free) return out;
+  const auto share = load_share(bus.characteristic, vm);
+  out.p = bus.p_gen - bus.p_load * share.p;
+  if (out.v_free) out.q = bus.q_gen - bus.q_load * share.q;
+  return out;
+}
+
+constexpr std::uint8_t kPackedThetaFree = 1;
+constexpr std::uint8_t kPackedVFree = 2;
+constexpr std::uint8_t kPackedDependent = 4;
+
+NrNodeSpecified nr_packed_specified(std::uint8_t flags, double p, double q, const SolverBus& bus, double vm) {
+  if (flags & kPackedDependent) return nr_specified_of(bus, vm);
+  return {(flags & kPackedThetaFree) != 0, (flags & kPackedVFree) != 0, p, q};
 }
 
 }  // namespace
@@ -63,9 +86,27 @@ double NewtonRaphson::evaluate_after_step(const NetworkStructure& structure, con
   return evaluate_at_voltages(structure, y, buses, state);
 }
 
-double NewtonRaphson::evaluate_near(const NetworkStructure& structure, const std::vector<Complex>& y,
-                                    const std::vector<SolverBus>& buses, const VoltageState& state,
-                                    const VoltageState& near, const std::vector<Complex>& near_voltages) {
+void NewtonRaphson::pack(const std::vector<SolverBus>& buses) {
+  const std::size_t n = buses.size();
+  packed_.buses = &buses;
+  packed_.flags.resize(n);
+  packed_.p.resize(n);
+  packed_.q.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto& bus = buses[i];
+    const bool dependent = voltage_dependent(bus.characteristic);
+    packed_.flags[i] = static_cast<std::uint8_t>((bus.theta_free() ? kPackedThetaFree : 0) |
+                                                 (bus.v_free() ? kPackedVFree : 0) | (dependent ? kPackedDependent : 0));
+    // At f = 1 the products are exact, so these equal specified_of's sums bit for bit.
+    const auto specified = nr_specified_of(bus, 1.0);
+    packed_.p[i] = specified.p;
+    packed_.q[i] = specified.q;
+  }
+}
+
+double NewtonRaphson::evaluate_near_packed(const NetworkStructure& structure, const std::vector<Complex>& y,
+                                           const VoltageState& state, const VoltageState& near,
+                                           const std::vector<Complex>& near_voltages) {
   const int n = structure.node_count();
   for (int i = 0; i < n; ++i) {
     const double vm = state.vm[i];
@@ -73,40 +114,105 @@ double NewtonRaphson::evaluate_near(const NetworkStructure& structure, const std
                       ? times(near_voltages[i], turn_by(state.va[i] - near.va[i])) * (vm / near.vm[i])
                       : std::polar(vm, state.va[i]);
   }
-  return evaluate_at_voltages(structure, y, buses, state);
+  return evaluate_rows(structure, y, state, [this](int i, double vm) {
+    return nr_packed_specified(packed_.flags[i], packed_.p[i], packed_.q[i], (*packed_.buses)[i], vm);
+  });
+}
+
+double NewtonRaphson::evaluate_from_near_packed(const NetworkStructure& structure, const std::vector<Complex>& y,
+                                                const VoltageState& state, const VoltageState& near,
+                                                const std::vector<Complex>& near_voltages,
+                                                const std::vector<Complex>& near_injections,
+                                                const std::vector<double>& near_mismatch,
+                                                const std::vector<int>& rows) {
+  // Rounding of a round trip through kV and degrees, far below any change an iteration makes.
+  constexpr double kSameState = 1e-13;
+  const int n = structure.node_count();
+  for (int i = 0; i < n; ++i) {
+    const double vm = state.vm[i];
+    if (vm == 0) continue;  // cut off (listed) or dead in both
+    if (!(near.vm[i] > 0 && std::abs(vm / near.vm[i] - 1) <= kSameState &&
+          std::abs(state.va[i] - near.va[i]) <= kSameState))
+      return evaluate_near_packed(structure, y, state, near, near_voltages);
+  }
+  voltage_ = near_voltages;
+  injection_ = near_injections;
+  mismatch_ = near_mismatch;
+  for (const int i : rows)
+    if (state.vm[i] == 0) voltage_[i] = Complex(0, 0);
+  const auto specified = [this](int i, double vm) {
+    return nr_packed_specified(packed_.flags[i], packed_.p[i], packed_.q[i], (*packed_.buses)[i], vm);
+  };
+  for (const int i : rows) evaluate_row(i, structure, y, state, specified);
+  double largest = 0;
+  for (const double m : mismatch_) {
+    if (!std::isfinite(m)) return NAN;
+    largest = std::max(largest, std::abs(m));
+  }
+  return largest;
+}
+
+double NewtonRaphson::take_step_packed(const NetworkStructure& structure, const std::vector<Complex>& y,
+                                       VoltageState& state, const std::vector<double>& step) {
+  const int n = structure.node_count();
+  const auto* flags = packed_.flags.data();
+  for (int i = 0; i < n; ++i) {
+    const std::uint8_t f = flags[i];
+    if (!(f & kPackedThetaFree)) continue;
+    const double d = step[2 * i];
+    state.va[i] += d;
+    const Complex turned = times(voltage_[i], turn_by(d));
+    if (f & kPackedVFree) {
+      state.vm[i] *= exp_of_step(step[2 * i + 1]);
+      voltage_[i] = turned * (state.vm[i] / std::sqrt(std::norm(voltage_[i])));
+    } else {
+      voltage_[i] = turned;
+    }
+  }
+  return evaluate_rows(structure, y, state, [this](int i, double vm) {
+    return nr_packed_specified(packed_.flags[i], packed_.p[i], packed_.q[i], (*packed_.buses)[i], vm);
+  });
 }
 
 double NewtonRaphson::evaluate_at_voltages(const NetworkStructure& structure, const std::vector<Complex>& y,
                                            const std::vector<SolverBus>& buses, const VoltageState& state) {
-  const int n = structure.node_count();
+  return evaluate_rows(structure, y, state, [&buses](int i, double vm) { return nr_specified_of(buses[i], vm); });
+}
+
+template <class Specified>
+double NewtonRaphson::evaluate_row(int i, const NetworkStructure& structure, const std::vector<Complex>& y,
+                                   const VoltageState& state, const Specified& specified) {
   const auto& starts = structure.y_row_starts();
   const auto& columns = structure.y_columns();
+  double re = 0;
+  double im = 0;
+  for (int k = starts[i]; k < starts[i + 1]; ++k) {
+    const Complex a = y[k];
+    const Complex v = voltage_[columns[k]];
+    re += a.real() * v.real() - a.imag() * v.imag();
+    im += a.real() * v.imag() + a.imag() * v.real();
+  }
+  const Complex s = times(voltage_[i], Complex(re, -im));
+  injection_[i] = s;
+  const NrNodeSpecified node = specified(i, state.vm[i]);
+  const double dp = node.theta_free ? s.real() - node.p : 0.0;
+  const double dq = node.v_free ? s.imag() - node.q : 0.0;
+  mismatch_[2 * i] = dp;
+  mismatch_[2 * i + 1] = dq;
+  const double m = std::max(std::abs(dp), std::abs(dq));
+  return std::isfinite(m) && std::isfinite(s.real()) && std::isfinite(s.imag()) ? m : NAN;
+}
+
+template <class Specified>
+double NewtonRaphson::evaluate_rows(const NetworkStructure& structure, const std::vector<Complex>& y,
+                                    const VoltageState& state, const Specified& specified) {
+  const int n = structure.node_count();
   double largest = 0;
   bool finite = true;
   for (int i = 0; i < n; ++i) {
-    double re = 0;
-    double im = 0;
-    for (int k = starts[i]; k < starts[i + 1]; ++k) {
-      const Complex a = y[k];
-      const Complex v = voltage_[columns[k]];
-      re += a.real() * v.real() - a.imag() * v.imag();
-      im += a.real() * v.imag() + a.imag() * v.real();
-    }
-    const Complex s = times(voltage_[i], Complex(re, -im));
-    injection_[i] = s;
-    const auto& bus = buses[i];
-    double dp = 0;
-    double dq = 0;
-    if (bus.theta_free()) {
-      const auto share = load_share(bus.characteristic, state.vm[i]);
-      dp = s.real() - (bus.p_gen - bus.p_load * share.p);
-      if (bus.v_free()) dq = s.imag() - (bus.q_gen - bus.q_load * share.q);
-    }
-    mismatch_[2 * i] = dp;
-    mismatch_[2 * i + 1] = dq;
-    const double m = std::max(std::abs(dp), std::abs(dq));
-    if (!std::isfinite(m) || !std::isfinite(s.real()) || !std::isfinite(s.imag())) finite = false;
-    largest = std::max(largest, m);
+    const double m = evaluate_row(i, structure, y, state, specified);
+    if (std::isnan(m)) finite = false;
+    else largest = std::max(largest, m);
   }
   return finite ? largest : NAN;
 }

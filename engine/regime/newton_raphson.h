@@ -40,6 +40,7 @@
 #include "engine/regime/reduced_jacobian.h"
 #include "engine/regime/sparse_lu.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -87,12 +88,30 @@ class NewtonRaphson {
   double evaluate_after_step(const NetworkStructure& structure, const std::vector<Complex>& y,
                              const std::vector<SolverBus>& buses, const VoltageState& state,
                              const std::vector<double>& step);
-  // The same with the voltages turned from those of a state `near` this one (near_voltages of
-  // `near` as evaluated).
-  double evaluate_near(const NetworkStructure& structure, const std::vector<Complex>& y,
-                       const std::vector<SolverBus>& buses, const VoltageState& state, const VoltageState& near,
-                       const std::vector<Complex>& near_voltages);
   const std::vector<double>& mismatch() const { return mismatch_; }
+
+  // For an iteration whose node roles stay fixed (the kept factorisation's): `pack` gathers what the
+  // mismatch needs of each node into short arrays, read by the two calls below instead of the bus
+  // records (a pass over those costs about as much as the sums over Y). `buses` must outlive them.
+  void pack(const std::vector<SolverBus>& buses);
+  // Evaluates at `state` with the voltages turned from those of a state `near` this one
+  // (near_voltages of `near` as evaluated).
+  double evaluate_near_packed(const NetworkStructure& structure, const std::vector<Complex>& y,
+                              const VoltageState& state, const VoltageState& near,
+                              const std::vector<Complex>& near_voltages);
+  // The same when `state` is `near` but for rounding and for nodes whose voltage is now 0 (cut off):
+  // the voltages, injections and mismatches of `near` (as evaluated with the same node equations)
+  // are taken over and only the rows listed are summed anew, those whose admittances or neighbours'
+  // voltages changed. Falls back to evaluate_near_packed when a state differs by more than rounding.
+  double evaluate_from_near_packed(const NetworkStructure& structure, const std::vector<Complex>& y,
+                                   const VoltageState& state, const VoltageState& near,
+                                   const std::vector<Complex>& near_voltages,
+                                   const std::vector<Complex>& near_injections,
+                                   const std::vector<double>& near_mismatch, const std::vector<int>& rows);
+  // Takes `step` into `state` (θ + Δθ, V·e^{Δln V} for the free unknowns) and evaluates there as
+  // evaluate_after_step does, on the packed buses.
+  double take_step_packed(const NetworkStructure& structure, const std::vector<Complex>& y, VoltageState& state,
+                          const std::vector<double>& step);
   // The Jacobian's blocks at `state`, evaluated anew.
   const JacobianBlocks& jacobian_at(const NetworkStructure& structure, const std::vector<Complex>& y,
                                     const std::vector<SolverBus>& buses, const VoltageState& state);
@@ -128,6 +147,15 @@ class NewtonRaphson {
   static bool kept_factorisation_suffices(bool fresh, double before, double after, double tolerance);
   double evaluate_at_voltages(const NetworkStructure& structure, const std::vector<Complex>& y,
                               const std::vector<SolverBus>& buses, const VoltageState& state);
+  // The sums over Y and the mismatches at voltage_, with each node's free unknowns and specified
+  // injections given by `specified(i, vm)`.
+  // Row i of the sums over Y and its mismatches; the largest of these (NaN when not finite).
+  template <class Specified>
+  double evaluate_row(int i, const NetworkStructure& structure, const std::vector<Complex>& y,
+                      const VoltageState& state, const Specified& specified);
+  template <class Specified>
+  double evaluate_rows(const NetworkStructure& structure, const std::vector<Complex>& y, const VoltageState& state,
+                       const Specified& specified);
   // Puts the last finite iterate back and reports the failure.
   NrOutcome failed_on_non_finite(Problem& p, NrOutcome& out, const char* cause);
 
@@ -140,6 +168,12 @@ class NewtonRaphson {
   std::vector<Complex> voltage_;
   std::vector<Complex> injection_;
   std::vector<double> mismatch_;
+  struct Packed {
+    const std::vector<SolverBus>* buses = nullptr;
+    std::vector<std::uint8_t> flags;  // θ free, V free, load depending on the voltage
+    std::vector<double> p, q;         // specified injections of constant-power nodes
+  };
+  Packed packed_;
   JacobianBlocks jacobian_;
   std::vector<double> step_;
   VoltageState previous_;

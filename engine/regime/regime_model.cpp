@@ -45,6 +45,7 @@ bool finite(std::initializer_list<double> values) {
 Outcome RegimeModel::build(const Network& network, StartMode start) {
   if (!structure_.matches(network)) {
     closed_.clear();
+    generators_mapped_for_ = -1;
     if (auto built = structure_.build(network); !built) return built;
     newton_.prepare(structure_);
     ++structure_version_;
@@ -88,11 +89,19 @@ Outcome RegimeModel::check_values(const Network& network) const {
 void RegimeModel::sum_generators(const Network& network) {
   const int n = structure_.node_count();
   generation_.assign(n, {});
+  // The lookups by number are kept while the structure and the generators' nodes stay.
+  const bool mapped = generators_mapped_for_ == structure_version_ &&
+                      generator_node_numbers_.size() == network.generators.size();
   generator_nodes_.resize(network.generators.size());
+  generator_node_numbers_.resize(network.generators.size());
+  generators_mapped_for_ = structure_version_;
   for (std::size_t g = 0; g < network.generators.size(); ++g) {
     const auto& gen = network.generators[g];
-    const int i = structure_.node_index(gen.node);
-    generator_nodes_[g] = i;
+    if (!mapped || generator_node_numbers_[g] != gen.node) {
+      generator_nodes_[g] = structure_.node_index(gen.node);
+      generator_node_numbers_[g] = gen.node;
+    }
+    const int i = generator_nodes_[g];
     if (i < 0) continue;
     auto& sum = generation_[i];
     sum.has_generators = true;

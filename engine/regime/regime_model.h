@@ -81,6 +81,9 @@ class RegimeModel {
   int unsupplied_ = 0;
   std::vector<NodeGeneration> generation_;
   std::vector<int> generator_nodes_;
+  // The node numbers generator_nodes_ were looked up for, and the structure they index.
+  std::vector<std::int64_t> generator_node_numbers_;
+  long generators_mapped_for_ = -1;
   std::vector<TwoPort> two_ports_;
   struct BranchInputs {
     double r, x, g, b, ratio, ratio_im, from_kv, to_kv;

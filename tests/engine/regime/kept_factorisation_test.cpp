@@ -123,6 +123,25 @@ TEST(KeptFactorisation, TwoBranchesAtOnceAndReturnToBase) {
   EXPECT_GT(paths.kept.kept_factorisation_solves(), 0);
 }
 
+// The start is the last outage's result, not the reference's solution: its mismatch is summed in full.
+TEST(KeptFactorisation, OutageStartedFromAnotherOutagesResult) {
+  const auto base = converged("case118");
+  TwoPaths paths(base, kTightToleranceMva);
+  const long before = paths.kept.kept_factorisation_solves();
+  for (std::size_t b = 0; b + 1 < base.branches.size(); b += 9) {
+    SCOPED_TRACE(testing::Message() << "outage of branch " << b + 1 << " after " << b);
+    auto changed = base;
+    changed.branches[b].state = 1;
+    paths.expect_same(changed);
+    auto next = paths.kept_net;
+    next.branches[b].state = 0;
+    next.branches[b + 1].state = 1;
+    for (std::size_t i = 0; i < next.nodes.size(); ++i) next.nodes[i].in_service = base.nodes[i].in_service;
+    paths.expect_same(next);
+  }
+  EXPECT_GT(paths.kept.kept_factorisation_solves(), before);
+}
+
 TEST(KeptFactorisation, OutageThatCannotBeCarriedGoesTheFullWay) {
   // A heavy load fed over two parallel lines: one line alone cannot carry it, so the outage diverges
   // or stops unconverged, and the fast path must report exactly what the full path does.
