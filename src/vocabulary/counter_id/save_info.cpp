@@ -62,6 +62,13 @@ void save_info_append_values(Column& target, const Column& source) {
   for (std::size_t r = 0; r < source.size(); ++r) target.push_back(source.object_at(r));
 }
 
+// The source's cells into the rows from `first_row` on: appended, or over the cells another
+// column of the same name put there (the last holds).
+void save_info_put(Column& target, std::size_t first_row, const Column& source) {
+  if (target.size() == first_row) return save_info_append_values(target, source);
+  for (std::size_t r = 0; r < source.size(); ++r) target.set(first_row + r, source[r]);
+}
+
 // Brings every column that the new rows did not reach to the new row count with nulls.
 void save_info_pad_to(CollectedTable& target, std::size_t rows) {
   for (Column& column : target.cells) column.append_nulls(rows - column.size());
@@ -86,13 +93,15 @@ void SaveInfo::add(const std::string& name_table, const RowInfo& info) {
 void SaveInfo::add_frame(const std::string& name_table, const DataTable& frame, const RowInfo& every_row) {
   const std::size_t count = frame.row_count();
   auto& target = table(name_table);
+  const std::size_t first_row = target.rows;
   for (std::size_t c = 0; c < frame.column_count(); ++c)
-    save_info_append_values(target.cells[save_info_column(target, frame.key(c).name())], frame.column(c));
+    save_info_put(target.cells[save_info_column(target, frame.key(c).name())], first_row, frame.column(c));
   for (const auto& [column, value] : every_row) {
     Column& cells = target.cells[save_info_column(target, column)];
-    for (std::size_t r = 0; r < count; ++r) cells.push_back(value);
+    const bool appended = cells.size() == first_row;
+    for (std::size_t r = 0; r < count; ++r) appended ? cells.push_back(value) : cells.set(first_row + r, value);
   }
-  save_info_pad_to(target, target.rows + count);
+  save_info_pad_to(target, first_row + count);
 }
 
 void SaveInfo::save_to_sql() {

@@ -42,6 +42,12 @@ TEST(SaveInfo, AFrameJoinsTheTableLikeSingleRowsWithTheSharedValuesInEveryRow) {
   ASSERT_EQ(table.rows, 3u);
   EXPECT_EQ(table.row(0), (Row{std::string("1,2"), 10.0, Value{}}));
   EXPECT_EQ(table.row(2), (Row{std::string("3,4"), 30.0, std::int64_t{1}}));
+
+  // A name given twice: the last value holds, the rows stay aligned.
+  info.add_frame("HIGH_I", frame, {{"i_max", 5.0}});
+  ASSERT_EQ(table.rows, 5u);
+  for (const Column& column : table.cells) EXPECT_EQ(column.size(), 5u);
+  EXPECT_EQ(table.row(4), (Row{std::string("3,4"), 5.0, Value{}}));
 }
 
 // The stored column kinds are those the collected rows would give: a declared kind without values
