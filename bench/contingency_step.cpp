@@ -124,7 +124,7 @@ void BM_StepPerCombination(benchmark::State& state) {
       step.go_action(*mg_comb, filter);
     }
     for (const auto& [name, table] : rows.tables())
-      if (name == "NOT_MODELED") not_modelled = table.rows.size();
+      if (name == "NOT_MODELED") not_modelled = table.rows;
     violation_rows = options.violation_rows();
     rows.save_to_sql();
   }

@@ -218,6 +218,11 @@ void Column::set(std::size_t row, Value value) {
 
 void Column::append(const Column& other) {
   if (!other.undecided_) widen_for(other.type_);
+  if (type_ == ColumnType::Text && !undecided_ && other.type_ == ColumnType::Text) {
+    objects_.insert(objects_.end(), other.objects_.begin(), other.objects_.end());
+    size_ += other.size_;
+    return;
+  }
   if (type_ != other.type_ || !typed()) {
     reserve(size_ + other.size_);
     for (std::size_t r = 0; r < other.size_; ++r) push_back(other[r]);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 #include "core/error/error.h"
+#include "core/table/data_table.h"
 #include "core/text/path_text.h"
 
 namespace velto {
@@ -23,6 +25,13 @@ std::shared_ptr<IWorkDatabaseWriter> installed() { return std::atomic_load(&slot
 SaveInfo::SaveInfo(std::filesystem::path path_db, std::shared_ptr<IWorkDatabaseWriter> writer)
     : path_db_(std::move(path_db)), writer_(std::move(writer)) {}
 
+Row CollectedTable::row(std::size_t index) const {
+  Row out;
+  out.reserve(cells.size());
+  for (const Column& column : cells) out.push_back(column.at(index));
+  return out;
+}
+
 CollectedTable& SaveInfo::table(const std::string& name_table) {
   const auto found =
       std::find_if(tables_.begin(), tables_.end(), [&](const auto& entry) { return entry.first == name_table; });
@@ -30,55 +39,76 @@ CollectedTable& SaveInfo::table(const std::string& name_table) {
   return tables_.emplace_back(name_table, CollectedTable{}).second;
 }
 
-void SaveInfo::add(const std::string& name_table, const RowInfo& info) {
-  auto& target = table(name_table);
-  Row row(target.columns.size());
-  for (const auto& [column, value] : info) {
-    const auto found = std::find(target.columns.begin(), target.columns.end(), column);
-    const auto index = static_cast<std::size_t>(found - target.columns.begin());
-    if (found == target.columns.end()) {
-      target.columns.push_back(column);
-      for (auto& earlier : target.rows) earlier.emplace_back();
-      row.emplace_back();
-    }
-    row[index] = value;
-  }
-  target.rows.push_back(std::move(row));
+namespace {
+
+// The position of the column, added with nulls in the rows so far when it is new.
+std::size_t save_info_column(CollectedTable& target, const std::string& column) {
+  const auto found = std::find(target.columns.begin(), target.columns.end(), column);
+  if (found != target.columns.end()) return static_cast<std::size_t>(found - target.columns.begin());
+  target.columns.push_back(column);
+  target.cells.emplace_back().append_nulls(target.rows);
+  return target.columns.size() - 1;
 }
 
-void SaveInfo::add_rows(const std::string& name_table, const std::vector<std::string>& columns, Rows rows) {
+// Appends the cells as if pushed one by one: only values decide or widen the kind, so a declared
+// column without any value adds nulls and leaves an undecided kind undecided.
+void save_info_append_values(Column& target, const Column& source) {
+  if (source.type() != ColumnType::Text) {
+    if (source.all_null()) return target.append_nulls(source.size());
+    return target.append(source);
+  }
+  // A column of texts stays one whatever comes: the cells go in as they are.
+  if (target.type() == ColumnType::Text && !target.type_undecided()) return target.append(source);
+  for (std::size_t r = 0; r < source.size(); ++r) target.push_back(source.object_at(r));
+}
+
+// The source's cells into the rows from `first_row` on: appended, or over the cells another
+// column of the same name put there (the last holds).
+void save_info_put(Column& target, std::size_t first_row, const Column& source) {
+  if (target.size() == first_row) return save_info_append_values(target, source);
+  for (std::size_t r = 0; r < source.size(); ++r) target.set(first_row + r, source[r]);
+}
+
+// Brings every column that the new rows did not reach to the new row count with nulls.
+void save_info_pad_to(CollectedTable& target, std::size_t rows) {
+  for (Column& column : target.cells) column.append_nulls(rows - column.size());
+  target.rows = rows;
+}
+
+}  // namespace
+
+void SaveInfo::add(const std::string& name_table, const RowInfo& info) {
   auto& target = table(name_table);
-  std::vector<std::size_t> positions;
-  positions.reserve(columns.size());
-  for (const auto& column : columns) {
-    const auto found = std::find(target.columns.begin(), target.columns.end(), column);
-    positions.push_back(static_cast<std::size_t>(found - target.columns.begin()));
-    if (found == target.columns.end()) {
-      target.columns.push_back(column);
-      for (auto& earlier : target.rows) earlier.emplace_back();
-    }
+  const std::size_t row = target.rows;
+  for (const auto& [column, value] : info) {
+    Column& cells = target.cells[save_info_column(target, column)];
+    if (cells.size() == row)
+      cells.push_back(value);
+    else
+      cells.set(row, value);  // a repeated name: the last value holds
   }
-  const std::size_t width = target.columns.size();
-  bool same_order = positions.size() == width;
-  for (std::size_t c = 0; same_order && c < positions.size(); ++c) same_order = positions[c] == c;
-  for (auto& source : rows) {
-    if (same_order) {
-      source.resize(width);
-      target.rows.push_back(std::move(source));
-      continue;
-    }
-    Row row(width);
-    for (std::size_t c = 0; c < positions.size() && c < source.size(); ++c) row[positions[c]] = std::move(source[c]);
-    target.rows.push_back(std::move(row));
+  save_info_pad_to(target, row + 1);
+}
+
+void SaveInfo::add_frame(const std::string& name_table, const DataTable& frame, const RowInfo& every_row) {
+  const std::size_t count = frame.row_count();
+  auto& target = table(name_table);
+  const std::size_t first_row = target.rows;
+  for (std::size_t c = 0; c < frame.column_count(); ++c)
+    save_info_put(target.cells[save_info_column(target, frame.key(c).name())], first_row, frame.column(c));
+  for (const auto& [column, value] : every_row) {
+    Column& cells = target.cells[save_info_column(target, column)];
+    const bool appended = cells.size() == first_row;
+    for (std::size_t r = 0; r < count; ++r) appended ? cells.push_back(value) : cells.set(first_row + r, value);
   }
+  save_info_pad_to(target, first_row + count);
 }
 
 void SaveInfo::save_to_sql() {
   if (tables_.empty()) return;
   const auto writer = writer_ ? writer_ : work_database_writer::installed();
   if (!writer) throw RuntimeError("Запись в базу данных расчета не подключена: " + text::path_text(path_db_));
-  writer->append_tables(path_db_, tables_);
-  tables_.clear();
+  writer->append_tables(path_db_, std::exchange(tables_, {}));
 }
 
 }  // namespace velto

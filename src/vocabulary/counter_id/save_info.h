@@ -8,15 +8,22 @@
 #include <utility>
 #include <vector>
 
+#include "core/table/column.h"
 #include "core/value/value.h"
 
 namespace velto {
 
-// One collected table: column names in the order they first occurred, rows aligned to them (a
-// row that lacked a column holds an empty value there).
+class DataTable;
+
+// One collected table: column names in the order they first occurred, one column of cells per
+// name (a row that lacked a column holds a null there). The cells keep their kinds as the values
+// decide them, as if the table were built from its rows.
 struct CollectedTable {
   std::vector<std::string> columns;
-  Rows rows;
+  std::vector<Column> cells;
+  std::size_t rows = 0;
+
+  Row row(std::size_t index) const;
 };
 
 using CollectedTables = std::vector<std::pair<std::string, CollectedTable>>;
@@ -28,7 +35,8 @@ using CollectedTables = std::vector<std::pair<std::string, CollectedTable>>;
 class IWorkDatabaseWriter {
  public:
   virtual ~IWorkDatabaseWriter() = default;
-  virtual void append_tables(const std::filesystem::path& db, const CollectedTables& tables) = 0;
+  // The tables are handed over, so that the write need not copy them.
+  virtual void append_tables(const std::filesystem::path& db, CollectedTables tables) = 0;
 };
 
 namespace work_database_writer {
@@ -48,10 +56,11 @@ class SaveInfo {
 
   // Appends the row to the table of that name, creating the table on first use.
   void add(const std::string& name_table, const RowInfo& info);
-  // Appends rows that share one list of columns: the columns are matched once, not per row.
-  void add_rows(const std::string& name_table, const std::vector<std::string>& columns, Rows rows);
-  // Appends every collected table to the work database and empties the collection; with nothing
-  // collected nothing is written.
+  // Appends the frame's rows followed by `every_row`'s values in each of them: the columns are
+  // matched once and their cells appended column by column.
+  void add_frame(const std::string& name_table, const DataTable& frame, const RowInfo& every_row);
+  // Appends every collected table to the work database and empties the collection, also when the
+  // write fails; with nothing collected nothing is written.
   void save_to_sql();
 
   const CollectedTables& tables() const { return tables_; }

@@ -77,6 +77,17 @@ TEST(Column, AppendingWidensTheKind) {
   Column declared(ColumnType::Bool);
   declared.push_back(1);
   EXPECT_EQ(declared.type(), ColumnType::Text);
+
+  Column texts(ColumnType::Text, {Value("a"), Value(2)});
+  texts.append(Column(ColumnType::Text, {null, Value(3.5)}));
+  EXPECT_EQ(texts.type(), ColumnType::Text);
+  ASSERT_EQ(texts.size(), 4u);
+  EXPECT_TRUE(texts.is_null(2));
+  EXPECT_TRUE(values_identical(texts[3], Value(3.5)));  // kept as given
+  Column undecided;
+  undecided.push_back(null);
+  undecided.append(Column(ColumnType::Text, {Value(4)}));
+  EXPECT_EQ(undecided.type(), ColumnType::Text);  // the declared kind of the appended column decides
 }
 
 TEST(Column, ConvertsToAnotherKind) {

@@ -140,7 +140,7 @@ TEST_F(Loop, TypesInOrderAcrossTwoPanels) {
   EXPECT_EQ(disabled.row_values(0), (Row{i(7), s("3"), s("ПС В 220")}));
   EXPECT_EQ(disabled.row_values(1), (Row{i(7), s("1,2"), s("ВЛ 1-2")}));
   ASSERT_EQ(info_.tables().size(), 1u);
-  EXPECT_EQ(info_.tables()[0].second.rows.size(), 13u);
+  EXPECT_EQ(info_.tables()[0].second.rows, 13u);
   // SRS_Changes: one row per element, flushed at the end of each panel.
   const DataTable changes = SRSChangesDB::get_by_action(7, 9, 1);
   ASSERT_EQ(changes.row_count(), 2u);

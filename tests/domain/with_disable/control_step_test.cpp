@@ -115,17 +115,17 @@ TEST_F(ControlStep, NormalSchemeAndSingleOutagesEndToEnd) {
 
   // One row of Combinations and of Actions per situation, numbered in sequence.
   const auto& actions = table("Actions");
-  ASSERT_EQ(actions.rows.size(), 4u);
+  ASSERT_EQ(actions.rows, 4u);
   EXPECT_EQ(actions.columns.front(), "action_id");
   const std::size_t code = column(actions, "Номер СРС");
   for (std::size_t i = 0; i < 4; ++i) {
-    EXPECT_EQ(as_text(actions.rows[i][code]), "2511." + std::to_string(USER.calc.number_combination_start + i) + ".1");
-    EXPECT_EQ(actions.rows[i][column(actions, "action_id")], Value{std::int64_t{1}});
-    EXPECT_EQ(actions.rows[i][column(actions, "last_action")], Value{false});
+    EXPECT_EQ(as_text(actions.row(i)[code]), "2511." + std::to_string(USER.calc.number_combination_start + i) + ".1");
+    EXPECT_EQ(actions.row(i)[column(actions, "action_id")], Value{std::int64_t{1}});
+    EXPECT_EQ(actions.row(i)[column(actions, "last_action")], Value{false});
   }
   // The normal scheme runs no transfer of supply: its "АРВ" is empty.
-  EXPECT_TRUE(is_empty(actions.rows[0][column(actions, "АРВ")]));
-  EXPECT_EQ(table("Combinations").rows.size(), 4u);
+  EXPECT_TRUE(is_empty(actions.row(0)[column(actions, "АРВ")]));
+  EXPECT_EQ(table("Combinations").rows, 4u);
 }
 
 TEST_F(ControlStep, LowVoltageAfterARepairWithAnOutage) {

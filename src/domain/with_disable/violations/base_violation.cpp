@@ -74,14 +74,14 @@ void TypeViolation::add(const ContingencyModel& model, CalcNameDTN permissible_l
 void TypeViolation::add_dname(const ContingencyModel& model) {
   const auto& names = model.stores().dt.store(def_.table_name).name_by_key;
   const Column& keys = table().column(table().find("s_key").value());
-  std::vector<Value> column;
-  column.reserve(table().row_count());
+  Column column(ColumnType::Text);
+  column.reserve(keys.size());
   Value scratch;
   for (std::size_t r = 0; r < keys.size(); ++r) {
     const auto it = names.find(rastr::to_digits(keys.cell(r, scratch)));
-    column.emplace_back(it == names.end() ? std::string() : it->second);
+    column.push_back(it == names.end() ? std::string() : it->second);
   }
-  table().insert_column(0, kNameControl, Column(ColumnType::Text, column));
+  table().insert_column(0, kNameControl, std::move(column));
 }
 
 void TypeViolation::round_columns(const std::vector<std::string>& columns, int decimals) {

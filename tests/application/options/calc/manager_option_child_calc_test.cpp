@@ -21,8 +21,8 @@ using PanelTask = test::PanelGoTask;
 // Keeps what the model process would append to the work database.
 class RecordingWriter final : public IWorkDatabaseWriter {
  public:
-  void append_tables(const std::filesystem::path&, const CollectedTables& tables) override {
-    writes.push_back(tables);
+  void append_tables(const std::filesystem::path&, CollectedTables tables) override {
+    writes.push_back(std::move(tables));
   }
   std::vector<CollectedTables> writes;
 };
@@ -85,8 +85,8 @@ TEST_F(ChildOptionsCalc, ViolationStoreAlwaysPresentAndAlwaysRuns) {
   EXPECT_EQ(name, "NOT_MODELED");
   EXPECT_EQ(table.columns, (std::vector<std::string>{"NOT_MODELED", "Контролируемые элементы", "rm_id", "comb_id",
                                                      "action_id"}));
-  ASSERT_EQ(table.rows.size(), 2u);
-  EXPECT_EQ(table.rows[1], (Row{Value{std::int64_t{1}}, Value{"-"}, Value{std::int64_t{3}}, Value{std::int64_t{5}},
+  ASSERT_EQ(table.rows, 2u);
+  EXPECT_EQ(table.row(1), (Row{Value{std::int64_t{1}}, Value{"-"}, Value{std::int64_t{3}}, Value{std::int64_t{5}},
                                 Value{std::int64_t{1}}}));
 }
 
