@@ -12,9 +12,6 @@
 namespace velto::tables_cd {
 namespace {
 
-using test::cd_header;
-using test::r;
-using test::t;
 
 std::string table_kinds_test_fill(const xlsx::Worksheet& ws, std::uint32_t row, std::uint32_t col) {
   const xlsx::Style style = ws.style({row, col});
@@ -47,17 +44,17 @@ class TableKindsTest : public test::TablesCdTest {
 
 // Six nodes of one voltage class whose voltages in a repair scheme sit at the edges of the rules.
 TEST_F(TableKindsTest, VoltageFillsAtTheLimitsAndNoneAtZero) {
-  const Row limits_umax{r(126), r(126), r(126), r(126), r(126), r(126)};
-  const Row limits_umax_av{r(138.6), r(138.6), r(138.6), r(138.6), r(138.6), r(138.6)};
-  const Row mdn{r(100), r(100), r(100), r(100), r(100), r(100)};
-  const Row adn{r(90), r(90), r(90), r(90), r(90), r(90)};
+  const Row limits_umax{test::r(126), test::r(126), test::r(126), test::r(126), test::r(126), test::r(126)};
+  const Row limits_umax_av{test::r(138.6), test::r(138.6), test::r(138.6), test::r(138.6), test::r(138.6), test::r(138.6)};
+  const Row mdn{test::r(100), test::r(100), test::r(100), test::r(100), test::r(100), test::r(100)};
+  const Row adn{test::r(90), test::r(90), test::r(90), test::r(90), test::r(90), test::r(90)};
   test::store_cd_table(
       "CD_U_1", {"11", "12", "13", "14", "15", "16"},
-      {cd_header("Контролируемые элементы", {t("ПС А"), t("ПС Б"), t("ПС В"), t("ПС Г"), t("ПС Д"), t("Узел 16")}),
-       cd_header("Uнаиб.раб., кВ", limits_umax), cd_header("Uнаиб.раб.*1.1, кВ", limits_umax_av),
-       cd_header("МДН, кВ", mdn), cd_header("АДН, кВ", adn),
-       {"Р", "Ремонт Л-1.", "1.2.1", "U, кВ", {r(90), r(100), r(138.6), r(0), r(140), r(110)}},
-       {"О", "АО Л-2.", "1.3.1", "U, кВ", {r(95), r(90), r(130), r(139), r(0), r(101)}}});
+      {test::cd_header("Контролируемые элементы", {test::t("ПС А"), test::t("ПС Б"), test::t("ПС В"), test::t("ПС Г"), test::t("ПС Д"), test::t("Узел 16")}),
+       test::cd_header("Uнаиб.раб., кВ", limits_umax), test::cd_header("Uнаиб.раб.*1.1, кВ", limits_umax_av),
+       test::cd_header("МДН, кВ", mdn), test::cd_header("АДН, кВ", adn),
+       {"Р", "Ремонт Л-1.", "1.2.1", "U, кВ", {test::r(90), test::r(100), test::r(138.6), test::r(0), test::r(140), test::r(110)}},
+       {"О", "АО Л-2.", "1.3.1", "U, кВ", {test::r(95), test::r(90), test::r(130), test::r(139), test::r(0), test::r(101)}}});
 
   const auto table = written<TableU>("CD_U_1");
 
@@ -99,9 +96,9 @@ TEST_F(TableKindsTest, VoltageFillsAtTheLimitsAndNoneAtZero) {
 
 TEST_F(TableKindsTest, SectionFlowAboveItsLimitOnlyIsFilled) {
   test::store_cd_table("CD_SECTION_1", {"1", "2", "3"},
-                       {cd_header("Контролируемые элементы", {t("Сечение 1"), t("Сечение 2"), t("Сечение 3")}),
-                        cd_header("МДП, МВт", {r(500), r(500), r(0)}),
-                        {"Р", "Ремонт Л-1.", "1.2.1", "P, МВт", {r(600.4), r(500), r(100)}}});
+                       {test::cd_header("Контролируемые элементы", {test::t("Сечение 1"), test::t("Сечение 2"), test::t("Сечение 3")}),
+                        test::cd_header("МДП, МВт", {test::r(500), test::r(500), test::r(0)}),
+                        {"Р", "Ремонт Л-1.", "1.2.1", "P, МВт", {test::r(600.4), test::r(500), test::r(100)}}});
 
   const auto table = written<TableSection>("CD_SECTION_1");
 
@@ -116,13 +113,13 @@ TEST_F(TableKindsTest, SectionFlowAboveItsLimitOnlyIsFilled) {
 
 TEST_F(TableKindsTest, ParallelBranchesOfOneGroupMergeIntoOneColumn) {
   test::store_cd_table("CD_I_1", {"1,2,0", "1,2,1", "3,4,0", "3,4,1"},
-                       {cd_header("Контролируемые элементы", {t("Л-1"), t("Л-1"), t("Л-2"), t("Л-2")}),
-                        cd_header("ДДТН, А", {r(600), r(600), r(400), r(400)}),
-                        cd_header("АДТН, А", {r(700), r(700), r(500), r(500)}),
-                        cd_header("groupid", {r(5), r(5), r(0), r(0)}),
-                        {"Р", "Ремонт Л-3.", "1.2.1", "Iрасч.,A", {r(300), r(350), r(100), r(120)}},
-                        {"Р", "Ремонт Л-3.", "1.2.1", "Iзагр. ддтн,%", {r(50), r(58), r(25), r(30)}},
-                        {"Р", "Ремонт Л-3.", "1.2.1", "Iзагр. адтн,%", {r(43), r(50), r(20), r(24)}}});
+                       {test::cd_header("Контролируемые элементы", {test::t("Л-1"), test::t("Л-1"), test::t("Л-2"), test::t("Л-2")}),
+                        test::cd_header("ДДТН, А", {test::r(600), test::r(600), test::r(400), test::r(400)}),
+                        test::cd_header("АДТН, А", {test::r(700), test::r(700), test::r(500), test::r(500)}),
+                        test::cd_header("groupid", {test::r(5), test::r(5), test::r(0), test::r(0)}),
+                        {"Р", "Ремонт Л-3.", "1.2.1", "Iрасч.,A", {test::r(300), test::r(350), test::r(100), test::r(120)}},
+                        {"Р", "Ремонт Л-3.", "1.2.1", "Iзагр. ддтн,%", {test::r(50), test::r(58), test::r(25), test::r(30)}},
+                        {"Р", "Ремонт Л-3.", "1.2.1", "Iзагр. адтн,%", {test::r(43), test::r(50), test::r(20), test::r(24)}}});
 
   TableI table("2026 зима.rg2", 1, "CD_I_1", "Зимний максимум 2026 г.");
   table.get_and_process_data(yaml::Node::mapping());
@@ -135,22 +132,22 @@ TEST_F(TableKindsTest, ParallelBranchesOfOneGroupMergeIntoOneColumn) {
   EXPECT_EQ(data.key(2), ColumnKey("3,4,1"));
   EXPECT_EQ(data.row_count(), 6u);  // the groupid row is gone
   for (std::size_t r = 0; r < data.row_count(); ++r) EXPECT_NE(parameter_of(data, r), "groupid");
-  EXPECT_EQ(data.at(3, 0), r(350));
-  EXPECT_EQ(data.at(4, 0), r(58));
-  EXPECT_EQ(data.at(3, 1), r(100));
+  EXPECT_EQ(data.at(3, 0), test::r(350));
+  EXPECT_EQ(data.at(4, 0), test::r(58));
+  EXPECT_EQ(data.at(3, 1), test::r(100));
 }
 
 // The outage sheet keeps one loading row (light magenta); the repair sheet both (light, then dark).
 TEST_F(TableKindsTest, CurrentLoadingsGetColourScales) {
   test::store_cd_table("CD_I_1", {"1,2,0", "3,4,0"},
-                       {cd_header("Контролируемые элементы", {t("Л-1"), t("Л-2")}),
-                        cd_header("ДДТН, А", {r(600), r(400)}), cd_header("АДТН, А", {r(700), r(500)}),
-                        cd_header("groupid", {r(0), r(0)}),
-                        {"О", "АО Л-3.", "1.1.1", "Iрасч.,A", {r(300), r(100)}},
-                        {"О", "АО Л-3.", "1.1.1", "Iзагр. адтн,%", {r(43), r(20)}},
-                        {"Р", "Ремонт Л-3.", "1.2.1", "Iрасч.,A", {r(300), r(100)}},
-                        {"Р", "Ремонт Л-3.", "1.2.1", "Iзагр. ддтн,%", {r(50), r(125)}},
-                        {"Р", "Ремонт Л-3.", "1.2.1", "Iзагр. адтн,%", {r(43), r(120)}}});
+                       {test::cd_header("Контролируемые элементы", {test::t("Л-1"), test::t("Л-2")}),
+                        test::cd_header("ДДТН, А", {test::r(600), test::r(400)}), test::cd_header("АДТН, А", {test::r(700), test::r(500)}),
+                        test::cd_header("groupid", {test::r(0), test::r(0)}),
+                        {"О", "АО Л-3.", "1.1.1", "Iрасч.,A", {test::r(300), test::r(100)}},
+                        {"О", "АО Л-3.", "1.1.1", "Iзагр. адтн,%", {test::r(43), test::r(20)}},
+                        {"Р", "Ремонт Л-3.", "1.2.1", "Iрасч.,A", {test::r(300), test::r(100)}},
+                        {"Р", "Ремонт Л-3.", "1.2.1", "Iзагр. ддтн,%", {test::r(50), test::r(125)}},
+                        {"Р", "Ремонт Л-3.", "1.2.1", "Iзагр. адтн,%", {test::r(43), test::r(120)}}});
 
   const auto table = written<TableI>("CD_I_1");
 
@@ -173,26 +170,26 @@ TEST_F(TableKindsTest, CurrentLoadingsGetColourScales) {
 
 TEST_F(TableKindsTest, TransformerFlowKeepsTheModelText) {
   test::store_cd_table("CD_S_1", {"1,2,0"},
-                       {cd_header("Контролируемые элементы", {t("Т-1")}), cd_header("Sном, МВА", {r(40)}),
-                        cd_header("Sддн, МВА", {r(42)}), cd_header("Sадн, МВА", {r(48)}),
-                        {"Р", "Ремонт Т-2.", "1.2.1", "P + JQ, МВт + JМвар", {t("30 + j10")}},
-                        {"Р", "Ремонт Т-2.", "1.2.1", "S, МВА", {r(31.6)}},
-                        {"Р", "Ремонт Т-2.", "1.2.1", "S, % от Sддн", {t("75.3")}},
-                        {"Р", "Ремонт Т-2.", "1.2.1", "S, % от Sадн", {r(65.8)}}});
+                       {test::cd_header("Контролируемые элементы", {test::t("Т-1")}), test::cd_header("Sном, МВА", {test::r(40)}),
+                        test::cd_header("Sддн, МВА", {test::r(42)}), test::cd_header("Sадн, МВА", {test::r(48)}),
+                        {"Р", "Ремонт Т-2.", "1.2.1", "P + JQ, МВт + JМвар", {test::t("30 + j10")}},
+                        {"Р", "Ремонт Т-2.", "1.2.1", "S, МВА", {test::r(31.6)}},
+                        {"Р", "Ремонт Т-2.", "1.2.1", "S, % от Sддн", {test::t("75.3")}},
+                        {"Р", "Ремонт Т-2.", "1.2.1", "S, % от Sадн", {test::r(65.8)}}});
 
   const auto table = written<TableS>("CD_S_1");
 
   ASSERT_TRUE(table.data);
-  EXPECT_EQ(table.data->at(4, 0), t("30 + j10"));
-  EXPECT_EQ(table.data->at(6, 0), r(75.3));
+  EXPECT_EQ(table.data->at(4, 0), test::t("30 + j10"));
+  EXPECT_EQ(table.data->at(6, 0), test::r(75.3));
   auto book = xlsx::Workbook::open(*table.path_xl);
   EXPECT_EQ(xlsx::to_display_text(book.sheet("1_1 Р").value(6, 4)), "30 + j10");
 }
 
 TEST_F(TableKindsTest, OnlyNormalSchemeWritesNoWorkbookButDrawsANumber) {
   test::store_cd_table("CD_U_1", {"11"},
-                       {cd_header("Контролируемые элементы", {t("ПС А")}), cd_header("АДН, кВ", {r(90)}),
-                        {"НР", "Нормальная схема сети.", "1.1.1", "U, кВ", {r(115)}}});
+                       {test::cd_header("Контролируемые элементы", {test::t("ПС А")}), test::cd_header("АДН, кВ", {test::r(90)}),
+                        {"НР", "Нормальная схема сети.", "1.1.1", "U, кВ", {test::r(115)}}});
 
   const auto table = written<TableU>("CD_U_1");
 
@@ -209,7 +206,7 @@ TEST_F(TableKindsTest, OnlyNormalSchemeWritesNoWorkbookButDrawsANumber) {
 }
 
 TEST_F(TableKindsTest, MissingOrSituationlessTablesHaveNoData) {
-  test::store_cd_table("CD_U_2", {"11"}, {cd_header("Контролируемые элементы", {t("ПС А")}), cd_header("АДН, кВ", {r(90)})});
+  test::store_cd_table("CD_U_2", {"11"}, {test::cd_header("Контролируемые элементы", {test::t("ПС А")}), test::cd_header("АДН, кВ", {test::r(90)})});
   for (const std::string name : {"CD_U_2", "CD_U_3"}) {
     TableU table("f.rg2", 2, name, "м");
     table.get_and_process_data(yaml::Node::mapping());
