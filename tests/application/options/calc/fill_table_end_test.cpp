@@ -42,9 +42,10 @@ class FillTableEnd : public test::TablesCdTest {
     }
   }
 
-  ManagementFillTableEndMainProcess option() {
+  ManagementFillTableEndMainProcess option(const std::string& appendix_title = {}) {
     yaml::Node values = test::panel_with_defaults<KeyPanelCD>();
     values.set("U", true);
+    if (!appendix_title.empty()) values.set("APPENDIX_TITLE", appendix_title);
     EndMainProcessOptionKwargs kwargs;
     kwargs.KEY_MANAGER = &tasks_;
     kwargs.data_panel = DataPanel("4 Расчёты в табличном виде", std::move(values));
@@ -104,6 +105,19 @@ TEST_F(FillTableEnd, CombinedNormalSchemeTableJoinsTheModels) {
   EXPECT_EQ(sheet.max_row(), 12u);  // caption, names, 2 × (2 limits + 3 values)
   // Colour scales on each model's two loading rows.
   EXPECT_EQ(sheet.color_scales().size(), 4u);
+}
+
+TEST_F(FillTableEnd, AppendixWithoutLetterStillRegistersItsTables) {
+  LoadDataCalc ldb(dir_ / "Данные.db");
+  EndMainProcessContext ctx;
+  ctx.load_data_calc = &ldb;
+  ctx.appendix_manager = &appendices_;
+  option("Результаты расчетов в табличном виде").save_result_processes(ctx);
+
+  const auto tables = appendices_.get_appendix_by_type(notes::AppendixType::TABLES);
+  ASSERT_EQ(tables.size(), 1u);
+  EXPECT_EQ(tables[0]->get_letter(), "");
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "Приложение Таблицы" / "Таблицы В.1.1 I, НР.xlsx"));
 }
 
 TEST_F(FillTableEnd, ContextWithoutRunDataIsRefused) {
