@@ -1,8 +1,8 @@
 #include "application/options/calc/manager_option_child_calc.h"
 
-#include "application/go_tasks/tasks/pending_go_task.h"
 #include "application/options/calc/breach_storage_child.h"
 #include "application/options/calc/drawings_child.h"
+#include "application/options/calc/fill_table_child.h"
 #include "application/options/calc/save_i_child.h"
 #include "application/task/keys_task_panel.h"
 #include "core/enum/enum.h"
@@ -11,35 +11,11 @@
 namespace velto {
 namespace {
 
-// An option whose own part is not in this build: an enabled panel of it fails the model.
-template <NamePanelOptionsCalc Panel>
-class PendingChildOption final : public OptionCommonChildProcess {
- public:
-  static constexpr std::string_view NAME = enum_value(Panel);
-  explicit PendingChildOption(ChildProcessOptionKwargs kwargs, std::string_view class_name)
-      : OptionCommonChildProcess(std::move(kwargs)), class_name_(class_name) {
-    if (panel_enabled()) throw_task_not_built(NAME, class_name_);
-  }
-  std::string_view name() const override { return NAME; }
-  std::string_view class_name() const override { return class_name_; }
-
- private:
-  std::string_view class_name_;
-};
-
-template <NamePanelOptionsCalc Panel>
-ChildProcessOptionClass pending_class(std::string_view class_name) {
-  return {PendingChildOption<Panel>::NAME, class_name,
-          [class_name](ChildProcessOptionKwargs kwargs) -> std::unique_ptr<OptionCommonChildProcess> {
-            return std::make_unique<PendingChildOption<Panel>>(std::move(kwargs), class_name);
-          }};
-}
-
 std::vector<ChildProcessOptionClass> child_classes() {
   return {option_class<DrawingsChildProcess>(),
           option_class<SaveIChildProcess>(),
           option_class<BreachStorageChildProcess>(),
-          pending_class<NamePanelOptionsCalc::CD_TABLES>("ManagementFillTableChildProcess")};
+          option_class<ManagementFillTableChildProcess>()};
 }
 
 DataPanel stub_panel() {

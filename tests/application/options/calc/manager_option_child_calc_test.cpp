@@ -98,12 +98,8 @@ TEST_F(ChildOptionsCalc, NothingFoundWritesNothing) {
   EXPECT_TRUE(log.contains("Отклонения параметров режима от допустимых значений не выявлено.", "info"));
 }
 
-TEST_F(ChildOptionsCalc, EnabledPanelsOfOptionsNotInThisBuildFailTheModel) {
-  tasks_.add(std::make_shared<PanelTask>("0 Расчёты в табличном виде", false));
-  EXPECT_EQ(velto::test::error_of<NotImplementedError>([&] { ManagerOptionChildProcessCalc manager(kwargs()); }),
-            "Панель «Расчёты в табличном виде» пока не выполняется этой версией программы (задача "
-            "ManagementFillTableChildProcess)");
-  // Switched off, it is only listed: the violation store comes before it.
+TEST_F(ChildOptionsCalc, TheTablesOptionComesAfterTheViolationStore) {
+  // Switched off, it is only listed.
   ManagerGoTask off;
   off.add(std::make_shared<PanelTask>("0 Сводные таблицы с нарушениями", false));
   off.add(std::make_shared<PanelTask>("1 Расчёты в табличном виде", true));

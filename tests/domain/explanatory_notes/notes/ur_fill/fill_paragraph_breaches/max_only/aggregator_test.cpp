@@ -12,7 +12,7 @@
 namespace velto::notes {
 namespace {
 
-std::shared_ptr<const BaseBreachMeta> current(double i_zag, std::optional<double> i_zag_av = std::nullopt,
+std::shared_ptr<const BaseBreachMeta> aggregator_current(double i_zag, std::optional<double> i_zag_av = std::nullopt,
                                               const char* name = nullptr) {
   auto meta = std::make_shared<HighIMeta>();
   meta->i_zag = i_zag;
@@ -44,8 +44,8 @@ TEST(MaxBreachAggregator, TheGreatestValueOfEachKindWinsAndATieKeepsTheFirstSitu
   USER.calc.show_ddtn_for_disable_types = false;
   BreachesCollection breaches;
   // Added out of order: the scan goes by (model, combination, action) whatever the order of adding.
-  breaches.add_breach(1, 3, 1, KeysBreach::HIGH_I, "Л1", current(105));
-  breaches.add_breach(1, 2, 1, KeysBreach::HIGH_I, "Л1", current(105));
+  breaches.add_breach(1, 3, 1, KeysBreach::HIGH_I, "Л1", aggregator_current(105));
+  breaches.add_breach(1, 2, 1, KeysBreach::HIGH_I, "Л1", aggregator_current(105));
   breaches.add_breach(1, 2, 1, KeysBreach::LOW_U, "У1", low_voltage(101));
   breaches.add_breach(1, 3, 1, KeysBreach::LOW_U, "У1", low_voltage(98));
   breaches.add_breach(1, 2, 1, KeysBreach::LOW_U, "У2", low_voltage(98));
@@ -53,8 +53,8 @@ TEST(MaxBreachAggregator, TheGreatestValueOfEachKindWinsAndATieKeepsTheFirstSitu
   breaches.add_breach(1, 2, 1, KeysBreach::HIGH_S, "Т1", power(120, 90));
   breaches.add_breach(1, 3, 1, KeysBreach::HIGH_S, "Т1", power(100, 110));
   // In an outage with long-term values hidden the emergency loading decides.
-  breaches.add_breach(1, 2, 1, KeysBreach::HIGH_I, "Л2", current(130, 90));
-  breaches.add_breach(1, 3, 1, KeysBreach::HIGH_I, "Л2", current(120, 95));
+  breaches.add_breach(1, 2, 1, KeysBreach::HIGH_I, "Л2", aggregator_current(130, 90));
+  breaches.add_breach(1, 3, 1, KeysBreach::HIGH_I, "Л2", aggregator_current(120, 95));
 
   const MaxBreachAggregator aggregator;
   const ElementBreaches normal = aggregator.find_max_breaches_by_element(breaches, "Р");
@@ -82,11 +82,11 @@ class GroupedMaxima : public ::testing::Test {
     combination(2, 1, "Отключение Л1");
     combination(3, 1, "");
     combination(4, 2, "Отключение Л2");
-    breaches.add_breach(1, 1, 1, KeysBreach::HIGH_I, "Л", current(110));
-    breaches.add_breach(2, 1, 1, KeysBreach::HIGH_I, "Л", current(120));
-    breaches.add_breach(3, 1, 1, KeysBreach::HIGH_I, "Л", current(130));
-    breaches.add_breach(3, 1, 2, KeysBreach::HIGH_I, "Л", current(125));
-    breaches.add_breach(4, 2, 1, KeysBreach::HIGH_I, "Л", current(140, std::nullopt, "  ВЛ Л  "));
+    breaches.add_breach(1, 1, 1, KeysBreach::HIGH_I, "Л", aggregator_current(110));
+    breaches.add_breach(2, 1, 1, KeysBreach::HIGH_I, "Л", aggregator_current(120));
+    breaches.add_breach(3, 1, 1, KeysBreach::HIGH_I, "Л", aggregator_current(130));
+    breaches.add_breach(3, 1, 2, KeysBreach::HIGH_I, "Л", aggregator_current(125));
+    breaches.add_breach(4, 2, 1, KeysBreach::HIGH_I, "Л", aggregator_current(140, std::nullopt, "  ВЛ Л  "));
   }
   void model(std::int64_t rm_id, std::optional<std::string> temperature, std::string name) {
     auto meta = std::make_shared<ModelMeta>();

@@ -1,0 +1,96 @@
+#include "domain/calc/tables_cd/fill/fill_table_common.h"
+
+#include <cmath>
+
+#include "core/table/row_labels.h"
+#include "core/text/number_text.h"
+#include "infrastructure/rastr/rastr_model.h"
+#include "infrastructure/rastr/rastr_model_mixin/data_rm/manager_data_rm.h"
+#include "infrastructure/rastr/rastr_model_mixin/data_rm/mixin_data_save_rm.h"
+#include "infrastructure/rastr/rastr_tables.h"
+
+namespace velto {
+
+FillTableCommonFromRM::FillTableCommonFromRM(const FillTableSpec& spec, std::optional<std::string> setsel)
+    : spec_(spec), setsel_(setsel ? std::move(*setsel) : std::string(spec.setsel)) {}
+
+FillTableCommonFromRM::~FillTableCommonFromRM() = default;
+
+bool FillTableCommonFromRM::has_situations() const {
+  if (!data_ || data_->row_count() == 0) return false;
+  const Value first = data_->labels().label(data_->row_count() - 1, 0);
+  return !(is_text(first) && as_text(first) == CD_CONSTANT_LABEL);
+}
+
+std::optional<DataTable> FillTableCommonFromRM::read_const(rastr::RastrModel& rm) const {
+  return (*rm.tb)(std::string(spec_.table_name)).get_df(std::string(spec_.fields_const), setsel_);
+}
+
+std::optional<DataTable> FillTableCommonFromRM::read_var(rastr::RastrModel& rm) const {
+  return (*rm.tb)(std::string(spec_.table_name)).get_df(std::string(spec_.fields_var), setsel_);
+}
+
+const rastr::ManagerDataRM& FillTableCommonFromRM::stores(rastr::RastrModel& rm) {
+  if (auto* mixin = dynamic_cast<rastr::MixinDataSaveRm*>(&rm); mixin && !mixin->dt.node().name_by_key.empty())
+    return mixin->dt;
+  if (!own_stores_) {
+    own_stores_ = std::make_unique<rastr::ManagerDataRM>(rm);
+    own_stores_->save_date_tables();
+  }
+  return *own_stores_;
+}
+
+void FillTableCommonFromRM::init_table(std::vector<Value> keys, const std::vector<ParameterRow>& constant_rows) {
+  keys_ = std::move(keys);
+  position_by_key_.clear();
+  for (std::size_t i = 0; i < keys_.size(); ++i) position_by_key_.emplace(cd_element_key_text(keys_[i]), i);
+  std::vector<ColumnKey> column_keys;
+  column_keys.reserve(keys_.size());
+  for (const Value& key : keys_) column_keys.emplace_back(std::vector<Value>{key});
+  // Every column holds the names row as text and numbers below it.
+  std::vector<ColumnType> types(keys_.size(), ColumnType::Text);
+  Rows rows;
+  std::vector<Column> levels(NAMES_INDEX.size(), Column(ColumnType::Text));
+  for (const ParameterRow& row : constant_rows) {
+    rows.push_back(row.values);
+    for (std::size_t level = 0; level + 1 < NAMES_INDEX.size(); ++level)
+      levels[level].push_back(Value{std::string(CD_CONSTANT_LABEL)});
+    levels.back().push_back(Value{row.parameter});
+  }
+  DataTable table = DataTable::from_rows(std::move(column_keys), types, rows);
+  std::vector<std::string> names(NAMES_INDEX.begin(), NAMES_INDEX.end());
+  table.set_labels(RowLabels::from_levels(std::move(levels), std::move(names)));
+  data_ = std::move(table);
+}
+
+void FillTableCommonFromRM::append_situation(const std::string& type_srs, const std::string& name_srs,
+                                             const std::string& srs_id, const std::vector<ParameterRow>& rows) {
+  if (!data_) return;
+  for (const ParameterRow& row : rows)
+    data_->append_row(row.values, Row{Value{type_srs}, Value{name_srs}, Value{srs_id}, Value{row.parameter}});
+}
+
+std::optional<std::size_t> FillTableCommonFromRM::element_position(const Value& key) const {
+  const auto found = position_by_key_.find(cd_element_key_text(key));
+  if (found == position_by_key_.end()) return std::nullopt;
+  return found->second;
+}
+
+std::string cd_element_key_text(const Value& key) {
+  if (is_text(key)) return as_text(key);
+  if (is_double(key)) {
+    const double number = std::get<double>(key);
+    if (std::isfinite(number) && number == std::floor(number)) return std::to_string(static_cast<std::int64_t>(number));
+  }
+  if (is_empty(key)) return {};
+  return as_text(key);
+}
+
+Value cd_rounded(const Value& value, int decimals) {
+  if (!is_number(value)) return Value{};
+  const double number = as_double(value);
+  if (!std::isfinite(number)) return Value{};
+  return Value{text::round_half_even(number, decimals)};
+}
+
+}  // namespace velto

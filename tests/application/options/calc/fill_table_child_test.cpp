@@ -1,0 +1,136 @@
+// The tables of controlled elements in a model process over the hand network: the kinds gathered,
+// situations that did not converge left out, and the stored "CD_" tables.
+
+#include <gtest/gtest.h>
+
+#include "application/go_tasks/manager_go_task.h"
+#include "application/options/calc/fill_table_child.h"
+#include "core/sqlite/sql.h"
+#include "core/table/table_labels.h"
+#include "domain/calc/tables_cd/add_index/manager_add_index.h"
+#include "domain/with_disable/hand_network.h"
+#include "infrastructure/table_DB/table_db.h"
+#include "infrastructure/table_DB/work_database_path.h"
+#include "support/error_of.h"
+#include "support/log_capture.h"
+
+namespace velto {
+namespace {
+
+DataPanel cd_panel(std::initializer_list<std::pair<const char*, yaml::Node>> entries, bool disabled = false) {
+  yaml::Node values = yaml::Node::mapping({{"DISABLE_PANEL", disabled}});
+  for (const auto& [key, value] : entries) values.set(key, value);
+  return DataPanel("4 Расчёты в табличном виде", values);
+}
+
+class FillTableChild : public contingency::test::HandNetwork {
+ protected:
+  void SetUp() override {
+    HandNetwork::SetUp();
+    work_database::set_path_source([this] { return run_ / "Данные.db"; });
+  }
+  void TearDown() override {
+    work_database::set_path_source(nullptr);
+    HandNetwork::TearDown();
+  }
+  ManagementFillTableChildProcess option(DataPanel data) {
+    ChildProcessOptionKwargs kwargs;
+    kwargs.KEY_MANAGER = &tasks_;
+    kwargs.KEY_RM = rm_.get();
+    kwargs.data_panel = std::move(data);
+    return ManagementFillTableChildProcess(std::move(kwargs));
+  }
+  void situation(ManagementFillTableChildProcess& child, std::int64_t comb, bool converged, const char* type,
+                 const char* name) {
+    CounterID::set_id("comb_id", comb);
+    ChildProcessControlContext ctx;
+    ctx.KEY_RM_RGM = converged;
+    ctx.combinations_info = {{"Тип СРС", Value{std::string(type)}}, {"Наименование СРС", Value{std::string(name)}}};
+    child.for_control(*rm_, ctx);
+  }
+  std::vector<std::string> tags(const ManagementFillTableChildProcess& child) const {
+    std::vector<std::string> out;
+    for (const auto& [tag, fill] : child.fill_tables()) out.push_back(tag);
+    return out;
+  }
+  bool stored(const std::string& name) const { return sql::check_availability_in_db(run_ / "Данные.db", name); }
+
+  velto::test::TempDir run_;
+  ManagerGoTask tasks_;
+};
+
+TEST_F(FillTableChild, StoresOneTablePerKindWithTheIndexFirst) {
+  auto child = option(cd_panel({{"I", true}, {"U", true}, {"SECTION_IN_OTHER", true}}));
+  EXPECT_EQ(tags(child), (std::vector<std::string>{"I", "U", "SECTION"}));
+  situation(child, 1, true, "НР", "Нормальная схема сети.");
+  situation(child, 2, false, "О", "АО ВЛ Речная 1.");  // not converged: absent everywhere
+  situation(child, 3, true, "О", "АО ВЛ Лесная.");
+  child.save_result_process(*rm_);
+
+  EXPECT_FALSE(stored("CD_S_1"));
+  const DataTable voltages = TableDB("CD_U_1").get_df();
+  ASSERT_GE(voltages.column_count(), 5u);
+  for (std::size_t c = 0; c < 4; ++c) EXPECT_EQ(voltages.key(c).name(), NAMES_INDEX[c]);
+  EXPECT_EQ(voltages.row_count(), 5u + 2u);  // five constant rows and two situations
+  // The situation number: the model code, the rm_id, the combination and the action.
+  const std::string code = as_text(voltages.at(5, "Номер СРС"));
+  EXPECT_EQ(code.substr(code.find('.')), ".1.1");
+  EXPECT_EQ(as_text(voltages.at(6, "Наименование СРС")), "АО ВЛ Лесная.");
+  EXPECT_EQ(as_text(voltages.at(0, "Номер СРС")), "-");
+  EXPECT_EQ(as_text(voltages.at(0, "1")), "Система");
+  EXPECT_NEAR(as_double(voltages.at(5, "1")), 115.0, 1e-9);
+
+  const DataTable currents = TableDB("CD_I_1").get_df();
+  EXPECT_EQ(currents.row_count(), 4u + 3u + 2u);
+  EXPECT_TRUE(TableDB("CD_SECTION_1").availability());
+}
+
+TEST_F(FillTableChild, StoredSectionFlowsBecomeIndexColumnsOfTheCurrentTable) {
+  auto child = option(cd_panel({{"I", true}, {"SECTION_IN_OTHER", true}}));
+  situation(child, 1, true, "НР", "Нормальная схема сети.");
+  situation(child, 2, true, "О", "АО ВЛ Речная 1.");
+  child.save_result_process(*rm_);
+
+  const DataTable stored = TableDB("CD_I_1").get_df();
+  std::vector<ColumnKey> index;
+  for (const std::string_view name : NAMES_INDEX) index.emplace_back(std::string(name));
+  DataTable currents = columns_to_labels(stored, index);
+  ManagerAddIndex::run(currents, "CD_I_1", yaml::Node::mapping({{"SECTION_IN_OTHER", true}}));
+  const auto level = currents.labels().level_position("Сечение Сечение Речная (МДП 50), МВт");
+  ASSERT_TRUE(level) << currents;
+  EXPECT_EQ(*level, 3u);
+  EXPECT_TRUE(is_empty(currents.labels().label(0, *level)));  // a constant row
+  const Value normal = currents.labels().label(4, *level);
+  const Value outage = currents.labels().label(7, *level);
+  ASSERT_TRUE(is_number(normal));
+  ASSERT_TRUE(is_number(outage));
+  const DataTable sections = TableDB("CD_SECTION_1").get_df();
+  EXPECT_DOUBLE_EQ(as_double(normal), as_double(sections.at(2, "1")));
+  EXPECT_DOUBLE_EQ(as_double(outage), as_double(sections.at(3, "1")));
+  EXPECT_GT(as_double(normal), 50.0);
+  EXPECT_EQ(currents.labels().level_name(4), "Наименование параметров");
+}
+
+TEST_F(FillTableChild, NoSituationNoTableAndSituationInfoIsRequired) {
+  velto::test::LogCapture log;
+  auto child = option(cd_panel({{"S", true}}));
+  EXPECT_EQ(tags(child), (std::vector<std::string>{"I", "S"}));  // I is on unless switched off
+  situation(child, 1, false, "НР", "Нормальная схема сети.");
+  child.save_result_process(*rm_);
+  EXPECT_FALSE(stored("CD_I_1"));
+  EXPECT_TRUE(log.contains("Данные для таблицы I для РМ id=1 отсутствуют", "info")) << log.text();
+
+  ChildProcessControlContext ctx;
+  ctx.KEY_RM_RGM = true;
+  EXPECT_EQ(velto::test::error_of<ValueError>([&] { child.for_control(*rm_, ctx); }), "Не передана информация о СРС");
+}
+
+TEST_F(FillTableChild, ASwitchedOffPanelGathersNothing) {
+  auto child = option(cd_panel({{"U", true}}, true));
+  EXPECT_TRUE(child.fill_tables().empty());
+  auto none = option(cd_panel({{"I", false}}));
+  EXPECT_TRUE(none.fill_tables().empty());
+}
+
+}  // namespace
+}  // namespace velto
