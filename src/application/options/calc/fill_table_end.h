@@ -4,16 +4,16 @@
 
 #include <string_view>
 
+#include "application/options/calc/management_fill_table.h"
 #include "application/options/option_common.h"
-#include "core/enum/enum.h"
-#include "vocabulary/constants/panels/panel_names.h"
 
 namespace velto {
 
 class ManagementFillTableEndMainProcess final
-    : public NamedOption<ManagementFillTableEndMainProcess, OptionCommonEndMainProcess> {
+    : public NamedOption<ManagementFillTableEndMainProcess, OptionCommonEndMainProcess>,
+      public ManagementFillTable {
  public:
-  static constexpr std::string_view NAME = enum_value(NamePanelOptionsCalc::CD_TABLES);
+  using ManagementFillTable::NAME;
   static constexpr std::string_view CLASS_NAME = "ManagementFillTableEndMainProcess";
   using NamedOption::NamedOption;
 

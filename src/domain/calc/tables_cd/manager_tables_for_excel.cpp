@@ -8,6 +8,7 @@
 #include "domain/calc/tables_cd/excel/index_levels.h"
 #include "domain/with_disable/load_data_calc.h"
 #include "infrastructure/table_DB/name_table_cd.h"
+#include "vocabulary/constants/calc_tables.h"
 
 namespace velto {
 namespace {
@@ -17,9 +18,11 @@ const auto& manager_tables_for_excel_logger() {
   return log;
 }
 
+// The panel's switch of the kind, its default when the key is missing.
 bool manager_tables_chosen(const yaml::Node& panel, std::string_view tag) {
   const yaml::Node* value = panel.is_mapping() ? panel.find(tag) : nullptr;
-  return value && value->is_bool() && value->as_bool();
+  if (!value) return enum_value(enum_from_name<KeyPanelCD>(tag)).default_value.is_on();
+  return value->is_bool() && value->as_bool();
 }
 
 std::string manager_tables_model_text(const LoadDataCalc& ldc, std::int64_t rm_id, const std::string& parameter) {

@@ -5,7 +5,7 @@
 #include "core/log/log.h"
 #include "core/table/table_select.h"
 #include "domain/calc/tables_cd/excel/index_levels.h"
-#include "domain/calc/tables_cd/excel/table_index_steps.h"
+#include "domain/calc/tables_cd/add_index/manager_add_index.h"
 #include "infrastructure/config/data_energy/type_srs.h"
 #include "infrastructure/config/user/user_settings.h"
 #include "infrastructure/table_DB/table_db.h"
@@ -60,7 +60,7 @@ void TableDataMixin::get_and_process_data(const yaml::Node& data_panel) {
     VLOG_INFO(table_data_mixin_logger(), "В таблице {} нет данных по СРС", table_name_db);
     return;
   }
-  add_index_columns(loaded, table_name_db, data_panel);
+  ManagerAddIndex::run(loaded, table_name_db, data_panel);
   if (!USER.calc.show_number_srs) drop_level(loaded, kLevelNumberSrs);
   if (!USER.calc.show_number_drawing) drop_level(loaded, kLevelNumberDrawing);
   data = std::move(loaded);

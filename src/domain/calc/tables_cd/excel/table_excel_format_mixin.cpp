@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "core/office/office_constants.h"
-#include "core/text/number_parse.h"
 #include "core/text/utf8.h"
 #include "core/xlsx/worksheet.h"
+#include "domain/calc/tables_cd/add_index/add_index_section.h"
 #include "domain/calc/tables_cd/excel/index_levels.h"
 #include "infrastructure/config/colors/report_palette.h"
 
@@ -16,17 +16,6 @@ namespace {
 constexpr double kCaptionRowUnit = 15.0;
 
 std::string table_excel_format_light_magenta() { return std::string(enum_value(PaletteColor::MAGENTA).light.substr(1)); }
-
-// The whole number of "(МДП {N})" in a section column's title.
-std::optional<std::int64_t> table_excel_format_mdp_of_title(std::string_view title) {
-  constexpr std::string_view open = "(МДП ";
-  const std::size_t start = title.find(open);
-  if (start == std::string_view::npos) return std::nullopt;
-  const std::size_t from = start + open.size();
-  const std::size_t close = title.find(')', from);
-  if (close == std::string_view::npos) return std::nullopt;
-  return text::try_parse_int(title.substr(from, close - from));
-}
 
 }  // namespace
 
@@ -128,7 +117,7 @@ void TableExcelFormatMixin::highlight_section_index(xlsx::Worksheet& ws, const S
   const RowLabels& labels = rows.labels();
   const std::string fill = table_excel_format_light_magenta();
   for (std::size_t l = 1; l < labels.level_count(); ++l) {
-    const auto mdp = table_excel_format_mdp_of_title(labels.level_name(l));
+    const auto mdp = AddIndexSection::get_mdp_from_str(labels.level_name(l));
     if (!mdp) continue;
     for (std::size_t r = part.header_rows; r < rows.row_count(); ++r) {
       const std::optional<double> flow = number_of(labels.label(r, l));

@@ -7,7 +7,7 @@
 #include "core/value/value_repr.h"
 #include "core/xlsx/worksheet.h"
 #include "domain/calc/tables_cd/excel/index_levels.h"
-#include "domain/calc/tables_cd/excel/table_index_steps.h"
+#include "domain/calc/tables_cd/add_index/add_columns_cd.h"
 #include "infrastructure/config/colors/report_palette.h"
 #include "infrastructure/table_DB/meta/breach_meta.h"
 
@@ -106,7 +106,7 @@ std::vector<std::string> TableU::_permissible_parameter_names_to_drop() const {
   return {std::string(LowUMeta::umin_desc), std::string(HighUMeta::umax_desc)};
 }
 
-void TableU::_final_preparation(DataTable& loaded) const { loaded = add_line_end_columns(loaded); }
+void TableU::_final_preparation(DataTable& loaded) const { loaded = AddColumnsOneDisableLep().add_columns(loaded); }
 
 std::optional<std::string> TableU::to_determine_cell_fill(double u, std::string_view parameter,
                                                           const ParameterLimits& limits) const {
