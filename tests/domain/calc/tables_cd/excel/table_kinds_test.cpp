@@ -205,6 +205,20 @@ TEST_F(TableKindsTest, OnlyNormalSchemeWritesNoWorkbookButDrawsANumber) {
   EXPECT_EQ(label_text(*nr, 1, 1), "1.1.1");
 }
 
+TEST_F(TableKindsTest, NumberColumnsFollowTheSettings) {
+  test::store_cd_table("CD_U_1", {"11"},
+                       {test::cd_header("Контролируемые элементы", {test::t("ПС А")}),
+                        {"Р", "Ремонт Л-1.", "1.2.1", "U, кВ", {test::r(115)}}});
+  const bool saved_srs = USER.calc.show_number_srs;
+  USER.calc.show_number_srs = false;
+  TableU table("f.rg2", 1, "CD_U_1", "м");
+  table.get_and_process_data(yaml::Node::mapping());
+  USER.calc.show_number_srs = saved_srs;
+  ASSERT_TRUE(table.data);
+  EXPECT_EQ(table.data->labels().level_names(),
+            (std::vector<std::string>{"Тип СРС", "Наименование СРС", "Наименование параметров"}));
+}
+
 TEST_F(TableKindsTest, MissingOrSituationlessTablesHaveNoData) {
   test::store_cd_table("CD_U_2", {"11"}, {test::cd_header("Контролируемые элементы", {test::t("ПС А")}), test::cd_header("АДН, кВ", {test::r(90)})});
   for (const std::string name : {"CD_U_2", "CD_U_3"}) {
