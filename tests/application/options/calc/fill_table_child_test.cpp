@@ -17,7 +17,7 @@
 namespace velto {
 namespace {
 
-DataPanel cd_panel(std::initializer_list<std::pair<const char*, yaml::Node>> entries, bool disabled = false) {
+DataPanel fill_table_panel(std::initializer_list<std::pair<const char*, yaml::Node>> entries, bool disabled = false) {
   yaml::Node values = yaml::Node::mapping({{"DISABLE_PANEL", disabled}});
   for (const auto& [key, value] : entries) values.set(key, value);
   return DataPanel("4 Расчёты в табличном виде", values);
@@ -60,7 +60,7 @@ class FillTableChild : public contingency::test::HandNetwork {
 };
 
 TEST_F(FillTableChild, StoresOneTablePerKindWithTheIndexFirst) {
-  auto child = option(cd_panel({{"I", true}, {"U", true}, {"SECTION_IN_OTHER", true}}));
+  auto child = option(fill_table_panel({{"I", true}, {"U", true}, {"SECTION_IN_OTHER", true}}));
   EXPECT_EQ(tags(child), (std::vector<std::string>{"I", "U", "SECTION"}));
   situation(child, 1, true, "НР", "Нормальная схема сети.");
   situation(child, 2, false, "О", "АО ВЛ Речная 1.");  // not converged: absent everywhere
@@ -78,7 +78,8 @@ TEST_F(FillTableChild, StoresOneTablePerKindWithTheIndexFirst) {
   EXPECT_EQ(as_text(voltages.at(6, "Наименование СРС")), "АО ВЛ Лесная.");
   EXPECT_EQ(as_text(voltages.at(0, "Номер СРС")), "-");
   EXPECT_EQ(as_text(voltages.at(0, "1")), "Система");
-  EXPECT_NEAR(as_double(voltages.at(5, "1")), 115.0, 1e-9);
+  // Element columns hold the names row, so their values come back as texts that readers turn into numbers.
+  EXPECT_EQ(as_text(voltages.at(5, "1")), "115.0");
 
   const DataTable currents = TableDB("CD_I_1").get_df();
   EXPECT_EQ(currents.row_count(), 4u + 3u + 2u);
@@ -86,7 +87,7 @@ TEST_F(FillTableChild, StoresOneTablePerKindWithTheIndexFirst) {
 }
 
 TEST_F(FillTableChild, StoredSectionFlowsBecomeIndexColumnsOfTheCurrentTable) {
-  auto child = option(cd_panel({{"I", true}, {"SECTION_IN_OTHER", true}}));
+  auto child = option(fill_table_panel({{"I", true}, {"SECTION_IN_OTHER", true}}));
   situation(child, 1, true, "НР", "Нормальная схема сети.");
   situation(child, 2, true, "О", "АО ВЛ Речная 1.");
   child.save_result_process(*rm_);
@@ -113,7 +114,7 @@ TEST_F(FillTableChild, StoredSectionFlowsBecomeIndexColumnsOfTheCurrentTable) {
 
 TEST_F(FillTableChild, NoSituationNoTableAndSituationInfoIsRequired) {
   velto::test::LogCapture log;
-  auto child = option(cd_panel({{"S", true}}));
+  auto child = option(fill_table_panel({{"S", true}}));
   EXPECT_EQ(tags(child), (std::vector<std::string>{"I", "S"}));  // I is on unless switched off
   situation(child, 1, false, "НР", "Нормальная схема сети.");
   child.save_result_process(*rm_);
@@ -126,9 +127,9 @@ TEST_F(FillTableChild, NoSituationNoTableAndSituationInfoIsRequired) {
 }
 
 TEST_F(FillTableChild, ASwitchedOffPanelGathersNothing) {
-  auto child = option(cd_panel({{"U", true}}, true));
+  auto child = option(fill_table_panel({{"U", true}}, true));
   EXPECT_TRUE(child.fill_tables().empty());
-  auto none = option(cd_panel({{"I", false}}));
+  auto none = option(fill_table_panel({{"I", false}}));
   EXPECT_TRUE(none.fill_tables().empty());
 }
 

@@ -20,15 +20,15 @@ namespace {
 using I = std::int64_t;
 
 // One row of a fixture table: its four labels and its values.
-struct FixtureRow {
+struct AddIndexFixtureRow {
   std::string type, name, code, parameter;
   Row values;
 };
 
-DataTable cd_table(const std::vector<ColumnKey>& keys, const std::vector<FixtureRow>& rows) {
+DataTable add_index_table(const std::vector<ColumnKey>& keys, const std::vector<AddIndexFixtureRow>& rows) {
   Rows values;
   std::vector<Column> levels(4, Column(ColumnType::Text));
-  for (const FixtureRow& row : rows) {
+  for (const AddIndexFixtureRow& row : rows) {
     values.push_back(row.values);
     levels[0].push_back(Value{row.type});
     levels[1].push_back(Value{row.name});
@@ -41,7 +41,7 @@ DataTable cd_table(const std::vector<ColumnKey>& keys, const std::vector<Fixture
   return table;
 }
 
-std::vector<std::string> level_texts(const DataTable& table, const std::string& level) {
+std::vector<std::string> add_index_levels(const DataTable& table, const std::string& level) {
   std::vector<std::string> out;
   const std::size_t position = table.labels().level_position(level).value();
   for (std::size_t r = 0; r < table.row_count(); ++r) {
@@ -51,11 +51,11 @@ std::vector<std::string> level_texts(const DataTable& table, const std::string& 
   return out;
 }
 
-Value text(const char* value) { return Value{std::string(value)}; }
+Value cd_text(const char* value) { return Value{std::string(value)}; }
 
 // A current table of one model: two situations, the second without a drawing.
-DataTable current_table() {
-  return cd_table({"1,2"}, {{"-", "-", "-", "Контролируемые элементы", {text("ВЛ 1")}},
+DataTable add_index_current_table() {
+  return add_index_table({"1,2"}, {{"-", "-", "-", "Контролируемые элементы", {cd_text("ВЛ 1")}},
                             {"-", "-", "-", "ДДТН, А", {Value{300.0}}},
                             {"НР", "Нормальная схема сети.", "111.1.1", "Iрасч.,A", {Value{100.0}}},
                             {"НР", "Нормальная схема сети.", "111.1.1", "Iзагр. ддтн,%", {Value{33.0}}},
@@ -70,11 +70,11 @@ class AddIndex : public test::WorkDbTest {
   void drawing(I comb_id, const std::string& number) const {
     append("Numbers_drawings",
            DataTable::from_rows({"rm_id", "comb_id", "action_id", "Код модели", "Номер рисунка"},
-                                {{Value{I{1}}, Value{comb_id}, Value{I{1}}, text("111"), Value{number}}}));
+                                {{Value{I{1}}, Value{comb_id}, Value{I{1}}, cd_text("111"), Value{number}}}));
   }
   void section_table() const {
-    const DataTable section = cd_table({ColumnKey{Value{I{1}}}},
-                                       {{"-", "-", "-", "Контролируемые элементы", {text("Сечение Речная")}},
+    const DataTable section = add_index_table({ColumnKey{Value{I{1}}}},
+                                       {{"-", "-", "-", "Контролируемые элементы", {cd_text("Сечение Речная")}},
                                         {"-", "-", "-", "МДП, МВт", {Value{1234.9}}},
                                         {"НР", "Нормальная схема сети.", "111.1.1", "P, МВт", {Value{810.5}}},
                                         {"О", "АО ВЛ 2.", "111.2.1", "P, МВт", {Value{1300.0}}}});
@@ -90,23 +90,23 @@ class AddIndex : public test::WorkDbTest {
 TEST_F(AddIndex, DrawingNumbersAndSectionFlowsBecomeLevelsBeforeTheParameter) {
   drawing(1, "Б.1.1");
   section_table();
-  DataTable data = current_table();
+  DataTable data = add_index_current_table();
   ManagerAddIndex::run(data, "CD_I_1", panel(true));
   EXPECT_EQ(data.labels().level_names(),
             (std::vector<std::string>{"Тип СРС", "Наименование СРС", "Номер СРС", "Номер рисунка",
                                       "Сечение Сечение Речная (МДП 1234), МВт", "Наименование параметров"}));
-  EXPECT_EQ(level_texts(data, "Номер рисунка"), (std::vector<std::string>{"-", "-", "Б.1.1", "Б.1.1", "-"}));
+  EXPECT_EQ(add_index_levels(data, "Номер рисунка"), (std::vector<std::string>{"-", "-", "Б.1.1", "Б.1.1", "-"}));
   const std::size_t flow = data.labels().level_position("Сечение Сечение Речная (МДП 1234), МВт").value();
   EXPECT_TRUE(is_empty(data.labels().label(0, flow)));
   EXPECT_DOUBLE_EQ(as_double(data.labels().label(3, flow)), 810.5);
   EXPECT_DOUBLE_EQ(as_double(data.labels().label(4, flow)), 1300.0);
-  EXPECT_EQ(level_texts(data, "Наименование параметров").back(), "Iрасч.,A");
+  EXPECT_EQ(add_index_levels(data, "Наименование параметров").back(), "Iрасч.,A");
   EXPECT_DOUBLE_EQ(as_double(data.at(4, 0)), 200.0);  // the values stay in their rows
 }
 
 TEST_F(AddIndex, WhatAddsNothing) {
   section_table();
-  const DataTable plain = current_table();
+  const DataTable plain = add_index_current_table();
   DataTable data = plain;
   // No Numbers_drawings, section flows not asked for.
   ManagerAddIndex::run(data, "CD_I_1", panel(false));
@@ -126,21 +126,21 @@ TEST_F(AddIndex, TwoDrawingsOfOneSituationShareACellWithAWarning) {
   drawing(1, "Б.1.1");
   drawing(1, "Б.1.2");
   velto::test::LogCapture log;
-  DataTable data = current_table();
+  DataTable data = add_index_current_table();
   ManagerAddIndex::run(data, "CD_I_1", panel(false));
-  EXPECT_EQ(level_texts(data, "Номер рисунка")[2], "Б.1.1, Б.1.2");
+  EXPECT_EQ(add_index_levels(data, "Номер рисунка")[2], "Б.1.1, Б.1.2");
   EXPECT_TRUE(log.contains("Повторяющиеся ключи [Номер СРС]", "warning")) << log.text();
   EXPECT_TRUE(log.contains("Номер СРС='111.1.1'", "warning")) << log.text();
 }
 
 TEST_F(AddIndex, AKeyMeetingSeveralRowsFailsNamingTheKeys) {
-  DataTable data = cd_table({"1"}, {{"НР", "Нормальная схема сети.", "1", "U, кВ", {Value{110.0}}}});
+  DataTable data = add_index_table({"1"}, {{"НР", "Нормальная схема сети.", "1", "U, кВ", {Value{110.0}}}});
   // The whole number and the real one are two keys of the frame but one key of the join.
   const DataTable frame = DataTable::from_rows({"Номер СРС", "Номер рисунка"}, {ColumnType::Text, ColumnType::Text},
-                                               {{Value{I{1}}, text("Б.1")}, {Value{1.0}, text("Б.2")}});
+                                               {{Value{I{1}}, cd_text("Б.1")}, {Value{1.0}, cd_text("Б.2")}});
   DataTable numbered = data;
   numbered.set_labels(RowLabels::from_levels(
-      {Column{text("НР")}, Column{text("Нормальная схема сети.")}, Column{Value{I{1}}}, Column{text("U, кВ")}},
+      {Column{cd_text("НР")}, Column{cd_text("Нормальная схема сети.")}, Column{Value{I{1}}}, Column{cd_text("U, кВ")}},
       {"Тип СРС", "Наименование СРС", "Номер СРС", "Наименование параметров"}));
   const std::string message =
       velto::test::error_of<ValueError>([&] { BaseAddIndex::merge_with_multi_index(numbered, frame); });
@@ -150,7 +150,7 @@ TEST_F(AddIndex, AKeyMeetingSeveralRowsFailsNamingTheKeys) {
 
   // Without a common column nothing changes.
   const DataTable before = data;
-  BaseAddIndex::merge_with_multi_index(data, DataTable::from_rows({"Другое"}, {{text("x")}}));
+  BaseAddIndex::merge_with_multi_index(data, DataTable::from_rows({"Другое"}, {{cd_text("x")}}));
   EXPECT_EQ(data, before);
 }
 
@@ -174,10 +174,10 @@ TEST(NameEndLepTest, LineAndObjectParts) {
 }
 
 // The U table of the line-end example: two ends of line L and one other node.
-DataTable line_end_table() {
-  return cd_table({ColumnKey{Value{I{11}}}, ColumnKey{Value{I{12}}}, ColumnKey{Value{I{13}}}},
+DataTable add_index_line_end_table() {
+  return add_index_table({ColumnKey{Value{I{11}}}, ColumnKey{Value{I{12}}}, ColumnKey{Value{I{13}}}},
                   {{"-", "-", "-", "Контролируемые элементы",
-                    {text("L со стороны ПС А"), text("L со стороны ПС Б"), text("ПС В")}},
+                    {cd_text("L со стороны ПС А"), cd_text("L со стороны ПС Б"), cd_text("ПС В")}},
                    {"-", "-", "-", "МДН, кВ", {Value{100.0}, Value{100.0}, Value{98.0}}},
                    {"-", "-", "-", "АДН, кВ", {Value{95.0}, Value{95.0}, Value{95.0}}},
                    {"НР", "Нормальная схема сети.", "111.1.1", "U, кВ", {Value{115.0}, Value{114.0}, Value{113.0}}},
@@ -188,7 +188,7 @@ DataTable line_end_table() {
 }
 
 TEST(AddColumnsOneDisableLepTest, OpenAndClosedEndsOfALineSwitchedOffAtOneEnd) {
-  const DataTable out = AddColumnsOneDisableLep().add_columns(line_end_table());
+  const DataTable out = AddColumnsOneDisableLep().add_columns(add_index_line_end_table());
   ASSERT_EQ(out.column_count(), 5u);
   EXPECT_EQ(out.key(0).name(), "Напряжение на разомкнутом конце ЛЭП");
   EXPECT_EQ(out.key(1).name(), "Напряжение на замкнутом конце ЛЭП");
@@ -211,14 +211,14 @@ TEST(AddColumnsOneDisableLepTest, OpenAndClosedEndsOfALineSwitchedOffAtOneEnd) {
 
 TEST(AddColumnsOneDisableLepTest, WithoutLineEndsOrOneSidedDisconnectionsTheTableStays) {
   velto::test::LogCapture log;
-  DataTable no_ends = line_end_table();
-  no_ends.set(0, 0, text("ПС А"));
-  no_ends.set(0, 1, text("ПС Б"));
+  DataTable no_ends = add_index_line_end_table();
+  no_ends.set(0, 0, cd_text("ПС А"));
+  no_ends.set(0, 1, cd_text("ПС Б"));
   EXPECT_EQ(AddColumnsOneDisableLep().add_columns(no_ends), no_ends);
   EXPECT_TRUE(log.contains("Отсутствует ключевое слово в контролируемых элементах", "warning"));
 
-  DataTable no_outage = cd_table(line_end_table().keys(), {{"-", "-", "-", "Контролируемые элементы",
-                                                 {text("L со стороны ПС А"), text("L со стороны ПС Б"), text("ПС В")}},
+  DataTable no_outage = add_index_table(add_index_line_end_table().keys(), {{"-", "-", "-", "Контролируемые элементы",
+                                                 {cd_text("L со стороны ПС А"), cd_text("L со стороны ПС Б"), cd_text("ПС В")}},
                                                 {"НР", "Нормальная схема сети.", "111.1.1", "U, кВ",
                                                  {Value{115.0}, Value{114.0}, Value{113.0}}}});
   EXPECT_EQ(AddColumnsOneDisableLep().add_columns(no_outage), no_outage);

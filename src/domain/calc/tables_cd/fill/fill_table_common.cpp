@@ -8,6 +8,7 @@
 #include "infrastructure/rastr/rastr_model_mixin/data_rm/manager_data_rm.h"
 #include "infrastructure/rastr/rastr_model_mixin/data_rm/mixin_data_save_rm.h"
 #include "infrastructure/rastr/rastr_tables.h"
+#include "infrastructure/rastr/short_key.h"
 
 namespace velto {
 
@@ -38,6 +39,18 @@ const rastr::ManagerDataRM& FillTableCommonFromRM::stores(rastr::RastrModel& rm)
     own_stores_->save_date_tables();
   }
   return *own_stores_;
+}
+
+Column FillTableCommonFromRM::element_names(rastr::RastrModel& rm, const DataTable& frame, std::string_view key_column) {
+  const auto& names = stores(rm).store(spec_.table_name).name_by_key;
+  const std::size_t key_position = frame.position(ColumnKey(std::string(key_column)));
+  std::vector<Value> column;
+  column.reserve(frame.row_count());
+  for (std::size_t r = 0; r < frame.row_count(); ++r) {
+    const auto found = names.find(rastr::to_digits(frame.at(r, key_position)));
+    column.emplace_back(found == names.end() ? std::string() : found->second);
+  }
+  return Column(ColumnType::Text, column);
 }
 
 void FillTableCommonFromRM::init_table(std::vector<Value> keys, const std::vector<ParameterRow>& constant_rows) {

@@ -70,6 +70,9 @@ class FillTableCommonFromRM {
   std::optional<DataTable> read_var(rastr::RastrModel& rm) const;
   // The element stores of the model (its own when it keeps them, else read once for this object).
   const rastr::ManagerDataRM& stores(rastr::RastrModel& rm);
+  // The display names of the frame's elements by their keys (s_key of a branch, ny of a node) in
+  // the element store of the class's table; "" for an element the store lacks.
+  Column element_names(rastr::RastrModel& rm, const DataTable& frame, std::string_view key_column);
 
   // One row of the table: its parameter name and one value per element, in column order.
   struct ParameterRow {

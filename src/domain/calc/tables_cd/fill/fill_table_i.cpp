@@ -2,7 +2,6 @@
 
 #include "domain/with_disable/violations/violation_texts.h"
 #include "infrastructure/rastr/rastr_model_mixin/data_rm/manager_data_rm.h"
-#include "infrastructure/rastr/short_key.h"
 #include "infrastructure/table_DB/meta/breach_meta.h"
 
 namespace velto {
@@ -16,13 +15,7 @@ FillTableI::FillTableI(rastr::RastrModel& rm, std::optional<std::string> setsel)
     : FillTableCommonFromRM(SPEC, std::move(setsel)), CommonI("FillTableI") {
   std::optional<DataTable> frame = read_const(rm);
   if (!frame || frame->row_count() == 0) return;
-  const auto& names = stores(rm).vetv().name_by_key;
-  std::vector<Value> name_column;
-  for (std::size_t r = 0; r < frame->row_count(); ++r) {
-    const auto found = names.find(rastr::DigitsKey{rastr::vetv_to_tuple(cd_element_key_text(frame->at(r, "s_key")))});
-    name_column.emplace_back(found == names.end() ? std::string() : found->second);
-  }
-  frame->add_column(ColumnKey(std::string(CALC_NAME_CONTROL)), Column::from_values(name_column));
+  frame->add_column(ColumnKey(std::string(CALC_NAME_CONTROL)), element_names(rm, *frame, "s_key"));
   stores(rm).df_sorting_vetv(*frame, {"tip", "ip_unom", "iq_unom", std::string(CALC_NAME_CONTROL)});
 
   std::vector<Value> keys;

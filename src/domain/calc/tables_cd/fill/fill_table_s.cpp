@@ -6,7 +6,6 @@
 #include "core/text/strings.h"
 #include "domain/with_disable/violations/violation_texts.h"
 #include "infrastructure/rastr/rastr_model_mixin/data_rm/manager_data_rm.h"
-#include "infrastructure/rastr/short_key.h"
 #include "infrastructure/table_DB/meta/breach_meta.h"
 
 namespace velto {
@@ -41,12 +40,9 @@ FillTableS::FillTableS(rastr::RastrModel& rm, std::optional<std::string> setsel)
     : FillTableCommonFromRM(SPEC, std::move(setsel)) {
   std::optional<DataTable> frame = read_const(rm);
   if (!frame || frame->row_count() == 0) return;
-  const auto& names = stores(rm).vetv().name_by_key;
-  std::vector<Value> name_column, s_ddn_column, s_adn_column;
+  Column name_column = element_names(rm, *frame, "s_key");
+  std::vector<Value> s_ddn_column, s_adn_column;
   for (std::size_t r = 0; r < frame->row_count(); ++r) {
-    const Value key = frame->at(r, "s_key");
-    const auto found = names.find(rastr::DigitsKey{rastr::vetv_to_tuple(cd_element_key_text(key))});
-    name_column.emplace_back(found == names.end() ? std::string() : found->second);
     const auto i_dop_r = fill_table_s_number(frame->at(r, "i_dop_r"));
     const auto i_dop = fill_table_s_number(frame->at(r, "i_dop"));
     const auto i_dop_r_av = fill_table_s_number(frame->at(r, "i_dop_r_av"));
@@ -61,7 +57,7 @@ FillTableS::FillTableS(rastr::RastrModel& rm, std::optional<std::string> setsel)
     s_ddn_column.push_back(fill_table_s_cell(s_ddn));
     s_adn_column.push_back(fill_table_s_cell(s_adn));
   }
-  frame->add_column(ColumnKey(std::string(CALC_NAME_CONTROL)), Column::from_values(name_column));
+  frame->add_column(ColumnKey(std::string(CALC_NAME_CONTROL)), std::move(name_column));
   frame->add_column(ColumnKey(std::string(HighSMeta::s_ddn_desc)), Column::from_values(s_ddn_column));
   frame->add_column(ColumnKey(std::string(HighSMeta::s_adn_desc)), Column::from_values(s_adn_column));
   stores(rm).df_sorting_vetv(*frame, {"ip_unom", "iq_unom", std::string(CALC_NAME_CONTROL)});

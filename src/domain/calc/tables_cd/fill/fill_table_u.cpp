@@ -10,13 +10,7 @@ FillTableU::FillTableU(rastr::RastrModel& rm, std::optional<std::string> setsel)
     : FillTableCommonFromRM(SPEC, std::move(setsel)) {
   std::optional<DataTable> frame = read_const(rm);
   if (!frame || frame->row_count() == 0) return;
-  const auto& names = stores(rm).node().name_by_key;
-  std::vector<Value> name_column;
-  for (std::size_t r = 0; r < frame->row_count(); ++r) {
-    const auto found = names.find(rastr::DigitsKey{as_int(frame->at(r, "ny"))});
-    name_column.emplace_back(found == names.end() ? std::string() : found->second);
-  }
-  frame->add_column(ColumnKey(std::string(CALC_NAME_CONTROL)), Column::from_values(name_column));
+  frame->add_column(ColumnKey(std::string(CALC_NAME_CONTROL)), element_names(rm, *frame, "ny"));
   const DataTable sorted =
       sort_rows(*frame, {SortKey(ColumnKey("uhom"), false), SortKey(ColumnKey(std::string(CALC_NAME_CONTROL)))});
 
