@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <map>
+#include <set>
+
 #include "application/modules/calc_disables_steps.h"
 #include "application/notes/steady_state_note_parts_install.h"
 #include "application/run_fixture.h"
@@ -13,13 +17,19 @@
 #include "core/sqlite/sql.h"
 #include "core/text/path_text.h"
 #include "domain/drawings/drawing_check_service.h"
+#include "core/xlsx/workbook.h"
+#include "core/xlsx/worksheet.h"
+#include "infrastructure/rastr/model_fixture.h"
+#include "infrastructure/rastr/rastr_model.h"
 #include "infrastructure/table_DB/calc_messages_collector.h"
 #include "infrastructure/table_DB/table_db.h"
 #include "infrastructure/table_DB/work_database_path.h"
 #include "infrastructure/config/user/user_settings.h"
 #include "support/external_program.h"
 #include "support/panel_defaults.h"
+#include "support/pdf_fixture.h"
 #include "support/test_rm_tasks.h"
+#include "vocabulary/constants/calc_tables.h"
 #include "vocabulary/constants/panels/keys_explanatory_note.h"
 
 namespace velto {
@@ -32,20 +42,24 @@ class CalcDrawingsRun : public test::RunTest {
   void SetUp() override {
     ModuleRegistry::register_defaults();
     install_calc_disables_steps();
-    stdfs::create_directories(models_dir());
-    for (const auto& entry : stdfs::directory_iterator(test::test_rm_source_folder())) {
-      const auto ext = entry.path().extension();
-      // One model keeps the run short: every situation of the sample stores its loaded branches.
-      if (text::path_text(entry.path().stem()) != "Летний максимум 2026 (25°C)") continue;
-      if (ext == ".rg2" || ext == ".sch" || ext == ".grf")
-        stdfs::copy_file(entry.path(), models_dir() / entry.path().filename());
-    }
+    // One model keeps the run short: every situation of the sample stores its loaded branches.
+    copy_sample_models(false);
     stdfs::copy_file(test::source_root() / "help" / text::to_path("velto_Сделать рисунки в word.rbs"),
                      base_ / "help" / text::to_path("velto_Сделать рисунки в word.rbs"));
   }
   void TearDown() override {
     disables_steps::install(nullptr);
     RunTest::TearDown();
+  }
+
+  void copy_sample_models(bool all) const {
+    stdfs::create_directories(models_dir());
+    for (const auto& entry : stdfs::directory_iterator(test::test_rm_source_folder())) {
+      const auto ext = entry.path().extension();
+      if (!all && text::path_text(entry.path().stem()) != "Летний максимум 2026 (25°C)") continue;
+      const auto target = models_dir() / entry.path().filename();
+      if ((ext == ".rg2" || ext == ".sch" || ext == ".grf") && !stdfs::exists(target)) stdfs::copy_file(entry.path(), target);
+    }
   }
 
   TaskAll task(bool save_rg2, bool keep_none = false) const {
@@ -236,6 +250,155 @@ TEST_F(CalcDrawingsRun, TheNoteMakesTheDrawingsItCitesAndCitesTheirNumbers) {
     if (text.find(", рисунок ") != std::string::npos && text.find(", рисунок _)") == std::string::npos) ++numbered;
   }
   EXPECT_GT(numbered, 0u) << "no citation of a numbered drawing";
+}
+
+// The copies of the samples control both sections of their .sch.
+void calc_tables_control_every_section(const stdfs::path& folder) {
+  rastr::RastrFile::patterns = rastr::test::shipped_templates();
+  for (const auto& entry : stdfs::directory_iterator(folder)) {
+    if (entry.path().extension() != ".sch") continue;
+    auto rg2 = entry.path();
+    rg2.replace_extension(".rg2");
+    rastr::RastrModel rm(rg2);
+    rm.fl.load(entry.path());
+    (*rm.tb)("sechen").calc_sel("", "control", Value{std::int64_t{1}});
+    rm.fl.save(entry.path());
+  }
+  rastr::RastrFile::patterns.reset();
+}
+
+std::string calc_tables_text(const xlsx::Worksheet& ws, std::uint32_t row, std::uint32_t col) {
+  return xlsx::to_display_text(ws.value(row, col));
+}
+
+// The tabular results over the four samples: stored tables per model and kind, the workbooks of the
+// appendix numbered across I, U and S after the combined normal-scheme table of each kind, their
+// sheets read back, and every workbook converted by LibreOffice.
+TEST_F(CalcDrawingsRun, TablesOfControlledElementsPerModelAndKind) {
+  if (!test::find_program("inkscape")) GTEST_SKIP() << "Inkscape не установлен";
+  copy_sample_models(true);
+  calc_tables_control_every_section(models_dir());
+  TaskAll with_tables = task(false);
+  yaml::Node tables = test::panel_with_defaults<KeyPanelCD>();
+  for (const char* kind : {"U", "S", "SECTION_IN_OTHER"}) tables.set(kind, true);
+  with_tables.panels.add("4 Расчёты в табличном виде", tables);
+  const CalculationResult result = CalculationService::execute("calc", with_tables);
+  ASSERT_TRUE(result.success) << result.message << result.traceback_text;
+  const stdfs::path run = *result.results_dir;
+  const stdfs::path db = run / "Данные" / "Данные.db";
+
+  const DataTable models = rows(db, "SELECT rm_id, \"Наименование режима\" FROM Models ORDER BY rm_id");
+  ASSERT_EQ(models.row_count(), 4u);
+  for (const RowView model : models)
+    for (const char* kind : {"I", "U", "S", "SECTION"}) {
+      const std::string name = std::string("CD_") + kind + "_" + as_text(model[0]);
+      const DataTable stored = rows(db, "SELECT * FROM " + name + " LIMIT 1");
+      ASSERT_GE(stored.column_count(), 5u) << name;
+      EXPECT_EQ(stored.key(0), ColumnKey("Тип СРС")) << name;
+      EXPECT_EQ(stored.key(1), ColumnKey("Наименование СРС")) << name;
+      EXPECT_EQ(stored.key(2), ColumnKey("Номер СРС")) << name;
+      EXPECT_EQ(stored.key(3), ColumnKey("Наименование параметров")) << name;
+    }
+
+  // Per kind: the combined table, then the models in rm_id order; numbers run on across the kinds.
+  const stdfs::path folder = run / text::to_path("Приложение В");
+  std::vector<std::string> books;
+  for (const auto& entry : stdfs::directory_iterator(folder)) books.push_back(text::path_text(entry.path().filename()));
+  std::vector<std::string> expected;
+  int number = 0;
+  for (const std::string kind : {"I", "U", "S"}) {
+    expected.push_back("Приложение В Таблицы В." + std::to_string(++number) + ".1 " + kind + ", НР.xlsx");
+    for (const RowView model : models) {
+      std::string name = as_text(model[1]);
+      while (!name.empty() && name.back() == '.') name.pop_back();
+      expected.push_back("Приложение В Таблицы В." + std::to_string(++number) + ".1_2 " + name + ", " + kind + ", О_Р.xlsx");
+    }
+  }
+  std::sort(books.begin(), books.end());
+  std::vector<std::string> sorted_expected = expected;
+  std::sort(sorted_expected.begin(), sorted_expected.end());
+  ASSERT_EQ(books, sorted_expected);
+
+  // The first model's I workbook read back.
+  auto book = xlsx::Workbook::open(folder / text::to_path(expected[1]));
+  EXPECT_EQ(book.sheet_names(), (std::vector<std::string>{"2_1 О", "2_2 Р"}));
+  for (const std::string sheet_name : {"2_1 О", "2_2 Р"}) {
+    const bool outage = sheet_name.ends_with("О");
+    const xlsx::Worksheet& ws = book.sheet(sheet_name);
+    EXPECT_EQ(calc_tables_text(ws, 1, 1).rfind("Таблица В.2." + std::string(outage ? "1" : "2") +
+                                                   " - Результаты расчетов электроэнергетических режимов. ",
+                                               0),
+              0u)
+        << calc_tables_text(ws, 1, 1);
+    std::vector<std::string> index;
+    std::uint32_t col = 1;
+    for (; col <= ws.max_col() && calc_tables_text(ws, 2, col) != "Наименование параметров"; ++col)
+      index.push_back(calc_tables_text(ws, 2, col));
+    ASSERT_LE(col, ws.max_col()) << sheet_name;
+    ASSERT_GE(index.size(), 5u) << sheet_name;
+    EXPECT_EQ(index[0], "Наименование СРС");
+    EXPECT_EQ(index[1], "Номер СРС");
+    EXPECT_EQ(index[2], "Номер рисунка");
+    for (std::size_t k = 3; k < index.size(); ++k)
+      EXPECT_TRUE(index[k].starts_with("Сечение ") && index[k].find("(МДП ") != std::string::npos &&
+                  index[k].ends_with("), МВт"))
+          << index[k];
+    EXPECT_EQ(ws.style({2, col + 1}).alignment.text_rotation, 90) << sheet_name;
+    std::vector<std::string> header;
+    // Below the names row, the index cells of the header rows are covered by the merged titles.
+    for (std::uint32_t r = 3; r <= ws.max_row() && calc_tables_text(ws, r, 1).empty(); ++r)
+      header.push_back(calc_tables_text(ws, r, col));
+    const std::vector<std::string> limits = outage ? std::vector<std::string>{"АДТН, А"}
+                                                   : std::vector<std::string>{"ДДТН, А", "АДТН, А"};
+    EXPECT_EQ(header, limits) << sheet_name;
+    ASSERT_TRUE(ws.frozen_panes()) << sheet_name;
+    EXPECT_EQ(ws.frozen_panes()->row, 3 + limits.size()) << sheet_name;
+    EXPECT_EQ(ws.frozen_panes()->col, col + 1) << sheet_name;
+    // The loading rows get their colour scales: on outage sheets only "Iзагр. адтн,%" in light magenta.
+    const auto scales = ws.color_scales();
+    ASSERT_FALSE(scales.empty()) << sheet_name;
+    for (const auto& scale : scales) {
+      const std::uint32_t scale_row = xlsx::CellRef::parse(scale.ranges.substr(0, scale.ranges.find(':'))).row;
+      const std::string parameter = calc_tables_text(ws, scale_row, col);
+      if (outage) {
+        EXPECT_EQ(parameter, "Iзагр. адтн,%");
+        EXPECT_TRUE(scale.scale.upper.rgb.ends_with("F06292"));
+      } else {
+        EXPECT_TRUE(parameter == "Iзагр. ддтн,%" || parameter == "Iзагр. адтн,%") << parameter;
+      }
+    }
+  }
+  // The drawing numbers of the model's outage and repair situations show in their column.
+  const auto numbers = rows(db, "SELECT n.\"Номер рисунка\" FROM Numbers_drawings n JOIN Combinations c ON c.rm_id = "
+                                "n.rm_id AND c.comb_id = n.comb_id WHERE n.rm_id = 1 AND c.\"Тип СРС\" IN ('О', 'Р')");
+  std::set<std::string> shown;
+  for (const std::string sheet_name : {"2_1 О", "2_2 Р"}) {
+    const xlsx::Worksheet& ws = book.sheet(sheet_name);
+    for (std::uint32_t r = 3; r <= ws.max_row(); ++r) shown.insert(calc_tables_text(ws, r, 3));
+  }
+  for (const RowView n : numbers) EXPECT_TRUE(shown.contains(as_text(n[0]))) << as_text(n[0]);
+
+  // LibreOffice converts every workbook, side by side (each conversion has its own profile); three
+  // are kept as pictures.
+  if (!test::find_program("soffice")) return;
+  const stdfs::path pdf_dir = run / "pdf";
+  stdfs::create_directories(pdf_dir);
+  const std::map<std::size_t, std::string> pictures{
+      {0, "calc_tables_cd_I_normal_scheme"}, {1, "calc_tables_cd_I_model"}, {6, "calc_tables_cd_U_model"}};
+  constexpr std::size_t kAtOnce = 4;  // more LibreOffice starts at once run past their time-out on a busy machine
+  for (std::size_t first = 0; first < expected.size(); first += kAtOnce) {
+    std::vector<std::future<std::optional<stdfs::path>>> pdfs;
+    const std::size_t last = std::min(expected.size(), first + kAtOnce);
+    for (std::size_t k = first; k < last; ++k)
+      pdfs.push_back(std::async(std::launch::async, [&, k] {
+        return test::convert_with_libreoffice(folder / text::to_path(expected[k]), pdf_dir);
+      }));
+    for (std::size_t k = first; k < last; ++k) {
+      const auto pdf = pdfs[k - first].get();
+      ASSERT_TRUE(pdf && stdfs::file_size(*pdf) > 0) << expected[k];
+      if (pictures.contains(k)) test::render_first_page(*pdf, pictures.at(k), 90);
+    }
+  }
 }
 
 }  // namespace

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "application/go_tasks/manager_go_task.h"
-#include "application/go_tasks/tasks/pending_go_task.h"
 #include "application/options/calc/bm_end.h"
 #include "application/options/calc/breach_storage_end.h"
 #include "application/options/calc/brm_end.h"
 #include "application/options/calc/drawing_ids.h"
 #include "application/options/calc/drawings_end.h"
 #include "application/options/calc/explanatory_note_end.h"
+#include "application/options/calc/fill_table_end.h"
 #include "application/options/calc/save_i_end.h"
 #include "core/enum/enum.h"
 #include "core/log/log.h"
@@ -30,28 +30,6 @@ const auto& manager_option_end_calc_logger() {
   return log;
 }
 
-// An end option whose own part is not in this build: an enabled panel of it fails the run.
-class PendingEndOption final : public OptionCommonEndMainProcess {
- public:
-  PendingEndOption(EndMainProcessOptionKwargs kwargs, std::string_view name, std::string_view class_name)
-      : OptionCommonEndMainProcess(std::move(kwargs)), name_(name), class_name_(class_name) {
-    if (panel_enabled()) throw_task_not_built(name_, class_name_);
-  }
-  std::string_view name() const override { return name_; }
-  std::string_view class_name() const override { return class_name_; }
-
- private:
-  std::string_view name_;
-  std::string_view class_name_;
-};
-
-EndMainProcessOptionClass pending_class(NamePanelOptionsCalc panel, std::string_view class_name) {
-  const std::string_view name = enum_value(panel);
-  return {name, class_name, [name, class_name](EndMainProcessOptionKwargs kwargs) -> std::unique_ptr<OptionCommonEndMainProcess> {
-            return std::make_unique<PendingEndOption>(std::move(kwargs), name, class_name);
-          }};
-}
-
 bool is_one_of(const OptionCommonEndMainProcess& option, std::initializer_list<std::string_view> class_names) {
   return std::find(class_names.begin(), class_names.end(), option.class_name()) != class_names.end();
 }
@@ -65,13 +43,12 @@ void stop_check() {
 }  // namespace
 
 std::vector<EndMainProcessOptionClass> ManagerOptionEndMainProcessCalc::option_classes() {
-  using end_option::kFillTable;
   return {option_class<DrawingsEndMainProcess>(),
           option_class<DrawingsListEndMainProcess>(),
           option_class<ExplanatoryNoteEndMainProcess>(),
           option_class<SaveIEndMainProcess>(),
           option_class<BreachStorageEndMainProcess>(),
-          pending_class(NamePanelOptionsCalc::CD_TABLES, kFillTable),
+          option_class<ManagementFillTableEndMainProcess>(),
           option_class<BrmEndMainProcess>(),
           option_class<BmEndMainProcess>()};
 }

@@ -171,18 +171,5 @@ TEST_F(EndPipeline, StopDuringStageTwoEndsBeforeTheNextOption) {
   EXPECT_EQ(calls.back(), "save DrawingsEndMainProcess");
 }
 
-TEST(EndOptionsStandIns, EnabledPanelOfAnOptionNotBuiltFailsTheRun) {
-  ManagerGoTask tasks;
-  tasks.add(panel("1 " + std::string(enum_value(NamePanelOptionsCalc::CD_TABLES))));
-  EndMainProcessOptionKwargs kwargs;
-  kwargs.KEY_MANAGER = &tasks;
-  EXPECT_THROW(ManagerOptionEndMainProcessCalc{kwargs}, Error);
-
-  ManagerGoTask disabled;
-  disabled.add(panel("1 " + std::string(enum_value(NamePanelOptionsCalc::CD_TABLES)), true));
-  kwargs.KEY_MANAGER = &disabled;
-  EXPECT_NO_THROW(ManagerOptionEndMainProcessCalc{kwargs});
-}
-
 }  // namespace
 }  // namespace velto

@@ -19,7 +19,7 @@ namespace {
 Value i(std::int64_t v) { return Value{v}; }
 Value t(const char* v) { return Value{std::string(v)}; }
 
-class NoteDataSource : public test::NoteDbTest {
+class NoteDataSource : public velto::test::NoteDbTest {
  protected:
   void SetUp() override {
     add_models();
@@ -53,14 +53,14 @@ TEST_F(NoteDataSource, PointsTheRunAtItsDatabaseUntilDisconnected) {
 }
 
 TEST_F(NoteDataSource, RefusesWhatIsNoDatabase) {
-  test::write_file(dir / "записка.docx", "PK\x03\x04 not a database");
-  EXPECT_EQ(test::error_of<DataSourceError>([&] { DataOverloadUR(text::path_text(dir / "записка.docx")); }),
+  velto::test::write_file(dir / "записка.docx", "PK\x03\x04 not a database");
+  EXPECT_EQ(velto::test::error_of<DataSourceError>([&] { DataOverloadUR(text::path_text(dir / "записка.docx")); }),
             "Файл " + text::path_text(dir / "записка.docx") + " не является базой данных SQLite");
-  EXPECT_EQ(test::error_of<DataSourceError>([&] { DataOverloadUR(text::path_text(dir / "нет.db")); }),
+  EXPECT_EQ(velto::test::error_of<DataSourceError>([&] { DataOverloadUR(text::path_text(dir / "нет.db")); }),
             "Файл базы данных не найден: " + text::path_text(dir / "нет.db"));
   EXPECT_EQ(PATHS_WORK.path_db, run_db);
   // An empty file is an empty database.
-  test::write_file(dir / "пусто.db", "");
+  velto::test::write_file(dir / "пусто.db", "");
   EXPECT_NO_THROW(DataOverloadUR(text::path_text(dir / "пусто.db")));
 }
 
@@ -86,7 +86,7 @@ TEST_F(NoteDataSource, LoadsTheViolationsOfTheSelectedModels) {
   EXPECT_EQ(DataOverloadUR::get_list_rbu_temperature(),
             (std::vector<std::pair<std::int64_t, double>>{{3, -32.0}, {6, 25.0}}));
 
-  test::LogCapture log;
+  velto::test::LogCapture log;
   DataOverloadUR none(text::path_text(db));
   EXPECT_FALSE(none.load_data({KeysBreach::HIGH_I}, "{years: 2030}"));
   EXPECT_TRUE(log.contains("После фильтрации по условиям выборки не осталось моделей", "warning"));
@@ -94,7 +94,7 @@ TEST_F(NoteDataSource, LoadsTheViolationsOfTheSelectedModels) {
 }
 
 TEST_F(NoteDataSource, DisabledElementsFallBackToTheWholeTable) {
-  test::LogCapture log;
+  velto::test::LogCapture log;
   DataOverloadUR source(text::path_text(db));
   // Nothing loaded: every element.
   EXPECT_EQ(source.get_disabled_elements_list(), (std::vector<std::string>{"ВЛ А", "ВЛ Б", "ВЛ В"}));
@@ -109,7 +109,7 @@ TEST_F(NoteDataSource, DisabledElementsFallBackToTheWholeTable) {
 
 TEST_F(NoteDataSource, AnEmptyDatabaseGivesEmptyLists) {
   const auto empty = dir / "пустая.db";
-  test::write_file(empty, "");
+  velto::test::write_file(empty, "");
   DataOverloadUR source(text::path_text(empty));
   ASSERT_TRUE(source.load_data({KeysBreach::HIGH_I}));
   EXPECT_TRUE(source.usage_keys_comb_id.empty());
@@ -119,7 +119,7 @@ TEST_F(NoteDataSource, AnEmptyDatabaseGivesEmptyLists) {
   EXPECT_TRUE(DataOverloadUR::get_list_rbu_temperature().empty());
 }
 
-class NoteModelFilter : public test::NoteDbTest {
+class NoteModelFilter : public velto::test::NoteDbTest {
  protected:
   void SetUp() override {
     add_models();
@@ -146,12 +146,12 @@ TEST_F(NoteModelFilter, SelectionsByFileName) {
 }
 
 TEST_F(NoteModelFilter, WarnsOfIgnoredRowsAndNamesTheFileOfAFailedTest) {
-  test::LogCapture log;
+  velto::test::LogCapture log;
   ModelFilter::filter_by_selection("{1: index > -1}");
   EXPECT_TRUE(log.contains("Условия выборки содержат проверки, требующие загрузки РМ. Такие условия будут игнорироваться.",
                            "warning"));
   EXPECT_TRUE(log.contains("Отфильтровано моделей: 4 из 4"));
-  const std::string message = test::error_of<ValueError>([] { ModelFilter::filter_by_selection("{season: зим &}"); });
+  const std::string message = velto::test::error_of<ValueError>([] { ModelFilter::filter_by_selection("{season: зим &}"); });
   EXPECT_EQ(message.rfind("Ошибка при проверке условий для файла 2026 зим макс.rg2: ", 0), 0u) << message;
 }
 

@@ -21,8 +21,8 @@
 namespace velto::notes {
 namespace {
 
-Value i(std::int64_t v) { return Value{v}; }
-Value t(const char* v) { return Value{std::string(v)}; }
+Value steady_note_int(std::int64_t v) { return Value{v}; }
+Value steady_note_text(const char* v) { return Value{std::string(v)}; }
 
 constexpr const char* kNoDeviation = "Отклонения параметров электроэнергетических режимов от допустимых значений не выявлены.";
 
@@ -31,12 +31,12 @@ class SteadyStateNoteTest : public velto::test::NoteDbTest {
   void SetUp() override {
     add_models();
     append("Combinations", DataTable::from_rows({"rm_id", "comb_id", "Тип СРС", "Наименование СРС"},
-                                                {{i(1), i(1), t("О"), t("Откл. ВЛ 1")}, {i(2), i(2), t("О"), t("Откл. ВЛ 2")}}));
+                                                {{steady_note_int(1), steady_note_int(1), steady_note_text("О"), steady_note_text("Откл. ВЛ 1")}, {steady_note_int(2), steady_note_int(2), steady_note_text("О"), steady_note_text("Откл. ВЛ 2")}}));
     append("Actions", DataTable::from_rows({"rm_id", "comb_id", "action_id", "Номер СРС", "last_action"},
-                                           {{i(1), i(1), i(1), t("1.1.1"), i(0)}, {i(2), i(2), i(1), t("2.2.1"), i(0)}}));
+                                           {{steady_note_int(1), steady_note_int(1), steady_note_int(1), steady_note_text("1.1.1"), steady_note_int(0)}, {steady_note_int(2), steady_note_int(2), steady_note_int(1), steady_note_text("2.2.1"), steady_note_int(0)}}));
     // The outage of ВЛ 2 does not converge; nothing else is stored.
     append("NOT_MODELED", DataTable::from_rows({"rm_id", "comb_id", "action_id", "Контролируемые элементы"},
-                                               {{i(2), i(2), i(1), t("-")}}));
+                                               {{steady_note_int(2), steady_note_int(2), steady_note_int(1), steady_note_text("-")}}));
   }
   void TearDown() override { steady_state_note_parts() = {}; }
 
@@ -164,7 +164,7 @@ TEST_F(SteadyStateNoteTest, RefusalsBeforeAnythingIsBuilt) {
 }
 
 TEST_F(SteadyStateNoteTest, IntroductionProjectAndDisabledElements) {
-  append("Disabled_Elements", DataTable::from_rows({"rm_id", "s_key", "dname"}, {{i(2), t("1"), t("ВЛ 2")}, {i(1), t("2"), t("ВЛ 1")}}));
+  append("Disabled_Elements", DataTable::from_rows({"rm_id", "s_key", "dname"}, {{steady_note_int(2), steady_note_text("1"), steady_note_text("ВЛ 2")}, {steady_note_int(1), steady_note_text("2"), steady_note_text("ВЛ 1")}}));
   auto raw = config();
   raw->project = "   ";
   raw->include_disabled_elements = true;
@@ -211,7 +211,7 @@ TEST_F(SteadyStateNoteTest, MaximumOnlyNarrativeComesFromItsSlot) {
   raw->detail_level = "max_only";
   raw->breach_types = "HIGH_I";
   append("HIGH_I", DataTable::from_rows({"rm_id", "comb_id", "action_id", "i_max", "s_key"},
-                                        {{i(1), i(1), i(1), Value{500.0}, t("1,2,0")}}));
+                                        {{steady_note_int(1), steady_note_int(1), steady_note_int(1), Value{500.0}, steady_note_text("1,2,0")}}));
   EXPECT_THROW(generated(raw), NotImplementedError);
   std::vector<std::string> narrated;
   steady_state_note_parts().max_only_breach = [&](SectionBase& section, const std::string& type_srs,

@@ -7,7 +7,7 @@
 namespace velto::notes {
 namespace {
 
-std::shared_ptr<const BaseBreachMeta> current(double i_max) {
+std::shared_ptr<const BaseBreachMeta> breach_collection_current(double i_max) {
   auto meta = std::make_shared<HighIMeta>();
   meta->i_max = i_max;
   return meta;
@@ -15,7 +15,7 @@ std::shared_ptr<const BaseBreachMeta> current(double i_max) {
 
 SharedBreachElementMap map_of(std::initializer_list<std::pair<const char*, double>> rows) {
   auto map = std::make_shared<BreachElementMap>();
-  for (const auto& [key, value] : rows) map->emplace_back(key, current(value));
+  for (const auto& [key, value] : rows) map->emplace_back(key, breach_collection_current(value));
   return map;
 }
 
@@ -43,16 +43,16 @@ TEST(BreachCollection, CountsAndEmptinessOfAnAction) {
        1, 1, false, true, true},
       {"two kinds of one element each",
        [](auto& a) {
-         a.add_breach(KeysBreach::HIGH_I, "1", current(1));
-         a.add_breach(KeysBreach::LOW_U, "5", current(2));
+         a.add_breach(KeysBreach::HIGH_I, "1", breach_collection_current(1));
+         a.add_breach(KeysBreach::LOW_U, "5", breach_collection_current(2));
        },
        2, 2, false, false, true},
       {"a kind with an empty map is present but counts nothing",
        [](auto& a) { a.add_breach_dict(KeysBreach::HIGH_I, map_of({})); }, 1, 0, false, false, false},
       {"a known element key is replaced",
        [](auto& a) {
-         a.add_breach(KeysBreach::HIGH_I, "1", current(1));
-         a.add_breach(KeysBreach::HIGH_I, "1", current(2));
+         a.add_breach(KeysBreach::HIGH_I, "1", breach_collection_current(1));
+         a.add_breach(KeysBreach::HIGH_I, "1", breach_collection_current(2));
        },
        1, 1, false, true, true},
   };
@@ -72,7 +72,7 @@ TEST(BreachCollection, AnElementMapIsHeldNotCopied) {
   BreachesCollection all;
   auto map = map_of({{"1", 700}});
   all.add_breach_dict(1, 1, 1, KeysBreach::HIGH_I, map);
-  map->emplace_back("2", current(800));
+  map->emplace_back("2", breach_collection_current(800));
   const auto* action = all.get_combination(1, 1)->get_action(1);
   EXPECT_EQ(action->get_breach_types().front().second, map);
   EXPECT_EQ(all.get_total_breach_count(), 2u);
@@ -84,8 +84,8 @@ TEST(BreachCollection, CombinationsComeBackSortedAndGrouped) {
   EXPECT_TRUE(all.is_empty());
   EXPECT_FALSE(all);
   EXPECT_EQ(all.get_total_breach_count(), 0u);
-  for (const auto& [rm, comb] : Pairs{{2, 1}, {1, 3}, {1, 1}}) all.add_breach(rm, comb, 2, KeysBreach::HIGH_I, "1", current(1));
-  all.add_breach(1, 1, 1, KeysBreach::HIGH_I, "1", current(1));
+  for (const auto& [rm, comb] : Pairs{{2, 1}, {1, 3}, {1, 1}}) all.add_breach(rm, comb, 2, KeysBreach::HIGH_I, "1", breach_collection_current(1));
+  all.add_breach(1, 1, 1, KeysBreach::HIGH_I, "1", breach_collection_current(1));
 
   EXPECT_EQ(pairs(all.get_all_combinations()), (Pairs{{1, 1}, {1, 3}, {2, 1}}));
   const auto by_rm = all.get_grouped_by_rm();
@@ -111,7 +111,7 @@ TEST(BreachCollection, SituationNamesJoinModelsWithoutTrailingStops) {
   info.add_combination_meta(2, 7, named("АО Л-1"));
   info.add_combination_meta(2, 8, named(" . "));
   BreachesCollection all;
-  for (const auto& [rm, comb] : Pairs{{2, 7}, {1, 4}, {2, 8}, {3, 1}}) all.add_breach(rm, comb, 1, KeysBreach::HIGH_I, "1", current(1));
+  for (const auto& [rm, comb] : Pairs{{2, 7}, {1, 4}, {2, 8}, {3, 1}}) all.add_breach(rm, comb, 1, KeysBreach::HIGH_I, "1", breach_collection_current(1));
 
   const auto groups = all.get_grouped_by_srs_name(info);
   ASSERT_EQ(groups.size(), 3u);

@@ -1,0 +1,32 @@
+#pragma once
+// Loading and preparation of a table of controlled elements: the stored table read back with its
+// row index, its values made numbers, the kind's own preparation, the added index columns; and the
+// model's part of the combined normal-scheme table.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/fs/yaml_node.h"
+#include "domain/calc/tables_cd/excel/table_state.h"
+
+namespace velto::tables_cd {
+
+class TableDataMixin : public virtual TableState {
+ public:
+  // Loads the stored table and prepares it; `data` stays empty when there is nothing to write.
+  void get_and_process_data(const yaml::Node& data_panel);
+  // The header rows and the normal-scheme rows of the model under its name, or none.
+  std::optional<DataTable> get_data_nr() const;
+
+  // Every row but the first made numbers (a value that is not one becomes missing), except the rows
+  // of the parameters kept as text.
+  static void convert_rows_to_numeric(DataTable& table, const std::vector<std::string>& text_parameters = {});
+  static DataTable build_nr_data(const DataTable& data, const std::string& name_rm);
+
+ protected:
+  // Parameters whose rows keep their stored text.
+  virtual std::vector<std::string> parameters_kept_as_text() const { return {}; }
+};
+
+}  // namespace velto::tables_cd

@@ -1,0 +1,161 @@
+#include "domain/calc/tables_cd/excel/table_excel_export_mixin.h"
+
+#include <algorithm>
+
+#include "core/data/excel_write.h"
+#include "core/error/error.h"
+#include "core/log/log.h"
+#include "core/office/workbook_service.h"
+#include "core/table/table_select.h"
+#include "core/text/path_text.h"
+#include "core/text/strings.h"
+#include "core/xlsx/workbook.h"
+#include "domain/calc/tables_cd/excel/index_levels.h"
+#include "domain/explanatory_notes/core/appendix.h"
+#include "infrastructure/config/data_energy/type_srs.h"
+#include "infrastructure/config/user/user_settings.h"
+#include "infrastructure/config/work/path_manager_work.h"
+
+namespace velto::tables_cd {
+namespace {
+
+const auto& table_excel_export_logger() {
+  static const auto log = log::get("velto.domain.calc.tables_cd");
+  return log;
+}
+
+std::string table_excel_export_join(const std::vector<std::string>& parts, std::string_view separator) {
+  std::string out;
+  for (const std::string& part : parts) {
+    if (!out.empty()) out += separator;
+    out += part;
+  }
+  return out;
+}
+
+std::string table_excel_export_trim_points(std::string_view text) {
+  text = text::strip(text);
+  while (!text.empty() && text.front() == '.') text.remove_prefix(1);
+  while (!text.empty() && text.back() == '.') text.remove_suffix(1);
+  return std::string(text);
+}
+
+// The description of a type without outer blanks and final points.
+std::string table_excel_export_description(const std::string& type) {
+  std::string_view text = text::strip(type_srs_description(type));
+  while (!text.empty() && text.back() == '.') text = text::rstrip(text.substr(0, text.size() - 1));
+  return std::string(text);
+}
+
+}  // namespace
+
+const std::vector<std::string>& TableExcelExportMixin::TYPES_TO_WRITE() {
+  static const std::vector<std::string> types{
+      std::string(enum_value(TypeSRS::DISABLE).code), std::string(enum_value(TypeSRS::REPAIR).code),
+      std::string(enum_value(TypeSRS::REPAIR_DISABLE).code), std::string(enum_value(TypeSRS::DOUBLE_REPAIR).code),
+      std::string(enum_value(TypeSRS::DOUBLE_REPAIR_DISABLE).code)};
+  return types;
+}
+
+bool TableExcelExportMixin::is_nr() const {
+  return !current_all_type_srs.empty() && current_all_type_srs.front() == enum_value(TypeSRS::NORMAL_SCHEME).code;
+}
+
+SheetPart TableExcelExportMixin::part_of_type(const std::string& type) const {
+  const bool drop_long_term = is_disable_like_type_srs(type) && !USER.calc.show_ddtn_for_disable_types;
+  const std::vector<std::string> dropped = drop_long_term ? _permissible_parameter_names_to_drop() : std::vector<std::string>{};
+  SheetPart part;
+  part.rows = filter_rows(*data, [&](const RowView& row) {
+    const std::size_t r = row.position();
+    const std::string first = label_text(*data, r, 0);
+    if (first == kHeaderMark)
+      return std::find(dropped.begin(), dropped.end(), parameter_of(*data, r)) == dropped.end();
+    return first == type;
+  });
+  part.header_rows = leading_header_rows(part.rows);
+  drop_level(part.rows, kLevelTypeSrs);
+  return part;
+}
+
+std::string TableExcelExportMixin::build_caption(const notes::AppendixBase& appendix, const std::string& number,
+                                                 const std::string& type) const {
+  std::string caption = appendix.name_tables.get_pattern().replace_num(number);
+  if (!is_nr()) caption += " " + name_rm;
+  caption += " " + table_excel_export_description(type) + ".";
+  caption += " " + std::string(this->caption());
+  return caption;
+}
+
+std::string TableExcelExportMixin::build_path(notes::AppendixBase& appendix, const std::vector<std::string>& types) const {
+  auto& numbering = appendix.name_tables;
+  std::string number = numbering.get_pattern().base_name_num_table() + std::to_string(base_num_table) + ".1";
+  if (types.size() > 1) number += "_" + std::to_string(types.size());
+  std::string end;
+  if (!is_nr()) end = table_excel_export_trim_points(name_rm) + ", ";
+  end += std::string(tag()) + ", " + table_excel_export_join(types, "_");
+  const std::string letter = appendix.get_letter();
+  const std::string folder = letter.empty() ? "Приложение Таблицы" : "Приложение " + letter;
+  return numbering.build_path_xl(PATHS_WORK.dir_result_date, number, end, letter, folder);
+}
+
+void TableExcelExportMixin::save_table_to_excel(notes::AppendixBase& appendix) {
+  if (!data || data->empty()) return;
+  base_num_table = appendix.name_tables.next_num();
+  std::vector<std::string> types = current_all_type_srs;
+  if (!is_nr()) {
+    std::erase_if(types, [&](const std::string& type) {
+      for (std::size_t r = 0; r < data->row_count(); ++r)
+        if (label_text(*data, r, 0) == type) return false;
+      return true;
+    });
+  }
+  path_xl.reset();
+  for (std::size_t k = 0; k < types.size(); ++k) {
+    const std::string& type = types[k];
+    SheetPart part;
+    if (is_nr()) {
+      part.rows = *data;
+      part.header_rows = leading_header_rows(part.rows);
+    } else {
+      part = part_of_type(type);
+      if (part.rows.row_count() == part.header_rows) continue;
+    }
+    const std::string number = std::to_string(base_num_table) + "." + std::to_string(k + 1);
+    if (!path_xl) path_xl = text::to_path(build_path(appendix, types));
+    name_table = build_caption(appendix, number, type);
+    const std::string sheet_name = std::to_string(base_num_table) + "_" + std::to_string(k + 1) + " " + type;
+    auto record = appendix.name_tables.get_now_table();
+    record->path_xl = *path_xl;
+    record->number = notes::Node(number);
+    record->name = name_table;
+    record->sheet_name = sheet_name;
+    VLOG_INFO(table_excel_export_logger(), "Сохранение таблицы {} в книгу {}", name_table, text::path_text(*path_xl));
+    try {
+      _table_to_xl(part, sheet_name);
+    } catch (const std::exception&) {
+      throw Error("Ошибка при сохранении таблицы " + name_table + " в книгу " + text::path_text(*path_xl),
+                  std::current_exception());
+    }
+  }
+}
+
+void TableExcelExportMixin::_table_to_xl(const SheetPart& part, const std::string& sheet_name) {
+  parameters_control.clear();
+  for (std::size_t r = 0; r < part.header_rows; ++r)
+    parameters_control.push_back(parameter_of(part.rows, r));
+
+  xlsx::Workbook book = std::filesystem::exists(*path_xl) ? WorkbookService::load(*path_xl) : xlsx::Workbook::create();
+  ExcelWriteOptions options;
+  options.index = true;
+  options.header = false;
+  options.float_format = "%.1f";
+  options.startrow = 1;
+  options.freeze_panes = std::pair<std::uint32_t, std::uint32_t>(
+      static_cast<std::uint32_t>(1 + part.header_rows), static_cast<std::uint32_t>(part.rows.labels().level_count()));
+  write_table_into_workbook(book, sheet_name, part.rows, options);
+  if (book.has_sheet("Sheet")) book.remove_sheet("Sheet");
+  _format_worksheet(book.sheet(sheet_name), part);
+  WorkbookService::save(*path_xl, book);
+}
+
+}  // namespace velto::tables_cd

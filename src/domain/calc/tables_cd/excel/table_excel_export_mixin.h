@@ -1,0 +1,35 @@
+#pragma once
+// Writing a table of controlled elements into its workbook: one numbered sheet per type of
+// situation, the workbook's path, the sheets' names and captions.
+
+#include <string>
+#include <vector>
+
+#include "domain/calc/tables_cd/excel/table_state.h"
+
+namespace velto::notes {
+class AppendixBase;
+}
+
+namespace velto::tables_cd {
+
+class TableExcelExportMixin : public virtual TableState {
+ public:
+  // Types of situation written, in this order.
+  static const std::vector<std::string>& TYPES_TO_WRITE();
+
+  // Draws the table's number from the appendix and writes every sheet; nothing without data.
+  void save_table_to_excel(notes::AppendixBase& appendix);
+  bool is_nr() const;
+
+ protected:
+  // The header rows and the rows of one type, without the type level and, on outage types, without
+  // the kind's long-term limit rows.
+  SheetPart part_of_type(const std::string& type) const;
+  // The sheet written into the workbook (created when missing) and laid out.
+  void _table_to_xl(const SheetPart& part, const std::string& sheet_name);
+  std::string build_caption(const notes::AppendixBase& appendix, const std::string& number, const std::string& type) const;
+  std::string build_path(notes::AppendixBase& appendix, const std::vector<std::string>& types) const;
+};
+
+}  // namespace velto::tables_cd

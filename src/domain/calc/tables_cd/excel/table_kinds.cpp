@@ -1,0 +1,137 @@
+#include "domain/calc/tables_cd/excel/table_kinds.h"
+
+#include <algorithm>
+#include <map>
+
+#include "core/table/table_select.h"
+#include "core/value/value_repr.h"
+#include "core/xlsx/worksheet.h"
+#include "domain/calc/tables_cd/excel/index_levels.h"
+#include "domain/calc/tables_cd/add_index/add_columns_cd.h"
+#include "infrastructure/config/colors/report_palette.h"
+#include "infrastructure/table_DB/meta/breach_meta.h"
+
+namespace velto::tables_cd {
+namespace {
+
+constexpr std::string_view kGroupId = "groupid";
+constexpr std::size_t kSignatureRows = 4;  // name, ДДТН, АДТН, groupid
+
+std::string table_kinds_shade(std::string_view hex) { return std::string(hex.substr(1)); }
+std::string table_kinds_light() { return table_kinds_shade(enum_value(PaletteColor::MAGENTA).light); }
+std::string table_kinds_dark() { return table_kinds_shade(enum_value(PaletteColor::MAGENTA).dark); }
+
+std::optional<double> table_kinds_limit(const ParameterLimits& limits, std::string_view parameter) {
+  const auto found = limits.find(parameter);
+  return found == limits.end() ? std::nullopt : found->second;
+}
+
+}  // namespace
+
+void TableWithColorScales::_highlight_breaches_body(xlsx::Worksheet& ws, const SheetPart& part) const {
+  const DataTable& rows = part.rows;
+  if (rows.column_count() == 0 || rows.row_count() <= part.header_rows) return;
+  const auto index_columns = static_cast<std::uint32_t>(rows.labels().level_count());
+  CellRange block;
+  block.min_row = sheet_row(part.header_rows);
+  block.max_row = sheet_row(rows.row_count() - 1);
+  block.min_col = index_columns;
+  block.max_col = index_columns + static_cast<std::uint32_t>(rows.column_count());
+  apply_conditional_formatting_to_range(ws, block, color_scale_config());
+}
+
+std::vector<std::string> TableI::_permissible_parameter_names_to_drop() const {
+  return {std::string(HighIMeta::i_dop_r_desc), std::string(HighIMeta::i_zag_desc)};
+}
+
+ConditionalFormattingConfig TableI::color_scale_config() const {
+  return ConditionalFormattingConfig({std::string(HighIMeta::i_zag_desc), std::string(HighIMeta::i_zag_av_desc)}, 100.0,
+                                     std::vector<std::string>{table_kinds_light(), table_kinds_dark()});
+}
+
+void TableI::_final_preparation(DataTable& loaded) const {
+  if (loaded.row_count() >= kSignatureRows) {
+    // Columns by signature, in table order; only groups of a real group id are merged.
+    std::map<std::string, std::vector<std::size_t>> by_signature;
+    std::vector<std::string> order;
+    for (std::size_t c = 0; c < loaded.column_count(); ++c) {
+      const std::optional<double> group = number_of(loaded.at(kSignatureRows - 1, c));
+      if (!group || *group <= 0) continue;
+      std::string signature;
+      for (std::size_t r = 0; r < kSignatureRows; ++r) signature += text::repr(loaded.at(r, c)) + "\x1f";
+      auto [it, fresh] = by_signature.try_emplace(signature);
+      if (fresh) order.push_back(signature);
+      it->second.push_back(c);
+    }
+    std::vector<ColumnKey> removed;
+    for (const std::string& signature : order) {
+      const std::vector<std::size_t>& columns = by_signature[signature];
+      if (columns.size() < 2) continue;
+      Column merged = loaded.column(columns.front());
+      for (std::size_t r = kSignatureRows; r < loaded.row_count(); ++r) {
+        std::optional<double> best;
+        for (const std::size_t c : columns) {
+          const std::optional<double> value = number_of(loaded.at(r, c));
+          if (value && (!best || *value > *best)) best = value;
+        }
+        merged.set(r, best ? Value(*best) : Value());
+      }
+      loaded.replace_column(loaded.key(columns.front()), std::move(merged));
+      for (std::size_t i = 1; i < columns.size(); ++i) removed.push_back(loaded.key(columns[i]));
+    }
+    loaded.remove_columns(removed);
+  }
+  std::vector<std::size_t> kept;
+  for (std::size_t r = 0; r < loaded.row_count(); ++r)
+    if (parameter_of(loaded, r) != kGroupId) kept.push_back(r);
+  if (kept.size() != loaded.row_count()) loaded = take_rows(loaded, kept);
+}
+
+std::vector<std::string> TableS::_permissible_parameter_names_to_drop() const {
+  return {std::string(HighSMeta::s_ddn_desc), std::string(HighSMeta::s_zag_desc)};
+}
+
+ConditionalFormattingConfig TableS::color_scale_config() const {
+  return ConditionalFormattingConfig({std::string(HighSMeta::s_zag_desc), std::string(HighSMeta::s_zag_av_desc)}, 100.0,
+                                     std::vector<std::string>{table_kinds_light(), table_kinds_dark()});
+}
+
+std::vector<std::string> TableS::parameters_kept_as_text() const { return {std::string(HighSectionMeta::name_s_pq_desc)}; }
+
+double TableS::width_column(std::string_view index_name) const {
+  return index_name == kLevelParameters ? 22.0 : TableCommon::width_column(index_name);
+}
+
+std::vector<std::string> TableU::_permissible_parameter_names_to_drop() const {
+  return {std::string(LowUMeta::umin_desc), std::string(HighUMeta::umax_desc)};
+}
+
+void TableU::_final_preparation(DataTable& loaded) const { loaded = AddColumnsOneDisableLep().add_columns(loaded); }
+
+std::optional<std::string> TableU::to_determine_cell_fill(double u, std::string_view parameter,
+                                                          const ParameterLimits& limits) const {
+  if (parameter != HighUMeta::vras_desc) return std::nullopt;
+  const auto adn = table_kinds_limit(limits, LowUMeta::umin_av_desc);
+  const auto mdn = table_kinds_limit(limits, LowUMeta::umin_desc);
+  const auto umax = table_kinds_limit(limits, HighUMeta::umax_desc);
+  const auto umax_av = table_kinds_limit(limits, HighUMeta::umax_av_desc);
+  if (adn && 0 < u && u <= *adn) return "0099FF";
+  if (adn && mdn && *adn < u && u <= *mdn) return "00E7FF";
+  if (umax_av && u > *umax_av) return table_kinds_dark();
+  if (umax && umax_av && *umax < u && u <= *umax_av) return table_kinds_light();
+  return std::nullopt;
+}
+
+double TableSection::width_column(std::string_view index_name) const {
+  return index_name == kLevelParameters ? 22.0 : TableCommon::width_column(index_name);
+}
+
+std::optional<std::string> TableSection::to_determine_cell_fill(double p, std::string_view parameter,
+                                                                const ParameterLimits& limits) const {
+  if (parameter != HighSectionMeta::psech_desc) return std::nullopt;
+  const auto mdp = table_kinds_limit(limits, HighSectionMeta::pmax_desc);
+  if (mdp && *mdp != 0 && p > *mdp) return table_kinds_light();
+  return std::nullopt;
+}
+
+}  // namespace velto::tables_cd
