@@ -5,17 +5,26 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <type_traits>
 
 namespace velto::test {
 
 template <class E>
 std::string error_of(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const E& e) {
-    return e.what();
-  } catch (const std::exception& e) {
-    return std::string("other kind: ") + e.what();
+  if constexpr (std::is_same_v<E, std::exception>) {
+    try {
+      action();
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+  } else {
+    try {
+      action();
+    } catch (const E& e) {
+      return e.what();
+    } catch (const std::exception& e) {
+      return std::string("other kind: ") + e.what();
+    }
   }
   return "no error";
 }

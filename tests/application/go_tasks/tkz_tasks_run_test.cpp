@@ -188,11 +188,12 @@ TEST_F(TkzRun, CalculationPanelsStoreResultsAndWriteTheirWorkbooks) {
   if (!test::find_program("soffice")) GTEST_SKIP() << "LibreOffice is not installed";
   ASSERT_TRUE(calc_pdf && stdfs::file_size(*calc_pdf) > 0);
   ASSERT_TRUE(tt_pdf && stdfs::file_size(*tt_pdf) > 0);
-  if (test::find_program("pdftoppm"))
+  if (test::find_program("pdftoppm")) {
     EXPECT_EQ(test::run_program({"pdftoppm", "-png", "-r", "60", "-f", "1", "-l", "2", text::path_text(*calc_pdf),
                                  text::path_text(out / "tkz_calc_tables")},
                                 std::chrono::seconds(60)),
               0);
+  }
 
   // An end step that finds its workbook leaves it unchanged.
   const auto written = stdfs::last_write_time(calc_book);

@@ -4,16 +4,12 @@
 
 #include "application/go_tasks/manager_go_task.h"
 #include "application/task/task_all.h"
-#include "core/error/error.h"
-#include "support/error_of.h"
 #include "support/panel_go_task.h"
 
 namespace velto {
 namespace {
 
 using PanelTask = test::PanelGoTask;
-
-std::string refusal(const std::function<void()>& step) { return test::error_of<NotImplementedError>(step); }
 
 TEST(CalcSteps, EndOfRunAndBalanceRunWhatTheTaskAsksFor) {
   CalcDisablesSteps steps;

@@ -205,9 +205,12 @@ class CalcRun : public test::RunTest {
         // Row fields the type can fill, and none it cannot.
         const auto headings = heading_texts(ws);
         EXPECT_TRUE(headings.contains(kind_coloured ? "Контролируемые элементы" : "Наименование СРС")) << pivots[k];
-        if (type == "НР")
+        if (type == "НР") {
           for (const char* field : {"АО", "Ремонт", "Ремонт 2"}) EXPECT_FALSE(headings.contains(field)) << pivots[k];
-        if (type == "О") EXPECT_FALSE(headings.contains("Ремонт")) << pivots[k];
+        }
+        if (type == "О") {
+          EXPECT_FALSE(headings.contains("Ремонт")) << pivots[k];
+        }
         // Colour scales only in the kind's own colours.
         for (const auto& info : ws.color_scales()) {
           any_scale = true;

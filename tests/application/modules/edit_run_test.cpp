@@ -169,8 +169,9 @@ TEST_F(ModelModuleRun, FailingChildFailsTheRunWithItsTrace) {
       EXPECT_NE(result.message.find(fragment), std::string::npos) << result.message;
     EXPECT_EQ(result.traceback_text.rfind("\n\nПолная трассировка ошибки:\n", 0), 0u);
     // The trace is the one recorded in the model process.
-    if (c.child_trace)
+    if (c.child_trace) {
       EXPECT_NE(result.traceback_text.find("run_worker_if_requested"), std::string::npos) << result.traceback_text;
+    }
     EXPECT_TRUE(result.error);
     EXPECT_FALSE(result.results_dir);
     EXPECT_FALSE(result.calc_messages_by_category);
