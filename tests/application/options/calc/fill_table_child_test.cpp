@@ -8,6 +8,7 @@
 #include "core/sqlite/sql.h"
 #include "core/table/table_labels.h"
 #include "domain/calc/tables_cd/add_index/manager_add_index.h"
+#include "application/options/calc/child_option_on_hand_network.h"
 #include "domain/with_disable/hand_network.h"
 #include "infrastructure/table_DB/table_db.h"
 #include "infrastructure/table_DB/work_database_path.h"
@@ -23,23 +24,8 @@ DataPanel fill_table_panel(std::initializer_list<std::pair<const char*, yaml::No
   return DataPanel("4 Расчёты в табличном виде", values);
 }
 
-class FillTableChild : public contingency::test::HandNetwork {
+class FillTableChild : public velto::test::ChildOptionOnHandNetwork<ManagementFillTableChildProcess> {
  protected:
-  void SetUp() override {
-    HandNetwork::SetUp();
-    work_database::set_path_source([this] { return run_ / "Данные.db"; });
-  }
-  void TearDown() override {
-    work_database::set_path_source(nullptr);
-    HandNetwork::TearDown();
-  }
-  ManagementFillTableChildProcess option(DataPanel data) {
-    ChildProcessOptionKwargs kwargs;
-    kwargs.KEY_MANAGER = &tasks_;
-    kwargs.KEY_RM = rm_.get();
-    kwargs.data_panel = std::move(data);
-    return ManagementFillTableChildProcess(std::move(kwargs));
-  }
   void situation(ManagementFillTableChildProcess& child, std::int64_t comb, bool converged, const char* type,
                  const char* name) {
     CounterID::set_id("comb_id", comb);
@@ -55,8 +41,6 @@ class FillTableChild : public contingency::test::HandNetwork {
   }
   bool stored(const std::string& name) const { return sql::check_availability_in_db(run_ / "Данные.db", name); }
 
-  velto::test::TempDir run_;
-  ManagerGoTask tasks_;
 };
 
 TEST_F(FillTableChild, StoresOneTablePerKindWithTheIndexFirst) {

@@ -9,6 +9,7 @@
 #include "core/xlsx/workbook.h"
 #include "domain/calc/option_save_i_/save_i_fixture.h"
 #include "domain/explanatory_notes/core/appendix.h"
+#include "application/options/calc/child_option_on_hand_network.h"
 #include "domain/with_disable/hand_network.h"
 #include "infrastructure/table_DB/action_tables.h"
 #include "infrastructure/table_DB/calc_messages_collector.h"
@@ -129,23 +130,8 @@ TEST_F(SaveIEnd, StageOneAsksForTheDrawingsOfTheTablesSituations) {
   EXPECT_TRUE(document.empty());
 }
 
-class SaveIChild : public contingency::test::HandNetwork {
+class SaveIChild : public velto::test::ChildOptionOnHandNetwork<SaveIChildProcess> {
  protected:
-  void SetUp() override {
-    HandNetwork::SetUp();
-    work_database::set_path_source([this] { return run_ / "Данные.db"; });
-  }
-  void TearDown() override {
-    work_database::set_path_source(nullptr);
-    HandNetwork::TearDown();
-  }
-  SaveIChildProcess option(DataPanel data) {
-    ChildProcessOptionKwargs kwargs;
-    kwargs.KEY_MANAGER = &tasks_;
-    kwargs.KEY_RM = rm_.get();
-    kwargs.data_panel = std::move(data);
-    return SaveIChildProcess(std::move(kwargs));
-  }
   void situation(SaveIChildProcess& child, std::int64_t comb, std::int64_t count) {
     CounterID::set_id("comb_id", comb);
     ChildProcessControlContext ctx;
@@ -153,8 +139,6 @@ class SaveIChild : public contingency::test::HandNetwork {
     child.for_control(*rm_, ctx);
   }
 
-  velto::test::TempDir run_;
-  ManagerGoTask tasks_;
 };
 
 TEST_F(SaveIChild, CollectsTheControlledBranchesOfSituationsThatNeedConstruction) {
