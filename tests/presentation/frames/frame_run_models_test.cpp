@@ -1,4 +1,4 @@
-// A module window running its task over the four sample models in child processes: the progress
+// A module window running its task over copies of the four sample models in child processes: the progress
 // panel counts the models, the completion window follows, and "Отмена" stops a run.
 
 #include <gtest/gtest.h>
@@ -35,10 +35,13 @@ class FrameRunModelsTest : public ::testing::Test {
   void SetUp() override {
     ModuleRegistry::register_defaults();
     const stdfs::path samples = test::source_root() / "help" / "test_rm";
+    // Three copies of each sample: the progress is read every half second, so the models' phase must
+    // last longer than that even on a fast machine.
     for (const char* stem : {"Зимний максимум 2026 (минус 25°C)", "Зимний минимум 2026 (минус 25°C)",
                              "Летний максимум 2026 (25°C)", "Летний минимум 2026 (25°C)"}) {
       const stdfs::path name = text::to_path(std::string(stem) + ".rg2");
-      stdfs::copy_file(samples / name, models.path() / name);
+      for (const char* copy : {"", " вариант 2", " вариант 3"})
+        stdfs::copy_file(samples / name, models.path() / text::to_path(std::string(stem) + copy + ".rg2"));
     }
     USER.common.path_pattern_rg2 = test::rastr_template("rg2");
     USER.common.load_same_name_files = false;
@@ -90,7 +93,7 @@ TEST_F(FrameRunModelsTest, ARunCountsTheModelsThenShowsTheCompletionWindow) {
   const std::set<std::string> labels = wait_for_the_outcome();
   bool counted = false;
   for (const std::string& label : labels)
-    counted = counted || (label.rfind("Выполнено ", 0) == 0 && label.find(" из 4 РМ [") != std::string::npos);
+    counted = counted || (label.rfind("Выполнено ", 0) == 0 && label.find(" из 12 РМ [") != std::string::npos);
   EXPECT_TRUE(counted) << "progress texts: " << ::testing::PrintToString(labels);
   ASSERT_EQ(dialogs->finished().size(), 1u);
   const CalcFinishedInfo shown = dialogs->finished()[0];
