@@ -53,6 +53,14 @@ NrNodeSpecified nr_packed_specified(std::uint8_t flags, double p, double q, cons
   return {(flags & kPackedThetaFree) != 0, (flags & kPackedVFree) != 0, p, q};
 }
 
+// Each node's free unknowns and specified injections from the packed node data.
+template <class Packed>
+auto nr_packed_specified_of(const Packed& packed) {
+  return [&packed](int i, double vm) {
+    return nr_packed_specified(packed.flags[i], packed.p[i], packed.q[i], (*packed.buses)[i], vm);
+  };
+}
+
 }  // namespace
 
 void NewtonRaphson::prepare(const NetworkStructure& structure) {
@@ -114,9 +122,7 @@ double NewtonRaphson::evaluate_near_packed(const NetworkStructure& structure, co
                       ? times(near_voltages[i], turn_by(state.va[i] - near.va[i])) * (vm / near.vm[i])
                       : std::polar(vm, state.va[i]);
   }
-  return evaluate_rows(structure, y, state, [this](int i, double vm) {
-    return nr_packed_specified(packed_.flags[i], packed_.p[i], packed_.q[i], (*packed_.buses)[i], vm);
-  });
+  return evaluate_rows(structure, y, state, nr_packed_specified_of(packed_));
 }
 
 double NewtonRaphson::evaluate_from_near_packed(const NetworkStructure& structure, const std::vector<Complex>& y,
@@ -140,9 +146,7 @@ double NewtonRaphson::evaluate_from_near_packed(const NetworkStructure& structur
   mismatch_ = near_mismatch;
   for (const int i : rows)
     if (state.vm[i] == 0) voltage_[i] = Complex(0, 0);
-  const auto specified = [this](int i, double vm) {
-    return nr_packed_specified(packed_.flags[i], packed_.p[i], packed_.q[i], (*packed_.buses)[i], vm);
-  };
+  const auto specified = nr_packed_specified_of(packed_);
   for (const int i : rows) evaluate_row(i, structure, y, state, specified);
   double largest = 0;
   for (const double m : mismatch_) {
@@ -169,9 +173,7 @@ double NewtonRaphson::take_step_packed(const NetworkStructure& structure, const 
       voltage_[i] = turned;
     }
   }
-  return evaluate_rows(structure, y, state, [this](int i, double vm) {
-    return nr_packed_specified(packed_.flags[i], packed_.p[i], packed_.q[i], (*packed_.buses)[i], vm);
-  });
+  return evaluate_rows(structure, y, state, nr_packed_specified_of(packed_));
 }
 
 double NewtonRaphson::evaluate_at_voltages(const NetworkStructure& structure, const std::vector<Complex>& y,

@@ -147,12 +147,12 @@ class NewtonRaphson {
   static bool kept_factorisation_suffices(bool fresh, double before, double after, double tolerance);
   double evaluate_at_voltages(const NetworkStructure& structure, const std::vector<Complex>& y,
                               const std::vector<SolverBus>& buses, const VoltageState& state);
-  // The sums over Y and the mismatches at voltage_, with each node's free unknowns and specified
-  // injections given by `specified(i, vm)`.
   // Row i of the sums over Y and its mismatches; the largest of these (NaN when not finite).
   template <class Specified>
   double evaluate_row(int i, const NetworkStructure& structure, const std::vector<Complex>& y,
                       const VoltageState& state, const Specified& specified);
+  // The sums over Y and the mismatches at voltage_, with each node's free unknowns and specified
+  // injections given by `specified(i, vm)`.
   template <class Specified>
   double evaluate_rows(const NetworkStructure& structure, const std::vector<Complex>& y, const VoltageState& state,
                        const Specified& specified);

@@ -218,12 +218,8 @@ void Column::set(std::size_t row, Value value) {
 
 void Column::append(const Column& other) {
   if (!other.undecided_) widen_for(other.type_);
-  if (type_ == ColumnType::Text && !undecided_ && other.type_ == ColumnType::Text) {
-    objects_.insert(objects_.end(), other.objects_.begin(), other.objects_.end());
-    size_ += other.size_;
-    return;
-  }
-  if (type_ != other.type_ || !typed()) {
+  // A column whose kind is still open decides it value by value.
+  if (type_ != other.type_ || (!typed() && undecided_)) {
     reserve(size_ + other.size_);
     for (std::size_t r = 0; r < other.size_; ++r) push_back(other[r]);
     return;
@@ -232,7 +228,7 @@ void Column::append(const Column& other) {
     case ColumnType::Int: ints_.insert(ints_.end(), other.ints_.begin(), other.ints_.end()); break;
     case ColumnType::Float: reals_.insert(reals_.end(), other.reals_.begin(), other.reals_.end()); break;
     case ColumnType::Bool: flags_.insert(flags_.end(), other.flags_.begin(), other.flags_.end()); break;
-    case ColumnType::Text: break;
+    case ColumnType::Text: objects_.insert(objects_.end(), other.objects_.begin(), other.objects_.end()); break;
   }
   if (!nulls_.empty() || !other.nulls_.empty()) {
     nulls_.resize(size_, 0);

@@ -69,6 +69,13 @@ void save_info_put(Column& target, std::size_t first_row, const Column& source) 
   for (std::size_t r = 0; r < source.size(); ++r) target.set(first_row + r, source[r]);
 }
 
+// One value into `count` rows from `first_row` on: appended, or over the cells another column of
+// the same name put there (the last holds).
+void save_info_put_value(Column& cells, std::size_t first_row, std::size_t count, const Value& value) {
+  const bool appended = cells.size() == first_row;
+  for (std::size_t r = 0; r < count; ++r) appended ? cells.push_back(value) : cells.set(first_row + r, value);
+}
+
 // Brings every column that the new rows did not reach to the new row count with nulls.
 void save_info_pad_to(CollectedTable& target, std::size_t rows) {
   for (Column& column : target.cells) column.append_nulls(rows - column.size());
@@ -80,13 +87,7 @@ void save_info_pad_to(CollectedTable& target, std::size_t rows) {
 void SaveInfo::add(const std::string& name_table, const RowInfo& info) {
   auto& target = table(name_table);
   const std::size_t row = target.rows;
-  for (const auto& [column, value] : info) {
-    Column& cells = target.cells[save_info_column(target, column)];
-    if (cells.size() == row)
-      cells.push_back(value);
-    else
-      cells.set(row, value);  // a repeated name: the last value holds
-  }
+  for (const auto& [column, value] : info) save_info_put_value(target.cells[save_info_column(target, column)], row, 1, value);
   save_info_pad_to(target, row + 1);
 }
 
@@ -96,11 +97,8 @@ void SaveInfo::add_frame(const std::string& name_table, const DataTable& frame, 
   const std::size_t first_row = target.rows;
   for (std::size_t c = 0; c < frame.column_count(); ++c)
     save_info_put(target.cells[save_info_column(target, frame.key(c).name())], first_row, frame.column(c));
-  for (const auto& [column, value] : every_row) {
-    Column& cells = target.cells[save_info_column(target, column)];
-    const bool appended = cells.size() == first_row;
-    for (std::size_t r = 0; r < count; ++r) appended ? cells.push_back(value) : cells.set(first_row + r, value);
-  }
+  for (const auto& [column, value] : every_row)
+    save_info_put_value(target.cells[save_info_column(target, column)], first_row, count, value);
   save_info_pad_to(target, first_row + count);
 }
 

@@ -44,8 +44,6 @@ void pivot_frame(const std::string& name_sheet_data, const DataTable& data, cons
 // Puts the title into row 1 of the pivot sheet, merged from the pivot's first label column (column B
 // for a pivot written from column A or B) over its headings. A failure is logged and leaves the sheet
 // without title; a workbook without the sheet is left alone.
-void place_pivot_title(const std::filesystem::path& workbook_path, const PivotTaskConfig& task_config,
-                       const std::string& title);
 void place_pivot_title(xlsx::Workbook& workbook, const PivotTaskConfig& task_config, const std::string& title);
 
 }  // namespace velto

@@ -1,7 +1,6 @@
 // The title row of a static pivot.
 #include "core/log/log.h"
 #include "core/office/frame_pivot/frame_pivot_builder.h"
-#include "core/office/workbook_context.h"
 #include "core/xlsx/worksheet.h"
 
 namespace velto {
@@ -42,15 +41,6 @@ void place_pivot_title(xlsx::Workbook& workbook, const PivotTaskConfig& task_con
       style.alignment.horizontal = "left";
       style.alignment.wrap_text = true;
     });
-  } catch (const std::exception& e) {
-    VLOG_WARN(frame_pivot_title_logger(), "Не удалось вставить заголовок в лист {}: {}", task_config.sheet_name, e.what());
-  }
-}
-
-void place_pivot_title(const std::filesystem::path& workbook_path, const PivotTaskConfig& task_config,
-                       const std::string& title) {
-  try {
-    workbook_context(workbook_path, [&](xlsx::Workbook& workbook) { place_pivot_title(workbook, task_config, title); });
   } catch (const std::exception& e) {
     VLOG_WARN(frame_pivot_title_logger(), "Не удалось вставить заголовок в лист {}: {}", task_config.sheet_name, e.what());
   }

@@ -1,6 +1,7 @@
 #include "domain/calc/option_breach_storage/breach_table_processor.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "core/data/frame_types.h"
@@ -77,14 +78,19 @@ void hide_data_sheets(xlsx::Workbook& book) {
     if (!is_pivot(name)) book.set_sheet_state(name, xlsx::SheetState::hidden);
 }
 
-}  // namespace
-
-void hide_data_tables(const std::filesystem::path& path_xl) {
+// A failure to hide is logged: the pivots themselves are written.
+void hide_data_sheets_logged(const std::filesystem::path& path_xl, const std::function<void()>& hide) {
   try {
-    WorkbookService::edit(path_xl, hide_data_sheets);
+    hide();
   } catch (const std::exception& exc) {
     VLOG_ERROR(breach_table_processor_logger(), "Не удалось скрыть листы в файле {}: {}", text::path_text(path_xl), exc.what());
   }
+}
+
+}  // namespace
+
+void hide_data_tables(const std::filesystem::path& path_xl) {
+  hide_data_sheets_logged(path_xl, [&] { WorkbookService::edit(path_xl, hide_data_sheets); });
 }
 
 std::vector<std::string> ordered_types_srs(const DataTable& data, const ColumnKey& column) {
@@ -105,11 +111,6 @@ std::vector<std::string> ordered_types_srs(const DataTable& data, const ColumnKe
 
 BreachTableProcessor::BreachTableProcessor(std::shared_ptr<PivotCreator> pivot_creator, std::filesystem::path run_folder)
     : pivot_creator_(std::move(pivot_creator)), run_folder_(std::move(run_folder)) {}
-
-PivotCreator& BreachTableProcessor::creator_for(PivotMethod used) {
-  if (used != PivotMethod::FRAME) return *pivot_creator_;
-  return frame_creator();
-}
 
 FramePivotCreator& BreachTableProcessor::frame_creator() {
   if (auto* frame = dynamic_cast<FramePivotCreator*>(pivot_creator_.get())) return *frame;
@@ -154,7 +155,7 @@ std::filesystem::path BreachTableProcessor::process(const std::string& name_tabl
     record->sheet_name = sheet_data;
     if (used != PivotMethod::FRAME) {
       flush();
-      creator_for(used).create_pivot(sheet_data, rows, path_xl, task, title, save_source_data);
+      pivot_creator_->create_pivot(sheet_data, rows, path_xl, task, title, save_source_data);
       return;
     }
     if (!book) book = std::filesystem::exists(path_xl) ? WorkbookService::load(path_xl) : xlsx::Workbook::create();
@@ -191,11 +192,7 @@ std::filesystem::path BreachTableProcessor::process(const std::string& name_tabl
     hide_data_tables(path_xl);
     return path_xl;
   }
-  try {
-    hide_data_sheets(*book);
-  } catch (const std::exception& exc) {
-    VLOG_ERROR(breach_table_processor_logger(), "Не удалось скрыть листы в файле {}: {}", text::path_text(path_xl), exc.what());
-  }
+  hide_data_sheets_logged(path_xl, [&] { hide_data_sheets(*book); });
   // A workbook without any written sheet is not created, as before with one file per pivot.
   if (book->sheet_count() > 0) flush();
   return path_xl;

@@ -37,11 +37,10 @@ class BreachTableProcessor {
                                 PivotMethod pivot_method, bool save_source_data, notes::AppendixBase& appendix);
 
  private:
-  PivotCreator& creator_for(PivotMethod used);
   FramePivotCreator& frame_creator();
 
   std::shared_ptr<PivotCreator> pivot_creator_;
-  std::shared_ptr<FramePivotCreator> frame_creator_;
+  std::shared_ptr<FramePivotCreator> frame_creator_;  // shared: the type is incomplete here
   std::filesystem::path run_folder_;
   ManagerPivotBreach layouts_;
 };
