@@ -66,20 +66,28 @@ Node ExcelTableData::to_table_item(const std::string& caption) const {
 
 ExcelTableData ExcelReaderService::read_table(const std::filesystem::path& path, const std::string& sheet_name) {
   if (!std::filesystem::exists(path)) throw FileNotFoundError("Файл не найден: " + text::path_text(path));
+  if (!cache_enabled) return read_table_custom(path, sheet_name);
   const auto key = std::make_pair(path, sheet_name);
-  if (cache_enabled) {
-    if (const auto it = cache_.find(key); it != cache_.end()) return it->second;
-  }
-  ExcelTableData table = read_table_custom(path, sheet_name);
-  if (cache_enabled) cache_.emplace(key, table);
+  if (const auto it = cache_.find(key); it != cache_.end()) return it->second;
+  // The sheets of one workbook are read from one load of it.
+  auto book = workbooks_.find(path);
+  if (book == workbooks_.end()) book = workbooks_.emplace(path, WorkbookService::load(path, true)).first;
+  ExcelTableData table =
+      read_sheet(book->second, path, sheet_name, HEADER_FIRST_ROW, HEADER_LAST_ROW, DATA_START_ROW);
+  cache_.emplace(key, table);
   return table;
 }
 
 ExcelTableData ExcelReaderService::read_table_custom(const std::filesystem::path& path, const std::string& sheet_name,
                                                      int header_first_row, int header_last_row,
                                                      int data_start_row) const {
-  if (!std::filesystem::exists(path)) throw FileNotFoundError("Файл не найден: " + text::path_text(path));
   xlsx::Workbook workbook = WorkbookService::load(path, true);
+  return read_sheet(workbook, path, sheet_name, header_first_row, header_last_row, data_start_row);
+}
+
+ExcelTableData ExcelReaderService::read_sheet(xlsx::Workbook& workbook, const std::filesystem::path& path,
+                                              const std::string& sheet_name, int header_first_row,
+                                              int header_last_row, int data_start_row) {
   if (!workbook.has_sheet(sheet_name))
     throw KeyError("Лист \"" + sheet_name + "\" не найден в " + text::path_text(path));
   const xlsx::Worksheet& ws = workbook.sheet(sheet_name);

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/xlsx/workbook.h"
 #include "domain/explanatory_notes/core/content_tree.h"
 
 namespace velto::notes {
@@ -45,9 +46,18 @@ class ExcelReaderService {
   ExcelTableData read_table_custom(const std::filesystem::path& path, const std::string& sheet_name,
                                    int header_first_row = HEADER_FIRST_ROW, int header_last_row = HEADER_LAST_ROW,
                                    int data_start_row = DATA_START_ROW) const;
-  void clear_cache() { cache_.clear(); }
+  void clear_cache() {
+    cache_.clear();
+    workbooks_.clear();
+  }
 
  private:
+  static ExcelTableData read_sheet(xlsx::Workbook& workbook, const std::filesystem::path& path,
+                                   const std::string& sheet_name, int header_first_row, int header_last_row,
+                                   int data_start_row);
+
+  // Workbooks loaded for cached reads, so the sheets of one workbook come from one load.
+  std::map<std::filesystem::path, xlsx::Workbook> workbooks_;
   std::map<std::pair<std::filesystem::path, std::string>, ExcelTableData> cache_;
 };
 
