@@ -12,12 +12,15 @@ DrawingEnsurer::DrawingEnsurer(const manager_info_calculate::ManagerAllInfo& mg_
 
 void DrawingEnsurer::ensure_drawings_for_max_breaches(const ElementBreaches& maxima,
                                                       const std::optional<std::vector<std::string>>& additional_files,
-                                                      const Node& data_panel_drawings) const {
+                                                      const Node& data_panel_drawings,
+                                                      std::set<std::string>* already_asked) const {
   std::set<std::string> codes;
   for (const auto& [element_key, kinds] : maxima) {
     for (const auto& [kind, maximum] : kinds) {
       std::string code = get_code_srs_from_action(mg_info_, maximum.rm_id, maximum.comb_id, maximum.action_id);
-      if (!code.empty()) codes.insert(std::move(code));
+      if (code.empty()) continue;
+      if (already_asked && !already_asked->insert(code).second) continue;
+      codes.insert(std::move(code));
     }
   }
   request_situation_drawings(codes, data_panel_drawings, additional_files.value_or(std::vector<std::string>{}),

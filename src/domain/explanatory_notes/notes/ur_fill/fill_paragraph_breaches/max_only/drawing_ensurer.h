@@ -2,6 +2,7 @@
 // Asks for the drawings of the situations in which the maxima lie, so that the text can cite them.
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,10 +20,12 @@ class DrawingEnsurer {
   // `ensure` empty: the installed maker.
   explicit DrawingEnsurer(const manager_info_calculate::ManagerAllInfo& mg_info, EnsureSituationDrawings ensure = {});
 
-  // Nothing is asked when no maximum has a situation code; a failure is swallowed.
+  // Nothing is asked when no maximum has a situation code; a failure is swallowed. With `already_asked`
+  // only the codes not in it are asked, and they are added to it.
   void ensure_drawings_for_max_breaches(const ElementBreaches& maxima,
                                         const std::optional<std::vector<std::string>>& additional_files = std::nullopt,
-                                        const Node& data_panel_drawings = Node()) const;
+                                        const Node& data_panel_drawings = Node(),
+                                        std::set<std::string>* already_asked = nullptr) const;
 
  private:
   const manager_info_calculate::ManagerAllInfo& mg_info_;

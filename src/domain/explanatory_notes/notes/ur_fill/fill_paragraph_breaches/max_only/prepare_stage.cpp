@@ -1,5 +1,7 @@
 #include "domain/explanatory_notes/notes/ur_fill/fill_paragraph_breaches/max_only/prepare_stage.h"
 
+#include <set>
+
 #include "domain/explanatory_notes/notes/ur_fill/fill_paragraph_breaches/drawing_repository.h"
 #include "domain/explanatory_notes/notes/ur_fill/fill_paragraph_breaches/max_only/aggregator.h"
 #include "domain/explanatory_notes/notes/ur_fill/fill_paragraph_breaches/max_only/drawing_ensurer.h"
@@ -16,9 +18,12 @@ std::optional<PrepareResult> MaxOnlyPrepareStage::run(const BreachesCollection& 
   PrepareResult result;
   result.element_max_breaches = aggregator_.find_max_breaches_by_element(breaches, type_srs);
   if (result.element_max_breaches.empty()) return std::nullopt;
+  // Each situation is asked once: every request re-reads the work-database tables.
+  std::set<std::string> asked_codes;
   const auto ensure = [&](const ElementBreaches& maxima) {
     if (options.create_drawings)
-      drawing_ensurer_.ensure_drawings_for_max_breaches(maxima, options.additional_files, options.data_panel_drawings);
+      drawing_ensurer_.ensure_drawings_for_max_breaches(maxima, options.additional_files, options.data_panel_drawings,
+                                                        &asked_codes);
   };
   ensure(result.element_max_breaches);
 
