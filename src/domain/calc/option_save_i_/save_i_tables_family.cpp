@@ -95,5 +95,20 @@ void write_family_table(const SaveTableFamily& family, std::size_t index, const 
   family.pattern->processing_and_save_to_xl(arguments.path_xl_main, options);
 }
 
+void write_family(const SaveTableFamily& family, const SaveReportsArguments& arguments,
+                  const std::shared_ptr<spdlog::logger>& log,
+                  const std::function<void(const std::string& message, const std::exception& error)>& on_failure) {
+  const std::string names[] = {family.max->NAME_SHEET, family.min->NAME_SHEET, family.pattern->NAME_SHEET};
+  for (std::size_t i = 0; i < 3; ++i) {
+    try {
+      write_family_table(family, i, arguments);
+    } catch (const std::exception& e) {
+      on_failure("Ошибка создания таблицы " + names[i] + ": " + e.what(), e);
+      continue;
+    }
+    VLOG_INFO(log, "Создана таблица {}", names[i]);
+  }
+}
+
 }  // namespace save_i_detail
 }  // namespace velto

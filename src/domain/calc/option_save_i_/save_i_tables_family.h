@@ -3,6 +3,7 @@
 // pivot (a data-table pivot where Excel does not run, with a warning among the final messages), the
 // minimum sheet with its worksheet table, and the walk over a family's three tables.
 
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -12,6 +13,10 @@
 
 #include "core/office/pivot_task_config.h"
 #include "domain/calc/option_save_i_/table_save.h"
+
+namespace spdlog {
+class logger;
+}
 
 namespace velto {
 
@@ -66,6 +71,12 @@ std::filesystem::path default_main_workbook();
 std::filesystem::path default_other_workbook();
 // Writes one table of the family; the technical-specification table opens its appendix record first.
 void write_family_table(const SaveTableFamily& family, std::size_t index, const SaveReportsArguments& arguments);
+// Writes the family's three tables in order, each made one logged on `log`. A table that fails goes to
+// `on_failure` with "Ошибка создания таблицы {sheet}: {error}" inside its handler: it may rethrow, or
+// let the next table be written.
+void write_family(const SaveTableFamily& family, const SaveReportsArguments& arguments,
+                  const std::shared_ptr<spdlog::logger>& log,
+                  const std::function<void(const std::string& message, const std::exception& error)>& on_failure);
 }  // namespace save_i_detail
 
 }  // namespace velto

@@ -133,16 +133,9 @@ void VetvSaveI::save_result_processes(SaveReportsArguments arguments) {
   }
   if (arguments.path_xl_main.empty()) arguments.path_xl_main = default_main_workbook();
   if (arguments.path_xl_other.empty()) arguments.path_xl_other = default_other_workbook();
-  const SaveTableFamily& family = all_save_table();
-  const std::string names[] = {family.max->NAME_SHEET, family.min->NAME_SHEET, family.pattern->NAME_SHEET};
-  for (std::size_t i = 0; i < 3; ++i) {
-    try {
-      write_family_table(family, i, arguments);
-    } catch (const std::exception& e) {
-      throw RuntimeError("Ошибка создания таблицы " + names[i] + ": " + e.what(), std::current_exception());
-    }
-    VLOG_INFO(vetv_save_i_logger(), "Создана таблица {}", names[i]);
-  }
+  write_family(all_save_table(), arguments, vetv_save_i_logger(), [](const std::string& message, const std::exception&) {
+    throw RuntimeError(message, std::current_exception());
+  });
 }
 
 }  // namespace velto
