@@ -44,8 +44,6 @@ bool flag(const yaml::Node& values, std::string_view key, bool fallback) {
   return value && value->is_bool() ? value->as_bool() : fallback;
 }
 
-std::string text_of(const Value& value) { return is_empty(value) ? std::string() : as_text(value); }
-
 struct Situation {
   std::int64_t rm_id, comb_id, action_id;
   std::string code_srs, code_model, name_srs;
@@ -85,7 +83,7 @@ std::vector<Situation> stored_situations(const std::vector<std::string>& codes) 
       const auto comb = combinations.find(column_key(KeyComb::comb_id));
       const auto name = combinations.find(column_key(KeyTableCombinationsDB{}.name_srs));
       if (rm && comb && name)
-        for (const RowView row : combinations) names[{as_int(row[*rm]), as_int(row[*comb])}] = text_of(row[*name]);
+        for (const RowView row : combinations) names[{as_int(row[*rm]), as_int(row[*comb])}] = as_text(row[*name]);
     }
     const DataTable actions = ActionsDB::get_df();
     const std::size_t rm = actions.position(column_key(KeyModel::rm_id));
@@ -93,7 +91,7 @@ std::vector<Situation> stored_situations(const std::vector<std::string>& codes) 
     const std::size_t action = actions.position(column_key(KeyAction::action_id));
     const std::size_t code = actions.position(column_key(kCodeColumn));
     for (const RowView row : actions) {
-      const std::string code_srs = text_of(row[code]);
+      const std::string code_srs = as_text(row[code]);
       if (!wanted.count(code_srs)) continue;
       bool stored = false;
       try {
@@ -149,7 +147,7 @@ void DrawingCheckService::ensure_drawings_for_data(const DataTable& rows) {
     }
     std::vector<std::string> requested;
     for (const RowView row : rows) {
-      const std::string code(text::strip(text_of(row[*column])));
+      const std::string code(text::strip(as_text(row[*column])));
       if (!code.empty() && std::find(requested.begin(), requested.end(), code) == requested.end()) requested.push_back(code);
     }
     if (requested.empty()) {

@@ -13,8 +13,7 @@ namespace {
 
 std::string text_at(const RowView& row, const std::optional<std::size_t>& column) {
   if (!column) return {};
-  const Value value = row[*column];
-  return is_empty(value) ? std::string() : as_text(value);
+  return as_text(row[*column]);
 }
 
 std::int64_t int_at(const RowView& row, std::size_t column) {

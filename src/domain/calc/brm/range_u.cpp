@@ -29,8 +29,6 @@ std::optional<double> number_of(const Value& value) {
   return std::isnan(number) ? std::nullopt : std::optional<double>(number);
 }
 
-std::string text_of(const Value& value) { return is_empty(value) ? std::string() : as_text(value); }
-
 std::vector<VoltageNode> nodes_of(const DataTable& df, bool with_rm_id) {
   const auto column = [&](std::string_view name) { return df.find(ColumnKey(std::string(name))); };
   const auto ny = column("ny"), uhom = column("uhom"), name = column("name"), dname = column("dname"),
@@ -40,8 +38,8 @@ std::vector<VoltageNode> nodes_of(const DataTable& df, bool with_rm_id) {
     VoltageNode node;
     if (ny) node.ny = row[*ny];
     if (uhom) node.uhom = number_of(row[*uhom]);
-    if (name) node.name = text_of(row[*name]);
-    if (dname) node.dname = text_of(row[*dname]);
+    if (name) node.name = as_text(row[*name]);
+    if (dname) node.dname = as_text(row[*dname]);
     if (vras) node.vras = number_of(row[*vras]);
     if (with_rm_id && rm_id && is_number(row[*rm_id])) node.rm_id = as_int(row[*rm_id]);
     nodes.push_back(std::move(node));
@@ -63,7 +61,7 @@ std::map<std::int64_t, std::string> model_names() {
   const auto name = models.find(ColumnKey(std::string(KeyTableModelsDB::name_model)));
   if (!rm_id) return names;
   for (const RowView row : models)
-    if (is_number(row[*rm_id])) names.emplace(as_int(row[*rm_id]), name ? text_of(row[*name]) : std::string());
+    if (is_number(row[*rm_id])) names.emplace(as_int(row[*rm_id]), name ? as_text(row[*name]) : std::string());
   return names;
 }
 
@@ -103,7 +101,7 @@ void write_sheet(xlsx::Workbook& workbook, std::string_view sheet_name, const st
   for (std::uint32_t c = 0; c < captions.size(); ++c) ws.set_value(2, c + 1, captions[c]);
   std::uint32_t row = 3;
   for (const VoltageNode& node : extremes) {
-    ws.set_value(row, 1, is_number(node.ny) ? sheet_number(as_double(node.ny)) : xlsx::CellValue(text_of(node.ny)));
+    ws.set_value(row, 1, is_number(node.ny) ? sheet_number(as_double(node.ny)) : xlsx::CellValue(as_text(node.ny)));
     ws.set_value(row, 2, sheet_number(node.uhom.value_or(0.0)));
     ws.set_value(row, 3, sheet_voltage(node));
     ws.set_value(row, 4, RangeU::_apply_names(node));
@@ -256,12 +254,8 @@ std::optional<WordTablesByYear> RangeU::build_word_tables_by_year() {
   const auto names = model_names();
   const auto by_year = nodes_by_year(nodes, names);
   WordTablesByYear tables;
-  if (by_year.size() <= 1) {
-    if (auto table = word_table(nodes, names, {})) tables.emplace(by_year.begin()->first, std::move(*table));
-  } else {
-    for (const auto& [year, rows] : by_year)
-      if (auto table = word_table(rows, names, {})) tables.emplace(year, std::move(*table));
-  }
+  for (const auto& [year, rows] : by_year)
+    if (auto table = word_table(rows, names, {})) tables.emplace(year, std::move(*table));
   if (tables.empty()) return std::nullopt;
   return tables;
 }

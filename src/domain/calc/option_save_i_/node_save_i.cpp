@@ -25,8 +25,6 @@ const auto& node_save_i_logger() {
 
 constexpr const char* kCurrent = "I_макс_узла,А";
 constexpr const char* kName = "Контролируемые элементы";
-
-std::string text_of(const Value& value) { return is_empty(value) ? std::string() : as_text(value); }
 double number_of(const Value& value) { return is_number(value) ? as_double(value) : 0.0; }
 
 }  // namespace
@@ -43,9 +41,9 @@ NodeSaveI::NodeSaveI(rastr::RastrModelGOST& rm)
   std::map<std::int64_t, std::string> names;
   for (const Row& row : rows) {
     const std::int64_t ny = as_int(row.at(0));
-    const std::string dname = text_of(row.at(2));
+    const std::string dname = as_text(row.at(2));
     nodes_.push_back(ny);
-    names[ny] = text::strip(dname).empty() ? text_of(row.at(1)) : dname;
+    names[ny] = text::strip(dname).empty() ? as_text(row.at(1)) : dname;
   }
   calculator_ = std::make_unique<NodeCurrentCalculator>(nodes_, names, "ib", "ie", node_save_i_logger());
   builder_ = std::make_unique<NodeResultBuilder>(nodes_, names, kName, kCurrent, *calculator_);
@@ -130,18 +128,11 @@ void export_node_save_i_reports(SaveReportsArguments arguments) {
   }
   if (arguments.path_xl_main.empty()) arguments.path_xl_main = default_main_workbook();
   if (arguments.path_xl_other.empty()) arguments.path_xl_other = default_other_workbook();
-  const SaveTableFamily& family = NodeSaveI::all_save_node_table();
-  const std::string names[] = {family.max->NAME_SHEET, family.min->NAME_SHEET, family.pattern->NAME_SHEET};
-  for (std::size_t i = 0; i < 3; ++i) {
-    try {
-      write_family_table(family, i, arguments);
-      VLOG_INFO(node_save_i_logger(), "Создана таблица {}", names[i]);
-    } catch (const std::exception& e) {
-      const std::string message = "Ошибка создания таблицы " + names[i] + ": " + e.what();
-      VLOG_ERROR(node_save_i_logger(), "{}\n{}", message, format_traceback(e));
-      CalcMessagesCollector::add(CATEGORY_WARNING, "Выбор оборудования", message);
-    }
-  }
+  write_family(NodeSaveI::all_save_node_table(), arguments, node_save_i_logger(),
+               [](const std::string& message, const std::exception& e) {
+                 VLOG_ERROR(node_save_i_logger(), "{}\n{}", message, format_traceback(e));
+                 CalcMessagesCollector::add(CATEGORY_WARNING, "Выбор оборудования", message);
+               });
 }
 
 }  // namespace velto

@@ -24,8 +24,6 @@ using namespace save_i_detail;
 constexpr const char* kNodeSheet = "Узлы";
 constexpr const char* kNodeSuffix = "(токовая загрузка узлов)";
 
-std::string table_save_text(const Value& value) { return is_empty(value) ? std::string() : as_text(value); }
-
 void merge_clearing(xlsx::Worksheet& ws, std::string_view block) {
   const auto range = xlsx::CellRangeRef::parse(block);
   ws.merge(range);
@@ -85,7 +83,7 @@ DataTable TablePatternSaveBase::table_rows(const PatternTableOptions& options) c
   std::vector<std::string> codes(n);
   if (n > 0) {
     const std::size_t code_column = rows.position("Номер СРС");
-    for (std::size_t r = 0; r < n; ++r) codes[r] = table_save_text(rows.at(r, code_column));
+    for (std::size_t r = 0; r < n; ++r) codes[r] = as_text(rows.at(r, code_column));
   }
   const bool show_code = USER.calc.show_number_srs;
   const bool show_picture = USER.calc.show_number_drawing;
@@ -98,13 +96,13 @@ DataTable TablePatternSaveBase::table_rows(const PatternTableOptions& options) c
 
   std::vector<SeasonRow> winter, summer;
   for (std::size_t r = 0; r < n; ++r) {
-    const std::string season = table_save_text(rows.at(r, "Сезон"));
+    const std::string season = as_text(rows.at(r, "Сезон"));
     std::vector<SeasonRow>* side = season == "зимний" ? &winter : season == "летний" ? &summer : nullptr;
     if (!side) continue;  // the flood season stays out of the table
     const Value current = rows.at(r, I_MAX_COLUMN);
-    side->push_back({table_save_text(rows.at(r, KEY_COLUMN)), table_save_text(rows.at(r, NAME_CONTROL_COLUMN)),
+    side->push_back({as_text(rows.at(r, KEY_COLUMN)), as_text(rows.at(r, NAME_CONTROL_COLUMN)),
                      is_number(current) ? Value{static_cast<std::int64_t>(text::round_half_even(as_double(current)))} : Value{},
-                     sru_text(table_save_text(rows.at(r, "Наименование режима")), table_save_text(rows.at(r, "Наименование СРС")),
+                     sru_text(as_text(rows.at(r, "Наименование режима")), as_text(rows.at(r, "Наименование СРС")),
                               codes[r], show_code),
                      pictures[r]});
   }
@@ -185,9 +183,9 @@ std::vector<std::string> picture_numbers(const std::vector<std::string>& codes, 
   const DataTable drawings = TableNumDrawingsDB::get_df();
   std::unordered_map<std::string, std::string> by_code;
   for (std::size_t r = 0; r < drawings.row_count(); ++r) {
-    const std::string code = table_save_text(drawings.at(r, "Код модели")) + "." + table_save_text(drawings.at(r, "comb_id")) + "." +
-                             table_save_text(drawings.at(r, "action_id"));
-    by_code.emplace(code, table_save_text(drawings.at(r, "Номер рисунка")));
+    const std::string code = as_text(drawings.at(r, "Код модели")) + "." + as_text(drawings.at(r, "comb_id")) + "." +
+                             as_text(drawings.at(r, "action_id"));
+    by_code.emplace(code, as_text(drawings.at(r, "Номер рисунка")));
   }
   for (std::size_t i = 0; i < codes.size(); ++i) {
     const auto it = by_code.find(codes[i]);
