@@ -297,10 +297,6 @@ std::optional<WordTablesByYear> BalanceQ::build_word_tables_by_year() {
   if (records.empty()) return std::nullopt;
   const auto by_year = records_by_year(records);
   WordTablesByYear tables;
-  if (by_year.size() <= 1) {
-    tables.emplace(by_year.begin()->first, word_table(records, {}));
-    return tables;
-  }
   for (const auto& [year, rows] : by_year) tables.emplace(year, word_table(rows, {}));
   return tables;
 }
