@@ -11,9 +11,8 @@
 #include "core/xlsx/worksheet.h"
 
 namespace velto {
-namespace {
 
-xlsx::CellValue to_cell(const Value& v) {
+xlsx::CellValue to_cell_value(const Value& v) {
   struct Visitor {
     xlsx::CellValue operator()(std::monostate) const { return {}; }
     xlsx::CellValue operator()(bool b) const { return b; }
@@ -23,6 +22,8 @@ xlsx::CellValue to_cell(const Value& v) {
   };
   return std::visit(Visitor{}, v);
 }
+
+namespace {
 
 // Titles and labels: bold in the font the body cells show (the workbook's own), thin borders, centred at
 // the top. A font without a name is drawn in whatever the reader falls back to.
@@ -135,7 +136,7 @@ void write_table_to_sheet(xlsx::Worksheet& ws, const DataTable& table, const Exc
       for (const auto& n : labels.level_names()) named = named || !n.empty();
       if (named) put_label_names(row);
       for (std::size_t j = 0; j < table.column_count(); ++j)
-        put(row, data_col + static_cast<std::uint32_t>(j), to_cell(table.key(j)[0]), heading);
+        put(row, data_col + static_cast<std::uint32_t>(j), to_cell_value(table.key(j)[0]), heading);
       ++row;
     } else {
       for (std::size_t level = 0; level < levels; ++level) {
@@ -145,7 +146,7 @@ void write_table_to_sheet(xlsx::Worksheet& ws, const DataTable& table, const Exc
           if (!name.empty()) put(r, data_col - 1, name, heading);
         }
         for (std::size_t j = 0; j < table.column_count(); ++j)
-          put(r, data_col + static_cast<std::uint32_t>(j), to_cell(table.key(j)[level]), heading);
+          put(r, data_col + static_cast<std::uint32_t>(j), to_cell_value(table.key(j)[level]), heading);
         if (level + 1 < levels) merge_heading_runs(ws, table, level, r, data_col);
       }
       row += static_cast<std::uint32_t>(levels);
@@ -157,7 +158,7 @@ void write_table_to_sheet(xlsx::Worksheet& ws, const DataTable& table, const Exc
   const bool format_reals = options.float_format.has_value();
   for (std::size_t r = 0; r < table.row_count(); ++r) {
     const auto sheet_row = data_row + static_cast<std::uint32_t>(r);
-    for (std::uint32_t l = 0; l < label_columns; ++l) put(sheet_row, first_col + l, to_cell(labels.label(r, l)), heading);
+    for (std::uint32_t l = 0; l < label_columns; ++l) put(sheet_row, first_col + l, to_cell_value(labels.label(r, l)), heading);
     for (std::size_t j = 0; j < table.column_count(); ++j) {
       const Column& column = table.column(j);
       const auto c = data_col + static_cast<std::uint32_t>(j);
@@ -175,7 +176,7 @@ void write_table_to_sheet(xlsx::Worksheet& ws, const DataTable& table, const Exc
           if (const auto* d = std::get_if<double>(&v); d && format_reals)
             ws.set_value(sheet_row, c, apply_float_format(*options.float_format, *d));
           else
-            ws.set_value(sheet_row, c, to_cell(v));
+            ws.set_value(sheet_row, c, to_cell_value(v));
           break;
         }
       }

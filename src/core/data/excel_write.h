@@ -12,6 +12,7 @@
 
 #include "core/fs/path_arg.h"
 #include "core/table/data_table.h"
+#include "core/xlsx/cell_value.h"
 
 namespace velto {
 
@@ -19,6 +20,9 @@ namespace xlsx {
 class Workbook;
 class Worksheet;
 }
+
+// The cell of a table value: empty stays empty, bool, integer, real and text keep their kind.
+xlsx::CellValue to_cell_value(const Value& value);
 
 // Sheet names and their tables, in writing order; a null table is skipped like an empty one.
 using SheetTables = std::vector<std::pair<std::string, const DataTable*>>;

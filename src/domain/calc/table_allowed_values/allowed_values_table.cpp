@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/data/excel_write.h"
 #include "core/log/log.h"
 #include "core/office/workbook_service.h"
 #include "core/text/case.h"
@@ -106,8 +107,11 @@ void fill_sheet(xlsx::Worksheet& ws, const BranchType& type, const std::vector<B
   // One row per branch key, named by its first stored row, ordered by name without case.
   std::vector<std::string> keys;
   std::map<std::string, std::string> names;
-  for (const BranchRow& row : rows)
+  std::map<std::string, std::vector<const BranchRow*>> rows_by_key;
+  for (const BranchRow& row : rows) {
     if (names.emplace(row.s_key, row.display_name).second) keys.push_back(row.s_key);
+    rows_by_key[row.s_key].push_back(&row);
+  }
   std::stable_sort(keys.begin(), keys.end(), [&](const std::string& a, const std::string& b) {
     return text::to_lower(names[a]) < text::to_lower(names[b]);
   });
@@ -119,13 +123,13 @@ void fill_sheet(xlsx::Worksheet& ws, const BranchType& type, const std::vector<B
     ws.set_value(r, 3, names[key]);
     for (std::size_t t = 0; t < temperatures.size(); ++t) {
       std::vector<ModelValue> i_dop, i_dop_av;
-      for (const BranchRow& row : rows) {
-        if (row.s_key != key || !(row.temperature == temperatures[t])) continue;
-        i_dop.push_back({row.i_dop, row.file_name});
-        i_dop_av.push_back({row.i_dop_av, row.file_name});
+      for (const BranchRow* row : rows_by_key[key]) {
+        if (!(row->temperature == temperatures[t])) continue;
+        i_dop.push_back({row->i_dop, row->file_name});
+        i_dop_av.push_back({row->i_dop_av, row->file_name});
       }
-      ws.set_value(r, static_cast<std::uint32_t>(4 + 2 * t), to_cell(aggregate_values_by_rm(i_dop)));
-      ws.set_value(r, static_cast<std::uint32_t>(5 + 2 * t), to_cell(aggregate_values_by_rm(i_dop_av)));
+      ws.set_value(r, static_cast<std::uint32_t>(4 + 2 * t), to_cell_value(aggregate_values_by_rm(i_dop)));
+      ws.set_value(r, static_cast<std::uint32_t>(5 + 2 * t), to_cell_value(aggregate_values_by_rm(i_dop_av)));
     }
     ++r;
   }

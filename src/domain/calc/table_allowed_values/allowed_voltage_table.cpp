@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/data/excel_write.h"
 #include "core/log/log.h"
 #include "core/office/workbook_service.h"
 #include "core/text/number_text.h"
@@ -101,7 +102,7 @@ void fill_sheet(xlsx::Worksheet& ws, const std::vector<NodeRow>& rows) {
       if (!departs(values, cls)) continue;
       ws.set_value(r, 1, ny);
       ws.set_value(r, 2, node_rows.front()->display_name);
-      for (std::size_t i = 0; i < values.size(); ++i) ws.set_value(r, static_cast<std::uint32_t>(3 + i), to_cell(values[i]));
+      for (std::size_t i = 0; i < values.size(); ++i) ws.set_value(r, static_cast<std::uint32_t>(3 + i), to_cell_value(values[i]));
       ++r;
     }
   }

@@ -18,20 +18,12 @@ double number_or_zero(const Value& value) {
   return std::isnan(number) ? 0.0 : number;
 }
 
-Value text_or_empty(const Value& value) { return Value{is_empty(value) ? std::string() : as_text(value)}; }
+Value text_or_empty(const Value& value) { return Value{as_text(value)}; }
 
 std::string display_name(const Value& dname, const Value& name) {
-  const std::string shown = is_empty(dname) ? std::string() : as_text(dname);
+  const std::string shown = as_text(dname);
   if (!text::strip(shown).empty()) return shown;
-  return is_empty(name) ? std::string() : as_text(name);
-}
-
-xlsx::CellValue to_cell(const Value& value) {
-  if (is_empty(value)) return {};
-  if (is_bool(value)) return as_bool(value);
-  if (is_int(value)) return as_int(value);
-  if (is_double(value)) return as_double(value);
-  return as_text(value);
+  return as_text(name);
 }
 
 }  // namespace velto::allowed_values

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "core/value/value.h"
-#include "core/xlsx/cell_value.h"
 
 namespace velto {
 namespace rastr {
@@ -26,7 +25,6 @@ double number_or_zero(const Value& value);
 Value text_or_empty(const Value& value);
 // dname when it is not blank, else name.
 std::string display_name(const Value& dname, const Value& name);
-xlsx::CellValue to_cell(const Value& value);
 
 }  // namespace allowed_values
 }  // namespace velto
