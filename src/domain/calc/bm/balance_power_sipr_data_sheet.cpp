@@ -36,26 +36,26 @@ void copy_row(const xlsx::Worksheet& source, std::uint32_t from, xlsx::Worksheet
 
 bool copy_sipr_entry_from_file(xlsx::Workbook& wb, const std::filesystem::path& sipr_source_path,
                                std::string_view entry_name) {
-  std::size_t header = 0;
-  std::optional<std::size_t> entry_row;
+  xlsx::Workbook source_book = xlsx::Workbook::create();
   try {
-    std::tie(header, entry_row) = get_sipr_header_and_entry_row(sipr_source_path, entry_name);
+    source_book = WorkbookService::load(sipr_source_path, true);
   } catch (const FileNotFoundError&) {
     balance_power_sipr_data_sheet_logger()->warn("Файл СИПР для вкладки «Данные СИПР» не найден: {}", sipr_source_path.string());
     return false;
+  } catch (const std::exception& error) {
+    balance_power_sipr_data_sheet_logger()->warn("Файл СИПР «{}» не удалось открыть как Excel: {}", sipr_source_path.string(), error.what());
+    return false;
+  }
+  std::size_t header = 0;
+  std::optional<std::size_t> entry_row;
+  try {
+    std::tie(header, entry_row) = get_sipr_header_and_entry_row(sheet_rows(source_book), entry_name);
   } catch (const std::exception& error) {
     balance_power_sipr_data_sheet_logger()->warn("Не удалось прочитать структуру файла СИПР «{}»: {}", sipr_source_path.string(), error.what());
     return false;
   }
   if (!entry_row) {
     balance_power_sipr_data_sheet_logger()->warn("Запись «{}» не найдена в файле СИПР", entry_name);
-    return false;
-  }
-  xlsx::Workbook source_book = xlsx::Workbook::create();
-  try {
-    source_book = WorkbookService::load(sipr_source_path, true);
-  } catch (const std::exception& error) {
-    balance_power_sipr_data_sheet_logger()->warn("Файл СИПР «{}» не удалось открыть как Excel: {}", sipr_source_path.string(), error.what());
     return false;
   }
   const xlsx::Worksheet& source = source_book.sheet(source_book.active_sheet());

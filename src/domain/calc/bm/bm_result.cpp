@@ -54,20 +54,6 @@ std::vector<std::string> texts_member(const Json& object, const char* key) {
 
 }  // namespace
 
-bool operator==(const BalancePowerEntry& a, const BalancePowerEntry& b) {
-  return a.name == b.name && a.energy_consumption == b.energy_consumption &&
-         a.max_power_consumption == b.max_power_consumption && a.installed_capacity == b.installed_capacity &&
-         a.fact_year_labels == b.fact_year_labels && a.fact_energy_last2 == b.fact_energy_last2 &&
-         a.fact_max_power_last2 == b.fact_max_power_last2;
-}
-
-bool operator==(const BmCalculationResult& a, const BmCalculationResult& b) {
-  return a.oes_name == b.oes_name && a.coeff_name == b.coeff_name && a.coeff_and_temp_name == b.coeff_and_temp_name &&
-         a.balance_power_sipr_name == b.balance_power_sipr_name && a.year_columns == b.year_columns &&
-         a.bp_entry == b.bp_entry && a.rows == b.rows && a.coeff_summary == b.coeff_summary &&
-         a.chain_descriptions == b.chain_descriptions;
-}
-
 std::string bm_result_to_json(const BmCalculationResult& result) {
   Json out = Json::object();
   out["oes_name"] = result.oes_name;

@@ -25,10 +25,9 @@ struct BmCalculationResult {
   std::vector<BalancePowerRow> rows;
   CoeffSummary coeff_summary;
   std::vector<std::string> chain_descriptions;
-};
 
-bool operator==(const BalancePowerEntry& a, const BalancePowerEntry& b);
-bool operator==(const BmCalculationResult& a, const BmCalculationResult& b);
+  bool operator==(const BmCalculationResult&) const = default;
+};
 
 // The JSON text of the file and back (ValueError for text that is no JSON object).
 std::string bm_result_to_json(const BmCalculationResult& result);

@@ -85,6 +85,8 @@ struct BalancePowerEntry {
   std::vector<std::string> fact_year_labels;       // at most the last two fact years
   std::vector<MaybeNumber> fact_energy_last2;
   std::vector<MaybeNumber> fact_max_power_last2;
+
+  bool operator==(const BalancePowerEntry&) const = default;
 };
 
 struct BalancePowerSiprData {

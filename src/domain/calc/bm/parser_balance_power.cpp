@@ -187,7 +187,11 @@ BalancePowerSiprData parse_balance_power_sipr(const std::filesystem::path& path)
 
 std::pair<std::size_t, std::optional<std::size_t>> get_sipr_header_and_entry_row(const std::filesystem::path& path,
                                                                                  std::string_view entry_name) {
-  const SheetRows rows = read_active_sheet(path);
+  return get_sipr_header_and_entry_row(read_active_sheet(path), entry_name);
+}
+
+std::pair<std::size_t, std::optional<std::size_t>> get_sipr_header_and_entry_row(const SheetRows& rows,
+                                                                                 std::string_view entry_name) {
   const std::size_t header = find_header_row(rows);
   std::optional<std::size_t> found;
   for_each_entity(rows, header, [&](std::size_t first, const std::string& name) {

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "domain/calc/bm/models.h"
+#include "domain/calc/bm/sheet_rows.h"
 
 namespace velto::bm {
 
@@ -22,6 +23,9 @@ BalancePowerSiprData parse_balance_power_sipr(const std::filesystem::path& path)
 
 // Header row and first row of the entity whose cleaned name is `entry_name` (none when absent), from 0.
 std::pair<std::size_t, std::optional<std::size_t>> get_sipr_header_and_entry_row(const std::filesystem::path& path,
+                                                                                 std::string_view entry_name);
+// The same from the rows of the SIPR sheet already read.
+std::pair<std::size_t, std::optional<std::size_t>> get_sipr_header_and_entry_row(const SheetRows& rows,
                                                                                  std::string_view entry_name);
 
 // Column A of the SIPR workbook without its footnote mark and superscripts.
