@@ -19,17 +19,8 @@ const auto& drawings_export_service_logger() {
   return log;
 }
 
-std::string export_cell_text(const Value& value) { return is_empty(value) ? std::string() : as_text(value); }
-
 std::string join_trimmed(std::initializer_list<std::string_view> pieces) {
-  std::string out;
-  bool first = true;
-  for (std::string_view piece : pieces) {
-    if (!first) out += ' ';
-    out += piece;
-    first = false;
-  }
-  return std::string(text::strip(out));
+  return std::string(text::strip(text::join(pieces, " ")));
 }
 
 }  // namespace
@@ -50,8 +41,8 @@ NamingData DrawingsExportService::_load_breach_manager_and_comb_series(const Dra
     const auto name = combinations.find(column_key(key.name_srs));
     for (const RowView row : combinations)
       data.combinations.emplace(std::pair{as_int(row[rm]), as_int(row[comb])},
-                                std::pair{type ? export_cell_text(row[*type]) : std::string(),
-                                          name ? export_cell_text(row[*name]) : std::string()});
+                                std::pair{type ? as_text(row[*type]) : std::string(),
+                                          name ? as_text(row[*name]) : std::string()});
   }
   std::set<std::int64_t> rm_ids;
   for (const DrawingRow& row : frame) rm_ids.insert(row.rm_id);
