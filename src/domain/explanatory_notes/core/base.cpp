@@ -181,4 +181,12 @@ std::vector<std::string> ExplanatoryNoteBase::add_punctuation(const std::vector<
   return out;
 }
 
+std::shared_ptr<SectionBase> landscape_page_section(bool portrait_after) {
+  SectionOptions options;
+  options.page_break_before = true;
+  options.orientation = "landscape";
+  if (portrait_after) options.orientation_after = "portrait";
+  return std::make_shared<SectionBase>("", 5, options);
+}
+
 }  // namespace velto::notes

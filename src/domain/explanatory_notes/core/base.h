@@ -83,6 +83,10 @@ class SectionBase : public ISection {
   std::string to_string() const;
 };
 
+// An untitled section (heading level 5) on a landscape page of its own; with `portrait_after` the
+// pages after it turn back to portrait.
+std::shared_ptr<SectionBase> landscape_page_section(bool portrait_after = false);
+
 // A paragraph item from one input: a mapping keeps only the known keys, anything else is its text.
 Node make_paragraph_item(const Node& input, bool bold = false, bool italic = false);
 

@@ -44,10 +44,7 @@ std::string voltage_text(std::int64_t min_kv, std::string_view tables_ref, std::
 
 // A table on a landscape page of its own, without a heading.
 std::shared_ptr<SectionBase> table_subsection(Node table, const std::string& caption) {
-  SectionOptions options;
-  options.page_break_before = true;
-  options.orientation = "landscape";
-  auto subsection = std::make_shared<SectionBase>("", 5, options);
+  auto subsection = landscape_page_section();
   table.set("caption", caption);
   subsection->add_table(std::move(table));
   return subsection;

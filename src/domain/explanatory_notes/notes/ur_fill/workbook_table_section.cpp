@@ -3,11 +3,7 @@
 namespace velto::notes {
 
 std::shared_ptr<SectionBase> workbook_table_section(const ExcelTableData& table, const std::string& caption, bool last) {
-  SectionOptions options;
-  options.page_break_before = true;
-  options.orientation = "landscape";
-  if (last) options.orientation_after = "portrait";
-  auto section = std::make_shared<SectionBase>("", 5, options);
+  auto section = landscape_page_section(last);
   section->add_table(table.to_table_item(caption));
   return section;
 }

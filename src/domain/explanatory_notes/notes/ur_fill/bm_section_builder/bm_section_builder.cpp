@@ -20,6 +20,27 @@
 namespace velto::notes {
 namespace {
 
+struct SheetTable {
+  std::string sheet_name;
+  std::string caption;
+  std::vector<std::string> headers;
+  std::vector<std::vector<std::string>> rows;
+};
+
+struct ChartData {
+  std::vector<std::string> years_ee;
+  std::vector<std::optional<double>> vals_ee;
+  std::vector<std::string> years_power;
+  std::vector<std::optional<double>> vals_power;
+};
+
+struct ChartPaths {
+  std::optional<std::filesystem::path> path_ee;
+  std::optional<std::filesystem::path> path_power;
+  std::string caption_ee;
+  std::string caption_power;
+};
+
 const std::shared_ptr<spdlog::logger>& bm_section_builder_logger() {
   static const auto instance = log::get("velto.domain.explanatory_notes.bm_section_builder");
   return instance;
@@ -75,6 +96,15 @@ std::optional<SheetTable> read_sheet(const xlsx::Worksheet& ws) {
     table.rows.pop_back();
   if (table.headers.empty() || table.rows.empty()) return std::nullopt;
   return table;
+}
+
+// Every sheet of the workbook that reads as a table (header "Наименование", at least one row).
+std::vector<SheetTable> read_bm_sheet_tables(const std::filesystem::path& workbook) {
+  std::vector<SheetTable> tables;
+  xlsx::Workbook wb = WorkbookService::load(workbook, true);
+  for (const std::string& name : wb.sheet_names())
+    if (auto table = read_sheet(wb.sheet(name))) tables.push_back(std::move(*table));
+  return tables;
 }
 
 const SheetTable* find_table(const std::vector<SheetTable>& tables, std::string_view name) {
@@ -198,14 +228,6 @@ std::string section_title(const AppendixBase& appendix) {
   return title;
 }
 
-// A page of its own, landscape, without title.
-std::shared_ptr<SectionBase> page() {
-  SectionOptions options;
-  options.page_break_before = true;
-  options.orientation = "landscape";
-  return std::make_shared<SectionBase>("", 5, options);
-}
-
 Node table_item(const SheetTable& table, const std::string& caption) {
   Node headers = Node::list();
   for (const std::string& header : table.headers) headers.push_back(header);
@@ -278,7 +300,7 @@ class Builder {
     for (const std::string& paragraph : content.paragraphs) section->add_paragraph(paragraph);
     std::vector<std::shared_ptr<SectionBase>> pages;
     for (std::size_t i = 0; i < content.tables.size(); ++i) {
-      auto table_page = page();
+      auto table_page = landscape_page_section();
       table_page->add_table(table_item(*content.tables[i].first, content.tables[i].second));
       pages.push_back(table_page);
       const std::optional<std::filesystem::path>& figure = i == 0 ? content.charts.path_ee
@@ -286,7 +308,7 @@ class Builder {
                                                                   : std::optional<std::filesystem::path>();
       const std::string& caption = i == 0 ? content.charts.caption_ee : content.charts.caption_power;
       if (i < 2 && figure) {
-        auto figure_page = page();
+        auto figure_page = landscape_page_section();
         figure_page->add_image(Node::map({{"path", text::path_text(*figure)}, {"caption", caption}}));
         pages.push_back(figure_page);
       }
@@ -483,14 +505,6 @@ class Builder {
 };
 
 }  // namespace
-
-std::vector<SheetTable> read_bm_sheet_tables(const std::filesystem::path& workbook) {
-  std::vector<SheetTable> tables;
-  xlsx::Workbook wb = WorkbookService::load(workbook, true);
-  for (const std::string& name : wb.sheet_names())
-    if (auto table = read_sheet(wb.sheet(name))) tables.push_back(std::move(*table));
-  return tables;
-}
 
 DiffResult diff_pct(std::optional<double> value_new, std::optional<double> value_old) {
   if (!value_new || !value_old || *value_old == 0) return {"увеличение", "_", "_", "выше"};

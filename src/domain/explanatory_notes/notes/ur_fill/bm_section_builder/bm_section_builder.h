@@ -16,27 +16,6 @@ namespace velto::notes {
 class AppendixManager;
 class SectionBase;
 
-struct SheetTable {
-  std::string sheet_name;
-  std::string caption;
-  std::vector<std::string> headers;
-  std::vector<std::vector<std::string>> rows;
-};
-
-struct ChartData {
-  std::vector<std::string> years_ee;
-  std::vector<std::optional<double>> vals_ee;
-  std::vector<std::string> years_power;
-  std::vector<std::optional<double>> vals_power;
-};
-
-struct ChartPaths {
-  std::optional<std::filesystem::path> path_ee;
-  std::optional<std::filesystem::path> path_power;
-  std::string caption_ee;
-  std::string caption_power;
-};
-
 struct DiffResult {
   std::string direction;
   std::string abs_diff;
@@ -90,8 +69,6 @@ class BmSectionBuilder {
   std::shared_ptr<SectionBase> build(const AppendixManager& appendix_manager, const BmNoteInputs& inputs) const;
 };
 
-// Every sheet of the workbook that reads as a table (header "Наименование", at least one row).
-std::vector<SheetTable> read_bm_sheet_tables(const std::filesystem::path& workbook);
 // The comparison of a new value with an old one, in words.
 DiffResult diff_pct(std::optional<double> value_new, std::optional<double> value_old);
 // "2025–2031 гг", "2025 г" or "_".
