@@ -19,6 +19,33 @@ auto inkscape_service_logger() {
 
 constexpr const char* kOperation = "SVG -> EMF";
 
+void log_inkscape_exception(const std::exception& e) {
+  VLOG_ERROR(inkscape_service_logger(), "Inkscape {}: исключение - {}\n{}", kOperation, e.what(), format_traceback(e));
+}
+
+// One run of Inkscape with its outcome logged; never raises. `success_note` follows "успешно" in the log.
+bool run_inkscape(const std::vector<std::string>& argv, std::chrono::seconds timeout, const std::string& success_note) {
+  try {
+    VLOG_DEBUG(inkscape_service_logger(), "Выполнение команды Inkscape: {}", text::join(argv, " "));
+    const process::ProgramRun run = process::run_program(argv, timeout);
+    if (run.timed_out()) {
+      VLOG_ERROR(inkscape_service_logger(), "Inkscape {}: превышено время ожидания ({}s)", kOperation, timeout.count());
+      return false;
+    }
+    if (*run.exit_code == 0) {
+      VLOG_INFO(inkscape_service_logger(), "Inkscape {}: успешно{}", kOperation, success_note);
+      return true;
+    }
+    VLOG_ERROR(inkscape_service_logger(), "Inkscape {}: ошибка (код {})", kOperation, *run.exit_code);
+    if (!text::strip(run.errors).empty()) VLOG_ERROR(inkscape_service_logger(), "Stderr: {}", text::strip(run.errors));
+    if (!text::strip(run.output).empty()) VLOG_DEBUG(inkscape_service_logger(), "Stdout: {}", text::strip(run.output));
+    return false;
+  } catch (const std::exception& e) {
+    log_inkscape_exception(e);
+    return false;
+  }
+}
+
 }  // namespace
 
 InkscapeConfig::InkscapeConfig(const std::string& inkscape_path) {
@@ -48,25 +75,12 @@ bool InkscapeConverter::svg_to_emf(const std::filesystem::path& svg_path, const 
   if (timeout.count() <= 0) timeout = std::chrono::seconds(TIMEOUT_SECONDS);
   try {
     // Absolute paths: a file name starting with "-" cannot pass for an option.
-    const std::vector<std::string> argv = {text::path_text(config_.path()), "--export-type=emf",
-                                           "--export-filename=" + text::path_text(std::filesystem::absolute(emf_path)),
-                                           text::path_text(std::filesystem::absolute(svg_path))};
-    VLOG_DEBUG(inkscape_service_logger(), "Выполнение команды Inkscape: {}", text::join(argv, " "));
-    const process::ProgramRun run = process::run_program(argv, timeout);
-    if (run.timed_out()) {
-      VLOG_ERROR(inkscape_service_logger(), "Inkscape {}: превышено время ожидания ({}s)", kOperation, timeout.count());
-      return false;
-    }
-    if (*run.exit_code == 0) {
-      VLOG_INFO(inkscape_service_logger(), "Inkscape {}: успешно", kOperation);
-      return true;
-    }
-    VLOG_ERROR(inkscape_service_logger(), "Inkscape {}: ошибка (код {})", kOperation, *run.exit_code);
-    if (!text::strip(run.errors).empty()) VLOG_ERROR(inkscape_service_logger(), "Stderr: {}", text::strip(run.errors));
-    if (!text::strip(run.output).empty()) VLOG_DEBUG(inkscape_service_logger(), "Stdout: {}", text::strip(run.output));
-    return false;
+    return run_inkscape({text::path_text(config_.path()), "--export-type=emf",
+                         "--export-filename=" + text::path_text(std::filesystem::absolute(emf_path)),
+                         text::path_text(std::filesystem::absolute(svg_path))},
+                        timeout, "");
   } catch (const std::exception& e) {
-    VLOG_ERROR(inkscape_service_logger(), "Inkscape {}: исключение - {}\n{}", kOperation, e.what(), format_traceback(e));
+    log_inkscape_exception(e);
     return false;
   }
 }
@@ -85,24 +99,7 @@ bool InkscapeConverter::batch_svg_to_emf(const std::vector<std::filesystem::path
   if (svg_paths.empty()) return true;
   if (timeout.count() <= 0) timeout = std::chrono::seconds(TIMEOUT_SECONDS);
   timeout += std::chrono::seconds(5 * static_cast<long>(svg_paths.size()));
-  try {
-    VLOG_DEBUG(inkscape_service_logger(), "Выполнение команды Inkscape: {}", text::join(argv, " "));
-    const process::ProgramRun run = process::run_program(argv, timeout);
-    if (run.timed_out()) {
-      VLOG_ERROR(inkscape_service_logger(), "Inkscape {}: превышено время ожидания ({}s)", kOperation, timeout.count());
-      return false;
-    }
-    if (*run.exit_code == 0) {
-      VLOG_INFO(inkscape_service_logger(), "Inkscape {}: успешно ({} рис.)", kOperation, svg_paths.size());
-      return true;
-    }
-    VLOG_ERROR(inkscape_service_logger(), "Inkscape {}: ошибка (код {})", kOperation, *run.exit_code);
-    if (!text::strip(run.errors).empty()) VLOG_ERROR(inkscape_service_logger(), "Stderr: {}", text::strip(run.errors));
-    return false;
-  } catch (const std::exception& e) {
-    VLOG_ERROR(inkscape_service_logger(), "Inkscape {}: исключение - {}\n{}", kOperation, e.what(), format_traceback(e));
-    return false;
-  }
+  return run_inkscape(argv, timeout, " (" + std::to_string(svg_paths.size()) + " рис.)");
 }
 
 }  // namespace velto::dxf

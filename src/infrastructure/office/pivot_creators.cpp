@@ -32,7 +32,7 @@ PivotMethod FramePivotCreator::create_pivot(const std::string& name_sheet_data, 
 void FramePivotCreator::create_pivot_in(xlsx::Workbook& workbook, const std::string& name_sheet_data,
                                         const DataTable& data, PivotTaskConfig& task_config,
                                         const std::optional<std::string>& table_title, bool save_source_data) {
-  frame_pivot_into(workbook, name_sheet_data, data, task_config, !save_source_data, table_title, save_source_data);
+  frame_pivot_into(workbook, name_sheet_data, data, task_config, table_title, save_source_data);
   try {
     style_frame_pivot_sheet(workbook, task_config, style_options_);
   } catch (const std::exception& e) {

@@ -92,7 +92,7 @@ PivotMethod PivotRunner::execute(bool hide_sheet_data, const std::optional<std::
 }
 
 void frame_pivot_into(xlsx::Workbook& workbook, const std::string& name_sheet_data, const DataTable& data,
-                      PivotTaskConfig& config, bool hide_sheet_data, const std::optional<std::string>& title_table,
+                      PivotTaskConfig& config, const std::optional<std::string>& title_table,
                       bool save_source_data) {
   config.validate_columns(column_titles(data));
   try {
@@ -100,9 +100,6 @@ void frame_pivot_into(xlsx::Workbook& workbook, const std::string& name_sheet_da
   } catch (const PivotBuildError& e) {
     report_build_error(e, config);
   }
-  if (source_sheet_to_hide(PivotMethod::FRAME, hide_sheet_data, save_source_data) &&
-      workbook.has_sheet(name_sheet_data))
-    workbook.set_sheet_state(name_sheet_data, xlsx::SheetState::hidden);
 }
 
 PivotMethod choice_pivot(const std::string& name_sheet_data, const DataTable& data, const std::filesystem::path& path_xl,

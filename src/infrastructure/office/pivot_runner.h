@@ -47,8 +47,8 @@ PivotMethod choose_pivot_method(PivotMethod requested, std::size_t rows, const s
 // The static pivot into an open workbook that the caller saves, so that the pivots of one workbook share
 // one load and one save: checked and built as execute does with the FRAME method.
 void frame_pivot_into(xlsx::Workbook& workbook, const std::string& name_sheet_data, const DataTable& data,
-                      PivotTaskConfig& config, bool hide_sheet_data = false,
-                      const std::optional<std::string>& title_table = std::nullopt, bool save_source_data = true);
+                      PivotTaskConfig& config, const std::optional<std::string>& title_table = std::nullopt,
+                      bool save_source_data = true);
 
 // PivotRunner{...}.execute(...); a missing method means AUTO.
 PivotMethod choice_pivot(const std::string& name_sheet_data, const DataTable& data, const std::filesystem::path& path_xl,

@@ -15,10 +15,6 @@ std::string text_or_default(const DataPanel& panel, KeyPanelBRM key) {
   return panel_text(panel, enum_name(key));
 }
 
-bool split_by_year(const DataPanel& panel) {
-  const yaml::Node* value = panel.values().find(enum_name(KeyPanelBRM::SPLIT_BY_YEAR));
-  if (!value || !value->is_bool()) return enum_value(KeyPanelBRM::SPLIT_BY_YEAR).default_value.is_on();
-  return value->as_bool();
-}
+bool split_by_year(const DataPanel& panel) { return switch_of(panel, KeyPanelBRM::SPLIT_BY_YEAR); }
 
 }  // namespace velto::brm_panel

@@ -3,12 +3,12 @@
 // all_control, which the violation search reads.
 
 #include "application/go_tasks/base_go_task.h"
+#include "core/enum/enum.h"
+#include "vocabulary/constants/panels/panel_names.h"
 
 namespace velto::rastr {
 class RastrModelGOST;
 }
-#include "core/enum/enum.h"
-#include "vocabulary/constants/panels/panel_names.h"
 
 namespace velto {
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <map>
 
+#include "application/go_tasks/tasks/panel_text.h"
+#include "application/notes/note_panel_fields.h"
 #include "core/error/error.h"
 #include "core/fs/file.h"
 #include "core/log/log.h"
@@ -30,17 +32,6 @@ const auto& drawings_rm_task_logger() {
   static const auto log = velto::log::get("velto.application.go_tasks.drawings_rm");
   return log;
 }
-
-bool flag(const yaml::Node& values, KeyPanelDrawings key) {
-  const yaml::Node* value = values.find(enum_name(key));
-  return value && value->is_bool() && value->as_bool();
-}
-
-std::string text_value(const yaml::Node* value) {
-  return !value || value->is_null() || !value->is_scalar() ? std::string() : as_text(value->to_value());
-}
-
-std::string text_of(const yaml::Node& values, KeyPanelDrawings key) { return text_value(values.find(enum_name(key))); }
 
 // Takes the name by creating the file, so that two processes never choose the same one.
 bool create_exclusively(const std::filesystem::path& path) {
@@ -103,21 +94,23 @@ bool GoDrawingsRM::_loc_run(rastr::RastrModel& rm, IExchange& /*exchange*/) {
   std::filesystem::create_directories(folder);
   const DataPanel& panel = data_panel();
   const bool save_dxf = panel[enum_name(KeyPanelDrawings::SAVE_DXF)].as_bool();
-  const std::string parameters = text_value(&panel[enum_name(KeyPanelDrawings::DXF_PARAMETERS)]);
+  const std::string parameters = panel_text(panel[enum_name(KeyPanelDrawings::DXF_PARAMETERS)]);
   const auto base = free_picture_base(folder, rm.nm().name, save_dxf);
   if (save_dxf) {
     auto svg = base;
     svg += ".svg";
+    // A failed picture, or one refused by the overwrite question, leaves no empty placeholder behind.
+    const auto remove_empty_placeholder = [&svg] {
+      std::error_code ignored;
+      if (std::filesystem::file_size(svg, ignored) == 0) std::filesystem::remove(svg, ignored);
+    };
     try {
       drawings::Drawings::_save_in_pic(rm, base, parameters, 1.0, this);
     } catch (...) {
-      std::error_code ignored;
-      if (std::filesystem::file_size(svg, ignored) == 0) std::filesystem::remove(svg, ignored);
+      remove_empty_placeholder();
       throw;
     }
-    // A picture refused by the overwrite question leaves no empty placeholder behind.
-    std::error_code ignored;
-    if (std::filesystem::file_size(svg, ignored) == 0) std::filesystem::remove(svg, ignored);
+    remove_empty_placeholder();
   }
   DrawingsModelDB::add_df(DataTable::from_rows(
       {column_key(KeyModel::rm_id), column_key(FIELD_NAME_PANEL), column_key(FIELD_PATH_PIC)},
@@ -128,7 +121,7 @@ bool GoDrawingsRM::_loc_run(rastr::RastrModel& rm, IExchange& /*exchange*/) {
 void GoDrawingsRM::_loc_end_all_process(const DataPanel& panel) {
   VLOG_INFO(drawings_rm_task_logger(), "Создание рисунков");
   const yaml::Node& values = panel.values();
-  drawings::DrawingsNameEdit names{text_value(&panel[enum_name(KeyPanelDrawings::DRAWINGS_NAME_PATTERN)])};
+  drawings::DrawingsNameEdit names{panel_text(panel[enum_name(KeyPanelDrawings::DRAWINGS_NAME_PATTERN)])};
   std::vector<std::pair<std::int64_t, std::string>> pictures;
   if (DrawingsModelDB::availability()) {
     const DataTable stored = DrawingsModelDB::get_df();
@@ -159,14 +152,14 @@ void GoDrawingsRM::_loc_end_all_process(const DataPanel& panel) {
   drawings::Drawings::df_draw_to_xl(list, workbook, page, drawings::ListTitles::models());
   drawings::Drawings::add_macro(workbook);
 
-  if (!flag(values, KeyPanelDrawings::SAVE_DXF)) return;
+  if (!panel.flag(enum_name(KeyPanelDrawings::SAVE_DXF))) return;
   const std::string folder = text::path_text(text::to_path(pictures.front().second).parent_path());
   for (auto& figure : figures) figure.directory = folder;
   const std::string title = drawings::Drawings::docx_title(&values);
   const std::string name = docx_file_name(title.empty() ? panel.get_type_panel() : title,
-                                          text_of(values, KeyPanelDrawings::DOCX_FILE_SUFFIX));
+                                          panel_text(panel, enum_name(KeyPanelDrawings::DOCX_FILE_SUFFIX)));
   const auto appendix = drawings::Drawings::convert_drawings_to_docx(figures, name, page, &values);
-  if (flag(values, KeyPanelDrawings::SAVE_PDF) && appendix->output_path)
+  if (panel.flag(enum_name(KeyPanelDrawings::SAVE_PDF)) && appendix->output_path)
     drawings::Drawings::save_pdf_beside(*appendix->output_path);
 }
 

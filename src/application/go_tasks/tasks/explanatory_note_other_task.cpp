@@ -1,5 +1,7 @@
 #include "application/go_tasks/tasks/explanatory_note_other_task.h"
 
+#include <mutex>
+
 #include "application/notes/note_panel_fields.h"
 #include "core/concurrency/file_lock.h"
 #include "core/error/error.h"
@@ -46,11 +48,7 @@ class ChosenRunLockForDrawings {
     made_lock_file_ = !std::filesystem::exists(lock_path_, error);
     notes::install_situation_drawings([maker = previous_, path = lock_path_](const notes::SituationDrawingsRequest& request) {
       FileLock lock(path);
-      lock.lock();
-      struct Unlock {
-        FileLock& held;
-        ~Unlock() { held.unlock(); }
-      } unlock{lock};
+      const std::lock_guard<FileLock> held(lock);
       maker(request);
     });
   }

@@ -43,8 +43,7 @@ std::vector<stdfs::path> listed_paths(const DataPanel& panel) {
 }
 
 std::optional<stdfs::path> save_folder(const DataPanel& panel) {
-  const std::string stored = stored_text(panel, enum_name(KeyPanelChoiceFiles::SAVE_PATH));
-  const std::string_view save_path = text::strip(stored);
+  const std::string save_path = stripped_text(panel, enum_name(KeyPanelChoiceFiles::SAVE_PATH));
   if (save_path.empty()) return std::nullopt;
   return text::to_path(save_path);
 }

@@ -21,15 +21,10 @@ const auto& result_bm_task_logger() {
   return log;
 }
 
-bool flag_or(const DataPanel& panel, KeyPanelBM key, bool fallback) {
-  const yaml::Node* value = panel.values().find(enum_name(key));
-  return value && value->is_bool() ? value->as_bool() : fallback;
-}
-
 }  // namespace
 
-bool bm_from_sipr(const DataPanel& panel) { return flag_or(panel, KeyPanelBM::FROM_SIPR, true); }
-bool bm_from_rm(const DataPanel& panel) { return flag_or(panel, KeyPanelBM::FROM_RM, false); }
+bool bm_from_sipr(const DataPanel& panel) { return switch_of(panel, KeyPanelBM::FROM_SIPR); }
+bool bm_from_rm(const DataPanel& panel) { return switch_of(panel, KeyPanelBM::FROM_RM); }
 
 void ResultBM::prepare_before_processes() {
   const DataPanel& panel = data_panel();

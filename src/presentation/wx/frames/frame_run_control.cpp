@@ -125,7 +125,6 @@ void CommonAppFrame::do_run_calculate_in_threads() {
   for (const auto& card : workspace_->manager_tasks()->tasks) {
     const yaml::Node* disabled = card->value.find(disable_key);
     if (disabled != nullptr && disabled->is_bool() && disabled->as_bool()) continue;
-    card->build_contents();  // the red frames must show on every card judged
     if (!card->validate_all_fields()) failed += "\n— " + card->display_name();
   }
   if (!failed.empty()) {

@@ -7,6 +7,8 @@
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 #include "application/task/keys_task_panel.h"
 #include "application/task/task_panels.h"
 #include "card_fields.h"
@@ -21,25 +23,15 @@ constexpr auto UNBUILT_COLLAPSED_KEY = enum_name(KeysTaskPanel::VISIBILITY_PANEL
 
 class UnbuiltCardsTest : public WorkspaceTest {
  protected:
-  // Forty selection cards, each with its own note and count; `change` adjusts card i's values.
-  TaskPanels forty_cards(const std::function<void(int, yaml::Node&)>& change = {}) {
-    const yaml::Node defaults = insert(SELECTION).get_dict_task();
-    TaskPanels task;
-    for (int i = 0; i < 40; ++i) {
-      yaml::Node values = defaults;
-      values.set(std::string(UNBUILT_NOTE_KEY), "карточка " + std::to_string(i));
-      values.set("COUNT", 1 + i);
-      if (change) change(i, values);
-      task.add(std::to_string(i) + " " + SELECTION, values);
-    }
-    return task;
-  }
   void scroll_to_end() {
     wxScrolledWindow* area = workspace->task_area;
     int width = 0;
     int height = 0;
     area->GetVirtualSize(&width, &height);
-    area->Scroll(0, height);
+    int step_x = 0;
+    int step_y = 0;
+    area->GetScrollPixelsPerUnit(&step_x, &step_y);
+    area->Scroll(0, height / std::max(step_y, 1));
     run_gui_until([this] { return card(39).built(); }, std::chrono::seconds(3));
   }
 };

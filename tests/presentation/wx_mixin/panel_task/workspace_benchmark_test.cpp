@@ -26,9 +26,7 @@ double ms_since(Clock::time_point start) {
 using WorkspaceBenchmark = WorkspaceTest;
 
 TEST_F(WorkspaceBenchmark, DISABLED_FortyCardsOfEightFieldsPlaceReadAndMoveQuickly) {
-  const yaml::Node values = insert(SELECTION).get_dict_task();
-  TaskPanels task;
-  for (int i = 0; i < 40; ++i) task.add(std::to_string(i) + " " + SELECTION, values);
+  const TaskPanels task = forty_cards();
 
   const auto placing = Clock::now();
   const std::clock_t placing_cpu = std::clock();

@@ -213,6 +213,27 @@ void WorkspaceTest::TearDown() {
   test_types_.reset();
 }
 
+TaskPanels WorkspaceTest::forty_cards(const std::function<void(int, yaml::Node&)>& change) {
+  const yaml::Node defaults = insert(SELECTION).get_dict_task();
+  TaskPanels task;
+  for (int i = 0; i < 40; ++i) {
+    yaml::Node values = defaults;
+    values.set(enum_name(KeysTaskPanel::EXPLANATION_PANEL), "карточка " + std::to_string(i));
+    values.set("COUNT", 1 + i);
+    if (change) change(i, values);
+    task.add(std::to_string(i) + " " + SELECTION, values);
+  }
+  return task;
+}
+
+bool WorkspaceTest::cards_in_view_built() const {
+  const gui::ManagerPanels& cards = *workspace->manager_tasks();
+  const wxRect view(wxPoint(0, 0), cards.root_panel->GetClientSize());
+  for (const auto& card : cards.tasks)
+    if (card->panel != nullptr && view.Intersects(card->panel->GetRect()) && !card->built()) return false;
+  return true;
+}
+
 std::vector<std::string> WorkspaceTest::names() const {
   std::vector<std::string> result;
   for (const auto& task : workspace->manager_tasks()->tasks) result.push_back(task->display_name());

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "application/task/task_panels.h"
 #include "presentation/gui_fixture.h"
 #include "presentation/wx/wx_mixin/mixin_panel_tasks.h"
 #include "presentation/wx/wx_mixin/panel_task/manager_panels.h"
@@ -58,6 +60,10 @@ class WorkspaceTest : public ::testing::Test {
   // Layout index of the card's window in the task area.
   int layout_index(const gui::PanelTask& card) const;
   void reset_counts() { undo_count = dirty_count = 0; }
+  // Forty selection cards, each with its own note and count; `change` adjusts card i's values.
+  TaskPanels forty_cards(const std::function<void(int, yaml::Node&)>& change = {});
+  // Whether every card whose window meets the visible part of the task area is built.
+  bool cards_in_view_built() const;
 
   wxFrame* frame = nullptr;
   std::unique_ptr<gui::MixinAddTask> workspace;

@@ -16,16 +16,10 @@ namespace {
 using WorkspaceFortyCards = WorkspaceTest;
 
 TEST_F(WorkspaceFortyCards, TopMiddleAndEndOfTheTaskArea) {
-  const yaml::Node defaults = insert(SELECTION).get_dict_task();
-  TaskPanels task;
-  for (int i = 0; i < 40; ++i) {
-    yaml::Node values = defaults;
-    values.set(enum_name(KeysTaskPanel::EXPLANATION_PANEL), "карточка " + std::to_string(i));
-    values.set("COUNT", 1 + i);
+  const TaskPanels task = forty_cards([](int i, yaml::Node& values) {
     if (i % 7 == 3) values.set(enum_name(KeysTaskPanel::VISIBILITY_PANEL), true);
     if (i % 5 == 1) values.set(enum_name(KeysTaskPanel::DISABLE_PANEL), true);
-    task.add(std::to_string(i) + " " + SELECTION, values);
-  }
+  });
   manager().set_dict_tasks(task);
   frame->Layout();
   run_gui_for(std::chrono::milliseconds(200));
@@ -40,9 +34,11 @@ TEST_F(WorkspaceFortyCards, TopMiddleAndEndOfTheTaskArea) {
   area->GetScrollPixelsPerUnit(&step_x, &step_y);
   area->Scroll(0, height / 2 / std::max(step_y, 1));
   run_gui_for(std::chrono::milliseconds(200));
+  EXPECT_TRUE(cards_in_view_built());
   EXPECT_FALSE(screenshot_of(frame, "workspace_forty_cards_middle").empty());
   area->Scroll(0, height / std::max(step_y, 1));
   run_gui_for(std::chrono::milliseconds(200));
+  EXPECT_TRUE(cards_in_view_built());
   EXPECT_FALSE(screenshot_of(frame, "workspace_forty_cards_end").empty());
   EXPECT_EQ(manager().tasks.size(), 40u);
 }

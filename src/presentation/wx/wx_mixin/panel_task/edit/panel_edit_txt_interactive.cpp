@@ -24,8 +24,6 @@ PanelEditTXTInteractive::PanelEditTXTInteractive(const PanelType& type, Workspac
             row.btn_help->Bind(wxEVT_BUTTON, [this, made](wxCommandEvent&) { open_help(made); });
           }) {}
 
-PanelEditTXTInteractive::~PanelEditTXTInteractive() = default;
-
 PanelType PanelEditTXTInteractive::panel_type() {
   PanelType type;
   type.class_name = "PanelEditTXTInteractive";

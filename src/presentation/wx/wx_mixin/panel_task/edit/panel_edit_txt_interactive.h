@@ -16,7 +16,6 @@ class CommandRow;
 class PanelEditTXTInteractive final : public RowEditorPanel<CommandRow> {
  public:
   PanelEditTXTInteractive(const PanelType& type, WorkspaceHost* app);
-  ~PanelEditTXTInteractive() override;
   static PanelType panel_type();
 
   void get_value_from_panel() override;

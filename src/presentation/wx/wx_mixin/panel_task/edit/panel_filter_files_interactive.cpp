@@ -26,8 +26,6 @@ template class RowEditorPanel<FilterRow>;
 PanelFilterFilesInteractive::PanelFilterFilesInteractive(const PanelType& type, WorkspaceHost* app)
     : RowEditorPanel(type, app, [](const FilterRow& from, FilterRow& to) { to.from_line(line_of(from)); }) {}
 
-PanelFilterFilesInteractive::~PanelFilterFilesInteractive() = default;
-
 PanelType PanelFilterFilesInteractive::panel_type() {
   PanelType type;
   type.class_name = "PanelFilterFilesInteractive";

@@ -13,7 +13,6 @@ class FilterRow;
 class PanelFilterFilesInteractive final : public RowEditorPanel<FilterRow> {
  public:
   PanelFilterFilesInteractive(const PanelType& type, WorkspaceHost* app);
-  ~PanelFilterFilesInteractive() override;
   static PanelType panel_type();
 
   void get_value_from_panel() override;
