@@ -5,7 +5,7 @@
 #include "core/log/log.h"
 #include "core/table/table_concat.h"
 #include "core/table/table_select.h"
-#include "domain/calc/tables_cd/excel/index_levels.h"
+#include "domain/calc/tables_cd/index_levels.h"
 #include "domain/calc/tables_cd/panel_switch.h"
 #include "domain/with_disable/load_data_calc.h"
 #include "infrastructure/table_DB/name_table_cd.h"

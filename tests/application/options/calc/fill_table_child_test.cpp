@@ -7,7 +7,7 @@
 #include "application/options/calc/fill_table_child.h"
 #include "core/sqlite/sql.h"
 #include "domain/calc/tables_cd/add_index/manager_add_index.h"
-#include "domain/calc/tables_cd/excel/index_levels.h"
+#include "domain/calc/tables_cd/index_levels.h"
 #include "application/options/calc/child_option_on_hand_network.h"
 #include "domain/with_disable/hand_network.h"
 #include "infrastructure/table_DB/table_db.h"

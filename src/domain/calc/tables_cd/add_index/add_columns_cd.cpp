@@ -8,7 +8,7 @@
 #include "core/table/value_order.h"
 #include "core/text/strings.h"
 #include "domain/calc/tables_cd/add_index/name_end_lep.h"
-#include "domain/calc/tables_cd/excel/index_levels.h"
+#include "domain/calc/tables_cd/index_levels.h"
 #include "domain/calc/tables_cd/fill/fill_table_common.h"
 #include "vocabulary/constants/calc_constants.h"
 

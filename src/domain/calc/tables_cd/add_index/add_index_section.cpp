@@ -5,7 +5,7 @@
 #include "core/error/error.h"
 #include "core/table/table_select.h"
 #include "core/text/number_parse.h"
-#include "domain/calc/tables_cd/excel/index_levels.h"
+#include "domain/calc/tables_cd/index_levels.h"
 #include "domain/calc/tables_cd/index_names.h"
 #include "domain/calc/tables_cd/panel_switch.h"
 #include "infrastructure/table_DB/name_table_cd.h"

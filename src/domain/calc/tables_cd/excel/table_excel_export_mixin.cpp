@@ -12,7 +12,7 @@
 #include "core/text/strings.h"
 #include "core/text/utf8.h"
 #include "core/xlsx/workbook.h"
-#include "domain/calc/tables_cd/excel/index_levels.h"
+#include "domain/calc/tables_cd/index_levels.h"
 #include "domain/explanatory_notes/core/appendix.h"
 #include "infrastructure/config/data_energy/type_srs.h"
 #include "infrastructure/config/user/user_settings.h"

@@ -7,7 +7,7 @@
 #include "core/text/utf8.h"
 #include "core/xlsx/worksheet.h"
 #include "domain/calc/tables_cd/add_index/add_index_section.h"
-#include "domain/calc/tables_cd/excel/index_levels.h"
+#include "domain/calc/tables_cd/index_levels.h"
 #include "infrastructure/config/colors/report_palette.h"
 
 namespace velto::tables_cd {

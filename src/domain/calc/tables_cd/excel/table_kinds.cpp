@@ -6,7 +6,7 @@
 #include "core/table/table_select.h"
 #include "core/value/value_repr.h"
 #include "core/xlsx/worksheet.h"
-#include "domain/calc/tables_cd/excel/index_levels.h"
+#include "domain/calc/tables_cd/index_levels.h"
 #include "domain/calc/tables_cd/add_index/add_columns_cd.h"
 #include "infrastructure/table_DB/meta/breach_meta.h"
 
