@@ -8,8 +8,8 @@
 #include "domain/calc/tables_cd/excel/table_kinds.h"
 #include "domain/explanatory_notes/core/appendix.h"
 #include "infrastructure/config/work/path_manager_work.h"
-#include "infrastructure/table_DB/table_db.h"
 #include "infrastructure/table_DB/work_database_path.h"
+#include "support/stored_cd_table.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -38,34 +38,23 @@ struct StoredTables {
   template <class Value_of>
   void store(const std::string& name, const std::vector<std::pair<std::string, double>>& limits,
              const std::vector<std::string>& parameters, Value_of value_of) const {
-    std::vector<std::pair<ColumnKey, Column>> columns;
-    const std::size_t rows = 1 + limits.size() + kSituations * parameters.size();
-    Column type, srs, number, parameter;
-    auto index_row = [&](const std::string& t, const std::string& n, const std::string& code, const std::string& p) {
-      type.push_back(Value(t));
-      srs.push_back(Value(n));
-      number.push_back(Value(code));
-      parameter.push_back(Value(p));
-    };
-    index_row("-", "-", "-", "Контролируемые элементы");
-    for (const auto& [title, limit] : limits) index_row("-", "-", "-", title);
-    for (std::size_t s = 0; s < kSituations; ++s)
-      for (const std::string& p : parameters)
-        index_row("Р", "Ремонт ВЛ " + std::to_string(s) + ".", "1." + std::to_string(s) + ".1", p);
-    columns.emplace_back("Тип СРС", std::move(type));
-    columns.emplace_back("Наименование СРС", std::move(srs));
-    columns.emplace_back("Номер СРС", std::move(number));
-    columns.emplace_back("Наименование параметров", std::move(parameter));
+    std::vector<std::string> elements;
+    Row names;
     for (std::size_t e = 0; e < kElements; ++e) {
-      Column column;
-      column.reserve(rows);
-      column.push_back(Value("Элемент " + std::to_string(e)));
-      for (const auto& [title, limit] : limits) column.push_back(Value(limit));
-      for (std::size_t s = 0; s < kSituations; ++s)
-        for (std::size_t row = 0; row < parameters.size(); ++row) column.push_back(Value(value_of(s, e, row)));
-      columns.emplace_back(std::to_string(e + 1) + "," + std::to_string(e + 2) + ",0", std::move(column));
+      elements.push_back(std::to_string(e + 1) + "," + std::to_string(e + 2) + ",0");
+      names.push_back(Value("Элемент " + std::to_string(e)));
     }
-    TableDB(name).save_df(DataTable::from_columns(std::move(columns)));
+    std::vector<test::CdRow> rows{test::cd_header("Контролируемые элементы", std::move(names))};
+    for (const auto& [title, limit] : limits) rows.push_back(test::cd_header(title, Row(kElements, Value(limit))));
+    for (std::size_t s = 0; s < kSituations; ++s)
+      for (std::size_t row = 0; row < parameters.size(); ++row) {
+        Row values;
+        values.reserve(kElements);
+        for (std::size_t e = 0; e < kElements; ++e) values.push_back(Value(value_of(s, e, row)));
+        rows.push_back({"Р", "Ремонт ВЛ " + std::to_string(s) + ".", "1." + std::to_string(s) + ".1", parameters[row],
+                        std::move(values)});
+      }
+    test::store_cd_table(name, elements, rows);
   }
 };
 

@@ -1,13 +1,11 @@
 #include "application/options/calc/bm_end.h"
 
-#include <algorithm>
 #include <filesystem>
 
 #include "application/go_tasks/tasks/panel_text.h"
 #include "core/error/error.h"
 #include "core/log/log.h"
 #include "core/text/path_text.h"
-#include "core/text/strings.h"
 #include "domain/calc/bm/bm_balance_run.h"
 #include "domain/calc/bm/bm_result.h"
 #include "domain/explanatory_notes/core/appendix.h"
@@ -25,14 +23,6 @@ const auto& bm_end_logger() {
 
 }  // namespace
 
-std::pair<int, std::string> bm_section_of_title(std::string_view title) {
-  const TitleSection parsed = TitleSection::from_raw(title);
-  const std::string& number = parsed.letter;
-  if (!number.empty() && std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return {std::stoi(number), parsed.base_text};
-  return {4, std::string(text::strip(title))};
-}
-
 void BmEndMainProcess::save_result_processes(EndMainProcessContext& ctx) {
   if (!std::filesystem::exists(PATHS_WORK.get_path_save_resalt(bm::BALANCE_POWER_FILE))) {
     VLOG_DEBUG(bm_end_logger(), "БМ: файл «Баланс мощности.xlsx» отсутствует, раздел в ПЗ не регистрируется");
@@ -43,9 +33,9 @@ void BmEndMainProcess::save_result_processes(EndMainProcessContext& ctx) {
   const std::string title = data_panel() && data_panel()->contains(key)
                                 ? panel_text(*data_panel(), key)
                                 : std::string(enum_value(KeyPanelBM::SECTION_TITLE).default_value.text());
-  const auto [number, section_title] = bm_section_of_title(title);
+  const auto [number, section_title] = section_of_title(title);
   auto appendix = ctx.appendix_manager->create_appendix(title, notes::AppendixType::SECTION_BM);
-  appendix->metadata.set("section_number", std::int64_t{number});
+  appendix->metadata.set("section_number", number);
   appendix->metadata.set("section_title", section_title);
   appendix->metadata.set("bm_result_json", text::path_text(PATHS_WORK.get_path_data(bm::BM_RESULT_JSON_FILE)));
   VLOG_INFO(bm_end_logger(), "БМ: appendix зарегистрирован для ПЗ (раздел {}, «{}»)", number, section_title);

@@ -18,8 +18,4 @@ class BmEndMainProcess final : public NamedOption<BmEndMainProcess, OptionCommon
   void save_result_processes(EndMainProcessContext& ctx) override;
 };
 
-// The section number and title of a section title: a bracketed number of digits only gives that number
-// and the text after it, anything else section 4 under the whole text.
-std::pair<int, std::string> bm_section_of_title(std::string_view title);
-
 }  // namespace velto

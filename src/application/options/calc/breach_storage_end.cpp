@@ -1,5 +1,6 @@
 #include "application/options/calc/breach_storage_end.h"
 
+#include "application/notes/note_panel_fields.h"
 #include "core/error/error.h"
 #include "core/log/log.h"
 #include "core/value/value.h"
@@ -16,19 +17,13 @@ namespace {
 
 using Key = KeyPanelPivot;
 
-std::string pivot_panel_text(const DataPanel& panel, Key key) {
-  const yaml::Node& value = panel[enum_name(key)];
-  if (value.is_null() || !value.is_scalar()) return {};
-  return as_text(value.to_value());
-}
-
 }  // namespace
 
 void BreachStorageEndMainProcess::save_result_processes(EndMainProcessContext& ctx) {
   const DataPanel& panel = *data_panel();
   if (!ctx.appendix_manager) throw ValueError("Для таблиц нарушений не задан менеджер приложений");
-  auto appendix = ctx.appendix_manager->create_appendix(pivot_panel_text(panel, Key::APPENDIX_TITLE), notes::AppendixType::TABLES);
-  appendix->name_tables.set_pattern(pivot_panel_text(panel, Key::PATTERN_NAME),
+  auto appendix = ctx.appendix_manager->create_appendix(panel_text(panel[enum_name(Key::APPENDIX_TITLE)]), notes::AppendixType::TABLES);
+  appendix->name_tables.set_pattern(panel_text(panel[enum_name(Key::PATTERN_NAME)]),
                                     tkz::pattern_source(name(), enum_value(Key::PATTERN_NAME).label));
 
   LoadDataCalc* ldb = ctx.load_data_calc ? ctx.load_data_calc : kwargs().LOAD_DATA_CALC;

@@ -1,12 +1,10 @@
 #include "application/options/calc/brm_end.h"
 
-#include <algorithm>
 #include <filesystem>
 
 #include "application/go_tasks/tasks/brm_panel_values.h"
 #include "core/fs/file.h"
 #include "core/log/log.h"
-#include "core/text/number_parse.h"
 #include "core/text/path_text.h"
 #include "domain/calc/brm/brm_section_tables.h"
 #include "domain/explanatory_notes/core/appendix.h"
@@ -27,10 +25,6 @@ const auto& brm_end_logger() {
 
 constexpr std::int64_t kDefaultSectionNumber = 4;
 
-bool all_digits(const std::string& text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 }  // namespace
 
 void BrmEndMainProcess::save_result_processes(EndMainProcessContext& ctx) {
@@ -40,11 +34,7 @@ void BrmEndMainProcess::save_result_processes(EndMainProcessContext& ctx) {
   }
   const DataPanel& panel = *data_panel();
   const std::string raw_title = brm_panel::text_or_default(panel, KeyPanelBRM::SECTION_TITLE);
-  const TitleSection title = TitleSection::from_raw(raw_title);
-  const std::optional<std::int64_t> number =
-      all_digits(title.letter) ? text::try_parse_int(title.letter) : std::optional<std::int64_t>();
-  const std::int64_t section_number = number.value_or(kDefaultSectionNumber);
-  const std::string section_title = number ? title.base_text : raw_title;
+  const auto [section_number, section_title] = section_of_title(raw_title, kDefaultSectionNumber);
 
   auto appendix = std::make_shared<notes::AppendixBase>(TitleAppendix::from_raw(raw_title), notes::AppendixType::SECTION_BRM);
   appendix->metadata = notes::Node::map(

@@ -28,11 +28,6 @@ bool flag(const yaml::Node& values, KeyPanelDrawings key, bool lower_case_too) {
   return value && value->is_bool() && value->as_bool();
 }
 
-std::optional<drawings::DrawingKeys> calc_keys(const EndMainProcessContext& ctx) {
-  if (!ctx.calc_drawing_ids) return std::nullopt;
-  return drawings::DrawingKeys(ctx.calc_drawing_ids->begin(), ctx.calc_drawing_ids->end());
-}
-
 }  // namespace
 
 void DrawingsEndMainProcess::save_result_processes(EndMainProcessContext& ctx) {
@@ -47,7 +42,7 @@ void DrawingsEndMainProcess::save_result_processes(EndMainProcessContext& ctx) {
     throw ValueError("Данные расчёта (LoadDataCalc) должны быть переданы в контексте или при создании опции");
   const auto models = load_data->tables().find("Models");
   const auto [frame, range] = drawings::DrawingsExportService::process_drawings(
-      models == load_data->tables().end() ? DataTable() : models->second, pattern, calc_keys(ctx));
+      models == load_data->tables().end() ? DataTable() : models->second, pattern, ctx.calc_drawing_ids);
 
   const yaml::Node& values = panel.values();
   std::shared_ptr<notes::AppendixBase> appendix;
@@ -75,7 +70,7 @@ void DrawingsListEndMainProcess::save_result_processes(EndMainProcessContext& ct
     if (const yaml::Node* value = panel->values().find(enum_name(KeyPanelDrawings::DRAWINGS_NAME_PATTERN)))
       pattern = panel_text(*value);
   drawings::DrawingsListService::create_or_update_list(pattern, panel ? &panel->values() : nullptr,
-                                                       drawings::Drawings::drawings_folder(), true, calc_keys(ctx));
+                                                       drawings::Drawings::drawings_folder(), true, ctx.calc_drawing_ids);
   VLOG_INFO(drawings_end_logger(), "Создан перечень рисунков после выполнения всех опций");
 }
 

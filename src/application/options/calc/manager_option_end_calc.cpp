@@ -6,7 +6,6 @@
 #include "application/options/calc/bm_end.h"
 #include "application/options/calc/breach_storage_end.h"
 #include "application/options/calc/brm_end.h"
-#include "application/options/calc/drawing_ids.h"
 #include "application/options/calc/drawings_end.h"
 #include "application/options/calc/explanatory_note_end.h"
 #include "application/options/calc/fill_table_end.h"
@@ -15,6 +14,7 @@
 #include "core/log/log.h"
 #include "core/text/path_text.h"
 #include "core/text/strings.h"
+#include "domain/drawings/drawings_export_service.h"
 #include "domain/explanatory_notes/core/appendix.h"
 #include "domain/with_disable/load_data_calc.h"
 #include "infrastructure/concurrency/run_multiprocessing.h"
@@ -72,7 +72,7 @@ void ManagerOptionEndMainProcessCalc::fill_context(EndMainProcessContext& ctx) c
     const std::string text = path.is_text() ? std::string(text::strip(path.as_text())) : std::string();
     if (!text.empty()) ctx.additional_files.push_back(text::to_path(text));
   }
-  ctx.calc_drawing_ids = recorded_drawing_ids();
+  ctx.calc_drawing_ids = drawings::DrawingsExportService::get_existing_drawing_ids();
 }
 
 void ManagerOptionEndMainProcessCalc::all_save_result_processes() {

@@ -5,7 +5,8 @@
 #include "core/log/log.h"
 #include "core/table/table_concat.h"
 #include "core/table/table_select.h"
-#include "domain/calc/tables_cd/excel/index_levels.h"
+#include "domain/calc/tables_cd/index_levels.h"
+#include "domain/calc/tables_cd/panel_switch.h"
 #include "domain/with_disable/load_data_calc.h"
 #include "infrastructure/table_DB/name_table_cd.h"
 #include "vocabulary/constants/calc_tables.h"
@@ -16,13 +17,6 @@ namespace {
 const auto& manager_tables_for_excel_logger() {
   static const auto log = log::get("velto.domain.calc.tables_cd");
   return log;
-}
-
-// The panel's switch of the kind, its default when the key is missing.
-bool manager_tables_chosen(const yaml::Node& panel, std::string_view tag) {
-  const yaml::Node* value = panel.is_mapping() ? panel.find(tag) : nullptr;
-  if (!value) return enum_value(enum_from_name<KeyPanelCD>(tag)).default_value.is_on();
-  return value->is_bool() && value->as_bool();
 }
 
 std::string manager_tables_model_text(const LoadDataCalc& ldc, std::int64_t rm_id, const std::string& parameter) {
@@ -68,7 +62,7 @@ const std::vector<std::pair<std::string, ManagerTablesFactory>>& COLLECTIONS_CD_
 
 ManagerTablesForExcel::ManagerTablesForExcel(std::string tag_, const LoadDataCalc& load_data_calc, yaml::Node data_panel_)
     : tag(std::move(tag_)), data_panel(std::move(data_panel_)) {
-  if (!manager_tables_chosen(data_panel, tag)) {
+  if (!tables_cd::panel_switch(data_panel, enum_from_name<KeyPanelCD>(tag))) {
     VLOG_INFO(manager_tables_for_excel_logger(), "Тип таблиц {} не выбран в задании", tag);
     return;
   }

@@ -1,5 +1,8 @@
 #include "domain/explanatory_notes/core/title_config_string.h"
 
+#include <algorithm>
+
+#include "core/text/number_parse.h"
 #include "core/text/regex.h"
 #include "core/text/strings.h"
 
@@ -70,6 +73,14 @@ TitleAppendix TitleAppendix::from_raw(std::string_view text) {
 
 TitleSection TitleSection::from_raw(std::string_view text) {
   return parse_title(text, section_grammar(), &TitleSection::base_title_section);
+}
+
+SectionOfTitle section_of_title(std::string_view title, std::int64_t default_number) {
+  const TitleSection parsed = TitleSection::from_raw(title);
+  const std::string& letter = parsed.letter;
+  const bool digits = !letter.empty() && std::all_of(letter.begin(), letter.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (const auto number = digits ? text::try_parse_int(letter) : std::nullopt) return {*number, parsed.base_text};
+  return {default_number, std::string(text::strip(title))};
 }
 
 }  // namespace velto

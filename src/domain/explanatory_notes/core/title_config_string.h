@@ -4,6 +4,7 @@
 // text after it. A title may name its parent title before " / ". Parsing never fails: a title without
 // a number or letter has an empty `letter`, and each caller decides what that means.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,5 +37,13 @@ struct TitleSection : BaseTitleItem {
 
   static TitleSection from_raw(std::string_view text);
 };
+
+// The number and text of a note section from its panel title: a number of digits only gives the text
+// after it; otherwise the default number and the whole title without outer blanks.
+struct SectionOfTitle {
+  std::int64_t number = 0;
+  std::string text;
+};
+SectionOfTitle section_of_title(std::string_view title, std::int64_t default_number = 4);
 
 }  // namespace velto

@@ -1,4 +1,4 @@
-#include "application/options/calc/bm_end.h"
+#include "domain/explanatory_notes/core/title_config_string.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ TEST(BmEndOption, SectionNumberAndTitleFromThePanelTitle) {
   for (const Case& c : {Case{"[3] Прогноз потребления", 3, "Прогноз потребления"},
                         Case{"Прогноз потребления", 4, "Прогноз потребления"},
                         Case{" [2.1] Прогноз потребления ", 4, "[2.1] Прогноз потребления"}}) {
-    const auto [number, text] = bm_section_of_title(c.title);
+    const auto [number, text] = section_of_title(c.title);
     EXPECT_EQ(number, c.number) << c.title;
     EXPECT_EQ(text, c.text) << c.title;
   }

@@ -6,8 +6,8 @@
 #include "application/go_tasks/manager_go_task.h"
 #include "application/options/calc/fill_table_child.h"
 #include "core/sqlite/sql.h"
-#include "core/table/table_labels.h"
 #include "domain/calc/tables_cd/add_index/manager_add_index.h"
+#include "domain/calc/tables_cd/index_levels.h"
 #include "application/options/calc/child_option_on_hand_network.h"
 #include "domain/with_disable/hand_network.h"
 #include "infrastructure/table_DB/table_db.h"
@@ -77,9 +77,7 @@ TEST_F(FillTableChild, StoredSectionFlowsBecomeIndexColumnsOfTheCurrentTable) {
   child.save_result_process(*rm_);
 
   const DataTable stored = TableDB("CD_I_1").get_df();
-  std::vector<ColumnKey> index;
-  for (const std::string_view name : NAMES_INDEX) index.emplace_back(std::string(name));
-  DataTable currents = columns_to_labels(stored, index);
+  DataTable currents = tables_cd::stored_to_indexed(stored);
   ManagerAddIndex::run(currents, "CD_I_1", yaml::Node::mapping({{"SECTION_IN_OTHER", true}}));
   const auto level = currents.labels().level_position("Сечение Сечение Речная (МДП 50), МВт");
   ASSERT_TRUE(level) << currents;

@@ -5,32 +5,15 @@
 #include "core/error/error.h"
 #include "core/table/table_select.h"
 #include "core/text/number_parse.h"
+#include "domain/calc/tables_cd/index_levels.h"
+#include "domain/calc/tables_cd/index_names.h"
+#include "domain/calc/tables_cd/panel_switch.h"
 #include "infrastructure/table_DB/name_table_cd.h"
 #include "infrastructure/table_DB/table_db.h"
 #include "vocabulary/constants/calc_constants.h"
 #include "vocabulary/constants/calc_tables.h"
 
 namespace velto {
-namespace {
-
-constexpr std::string_view kAddIndexSectionCode = "Номер СРС";
-
-bool add_index_section_in_other(const yaml::Node& data_panel) {
-  if (!data_panel.is_mapping()) return false;
-  const yaml::Node* value = data_panel.find(enum_name(KeyPanelCD::SECTION_IN_OTHER));
-  if (!value) return false;
-  if (value->is_bool()) return value->as_bool();
-  return value->is_int() && value->as_int() != 0;
-}
-
-std::optional<double> add_index_section_number(const Value& value) {
-  if (is_number(value)) return as_double(value);
-  if (is_text(value)) return text::try_parse_double(as_text(value));
-  return std::nullopt;
-}
-
-}  // namespace
-
 std::optional<std::int64_t> AddIndexSection::get_mdp_from_str(std::string_view text) {
   constexpr std::string_view start = "(МДП ";
   const std::size_t begin = text.find(start);
@@ -46,7 +29,8 @@ DataTable AddIndexSection::prepare_section_table(const DataTable& section) {
   std::vector<ColumnKey> flows;
   for (const ColumnKey& key : section.keys()) {
     const std::string name = key.name();
-    if (name == "Тип СРС" || name == "Наименование СРС" || name == kAddIndexSectionCode || name == SET_NAME_PARAMETERS)
+    if (name == tables_cd::kLevelTypeSrs || name == tables_cd::kLevelNameSrs || name == tables_cd::kLevelNumberSrs ||
+        name == tables_cd::kLevelParameters)
       continue;
     flows.push_back(key);
   }
@@ -54,15 +38,15 @@ DataTable AddIndexSection::prepare_section_table(const DataTable& section) {
   std::vector<std::size_t> situations;
   for (std::size_t r = 2; r < section.row_count(); ++r) situations.push_back(r);
   const DataTable rows = take_rows(section, situations);
-  columns.emplace_back(ColumnKey(std::string(kAddIndexSectionCode)), rows.column(ColumnKey(std::string(kAddIndexSectionCode))));
+  columns.emplace_back(ColumnKey(std::string(tables_cd::kLevelNumberSrs)), rows.column(ColumnKey(std::string(tables_cd::kLevelNumberSrs))));
   for (const ColumnKey& key : flows) {
     const Value name = section.at(0, key);
-    const auto mdp = add_index_section_number(section.at(1, key));
+    const auto mdp = tables_cd::number_of(section.at(1, key));
     const std::string limit = mdp && std::isfinite(*mdp) ? std::to_string(static_cast<std::int64_t>(std::trunc(*mdp))) : "-";
     const std::string title = "Сечение " + (is_empty(name) ? std::string() : as_text(name)) + " (МДП " + limit + "), МВт";
     std::vector<Value> values;
     for (std::size_t r = 0; r < rows.row_count(); ++r) {
-      const auto flow = add_index_section_number(rows.at(r, key));
+      const auto flow = tables_cd::number_of(rows.at(r, key));
       values.push_back(flow ? Value{*flow} : Value{});
     }
     columns.emplace_back(ColumnKey(title), Column(ColumnType::Float, values));
@@ -72,7 +56,7 @@ DataTable AddIndexSection::prepare_section_table(const DataTable& section) {
 
 void AddIndexSection::add(DataTable& data, const std::string& name_table, const yaml::Node& data_panel) {
   if (name_table.find(enum_name(NameTableCD::SECTION)) != std::string::npos) return;
-  if (!add_index_section_in_other(data_panel)) return;
+  if (!tables_cd::panel_switch(data_panel, KeyPanelCD::SECTION_IN_OTHER)) return;
   const TableDB section(NameTableInDBForCD::get_name_section_for_table(name_table));
   if (!section.availability()) return;
   merge_with_multi_index(data, prepare_section_table(section.get_df()));

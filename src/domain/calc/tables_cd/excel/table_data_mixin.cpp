@@ -4,7 +4,7 @@
 
 #include "core/log/log.h"
 #include "core/table/table_select.h"
-#include "domain/calc/tables_cd/excel/index_levels.h"
+#include "domain/calc/tables_cd/index_levels.h"
 #include "domain/calc/tables_cd/add_index/manager_add_index.h"
 #include "infrastructure/config/data_energy/type_srs.h"
 #include "infrastructure/config/user/user_settings.h"

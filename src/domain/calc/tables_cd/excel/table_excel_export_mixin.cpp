@@ -1,6 +1,7 @@
 #include "domain/calc/tables_cd/excel/table_excel_export_mixin.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/data/excel_write.h"
 #include "core/error/error.h"
@@ -9,8 +10,9 @@
 #include "core/table/table_select.h"
 #include "core/text/path_text.h"
 #include "core/text/strings.h"
+#include "core/text/utf8.h"
 #include "core/xlsx/workbook.h"
-#include "domain/calc/tables_cd/excel/index_levels.h"
+#include "domain/calc/tables_cd/index_levels.h"
 #include "domain/explanatory_notes/core/appendix.h"
 #include "infrastructure/config/data_energy/type_srs.h"
 #include "infrastructure/config/user/user_settings.h"
@@ -24,27 +26,22 @@ const auto& table_excel_export_logger() {
   return log;
 }
 
-std::string table_excel_export_join(const std::vector<std::string>& parts, std::string_view separator) {
-  std::string out;
-  for (const std::string& part : parts) {
-    if (!out.empty()) out += separator;
-    out += part;
-  }
-  return out;
-}
-
-std::string table_excel_export_trim_points(std::string_view text) {
-  text = text::strip(text);
-  while (!text.empty() && text.front() == '.') text.remove_prefix(1);
-  while (!text.empty() && text.back() == '.') text.remove_suffix(1);
-  return std::string(text);
-}
-
 // The description of a type without outer blanks and final points.
 std::string table_excel_export_description(const std::string& type) {
   std::string_view text = text::strip(type_srs_description(type));
   while (!text.empty() && text.back() == '.') text = text::rstrip(text.substr(0, text.size() - 1));
   return std::string(text);
+}
+
+// Situation names (model names in the combined table) over all types.
+std::size_t table_excel_export_longest_name(const DataTable& table) {
+  auto level = level_of(table, kLevelNameSrs);
+  if (!level) level = level_of(table, kLevelNameRegime);
+  std::size_t longest = 0;
+  if (level)
+    for (std::size_t r = 0; r < table.row_count(); ++r)
+      longest = std::max(longest, text::utf8_length(label_text(table, r, *level)));
+  return longest;
 }
 
 }  // namespace
@@ -91,8 +88,8 @@ std::string TableExcelExportMixin::build_path(notes::AppendixBase& appendix, con
   std::string number = numbering.get_pattern().base_name_num_table() + std::to_string(base_num_table) + ".1";
   if (types.size() > 1) number += "_" + std::to_string(types.size());
   std::string end;
-  if (!is_nr()) end = table_excel_export_trim_points(name_rm) + ", ";
-  end += std::string(tag()) + ", " + table_excel_export_join(types, "_");
+  if (!is_nr()) end = std::string(text::strip(text::strip(name_rm), ".")) + ", ";
+  end += std::string(tag()) + ", " + text::join(types, "_");
   const std::string letter = appendix.get_letter();
   const std::string folder = letter.empty() ? "Приложение Таблицы" : "Приложение " + letter;
   return numbering.build_path_xl(PATHS_WORK.dir_result_date, number, end, letter, folder);
@@ -109,7 +106,13 @@ void TableExcelExportMixin::save_table_to_excel(notes::AppendixBase& appendix) {
       return true;
     });
   }
+  const std::size_t longest_name = table_excel_export_longest_name(*data);
   path_xl.reset();
+  std::optional<xlsx::Workbook> book;
+  const auto rethrow_saving = [&] {
+    throw Error("Ошибка при сохранении таблицы " + name_table + " в книгу " + text::path_text(*path_xl),
+                std::current_exception());
+  };
   for (std::size_t k = 0; k < types.size(); ++k) {
     const std::string& type = types[k];
     SheetPart part;
@@ -120,6 +123,7 @@ void TableExcelExportMixin::save_table_to_excel(notes::AppendixBase& appendix) {
       part = part_of_type(type);
       if (part.rows.row_count() == part.header_rows) continue;
     }
+    part.longest_situation_name = longest_name;
     const std::string number = std::to_string(base_num_table) + "." + std::to_string(k + 1);
     if (!path_xl) path_xl = text::to_path(build_path(appendix, types));
     name_table = build_caption(appendix, number, type);
@@ -131,20 +135,25 @@ void TableExcelExportMixin::save_table_to_excel(notes::AppendixBase& appendix) {
     record->sheet_name = sheet_name;
     VLOG_INFO(table_excel_export_logger(), "Сохранение таблицы {} в книгу {}", name_table, text::path_text(*path_xl));
     try {
-      _table_to_xl(part, sheet_name);
+      if (!book) book = std::filesystem::exists(*path_xl) ? WorkbookService::load(*path_xl) : xlsx::Workbook::create();
+      _table_to_xl(*book, part, sheet_name);
     } catch (const std::exception&) {
-      throw Error("Ошибка при сохранении таблицы " + name_table + " в книгу " + text::path_text(*path_xl),
-                  std::current_exception());
+      rethrow_saving();
     }
+  }
+  if (!book) return;
+  try {
+    WorkbookService::save(*path_xl, *book);
+  } catch (const std::exception&) {
+    rethrow_saving();
   }
 }
 
-void TableExcelExportMixin::_table_to_xl(const SheetPart& part, const std::string& sheet_name) {
+void TableExcelExportMixin::_table_to_xl(xlsx::Workbook& book, const SheetPart& part, const std::string& sheet_name) {
   parameters_control.clear();
   for (std::size_t r = 0; r < part.header_rows; ++r)
     parameters_control.push_back(parameter_of(part.rows, r));
 
-  xlsx::Workbook book = std::filesystem::exists(*path_xl) ? WorkbookService::load(*path_xl) : xlsx::Workbook::create();
   ExcelWriteOptions options;
   options.index = true;
   options.header = false;
@@ -155,7 +164,6 @@ void TableExcelExportMixin::_table_to_xl(const SheetPart& part, const std::strin
   write_table_into_workbook(book, sheet_name, part.rows, options);
   if (book.has_sheet("Sheet")) book.remove_sheet("Sheet");
   _format_worksheet(book.sheet(sheet_name), part);
-  WorkbookService::save(*path_xl, book);
 }
 
 }  // namespace velto::tables_cd

@@ -11,6 +11,10 @@ namespace velto::notes {
 class AppendixBase;
 }
 
+namespace velto::xlsx {
+class Workbook;
+}
+
 namespace velto::tables_cd {
 
 class TableExcelExportMixin : public virtual TableState {
@@ -26,8 +30,8 @@ class TableExcelExportMixin : public virtual TableState {
   // The header rows and the rows of one type, without the type level and, on outage types, without
   // the kind's long-term limit rows.
   SheetPart part_of_type(const std::string& type) const;
-  // The sheet written into the workbook (created when missing) and laid out.
-  void _table_to_xl(const SheetPart& part, const std::string& sheet_name);
+  // The sheet written into the open workbook and laid out; the caller saves the workbook.
+  void _table_to_xl(xlsx::Workbook& book, const SheetPart& part, const std::string& sheet_name);
   std::string build_caption(const notes::AppendixBase& appendix, const std::string& number, const std::string& type) const;
   std::string build_path(notes::AppendixBase& appendix, const std::vector<std::string>& types) const;
 };

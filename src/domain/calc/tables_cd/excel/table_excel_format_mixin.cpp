@@ -7,7 +7,7 @@
 #include "core/text/utf8.h"
 #include "core/xlsx/worksheet.h"
 #include "domain/calc/tables_cd/add_index/add_index_section.h"
-#include "domain/calc/tables_cd/excel/index_levels.h"
+#include "domain/calc/tables_cd/index_levels.h"
 #include "infrastructure/config/colors/report_palette.h"
 
 namespace velto::tables_cd {
@@ -15,9 +15,12 @@ namespace {
 
 constexpr double kCaptionRowUnit = 15.0;
 
-std::string table_excel_format_light_magenta() { return std::string(enum_value(PaletteColor::MAGENTA).light.substr(1)); }
-
 }  // namespace
+
+std::string TableExcelFormatMixin::magenta_fill(bool dark) {
+  const auto& magenta = enum_value(PaletteColor::MAGENTA);
+  return std::string((dark ? magenta.dark : magenta.light).substr(1));
+}
 
 void TableExcelFormatMixin::fill_cell(xlsx::Worksheet& ws, std::uint32_t row, std::uint32_t col, std::string_view rgb) {
   ws.update_style({{row, col}, {row, col}}, [&](xlsx::Style& style) {
@@ -43,16 +46,7 @@ double TableExcelFormatMixin::calculate_control_row_height(const DataTable& rows
   return 6.75 * static_cast<double>(longest) / 2.0;
 }
 
-std::optional<double> TableExcelFormatMixin::calculate_title_row_height(const SheetPart& part, std::size_t used_columns) const {
-  std::size_t longest = 0;
-  if (data) {
-    auto level = level_of(*data, kLevelNameSrs);
-    if (!level) level = level_of(*data, kLevelNameRegime);
-    if (level)
-      for (std::size_t r = 0; r < data->row_count(); ++r)
-        longest = std::max(longest, text::utf8_length(label_text(*data, r, *level)));
-  }
-  (void)part;
+std::optional<double> TableExcelFormatMixin::calculate_title_row_height(std::size_t longest, std::size_t used_columns) const {
   const double available = (static_cast<double>(used_columns) - 3.0) * WIDTH_ELEMENT_COLUMN +
                            width_column(kLevelNumberSrs) + width_column(kLevelParameters) +
                            1.25 * static_cast<double>(longest) / 2.5;
@@ -68,7 +62,7 @@ void TableExcelFormatMixin::_format_worksheet(xlsx::Worksheet& ws, const SheetPa
   const auto last_row = COUNT_ROWS_NAME_TABLE + static_cast<std::uint32_t>(rows.row_count());
   const std::uint32_t names_row = COUNT_ROWS_NAME_TABLE + 1;
 
-  if (const auto height = calculate_title_row_height(part, used_columns)) ws.set_row_height(1, *height);
+  if (const auto height = calculate_title_row_height(part.longest_situation_name, used_columns)) ws.set_row_height(1, *height);
   ws.set_value(1, 1, name_table);
   if (used_columns > 1) ws.merge({{1, 1}, {1, used_columns}});
   for (std::uint32_t l = 0; l < index_columns; ++l) ws.set_value(names_row, l + 1, rows.labels().level_name(l));
@@ -115,7 +109,7 @@ void TableExcelFormatMixin::_highlight_breaches_body(xlsx::Worksheet& ws, const 
 void TableExcelFormatMixin::highlight_section_index(xlsx::Worksheet& ws, const SheetPart& part) const {
   const DataTable& rows = part.rows;
   const RowLabels& labels = rows.labels();
-  const std::string fill = table_excel_format_light_magenta();
+  const std::string fill = magenta_fill(false);
   for (std::size_t l = 1; l < labels.level_count(); ++l) {
     const auto mdp = AddIndexSection::get_mdp_from_str(labels.level_name(l));
     if (!mdp) continue;

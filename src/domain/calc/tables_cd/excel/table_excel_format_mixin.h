@@ -24,8 +24,10 @@ class TableExcelFormatMixin : public virtual TableState {
   static ParameterLimits build_parameters_control_values(const SheetPart& part, std::size_t column);
   // Height of the element-names row.
   static double calculate_control_row_height(const DataTable& rows);
-  // Height of the caption row, or none to keep the default.
-  std::optional<double> calculate_title_row_height(const SheetPart& part, std::size_t used_columns) const;
+  // Height of the caption row for the table's longest situation name, or none to keep the default.
+  std::optional<double> calculate_title_row_height(std::size_t longest, std::size_t used_columns) const;
+  // The light or dark magenta fill (six hexadecimal digits) of the report palette.
+  static std::string magenta_fill(bool dark);
 
  protected:
   // A solid fill and the bold font on one cell.

@@ -6,9 +6,8 @@
 #include "core/table/table_select.h"
 #include "core/value/value_repr.h"
 #include "core/xlsx/worksheet.h"
-#include "domain/calc/tables_cd/excel/index_levels.h"
+#include "domain/calc/tables_cd/index_levels.h"
 #include "domain/calc/tables_cd/add_index/add_columns_cd.h"
-#include "infrastructure/config/colors/report_palette.h"
 #include "infrastructure/table_DB/meta/breach_meta.h"
 
 namespace velto::tables_cd {
@@ -16,10 +15,6 @@ namespace {
 
 constexpr std::string_view kGroupId = "groupid";
 constexpr std::size_t kSignatureRows = 4;  // name, ДДТН, АДТН, groupid
-
-std::string table_kinds_shade(std::string_view hex) { return std::string(hex.substr(1)); }
-std::string table_kinds_light() { return table_kinds_shade(enum_value(PaletteColor::MAGENTA).light); }
-std::string table_kinds_dark() { return table_kinds_shade(enum_value(PaletteColor::MAGENTA).dark); }
 
 std::optional<double> table_kinds_limit(const ParameterLimits& limits, std::string_view parameter) {
   const auto found = limits.find(parameter);
@@ -46,7 +41,7 @@ std::vector<std::string> TableI::_permissible_parameter_names_to_drop() const {
 
 ConditionalFormattingConfig TableI::color_scale_config() const {
   return ConditionalFormattingConfig({std::string(HighIMeta::i_zag_desc), std::string(HighIMeta::i_zag_av_desc)}, 100.0,
-                                     std::vector<std::string>{table_kinds_light(), table_kinds_dark()});
+                                     std::vector<std::string>{magenta_fill(false), magenta_fill(true)});
 }
 
 void TableI::_final_preparation(DataTable& loaded) const {
@@ -93,7 +88,7 @@ std::vector<std::string> TableS::_permissible_parameter_names_to_drop() const {
 
 ConditionalFormattingConfig TableS::color_scale_config() const {
   return ConditionalFormattingConfig({std::string(HighSMeta::s_zag_desc), std::string(HighSMeta::s_zag_av_desc)}, 100.0,
-                                     std::vector<std::string>{table_kinds_light(), table_kinds_dark()});
+                                     std::vector<std::string>{magenta_fill(false), magenta_fill(true)});
 }
 
 std::vector<std::string> TableS::parameters_kept_as_text() const { return {std::string(HighSectionMeta::name_s_pq_desc)}; }
@@ -117,8 +112,8 @@ std::optional<std::string> TableU::to_determine_cell_fill(double u, std::string_
   const auto umax_av = table_kinds_limit(limits, HighUMeta::umax_av_desc);
   if (adn && 0 < u && u <= *adn) return "0099FF";
   if (adn && mdn && *adn < u && u <= *mdn) return "00E7FF";
-  if (umax_av && u > *umax_av) return table_kinds_dark();
-  if (umax && umax_av && *umax < u && u <= *umax_av) return table_kinds_light();
+  if (umax_av && u > *umax_av) return magenta_fill(true);
+  if (umax && umax_av && *umax < u && u <= *umax_av) return magenta_fill(false);
   return std::nullopt;
 }
 
@@ -130,7 +125,7 @@ std::optional<std::string> TableSection::to_determine_cell_fill(double p, std::s
                                                                 const ParameterLimits& limits) const {
   if (parameter != HighSectionMeta::psech_desc) return std::nullopt;
   const auto mdp = table_kinds_limit(limits, HighSectionMeta::pmax_desc);
-  if (mdp && *mdp != 0 && p > *mdp) return table_kinds_light();
+  if (mdp && *mdp != 0 && p > *mdp) return magenta_fill(false);
   return std::nullopt;
 }
 

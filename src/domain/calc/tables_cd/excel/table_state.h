@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/table/data_table.h"
+#include "domain/calc/tables_cd/index_names.h"
 
 namespace velto::xlsx {
 class Worksheet;
@@ -18,22 +19,12 @@ class Worksheet;
 
 namespace velto::tables_cd {
 
-// Index level names of a stored table, in order.
-inline constexpr std::string_view kLevelTypeSrs = "Тип СРС";
-inline constexpr std::string_view kLevelNameSrs = "Наименование СРС";
-inline constexpr std::string_view kLevelNumberSrs = "Номер СРС";
-inline constexpr std::string_view kLevelParameters = "Наименование параметров";
-inline constexpr std::string_view kLevelNumberDrawing = "Номер рисунка";
-inline constexpr std::string_view kLevelNameRegime = "Наименование режима";
-// The parameter of the names row.
-inline constexpr std::string_view kParameterNames = "Контролируемые элементы";
-// The index value of header rows.
-inline constexpr std::string_view kHeaderMark = "-";
-
 // One sheet's rows: the header rows first (the names row at the top), then the body.
 struct SheetPart {
   DataTable rows;
   std::size_t header_rows = 0;
+  // Length of the longest situation name of the whole table (all types), for the caption row.
+  std::size_t longest_situation_name = 0;
 };
 
 // The limits of one element column: parameter name of a header row to its value, when a number.

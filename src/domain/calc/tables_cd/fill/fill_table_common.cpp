@@ -20,7 +20,7 @@ FillTableCommonFromRM::~FillTableCommonFromRM() = default;
 bool FillTableCommonFromRM::has_situations() const {
   if (!data_ || data_->row_count() == 0) return false;
   const Value first = data_->labels().label(data_->row_count() - 1, 0);
-  return !(is_text(first) && as_text(first) == CD_CONSTANT_LABEL);
+  return !(is_text(first) && as_text(first) == tables_cd::kHeaderMark);
 }
 
 std::optional<DataTable> FillTableCommonFromRM::read_const(rastr::RastrModel& rm) const {
@@ -67,7 +67,7 @@ void FillTableCommonFromRM::init_table(std::vector<Value> keys, const std::vecto
   for (const ParameterRow& row : constant_rows) {
     rows.push_back(row.values);
     for (std::size_t level = 0; level + 1 < NAMES_INDEX.size(); ++level)
-      levels[level].push_back(Value{std::string(CD_CONSTANT_LABEL)});
+      levels[level].push_back(Value{std::string(tables_cd::kHeaderMark)});
     levels.back().push_back(Value{row.parameter});
   }
   DataTable table = DataTable::from_rows(std::move(column_keys), types, rows);

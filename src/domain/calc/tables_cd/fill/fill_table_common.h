@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/table/data_table.h"
+#include "domain/calc/tables_cd/index_names.h"
 #include "vocabulary/constants/calc_constants.h"
 
 namespace velto {
@@ -23,10 +24,8 @@ class ManagerDataRM;
 }  // namespace rastr
 
 // The four row label levels of a table of controlled elements, in order.
-inline constexpr std::array<std::string_view, 4> NAMES_INDEX{"Тип СРС", "Наименование СРС", "Номер СРС",
-                                                             SET_NAME_PARAMETERS};
-// The first three labels of a constant row.
-inline constexpr std::string_view CD_CONSTANT_LABEL = "-";
+inline constexpr std::array<std::string_view, 4> NAMES_INDEX{tables_cd::kLevelTypeSrs, tables_cd::kLevelNameSrs,
+                                                             tables_cd::kLevelNumberSrs, tables_cd::kLevelParameters};
 
 // What a gathering class reads: its tag, the model table, the fields read once and per situation
 // (comma lists) and its selection.
@@ -100,7 +99,6 @@ class FillTableCommonFromRM {
                         const std::vector<ParameterRow>& rows);
 
   std::size_t element_count() const { return keys_.size(); }
-  const std::vector<Value>& element_keys() const { return keys_; }
   std::optional<std::size_t> element_position(const Value& key) const;
 
  private:

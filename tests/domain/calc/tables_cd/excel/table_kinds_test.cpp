@@ -5,7 +5,7 @@
 #include "core/text/path_text.h"
 #include "core/xlsx/workbook.h"
 #include "core/xlsx/worksheet.h"
-#include "domain/calc/tables_cd/excel/index_levels.h"
+#include "domain/calc/tables_cd/index_levels.h"
 #include "support/tables_cd_fixture.h"
 #include "infrastructure/config/user/user_settings.h"
 

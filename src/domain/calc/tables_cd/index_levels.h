@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/table/data_table.h"
+#include "domain/calc/tables_cd/index_names.h"
 
 namespace velto::tables_cd {
 

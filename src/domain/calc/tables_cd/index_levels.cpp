@@ -1,4 +1,4 @@
-#include "domain/calc/tables_cd/excel/index_levels.h"
+#include "domain/calc/tables_cd/index_levels.h"
 
 #include <cmath>
 #include <vector>
@@ -6,7 +6,6 @@
 #include "core/table/table_labels.h"
 #include "core/text/number_parse.h"
 #include "core/text/strings.h"
-#include "domain/calc/tables_cd/excel/table_state.h"
 
 namespace velto::tables_cd {
 
