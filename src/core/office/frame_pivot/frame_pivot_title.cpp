@@ -1,6 +1,7 @@
 // The title row of a static pivot.
 #include "core/log/log.h"
 #include "core/office/frame_pivot/frame_pivot_builder.h"
+#include "core/xlsx/workbook.h"
 #include "core/xlsx/worksheet.h"
 
 namespace velto {
