@@ -42,6 +42,10 @@ xlsx::Workbook WorkbookService::load(const std::filesystem::path& path, bool dat
   return with_process_lock([&] { return detail::load_workbook_unlocked(path, data_only); });
 }
 
+xlsx::Workbook WorkbookService::load_or_create(const std::filesystem::path& path) {
+  return std::filesystem::exists(path) ? load(path) : xlsx::Workbook::create();
+}
+
 void WorkbookService::save(const std::filesystem::path& path, xlsx::Workbook& workbook) {
   with_process_lock([&] { detail::save_workbook_unlocked(path, workbook); });
 }

@@ -19,6 +19,8 @@ class WorkbookService {
   // any other failure is an Error "Ошибка открытия файла {file_path}" with the cause attached. With
   // `data_only` formula cells keep only the values last computed for them.
   static xlsx::Workbook load(const std::filesystem::path& path, bool data_only = false);
+  // The workbook at `path` as `load` opens it, or a new empty one when no file is there yet.
+  static xlsx::Workbook load_or_create(const std::filesystem::path& path);
   // Writes the workbook under the lock; a failure is an Error "Ошибка сохранения файла {file_path}"
   // with the cause attached.
   static void save(const std::filesystem::path& path, xlsx::Workbook& workbook);

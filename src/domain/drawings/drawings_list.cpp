@@ -50,7 +50,7 @@ std::filesystem::path Drawings::_get_name_file_excel(std::string_view range) {
 void Drawings::df_draw_to_xl(const std::vector<ListRow>& rows, const std::filesystem::path& workbook, PageCodes page,
                              const ListTitles& titles) {
   if (rows.empty()) return;
-  xlsx::Workbook book = std::filesystem::exists(workbook) ? WorkbookService::load(workbook) : xlsx::Workbook::create();
+  xlsx::Workbook book = WorkbookService::load_or_create(workbook);
   const std::string sheet_name(CALC_DRAWING_XL_SHEET_NAME);
   xlsx::Worksheet& sheet = book.has_sheet(sheet_name) ? book.replace_sheet(sheet_name) : book.add_sheet(sheet_name);
   write_header_block(sheet, page);

@@ -27,13 +27,13 @@ const auto& explanatory_note_other_task_logger() {
   return log;
 }
 
-using Key = KeyPanelExplanatoryNoteOther;
+using NoteOtherKey = KeyPanelExplanatoryNoteOther;
 
 constexpr std::string_view kNoteFileName = "Пояснительная_записка.docx";
 
-std::string required_text(const DataPanel& panel, Key key) { return panel_text(panel[enum_name(key)]); }
+std::string required_text(const DataPanel& panel, NoteOtherKey key) { return panel_text(panel[enum_name(key)]); }
 
-std::string optional_text(const DataPanel& panel, Key key) { return panel_text(panel.get(enum_name(key), "")); }
+std::string optional_text(const DataPanel& panel, NoteOtherKey key) { return panel_text(panel.get(enum_name(key), "")); }
 
 // While the note is generated, the drawings it has made for missing citations are recorded in the
 // chosen database under the lock of that database's run, as the processes of that run would; the
@@ -71,14 +71,14 @@ class ChosenRunLockForDrawings {
 
 std::shared_ptr<notes::SteadyStateNoteConfig> GoExplanatoryNoteOther::make_config() const {
   const DataPanel& panel = data_panel();
-  const std::string data_source(text::strip(required_text(panel, Key::DATA_SOURCE)));
-  const std::string output_dir(text::strip(required_text(panel, Key::OUTPUT_PATH)));
+  const std::string data_source(text::strip(required_text(panel, NoteOtherKey::DATA_SOURCE)));
+  const std::string output_dir(text::strip(required_text(panel, NoteOtherKey::OUTPUT_PATH)));
   auto config = std::make_shared<notes::SteadyStateNoteConfig>(data_source, "");
-  fill_note_panel_fields<Key>(panel, *config, true);
-  config->breach_types = required_text(panel, Key::BREACH_TYPES);
-  config->combinations = required_text(panel, Key::COMBINATIONS);
-  config->region = optional_text(panel, Key::REGION);
-  config->selection = optional_text(panel, Key::SELECTION);
+  fill_note_panel_fields<NoteOtherKey>(panel, *config, true);
+  config->breach_types = required_text(panel, NoteOtherKey::BREACH_TYPES);
+  config->combinations = required_text(panel, NoteOtherKey::COMBINATIONS);
+  config->region = optional_text(panel, NoteOtherKey::REGION);
+  config->selection = optional_text(panel, NoteOtherKey::SELECTION);
   config->data_panel_bm = notes::Node::map({{std::string(enum_name(KeyPanelBM::FROM_SIPR)), true},
                                             {std::string(enum_name(KeyPanelBM::FROM_RM)), false},
                                             {std::string(enum_name(KeyPanelBM::BALANCE_POWER_SIPR)), ""}});

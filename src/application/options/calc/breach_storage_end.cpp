@@ -15,24 +15,24 @@
 namespace velto {
 namespace {
 
-using Key = KeyPanelPivot;
+using BreachStorageEndKey = KeyPanelPivot;
 
 }  // namespace
 
 void BreachStorageEndMainProcess::save_result_processes(EndMainProcessContext& ctx) {
   const DataPanel& panel = *data_panel();
   if (!ctx.appendix_manager) throw ValueError("Для таблиц нарушений не задан менеджер приложений");
-  auto appendix = ctx.appendix_manager->create_appendix(panel_text(panel[enum_name(Key::APPENDIX_TITLE)]), notes::AppendixType::TABLES);
-  appendix->name_tables.set_pattern(panel_text(panel[enum_name(Key::PATTERN_NAME)]),
-                                    tkz::pattern_source(name(), enum_value(Key::PATTERN_NAME).label));
+  auto appendix = ctx.appendix_manager->create_appendix(panel_text(panel[enum_name(BreachStorageEndKey::APPENDIX_TITLE)]), notes::AppendixType::TABLES);
+  appendix->name_tables.set_pattern(panel_text(panel[enum_name(BreachStorageEndKey::PATTERN_NAME)]),
+                                    tkz::pattern_source(name(), enum_value(BreachStorageEndKey::PATTERN_NAME).label));
 
   LoadDataCalc* ldb = ctx.load_data_calc ? ctx.load_data_calc : kwargs().LOAD_DATA_CALC;
   if (!ldb)
     throw ValueError("Загруженные данные расчёта (LoadDataCalc) должны быть переданы в контексте или в аргументах "
                      "создания опции");
 
-  const PivotMethod pivot_method = resolve_pivot_method(panel.flag(enum_name(Key::CUSTOM_PIVOT)));
-  const bool save_source_data = panel.flag(enum_name(Key::SAVE_SOURCE_DATA));
+  const PivotMethod pivot_method = resolve_pivot_method(panel.flag(enum_name(BreachStorageEndKey::CUSTOM_PIVOT)));
+  const bool save_source_data = panel.flag(enum_name(BreachStorageEndKey::SAVE_SOURCE_DATA));
   BreachTableProcessor processor(PivotCreatorFactory::create(pivot_method), PATHS_WORK.dir_result_date);
 
   for (const auto& [name_table, table_class] : BREACH_TABLES()) {

@@ -83,7 +83,7 @@ std::filesystem::path add_balance_power_rm_sheet(const std::filesystem::path& pa
                                                  const std::vector<std::string>& year_columns,
                                                  const std::vector<BalancePowerRow>& rows,
                                                  const std::string& sheet_name) {
-  xlsx::Workbook wb = std::filesystem::exists(path) ? WorkbookService::load(path) : xlsx::Workbook::create();
+  xlsx::Workbook wb = WorkbookService::load_or_create(path);
   if (wb.has_sheet(sheet_name)) wb.remove_sheet(sheet_name);
   write_balance_sheet(wb.add_sheet(sheet_name), year_columns, rows);
   if (wb.has_sheet(SHEET_SIPR_DATA) && !wb.has_sheet(SHEET_SIPR_CHARTS)) {

@@ -158,7 +158,7 @@ std::filesystem::path BreachTableProcessor::process(const std::string& name_tabl
       pivot_creator_->create_pivot(sheet_data, rows, path_xl, task, title, save_source_data);
       return;
     }
-    if (!book) book = std::filesystem::exists(path_xl) ? WorkbookService::load(path_xl) : xlsx::Workbook::create();
+    if (!book) book = WorkbookService::load_or_create(path_xl);
     frame_creator().create_pivot_in(*book, sheet_data, rows, task, title, save_source_data);
   };
 

@@ -135,7 +135,7 @@ void TableExcelExportMixin::save_table_to_excel(notes::AppendixBase& appendix) {
     record->sheet_name = sheet_name;
     VLOG_INFO(table_excel_export_logger(), "Сохранение таблицы {} в книгу {}", name_table, text::path_text(*path_xl));
     try {
-      if (!book) book = std::filesystem::exists(*path_xl) ? WorkbookService::load(*path_xl) : xlsx::Workbook::create();
+      if (!book) book = WorkbookService::load_or_create(*path_xl);
       _table_to_xl(*book, part, sheet_name);
     } catch (const std::exception&) {
       rethrow_saving();

@@ -24,7 +24,7 @@ constexpr CalculationNoteKind kKinds[] = {
 };
 constexpr CalculationNoteKind kOther{"", "", "Пояснительная записка"};
 
-std::string text_or(const Node& results, std::string_view key, std::string fallback = {}) {
+std::string module_text_or(const Node& results, std::string_view key, std::string fallback = {}) {
   const Node* value = results.find(key);
   return value && !value->is_null() ? value->to_text() : fallback;
 }
@@ -67,10 +67,10 @@ std::shared_ptr<BaseNoteConfig> ExplanatoryNotesModule::config_from_results(std:
   const std::int64_t year = year_node && year_node->is_number() ? year_node->as_int() : 2028;
   std::shared_ptr<BaseNoteConfig> config;
   const auto fill = [&](auto typed) {
-    if constexpr (requires { typed->author; }) typed->author = text_or(results, "author");
-    if constexpr (requires { typed->date; }) typed->date = text_or(results, "date");
-    if constexpr (requires { typed->project; }) typed->project = text_or(results, "project");
-    if constexpr (requires { typed->region; }) typed->region = text_or(results, "region");
+    if constexpr (requires { typed->author; }) typed->author = module_text_or(results, "author");
+    if constexpr (requires { typed->date; }) typed->date = module_text_or(results, "date");
+    if constexpr (requires { typed->project; }) typed->project = module_text_or(results, "project");
+    if constexpr (requires { typed->region; }) typed->region = module_text_or(results, "region");
     config = typed;
   };
   if (kind.note_type == "short_circuit") fill(titled<ShortCircuitNoteConfig>(data_source_, kind, year));
