@@ -73,6 +73,7 @@ LuStatus ReducedJacobian::build(System& s, const NetworkStructure& structure) {
   s.rhs.resize(s.full_of.size());
   if (s.full_of.empty()) return LuStatus::Ok;  // nothing free: nothing to solve
   ++analyses_;
+  s.lu.use_block_triangular(block_triangular_);
   return s.lu.analyse(static_cast<int>(s.full_of.size()), std::move(column_starts), std::move(row_indices));
 }
 
@@ -83,6 +84,15 @@ LuStatus ReducedJacobian::factor(const JacobianBlocks& blocks) {
   const auto& block_values = blocks.values();
   for (std::size_t k = 0; k < s.gather.size(); ++k) s.values[k] = block_values[s.gather[k]];
   return s.lu.factor(s.values.data());
+}
+
+LuStatus ReducedJacobian::extract(TriangularFactors& out) const {
+  out.clear();
+  if (!current_ || current_->full_of.empty()) return LuStatus::NotAnalysed;
+  LuFactorsCsc factors;
+  const auto status = current_->lu.extract(factors);
+  if (status != LuStatus::Ok) return status;
+  return out.assign(std::move(factors), current_->full_of, current_->free.size()) ? LuStatus::Ok : LuStatus::Failed;
 }
 
 int ReducedJacobian::singular_node() const {
