@@ -261,9 +261,9 @@ bool KeptFactorisationPath::prepare_correction(RegimeModel& model) {
   return std::isfinite(rcond) && rcond > kMinCorrectionRcond;
 }
 
-bool KeptFactorisationPath::corrected_solve(std::vector<double>& b) {
+void KeptFactorisationPath::corrected_solve(const std::vector<double>& mismatch) {
   auto& c = *correction_;
-  factors_.forward(b, c.z);
+  factors_.forward(mismatch, c.z, -1.0);
   const int m = static_cast<int>(c.unknowns.size());
   if (m > 0) {
     c.small.resize(m);
@@ -271,8 +271,7 @@ bool KeptFactorisationPath::corrected_solve(std::vector<double>& b) {
     const Eigen::VectorXd t = c.k.solve(c.d * c.small);
     for (int q = 0; q < m; ++q) c.add_column(q, -t[q], c.z);
   }
-  factors_.backward(c.z, b);
-  return true;
+  factors_.backward(c.z, step_);
 }
 
 bool KeptFactorisationPath::step_from_columns(const std::vector<double>& mismatch, double largest) {
@@ -302,7 +301,7 @@ std::optional<NrOutcome> KeptFactorisationPath::solve(RegimeModel& model, const 
   auto& newton = model.newton();
   start_ = state;
   const int n = structure.node_count();
-  step_.resize(2 * static_cast<std::size_t>(n));
+  step_.assign(2 * static_cast<std::size_t>(n), 0.0);  // the held entries stay 0
   acceleration_.restart(step_.size());
   const int most_steps = std::min(kMaxSteps, options.max_iterations);
   NrOutcome out;
@@ -331,10 +330,7 @@ std::optional<NrOutcome> KeptFactorisationPath::solve(RegimeModel& model, const 
     }
     if (out.iterations >= most_steps) break;
     const auto& mismatch = newton.mismatch();
-    if (out.iterations > 0 || !step_from_columns(mismatch, largest)) {
-      for (std::size_t r = 0; r < step_.size(); ++r) step_[r] = -mismatch[r];
-      if (!corrected_solve(step_)) break;
-    }
+    if (out.iterations > 0 || !step_from_columns(mismatch, largest)) corrected_solve(mismatch);
     acceleration_.accelerate(step_);
     const double two_before = before;
     before = largest;

@@ -96,8 +96,8 @@ class KeptFactorisationPath {
  private:
   bool factorise_reference(RegimeModel& model);
   bool prepare_correction(RegimeModel& model);
-  // The corrected step: b ← A⁻¹·b on full-length vectors.
-  bool corrected_solve(std::vector<double>& b);
+  // The corrected step: step_ ← −A⁻¹·mismatch on full-length vectors (held entries stay 0).
+  void corrected_solve(const std::vector<double>& mismatch);
   // The first step from a start whose mismatch lies in the changed nodes' rows (the reference's
   // solution): F = E·f, and A⁻¹·E·f = W·(I + D·EᵀW)⁻¹·f needs no solve with the factors. False when
   // the mismatch elsewhere is not negligible.

@@ -101,13 +101,13 @@ void TriangularFactors::transpose(const Triangle& t, int n, Triangle& out) {
   }
 }
 
-void TriangularFactors::forward(const std::vector<double>& full_b, std::vector<double>& z) const {
+void TriangularFactors::forward(const std::vector<double>& full_b, std::vector<double>& z, double sign) const {
   const int n = n_;
   z.resize(n);
   if (scaled_) {
-    for (int k = 0; k < n; ++k) z[k] = full_b[row_source_[k]] * row_factor_[k];
+    for (int k = 0; k < n; ++k) z[k] = full_b[row_source_[k]] * (sign * row_factor_[k]);
   } else {
-    for (int k = 0; k < n; ++k) z[k] = full_b[row_source_[k]];
+    for (int k = 0; k < n; ++k) z[k] = sign * full_b[row_source_[k]];
   }
   // By rows: each unknown a sum of those before it (no stores in the inner loop).
   const int* starts = lt_.starts.data();
@@ -132,7 +132,6 @@ void TriangularFactors::backward(std::vector<double>& z, std::vector<double>& fu
     for (int p = starts[i]; p < starts[i + 1]; ++p) sum -= values[p] * x[columns[p]];
     x[i] = sum * inverse[i];
   }
-  std::fill(full_x.begin(), full_x.end(), 0.0);
   for (int k = 0; k < n_; ++k) full_x[column_target_[k]] = x[k];
 }
 

@@ -47,9 +47,10 @@ class TriangularFactors {
   int row_position(int full_unknown) const { return row_position_[static_cast<std::size_t>(full_unknown)]; }
   int column_position(int full_unknown) const { return column_position_[static_cast<std::size_t>(full_unknown)]; }
 
-  // z = L⁻¹·b̃ from a full-length right-hand side (z resized to size()).
-  void forward(const std::vector<double>& full_b, std::vector<double>& z) const;
-  // x = the solution of U·x̃ = z put back in the full unknowns (held ones 0); z is overwritten.
+  // z = L⁻¹·b̃ from a full-length right-hand side times `sign` (z resized to size()).
+  void forward(const std::vector<double>& full_b, std::vector<double>& z, double sign = 1.0) const;
+  // x = the solution of U·x̃ = z put into the free unknowns of full_x; its held entries are left as
+  // they are (a caller keeps them 0). z is overwritten.
   void backward(std::vector<double>& z, std::vector<double>& full_x) const;
   // L⁻¹·e_row and U⁻ᵀ·e_column, sparse.
   void forward_unit(int row, SparseColumn& out);
