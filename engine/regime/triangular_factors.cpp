@@ -5,6 +5,22 @@
 
 namespace velto::engine {
 
+namespace {
+
+// Σ values[p]·x[columns[p]] over [begin, end) in two sums (a shorter chain of dependent additions).
+inline double triangular_row_sum(const double* values, const int* columns, int begin, int end, const double* x) {
+  double a = 0, b = 0;
+  int p = begin;
+  for (; p + 1 < end; p += 2) {
+    a += values[p] * x[columns[p]];
+    b += values[p + 1] * x[columns[p + 1]];
+  }
+  if (p < end) a += values[p] * x[columns[p]];
+  return a + b;
+}
+
+}  // namespace
+
 void TriangularFactors::clear() {
   n_ = 0;
   row_position_.clear();
@@ -114,11 +130,7 @@ void TriangularFactors::forward(const std::vector<double>& full_b, std::vector<d
   const int* columns = lt_.rows.data();
   const double* values = lt_.values.data();
   double* x = z.data();
-  for (int i = 0; i < n; ++i) {
-    double sum = x[i];
-    for (int p = starts[i]; p < starts[i + 1]; ++p) sum -= values[p] * x[columns[p]];
-    x[i] = sum;
-  }
+  for (int i = 0; i < n; ++i) x[i] -= triangular_row_sum(values, columns, starts[i], starts[i + 1], x);
 }
 
 void TriangularFactors::backward(std::vector<double>& z, std::vector<double>& full_x) const {
@@ -127,11 +139,8 @@ void TriangularFactors::backward(std::vector<double>& z, std::vector<double>& fu
   const double* values = ut_.values.data();
   const double* inverse = inverse_diagonal_.data();
   double* x = z.data();
-  for (int i = n_ - 1; i >= 0; --i) {
-    double sum = x[i];
-    for (int p = starts[i]; p < starts[i + 1]; ++p) sum -= values[p] * x[columns[p]];
-    x[i] = sum * inverse[i];
-  }
+  for (int i = n_ - 1; i >= 0; --i)
+    x[i] = (x[i] - triangular_row_sum(values, columns, starts[i], starts[i + 1], x)) * inverse[i];
   for (int k = 0; k < n_; ++k) full_x[column_target_[k]] = x[k];
 }
 
