@@ -21,8 +21,8 @@ constexpr double kSlowestTwoStepRate = 0.5;
 constexpr int kMaxSteps = 12;
 // The correction's m×m system counts as singular below this reciprocal condition.
 constexpr double kMinCorrectionRcond = 1e-12;
-// Columns of J₀⁻¹ kept for the next outages (an outage loop meets a node again in the branches that
-// follow), about 150 KB each on a 9,000-node network.
+// Unknowns whose sparse column of W̃ and row of U⁻¹ are kept for the next outages (an outage loop
+// meets a node again in the branches that follow), a few KB each on a 9,000-node network.
 constexpr std::size_t kKeptColumns = 32;
 // The first step may leave out the mismatch outside the changed nodes when it is this small against
 // the largest (the start is the reference's solution): the next steps take it in.

@@ -115,26 +115,6 @@ LuStatus ReducedJacobian::solve_with(std::vector<double>& full_rhs, bool transpo
   return status;
 }
 
-LuStatus ReducedJacobian::solve(std::span<std::vector<double>> full_rhs) {
-  if (!current_) return LuStatus::NotAnalysed;
-  auto& s = *current_;
-  const std::size_t n = s.full_of.size();
-  if (n == 0 || full_rhs.empty()) {
-    for (auto& rhs : full_rhs) std::fill(rhs.begin(), rhs.end(), 0.0);
-    return LuStatus::Ok;
-  }
-  s.block.resize(n * full_rhs.size());
-  for (std::size_t c = 0; c < full_rhs.size(); ++c)
-    for (std::size_t k = 0; k < n; ++k) s.block[c * n + k] = full_rhs[c][s.full_of[k]];
-  const auto status = s.lu.solve(s.block.data(), static_cast<int>(full_rhs.size()));
-  for (std::size_t c = 0; c < full_rhs.size(); ++c) {
-    auto& rhs = full_rhs[c];
-    std::fill(rhs.begin(), rhs.end(), 0.0);
-    for (std::size_t k = 0; k < n; ++k) rhs[s.full_of[k]] = s.block[c * n + k];
-  }
-  return status;
-}
-
 LuStatus ReducedJacobian::solve(std::vector<double>& full_rhs) { return solve_with(full_rhs, false); }
 LuStatus ReducedJacobian::solve_transposed(std::vector<double>& full_rhs) { return solve_with(full_rhs, true); }
 

@@ -22,7 +22,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <vector>
 
 namespace velto::engine {
@@ -44,8 +43,6 @@ class ReducedJacobian {
   // Solves J·x = b (or Jᵀ·x = b) in place on full-length vectors; held entries come back as 0.
   LuStatus solve(std::vector<double>& full_rhs);
   LuStatus solve_transposed(std::vector<double>& full_rhs);
-  // Solves J·x = b for several full-length right-hand sides at once.
-  LuStatus solve(std::span<std::vector<double>> full_rhs);
 
   // Copies the current factorisation into our own triangular solves on full-length vectors.
   LuStatus extract(TriangularFactors& out) const;
@@ -64,7 +61,6 @@ class ReducedJacobian {
     std::vector<int> gather;         // reduced value → block value position
     std::vector<double> values;
     std::vector<double> rhs;
-    std::vector<double> block;  // several right-hand sides, one after another
     SparseLu lu;
     long last_use = 0;
   };
