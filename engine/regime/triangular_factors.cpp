@@ -90,6 +90,7 @@ bool TriangularFactors::assign(LuFactorsCsc&& f, const std::vector<int>& full_of
     row_source_[k] = full_r;
     row_position_[full_r] = k;
     row_factor_[k] = 1.0 / f.row_scale[r];
+    if (!std::isfinite(row_factor_[k])) return false;
     if (row_factor_[k] != 1.0) scaled_ = true;
     column_target_[k] = full_c;
     column_position_[full_c] = k;
