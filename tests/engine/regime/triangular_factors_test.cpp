@@ -15,13 +15,13 @@ namespace {
 
 // A sparse unsymmetric matrix of a grid-like pattern (ring plus random chords), with weak diagonals
 // in some rows so that the factorisation pivots off the diagonal.
-struct TestMatrix {
+struct TriangularTestMatrix {
   int n = 0;
   std::vector<int> starts, rows;
   std::vector<double> values;
   std::vector<double> dense;  // row-major
 
-  explicit TestMatrix(int size, unsigned seed) : n(size), dense(static_cast<std::size_t>(size) * size, 0.0) {
+  explicit TriangularTestMatrix(int size, unsigned seed) : n(size), dense(static_cast<std::size_t>(size) * size, 0.0) {
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> value(-1.0, 1.0);
     std::uniform_int_distribution<int> node(0, n - 1);
@@ -55,7 +55,7 @@ struct TestMatrix {
   }
 };
 
-std::vector<int> identity_order(int n) {
+std::vector<int> triangular_identity_order(int n) {
   std::vector<int> order(n);
   for (int k = 0; k < n; ++k) order[k] = k;
   return order;
@@ -64,7 +64,7 @@ std::vector<int> identity_order(int n) {
 TEST(TriangularFactors, SolvesAsTheSparseLuDoesWithAndWithoutBlockTriangularForm) {
   for (const bool block_triangular : {false, true}) {
     for (const unsigned seed : {1u, 2u, 3u}) {
-      const TestMatrix a(60, seed);
+      const TriangularTestMatrix a(60, seed);
       SparseLu lu;
       lu.use_block_triangular(block_triangular);
       ASSERT_EQ(lu.analyse(a.n, a.starts, a.rows), LuStatus::Ok);
@@ -74,7 +74,7 @@ TEST(TriangularFactors, SolvesAsTheSparseLuDoesWithAndWithoutBlockTriangularForm
       if (block_triangular && status == LuStatus::Failed) continue;  // coupled blocks: not extractable
       ASSERT_EQ(status, LuStatus::Ok);
       TriangularFactors factors;
-      ASSERT_TRUE(factors.assign(std::move(extracted), identity_order(a.n), a.n));
+      ASSERT_TRUE(factors.assign(std::move(extracted), triangular_identity_order(a.n), a.n));
 
       std::mt19937 random(seed + 10);
       std::uniform_real_distribution<double> value(-1.0, 1.0);
@@ -95,7 +95,7 @@ TEST(TriangularFactors, SolvesAsTheSparseLuDoesWithAndWithoutBlockTriangularForm
 }
 
 TEST(TriangularFactors, SparseSolvesEqualTheDenseHalves) {
-  const TestMatrix a(80, 7);
+  const TriangularTestMatrix a(80, 7);
   SparseLu lu;
   lu.use_block_triangular(false);
   ASSERT_EQ(lu.analyse(a.n, a.starts, a.rows), LuStatus::Ok);
