@@ -2,6 +2,8 @@
 // symbolic analysis reused, as in a warm process).
 
 #include "engine/regime/power_flow.h"
+#include "engine/regime/reduced_jacobian.h"
+#include "engine/regime/triangular_factors.h"
 #include "support/matpower/matpower_network.h"
 #include "support/temp_dir.h"
 
@@ -129,6 +131,54 @@ void outage_differences(benchmark::State& state) {
   state.counters["kept"] = kept.kept_factorisation_solves();
 }
 BENCHMARK(outage_differences)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One solve with the factorised Jacobian of case9241pegase at its solution: KLU's own solve against
+// our triangular solves on the extracted factors (the kept factorisation's chord steps), and the
+// sparse solves of one unit right-hand side that give the correction's columns and rows.
+void jacobian_solve(benchmark::State& state, int form) {
+  auto net = converged_pegase(test::kReferenceToleranceMva);
+  engine::PowerFlow pf;
+  engine::RegimeSettings settings;
+  settings.tolerance_mva = test::kReferenceToleranceMva;
+  pf.solve(net, settings);
+  auto& model = pf.model();
+  const auto& blocks = model.newton().jacobian_at(model.structure(), model.y(), model.buses(), model.state());
+  engine::ReducedJacobian jacobian;
+  jacobian.use_block_triangular(false);
+  engine::TriangularFactors factors;
+  if (jacobian.select(model.structure(), model.buses()) != engine::LuStatus::Ok ||
+      jacobian.factor(blocks) != engine::LuStatus::Ok || jacobian.extract(factors) != engine::LuStatus::Ok) {
+    state.SkipWithError("not factorised");
+    return;
+  }
+  const std::size_t full_n = 2 * model.buses().size();
+  std::vector<double> b(full_n), z;
+  engine::SparseColumn column;
+  std::size_t unknown = 0, entries = 0, solves = 0;
+  for (auto _ : state) {
+    if (form < 2)
+      for (std::size_t k = 0; k < full_n; ++k) b[k] = 1e-3 * double(k % 17);
+    if (form == 0) {
+      jacobian.solve(b);
+    } else if (form == 1) {
+      factors.forward(b, z);
+      factors.backward(z, b);
+    } else {
+      while (factors.row_position(int(unknown % full_n)) < 0) ++unknown;
+      const int u = int(unknown++ % full_n);
+      factors.forward_unit(factors.row_position(u), column);
+      entries += column.index.size();
+      factors.transposed_backward_unit(factors.column_position(u), column);
+      entries += column.index.size();
+      ++solves;
+    }
+    benchmark::DoNotOptimize(b.data());
+  }
+  if (solves > 0) state.counters["entries_each"] = double(entries) / double(2 * solves);
+}
+BENCHMARK_CAPTURE(jacobian_solve, klu, 0)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(jacobian_solve, ours, 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(jacobian_solve, unit_column_and_row, 2)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_CAPTURE(solve_case, case118, "case118", false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(solve_case, case2869pegase, "case2869pegase", false)->Unit(benchmark::kMillisecond);

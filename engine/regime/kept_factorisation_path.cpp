@@ -21,8 +21,8 @@ constexpr double kSlowestTwoStepRate = 0.5;
 constexpr int kMaxSteps = 12;
 // The correction's m×m system counts as singular below this reciprocal condition.
 constexpr double kMinCorrectionRcond = 1e-12;
-// Columns of J₀⁻¹ kept for the next outages (an outage loop meets a node again in the branches that
-// follow), about 150 KB each on a 9,000-node network.
+// Unknowns whose sparse column of W̃ and row of U⁻¹ are kept for the next outages (an outage loop
+// meets a node again in the branches that follow), a few KB each on a 9,000-node network.
 constexpr std::size_t kKeptColumns = 32;
 // The first step may leave out the mismatch outside the changed nodes when it is this small against
 // the largest (the start is the reference's solution): the next steps take it in.
@@ -41,74 +41,82 @@ bool same_equations(const SolverBus& a, const SolverBus& b) {
 }  // namespace
 
 struct KeptFactorisationPath::Correction {
-  std::vector<int> unknowns;               // E: the free unknowns of the changed nodes
-  Eigen::MatrixXd d;                       // D
-  std::vector<const std::vector<double>*> w;  // W = J₀⁻¹·E, by columns (in the kept columns)
-  Eigen::PartialPivLU<Eigen::MatrixXd> k;  // I + D·EᵀW
+  std::vector<int> unknowns;                 // E: the free unknowns of the changed nodes
+  Eigen::MatrixXd d;                         // D
+  std::vector<const SparseColumn*> w;        // W̃ = L⁻¹·P̃·E by columns (in the kept columns)
+  std::vector<const SparseColumn*> rows;     // the rows of Eᵀ·Q̃·U⁻¹, transposed (likewise)
+  Eigen::PartialPivLU<Eigen::MatrixXd> k;    // I + D·G
   Eigen::VectorXd small;
+  std::vector<double> z;                     // between the two halves of a solve
+  std::vector<double> dense;                 // a column of W̃ spread out, kept zero otherwise
+
+  double row_times(int r, const std::vector<double>& x) const {
+    const auto& row = *rows[r];
+    double sum = 0;
+    for (std::size_t p = 0; p < row.index.size(); ++p) sum += row.value[p] * x[row.index[p]];
+    return sum;
+  }
+  // z ← z + a·W̃_q
+  void add_column(int q, double a, std::vector<double>& x) const {
+    const auto& column = *w[q];
+    for (std::size_t p = 0; p < column.index.size(); ++p) x[column.index[p]] += a * column.value[p];
+  }
 };
 
-// Columns J₀⁻¹·e_u of the reference's factors by unknown u, the least recently used replaced.
+// The columns of W̃ and rows of U⁻¹ of the reference's factors by unknown, the least recently used
+// replaced.
 struct KeptFactorisationPath::KeptColumns {
   struct Entry {
     int unknown = -1;
     long used = 0;
-    std::vector<double> values;
+    SparseColumn w;
+    SparseColumn row;
   };
   std::vector<Entry> entries;
   long uses = 0;
-  std::vector<std::vector<double>> missing;
-  std::vector<int> missing_unknowns;
 
   void clear() { entries.clear(); }
-  // The columns of `unknowns`, solving the missing ones together; none on a failed solve.
-  bool fetch(ReducedJacobian& factors, const std::vector<int>& unknowns, std::size_t full_n,
-             std::vector<const std::vector<double>*>& out) {
+  // Those of `unknowns`, solving the missing ones; false when an unknown is not in the factors.
+  bool fetch(TriangularFactors& factors, const std::vector<int>& unknowns, std::vector<const SparseColumn*>& w,
+             std::vector<const SparseColumn*>& rows) {
     ++uses;
     const std::size_t m = unknowns.size();
     entries.reserve(std::max(kKeptColumns, m));  // before any pointer into it is taken
-    out.assign(m, nullptr);
-    missing.resize(m);
-    missing_unknowns.clear();
+    w.assign(m, nullptr);
+    rows.assign(m, nullptr);
     for (std::size_t q = 0; q < m; ++q) {
+      Entry* slot = nullptr;
       for (auto& e : entries) {
         if (e.unknown != unknowns[q]) continue;
-        e.used = uses;
-        out[q] = &e.values;
+        slot = &e;
         break;
       }
-      if (out[q]) continue;
-      auto& column = missing[missing_unknowns.size()];
-      column.assign(full_n, 0.0);
-      column[static_cast<std::size_t>(unknowns[q])] = 1.0;
-      missing_unknowns.push_back(unknowns[q]);
-    }
-    const std::size_t solved = missing_unknowns.size();
-    if (solved == 0) return true;
-    if (factors.solve(std::span(missing.data(), solved)) != LuStatus::Ok) return false;
-    for (std::size_t s = 0; s < solved; ++s) {
-      Entry* slot = nullptr;
-      if (entries.size() < entries.capacity()) {
-        slot = &entries.emplace_back();
-      } else {
-        for (auto& e : entries)
-          if (e.used != uses && (!slot || e.used < slot->used)) slot = &e;
+      if (!slot) {
+        const int row = factors.row_position(unknowns[q]);
+        const int column = factors.column_position(unknowns[q]);
+        if (row < 0 || column < 0) return false;
+        if (entries.size() < entries.capacity()) {
+          slot = &entries.emplace_back();
+        } else {
+          for (auto& e : entries)
+            if (e.used != uses && (!slot || e.used < slot->used)) slot = &e;
+        }
+        slot->unknown = unknowns[q];
+        factors.forward_unit(row, slot->w);
+        factors.transposed_backward_unit(column, slot->row);
       }
-      slot->unknown = missing_unknowns[s];
       slot->used = uses;
-      slot->values.swap(missing[s]);
-    }
-    for (std::size_t q = 0; q < m; ++q) {
-      if (out[q]) continue;
-      for (auto& e : entries)
-        if (e.unknown == unknowns[q]) out[q] = &e.values;
+      w[q] = &slot->w;
+      rows[q] = &slot->row;
     }
     return true;
   }
 };
 
 KeptFactorisationPath::KeptFactorisationPath()
-    : correction_(std::make_unique<Correction>()), columns_(std::make_unique<KeptColumns>()) {}
+    : correction_(std::make_unique<Correction>()), columns_(std::make_unique<KeptColumns>()) {
+  jacobian_.use_block_triangular(false);
+}
 KeptFactorisationPath::~KeptFactorisationPath() = default;
 
 KeptFactorisationPath::Relation KeptFactorisationPath::relate(const RegimeModel& model) {
@@ -175,7 +183,8 @@ bool KeptFactorisationPath::factorise_reference(RegimeModel& model) {
   injections_ = model.newton().injections();
   mismatch_ = model.newton().mismatch();
   blocks_ = blocks;
-  if (jacobian_.select(model.structure(), buses_) != LuStatus::Ok || jacobian_.factor(blocks) != LuStatus::Ok) {
+  if (jacobian_.select(model.structure(), buses_) != LuStatus::Ok || jacobian_.factor(blocks) != LuStatus::Ok ||
+      jacobian_.extract(factors_) != LuStatus::Ok) {
     forget();
     return false;
   }
@@ -236,11 +245,15 @@ bool KeptFactorisationPath::prepare_correction(RegimeModel& model) {
       add(2 * i + 1, 2 * j + 1, (diagonal ? ds.imag() : 0.0) + t.imag());
     }
   }
-  // W and I + D·EᵀW.
-  if (!columns_->fetch(jacobian_, c.unknowns, 2 * buses_.size(), c.w)) return false;
+  // W̃, the rows, G = EᵀJ₀⁻¹E as their products and I + D·G.
+  if (!columns_->fetch(factors_, c.unknowns, c.w, c.rows)) return false;
+  c.dense.assign(static_cast<std::size_t>(factors_.size()), 0.0);
   Eigen::MatrixXd g(m, m);
-  for (int q = 0; q < m; ++q)
-    for (int r = 0; r < m; ++r) g(r, q) = (*c.w[q])[c.unknowns[r]];
+  for (int q = 0; q < m; ++q) {
+    c.add_column(q, 1.0, c.dense);
+    for (int r = 0; r < m; ++r) g(r, q) = c.row_times(r, c.dense);
+    for (const int i : c.w[q]->index) c.dense[i] = 0.0;
+  }
   const Eigen::MatrixXd k = Eigen::MatrixXd::Identity(m, m) + c.d * g;
   if (!k.allFinite()) return false;
   c.k.compute(k);
@@ -248,20 +261,17 @@ bool KeptFactorisationPath::prepare_correction(RegimeModel& model) {
   return std::isfinite(rcond) && rcond > kMinCorrectionRcond;
 }
 
-bool KeptFactorisationPath::corrected_solve(std::vector<double>& b) {
-  if (jacobian_.solve(b) != LuStatus::Ok) return false;
+void KeptFactorisationPath::corrected_solve(const std::vector<double>& mismatch) {
   auto& c = *correction_;
+  factors_.forward(mismatch, c.z, -1.0);
   const int m = static_cast<int>(c.unknowns.size());
-  if (m == 0) return true;
-  c.small.resize(m);
-  for (int r = 0; r < m; ++r) c.small[r] = b[c.unknowns[r]];
-  const Eigen::VectorXd t = c.k.solve(c.d * c.small);
-  for (int q = 0; q < m; ++q) {
-    const double share = t[q];
-    const auto& column = *c.w[q];
-    for (std::size_t r = 0; r < b.size(); ++r) b[r] -= share * column[r];
+  if (m > 0) {
+    c.small.resize(m);
+    for (int r = 0; r < m; ++r) c.small[r] = c.row_times(r, c.z);
+    const Eigen::VectorXd t = c.k.solve(c.d * c.small);
+    for (int q = 0; q < m; ++q) c.add_column(q, -t[q], c.z);
   }
-  return true;
+  factors_.backward(c.z, step_);
 }
 
 bool KeptFactorisationPath::step_from_columns(const std::vector<double>& mismatch, double largest) {
@@ -275,12 +285,9 @@ bool KeptFactorisationPath::step_from_columns(const std::vector<double>& mismatc
   c.small.resize(m);
   for (int r = 0; r < m; ++r) c.small[r] = -mismatch[c.unknowns[r]];
   const Eigen::VectorXd t = c.k.solve(c.small);
-  std::fill(step_.begin(), step_.end(), 0.0);
-  for (int q = 0; q < m; ++q) {
-    const double share = t[q];
-    const auto& column = *c.w[q];
-    for (std::size_t r = 0; r < step_.size(); ++r) step_[r] += share * column[r];
-  }
+  c.z.assign(static_cast<std::size_t>(factors_.size()), 0.0);
+  for (int q = 0; q < m; ++q) c.add_column(q, t[q], c.z);
+  factors_.backward(c.z, step_);
   return true;
 }
 
@@ -294,7 +301,7 @@ std::optional<NrOutcome> KeptFactorisationPath::solve(RegimeModel& model, const 
   auto& newton = model.newton();
   start_ = state;
   const int n = structure.node_count();
-  step_.resize(2 * static_cast<std::size_t>(n));
+  step_.assign(2 * static_cast<std::size_t>(n), 0.0);  // the held entries stay 0
   acceleration_.restart(step_.size());
   const int most_steps = std::min(kMaxSteps, options.max_iterations);
   NrOutcome out;
@@ -323,10 +330,7 @@ std::optional<NrOutcome> KeptFactorisationPath::solve(RegimeModel& model, const 
     }
     if (out.iterations >= most_steps) break;
     const auto& mismatch = newton.mismatch();
-    if (out.iterations > 0 || !step_from_columns(mismatch, largest)) {
-      for (std::size_t r = 0; r < step_.size(); ++r) step_[r] = -mismatch[r];
-      if (!corrected_solve(step_)) break;
-    }
+    if (out.iterations > 0 || !step_from_columns(mismatch, largest)) corrected_solve(mismatch);
     acceleration_.accelerate(step_);
     const double two_before = before;
     before = largest;

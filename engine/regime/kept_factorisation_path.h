@@ -11,11 +11,18 @@
 //   j = i:  [ −ΔQ_i + Im Δt_ii   ΔP_i + Re Δt_ii ; ΔP_i − Re Δt_ii   ΔQ_i + Im Δt_ii ]
 // with ΔS_i = ΔP_i + jΔQ_i = V_i·conj(Σ_j ΔY_ij·V_j) (the load characteristics do not change).
 // So ΔJ = E·D·Eᵀ, where E (n×m) picks the m free unknowns of C and D is their m×m block. By
-// Sherman–Morrison–Woodbury, with W = J₀⁻¹·E (m solves with the kept factors),
-//   A⁻¹·b = J₀⁻¹·b − W·(I + D·EᵀW)⁻¹·D·Eᵀ·(J₀⁻¹·b),
-// one solve with the kept factors and an m×m system per step. The columns of W depend on the
-// reference alone, so the last few are kept for the outages that follow (an outage loop meets a node
-// again in the next branches). The iteration
+// Sherman–Morrison–Woodbury, with W = J₀⁻¹·E and G = Eᵀ·W,
+//   A⁻¹·b = J₀⁻¹·b − W·(I + D·G)⁻¹·D·Eᵀ·(J₀⁻¹·b).
+// The kept factors are J₀ = P̃ᵀ·L·U·Q̃ᵀ (P̃ the row order with the row scales, Q̃ the column order;
+// triangular_factors.h), so J₀⁻¹ = Q̃·U⁻¹·L⁻¹·P̃ and, with z = L⁻¹·P̃·b (the forward half),
+//   J₀⁻¹·b = Q̃·U⁻¹·z,   Eᵀ·J₀⁻¹·b = R·z with R = Eᵀ·Q̃·U⁻¹,   W = Q̃·U⁻¹·W̃ with W̃ = L⁻¹·P̃·E,
+//   A⁻¹·b = Q̃·U⁻¹·(z − W̃·(I + D·G)⁻¹·D·R·z),   G = R·W̃.
+// W̃'s columns are forward solves of unit vectors and R's rows transposed solves with U of unit
+// vectors, both sparse (the nodes reachable in the factors' graphs, a small part of the network),
+// and G their m×m products. A step is then one forward half, m short dot products and m short
+// updates of z between the halves, and one backward half: no more than a plain solve. W̃ and R
+// depend on the reference alone, so the last few are kept for the outages that follow (an outage
+// loop meets a node again in the next branches). The iteration
 //   x_{k+1} = x_k − A⁻¹·F(x_k)
 // takes the true mismatches F of the changed network, so where it stops (max |F| below the
 // tolerance) is a solution as good as the full Newton path's; A only sets the rate, which is linear
@@ -25,8 +32,8 @@
 //     start mismatch could only slow the steps, and a start that already meets the tolerance is
 //     evaluated in full before it counts).
 //   - From the reference's solution the mismatch lies in the changed nodes' rows, F(x₀) = E·f (but
-//     for the reference's own, below its tolerance), and then A⁻¹·E·f = W·(I + D·EᵀW)⁻¹·f: the
-//     first step, a full Newton step on the changed network, needs no solve with the factors.
+//     for the reference's own, below its tolerance), and then A⁻¹·E·f = Q̃·U⁻¹·W̃·(I + D·G)⁻¹·f: the
+//     first step, a full Newton step on the changed network, needs only the backward half.
 //   - The steps are accelerated (anderson_acceleration.h): the slowly decaying part of the error
 //     that plain chord steps leave is taken out from the last steps, which roughly halves the steps
 //     of the outages that move the state most.
@@ -53,6 +60,7 @@
 #include "engine/regime/newton_raphson.h"
 #include "engine/regime/reduced_jacobian.h"
 #include "engine/regime/solver_bus.h"
+#include "engine/regime/triangular_factors.h"
 
 #include <memory>
 #include <optional>
@@ -88,8 +96,8 @@ class KeptFactorisationPath {
  private:
   bool factorise_reference(RegimeModel& model);
   bool prepare_correction(RegimeModel& model);
-  // The corrected step: b ← A⁻¹·b on full-length vectors.
-  bool corrected_solve(std::vector<double>& b);
+  // The corrected step: step_ ← −A⁻¹·mismatch on full-length vectors (held entries stay 0).
+  void corrected_solve(const std::vector<double>& mismatch);
   // The first step from a start whose mismatch lies in the changed nodes' rows (the reference's
   // solution): F = E·f, and A⁻¹·E·f = W·(I + D·EᵀW)⁻¹·f needs no solve with the factors. False when
   // the mismatch elsewhere is not negligible.
@@ -107,6 +115,7 @@ class KeptFactorisationPath {
   std::vector<double> mismatch_;
   JacobianBlocks blocks_;          // J₀
   ReducedJacobian jacobian_;
+  TriangularFactors factors_;      // J₀'s, for the solves of the correction
 
   // The nodes whose admittances changed in the present calculation, and its low-rank correction.
   std::vector<int> changed_nodes_;

@@ -73,6 +73,7 @@ LuStatus ReducedJacobian::build(System& s, const NetworkStructure& structure) {
   s.rhs.resize(s.full_of.size());
   if (s.full_of.empty()) return LuStatus::Ok;  // nothing free: nothing to solve
   ++analyses_;
+  s.lu.use_block_triangular(block_triangular_);
   return s.lu.analyse(static_cast<int>(s.full_of.size()), std::move(column_starts), std::move(row_indices));
 }
 
@@ -83,6 +84,15 @@ LuStatus ReducedJacobian::factor(const JacobianBlocks& blocks) {
   const auto& block_values = blocks.values();
   for (std::size_t k = 0; k < s.gather.size(); ++k) s.values[k] = block_values[s.gather[k]];
   return s.lu.factor(s.values.data());
+}
+
+LuStatus ReducedJacobian::extract(TriangularFactors& out) const {
+  out.clear();
+  if (!current_ || current_->full_of.empty()) return LuStatus::NotAnalysed;
+  LuFactorsCsc factors;
+  const auto status = current_->lu.extract(factors);
+  if (status != LuStatus::Ok) return status;
+  return out.assign(std::move(factors), current_->full_of, current_->free.size()) ? LuStatus::Ok : LuStatus::Failed;
 }
 
 int ReducedJacobian::singular_node() const {
@@ -102,26 +112,6 @@ LuStatus ReducedJacobian::solve_with(std::vector<double>& full_rhs, bool transpo
   const auto status = transposed ? s.lu.solve_transposed(s.rhs.data()) : s.lu.solve(s.rhs.data());
   std::fill(full_rhs.begin(), full_rhs.end(), 0.0);
   for (std::size_t k = 0; k < s.full_of.size(); ++k) full_rhs[s.full_of[k]] = s.rhs[k];
-  return status;
-}
-
-LuStatus ReducedJacobian::solve(std::span<std::vector<double>> full_rhs) {
-  if (!current_) return LuStatus::NotAnalysed;
-  auto& s = *current_;
-  const std::size_t n = s.full_of.size();
-  if (n == 0 || full_rhs.empty()) {
-    for (auto& rhs : full_rhs) std::fill(rhs.begin(), rhs.end(), 0.0);
-    return LuStatus::Ok;
-  }
-  s.block.resize(n * full_rhs.size());
-  for (std::size_t c = 0; c < full_rhs.size(); ++c)
-    for (std::size_t k = 0; k < n; ++k) s.block[c * n + k] = full_rhs[c][s.full_of[k]];
-  const auto status = s.lu.solve(s.block.data(), static_cast<int>(full_rhs.size()));
-  for (std::size_t c = 0; c < full_rhs.size(); ++c) {
-    auto& rhs = full_rhs[c];
-    std::fill(rhs.begin(), rhs.end(), 0.0);
-    for (std::size_t k = 0; k < n; ++k) rhs[s.full_of[k]] = s.block[c * n + k];
-  }
   return status;
 }
 

@@ -17,11 +17,11 @@
 #include "engine/regime/network_structure.h"
 #include "engine/regime/solver_bus.h"
 #include "engine/regime/sparse_lu.h"
+#include "engine/regime/triangular_factors.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <vector>
 
 namespace velto::engine {
@@ -30,6 +30,9 @@ class ReducedJacobian {
  public:
   // Forgets every analysis (the structure changed).
   void reset();
+  // The block triangular pre-ordering for the analyses that follow (off: the factors can always be
+  // extracted).
+  void use_block_triangular(bool on) { block_triangular_ = on; }
 
   // Makes the system of the free unknowns of `buses` current, analysing it when it is not kept.
   LuStatus select(const NetworkStructure& structure, const std::vector<SolverBus>& buses);
@@ -40,8 +43,9 @@ class ReducedJacobian {
   // Solves J·x = b (or Jᵀ·x = b) in place on full-length vectors; held entries come back as 0.
   LuStatus solve(std::vector<double>& full_rhs);
   LuStatus solve_transposed(std::vector<double>& full_rhs);
-  // Solves J·x = b for several full-length right-hand sides at once.
-  LuStatus solve(std::span<std::vector<double>> full_rhs);
+
+  // Copies the current factorisation into our own triangular solves on full-length vectors.
+  LuStatus extract(TriangularFactors& out) const;
 
   // After a factorisation found singular: the node whose unknown has no pivot, or -1 when not known.
   int singular_node() const;
@@ -57,7 +61,6 @@ class ReducedJacobian {
     std::vector<int> gather;         // reduced value → block value position
     std::vector<double> values;
     std::vector<double> rhs;
-    std::vector<double> block;  // several right-hand sides, one after another
     SparseLu lu;
     long last_use = 0;
   };
@@ -70,6 +73,7 @@ class ReducedJacobian {
   std::vector<std::uint8_t> wanted_;
   long uses_ = 0;
   long analyses_ = 0;
+  bool block_triangular_ = true;
 };
 
 }  // namespace velto::engine

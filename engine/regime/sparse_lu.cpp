@@ -134,6 +134,31 @@ bool SparseLu::refactor_sound(double* values) {
   return grown && std::isfinite(common->rgrowth) && common->rgrowth >= kMinRefactorGrowth;
 }
 
+void SparseLu::use_block_triangular(bool on) { klu_->common.btf = on ? 1 : 0; }
+
+LuStatus SparseLu::extract(LuFactorsCsc& out) const {
+  auto* numeric = klu_->numeric;
+  if (!numeric || is_complex()) return LuStatus::NotAnalysed;
+  if (numeric->nzoff != 0) return LuStatus::Failed;
+  out.n = n_;
+  out.l_starts.resize(n_ + 1);
+  out.l_rows.resize(numeric->lnz);
+  out.l_values.resize(numeric->lnz);
+  out.u_starts.resize(n_ + 1);
+  out.u_rows.resize(numeric->unz);
+  out.u_values.resize(numeric->unz);
+  out.rows.resize(n_);
+  out.columns.resize(n_);
+  out.row_scale.resize(n_);
+  std::vector<int> off_starts(n_ + 1);
+  std::vector<int> blocks(klu_->symbolic->nblocks + 1);
+  const bool extracted =
+      klu_extract(numeric, klu_->symbolic, out.l_starts.data(), out.l_rows.data(), out.l_values.data(),
+                  out.u_starts.data(), out.u_rows.data(), out.u_values.data(), off_starts.data(), nullptr, nullptr,
+                  out.rows.data(), out.columns.data(), out.row_scale.data(), blocks.data(), &klu_->common);
+  return extracted ? LuStatus::Ok : LuStatus::Failed;
+}
+
 LuStatus SparseLu::solve(double* rhs, int count) {
   if (!klu_->numeric) return LuStatus::NotAnalysed;
   const bool solved = is_complex() ? klu_z_solve(klu_->symbolic, klu_->numeric, n_, count, rhs, &klu_->common)

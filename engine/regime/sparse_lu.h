@@ -18,6 +18,18 @@ enum class LuStatus { Ok, Singular, IllConditioned, NotAnalysed, Failed };
 // Russian: "матрица Якоби вырождена в узле 12"; the node number is left out when not known.
 std::string factorisation_failure(std::string_view matrix, LuStatus status, std::optional<std::int64_t> node);
 
+// The factors of a real factorisation in compressed-column form: with Ã(i, j) = A(rows[i], columns[j])
+// / row_scale[rows[i]], Ã = L·U, L unit lower triangular (its diagonal stored), U upper triangular.
+struct LuFactorsCsc {
+  int n = 0;
+  std::vector<int> l_starts, l_rows;
+  std::vector<double> l_values;
+  std::vector<int> u_starts, u_rows;
+  std::vector<double> u_values;
+  std::vector<int> rows, columns;
+  std::vector<double> row_scale;
+};
+
 class SparseLu {
  public:
   // Real values, or complex ones given as (re, im) pairs of doubles (values and right-hand sides alike).
@@ -31,6 +43,13 @@ class SparseLu {
   // Symbolic analysis of an n×n pattern (column pointers of size n+1, row indices sorted per column).
   // Drops any earlier factorisation.
   LuStatus analyse(int n, std::vector<int> column_starts, std::vector<int> row_indices);
+  // The block triangular pre-ordering (on by default) for the analyses that follow. Without it the
+  // factors are one block, so they can always be extracted.
+  void use_block_triangular(bool on);
+
+  // Copies out the current real factorisation; Failed when it is complex or has entries outside its
+  // diagonal blocks (the block triangular form couples them).
+  LuStatus extract(LuFactorsCsc& out) const;
 
   // Numeric factorisation of values in the analysed pattern's order. Refactorises with the previous
   // pivot order when there is one and falls back to a fresh factorisation with pivoting when the

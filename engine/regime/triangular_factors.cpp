@@ -1,0 +1,195 @@
+#include "engine/regime/triangular_factors.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velto::engine {
+
+namespace {
+
+// Σ values[p]·x[columns[p]] over [begin, end) in two sums (a shorter chain of dependent additions).
+inline double triangular_row_sum(const double* values, const int* columns, int begin, int end, const double* x) {
+  double a = 0, b = 0;
+  int p = begin;
+  for (; p + 1 < end; p += 2) {
+    a += values[p] * x[columns[p]];
+    b += values[p + 1] * x[columns[p + 1]];
+  }
+  if (p < end) a += values[p] * x[columns[p]];
+  return a + b;
+}
+
+}  // namespace
+
+void TriangularFactors::clear() {
+  n_ = 0;
+  row_position_.clear();
+  column_position_.clear();
+}
+
+bool TriangularFactors::assign(LuFactorsCsc&& f, const std::vector<int>& full_of, std::size_t full_size) {
+  clear();
+  const int n = f.n;
+  if (n <= 0 || full_of.size() != static_cast<std::size_t>(n)) return false;
+  // L without its unit diagonal.
+  l_.starts.assign(n + 1, 0);
+  l_.rows.clear();
+  l_.values.clear();
+  l_.rows.reserve(f.l_rows.size());
+  l_.values.reserve(f.l_rows.size());
+  for (int j = 0; j < n; ++j) {
+    for (int p = f.l_starts[j]; p < f.l_starts[j + 1]; ++p) {
+      const int i = f.l_rows[p];
+      if (i == j) {
+        if (f.l_values[p] != 1.0) return false;
+        continue;
+      }
+      if (i < j || i >= n) return false;
+      l_.rows.push_back(i);
+      l_.values.push_back(f.l_values[p]);
+    }
+    l_.starts[j + 1] = static_cast<int>(l_.rows.size());
+  }
+  // U's diagonal apart, the rest by rows.
+  inverse_diagonal_.assign(n, 0.0);
+  Triangle u;
+  u.starts.assign(n + 1, 0);
+  for (int j = 0; j < n; ++j) {
+    for (int p = f.u_starts[j]; p < f.u_starts[j + 1]; ++p) {
+      const int i = f.u_rows[p];
+      if (i == j) {
+        inverse_diagonal_[j] = 1.0 / f.u_values[p];
+        continue;
+      }
+      if (i > j || i < 0) return false;
+      u.rows.push_back(i);
+      u.values.push_back(f.u_values[p]);
+    }
+    u.starts[j + 1] = static_cast<int>(u.rows.size());
+  }
+  for (const double d : inverse_diagonal_)
+    if (!std::isfinite(d) || d == 0.0) return false;
+  transpose(u, n, ut_);
+  transpose(l_, n, lt_);
+  // The orders as full unknowns.
+  row_source_.resize(n);
+  row_factor_.resize(n);
+  column_target_.resize(n);
+  row_position_.assign(full_size, -1);
+  column_position_.assign(full_size, -1);
+  scaled_ = false;
+  for (int k = 0; k < n; ++k) {
+    const int r = f.rows[k];
+    const int c = f.columns[k];
+    if (r < 0 || r >= n || c < 0 || c >= n) return false;
+    const int full_r = full_of[r];
+    const int full_c = full_of[c];
+    if (full_r < 0 || static_cast<std::size_t>(full_r) >= full_size || full_c < 0 ||
+        static_cast<std::size_t>(full_c) >= full_size)
+      return false;
+    row_source_[k] = full_r;
+    row_position_[full_r] = k;
+    row_factor_[k] = 1.0 / f.row_scale[r];
+    if (!std::isfinite(row_factor_[k])) return false;
+    if (row_factor_[k] != 1.0) scaled_ = true;
+    column_target_[k] = full_c;
+    column_position_[full_c] = k;
+  }
+  work_.assign(n, 0.0);
+  mark_.assign(n, 0);
+  stamp_ = 0;
+  n_ = n;
+  return true;
+}
+
+void TriangularFactors::transpose(const Triangle& t, int n, Triangle& out) {
+  out.starts.assign(n + 1, 0);
+  for (const int i : t.rows) ++out.starts[i + 1];
+  for (int i = 0; i < n; ++i) out.starts[i + 1] += out.starts[i];
+  out.rows.resize(t.rows.size());
+  out.values.resize(t.rows.size());
+  std::vector<int> next(out.starts.begin(), out.starts.end() - 1);
+  for (int j = 0; j < n; ++j) {
+    for (int p = t.starts[j]; p < t.starts[j + 1]; ++p) {
+      const int q = next[t.rows[p]]++;
+      out.rows[q] = j;
+      out.values[q] = t.values[p];
+    }
+  }
+}
+
+void TriangularFactors::forward(const std::vector<double>& full_b, std::vector<double>& z, double sign) const {
+  const int n = n_;
+  z.resize(n);
+  if (scaled_) {
+    for (int k = 0; k < n; ++k) z[k] = full_b[row_source_[k]] * (sign * row_factor_[k]);
+  } else {
+    for (int k = 0; k < n; ++k) z[k] = sign * full_b[row_source_[k]];
+  }
+  // By rows: each unknown a sum of those before it (no stores in the inner loop).
+  const int* starts = lt_.starts.data();
+  const int* columns = lt_.rows.data();
+  const double* values = lt_.values.data();
+  double* x = z.data();
+  for (int i = 0; i < n; ++i) x[i] -= triangular_row_sum(values, columns, starts[i], starts[i + 1], x);
+}
+
+void TriangularFactors::backward(std::vector<double>& z, std::vector<double>& full_x) const {
+  const int* starts = ut_.starts.data();
+  const int* columns = ut_.rows.data();
+  const double* values = ut_.values.data();
+  const double* inverse = inverse_diagonal_.data();
+  double* x = z.data();
+  for (int i = n_ - 1; i >= 0; --i)
+    x[i] = (x[i] - triangular_row_sum(values, columns, starts[i], starts[i + 1], x)) * inverse[i];
+  for (int k = 0; k < n_; ++k) full_x[column_target_[k]] = x[k];
+}
+
+void TriangularFactors::forward_unit(int row, SparseColumn& out) { unit_solve(l_, nullptr, row, out); }
+
+void TriangularFactors::transposed_backward_unit(int column, SparseColumn& out) {
+  unit_solve(ut_, inverse_diagonal_.data(), column, out);
+}
+
+// x = T⁻¹·e_start for T lower triangular with the strict part t and the diagonal 1/inverse_diagonal
+// (unit without it): the nodes reachable from start, in reverse postorder, then the columns applied.
+void TriangularFactors::unit_solve(const Triangle& t, const double* inverse_diagonal, int start, SparseColumn& out) {
+  out.clear();
+  if (start < 0 || start >= n_) return;
+  if (++stamp_ == 0) {
+    std::fill(mark_.begin(), mark_.end(), 0u);
+    stamp_ = 1;
+  }
+  order_.clear();
+  stack_.clear();
+  mark_[start] = stamp_;
+  stack_.emplace_back(start, t.starts[start]);
+  while (!stack_.empty()) {
+    auto& [j, p] = stack_.back();
+    const int end = t.starts[j + 1];
+    while (p < end && mark_[t.rows[p]] == stamp_) ++p;
+    if (p < end) {
+      const int i = t.rows[p++];
+      mark_[i] = stamp_;
+      stack_.emplace_back(i, t.starts[i]);
+    } else {
+      order_.push_back(j);
+      stack_.pop_back();
+    }
+  }
+  double* x = work_.data();
+  x[start] = 1.0;
+  out.index.reserve(order_.size());
+  out.value.reserve(order_.size());
+  for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
+    const int j = *it;
+    const double xj = inverse_diagonal ? x[j] * inverse_diagonal[j] : x[j];
+    x[j] = 0.0;
+    out.index.push_back(j);
+    out.value.push_back(xj);
+    if (xj == 0.0) continue;
+    for (int p = t.starts[j]; p < t.starts[j + 1]; ++p) x[t.rows[p]] -= t.values[p] * xj;
+  }
+}
+
+}  // namespace velto::engine

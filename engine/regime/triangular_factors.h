@@ -1,0 +1,88 @@
+#pragma once
+// Triangular solves of our own on the factors of a sparse LU (sparse_lu.h), on full-length vectors.
+//
+// The factors hold Ã = L·U with Ã(i, j) = A(r_i, c_j)/s_{r_i}: L unit lower and U upper triangular,
+// r and c the row and column orders (pivoting and fill-reducing order in one), s the row scales. The
+// system is the reduced one of the free unknowns (reduced_jacobian.h), so r and c are stored as the
+// full unknowns they stand for: A·x = b is
+//   z = L⁻¹·b̃ with b̃_i = b(r_i)/s_{r_i}   (forward)
+//   x(c_j) = (U⁻¹·z)_j, held unknowns 0    (backward)
+// and the two halves can be called apart, so that a low-rank correction (kept_factorisation_path.h)
+// works between them, in the space of z.
+//
+// With a right-hand side of one nonzero the solves are sparse (Gilbert–Peierls): L⁻¹·e_i is nonzero
+// only at the nodes reachable from i in the graph of L (an edge j → k for every L(k, j) ≠ 0), found
+// by a depth-first search whose reverse postorder is an order in which the columns can be applied.
+// The same holds for Uᵀ, lower triangular, whose graph is U's rows: U⁻ᵀ·e_j gives the row
+// e_jᵀ·U⁻¹ that picks one unknown out of a backward solve.
+
+#include "engine/regime/sparse_lu.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace velto::engine {
+
+// A sparse vector in the positions of the factors.
+struct SparseColumn {
+  std::vector<int> index;
+  std::vector<double> value;
+  void clear() {
+    index.clear();
+    value.clear();
+  }
+};
+
+class TriangularFactors {
+ public:
+  // Takes the factors of a system whose reduced unknown k is the full unknown full_of[k]
+  // (full_size of them); false when they are not of that size or not triangular.
+  bool assign(LuFactorsCsc&& factors, const std::vector<int>& full_of, std::size_t full_size);
+  void clear();
+  bool empty() const { return n_ == 0; }
+  int size() const { return n_; }
+
+  // The position of a full unknown's equation among L's rows and of its value among U's columns;
+  // -1 for a held unknown.
+  int row_position(int full_unknown) const { return row_position_[static_cast<std::size_t>(full_unknown)]; }
+  int column_position(int full_unknown) const { return column_position_[static_cast<std::size_t>(full_unknown)]; }
+
+  // z = L⁻¹·b̃ from a full-length right-hand side times `sign` (z resized to size()).
+  void forward(const std::vector<double>& full_b, std::vector<double>& z, double sign = 1.0) const;
+  // x = the solution of U·x̃ = z put into the free unknowns of full_x; its held entries are left as
+  // they are (a caller keeps them 0). z is overwritten.
+  void backward(std::vector<double>& z, std::vector<double>& full_x) const;
+  // L⁻¹·e_row and U⁻ᵀ·e_column, sparse.
+  void forward_unit(int row, SparseColumn& out);
+  void transposed_backward_unit(int column, SparseColumn& out);
+
+ private:
+  struct Triangle {  // strictly triangular part by columns
+    std::vector<int> starts, rows;
+    std::vector<double> values;
+  };
+  static void transpose(const Triangle& t, int n, Triangle& out);
+  void unit_solve(const Triangle& t, const double* inverse_diagonal, int start, SparseColumn& out);
+
+  int n_ = 0;
+  // The dense solves go by rows (each unknown a sum of those solved before it, no stores in the
+  // inner loop), the sparse ones by columns.
+  Triangle l_;   // below L's unit diagonal, by columns
+  Triangle lt_;  // the same by rows
+  Triangle ut_;  // above U's diagonal, by rows (Uᵀ's columns)
+  std::vector<double> inverse_diagonal_;  // of U
+  std::vector<int> row_source_;           // full unknown of each row of Ã
+  std::vector<double> row_factor_;        // 1/s of each row of Ã
+  bool scaled_ = false;
+  std::vector<int> column_target_;        // full unknown of each column of Ã
+  std::vector<int> row_position_, column_position_;
+
+  // Work of the sparse solves: a dense vector kept zero between them, and the search's marks.
+  std::vector<double> work_;
+  std::vector<std::uint32_t> mark_;
+  std::uint32_t stamp_ = 0;
+  std::vector<int> order_;
+  std::vector<std::pair<int, int>> stack_;
+};
+
+}  // namespace velto::engine
