@@ -7,6 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 
 #include "core/text/path_text.h"
@@ -128,6 +130,9 @@ void BM_StepPerCombination(benchmark::State& state) {
     violation_rows = options.violation_rows();
     rows.save_to_sql();
   }
+  // VELTO_BENCH_KEEP_DB: where the written work database is copied, to compare builds.
+  if (const char* keep = std::getenv("VELTO_BENCH_KEEP_DB"))
+    std::filesystem::copy_file(g.dir / "Данные.db", keep, std::filesystem::copy_options::overwrite_existing);
   state.counters["combinations"] = static_cast<double>(list.size());
   state.counters["not_modelled"] = static_cast<double>(not_modelled);
   state.counters["rows_per_combination"] = static_cast<double>(violation_rows) / static_cast<double>(list.size());

@@ -5,6 +5,7 @@
 
 #include "core/error/error.h"
 #include "core/sqlite/sql_identifier.h"
+#include "core/table/growing_column.h"
 
 namespace velto::sql {
 namespace {
@@ -27,7 +28,17 @@ void bind_cell(Statement& statement, int index, const Column& column, std::size_
   }
 }
 
-std::string insert_statement(std::string_view table, const std::vector<std::pair<std::string, ColumnType>>& columns) {
+void bind_growing_cell(Statement& statement, int index, const GrowingColumn& column, std::size_t row) {
+  switch (column.cell(row)) {
+    case GrowingColumn::Cell::Null: return statement.bind_null(index);
+    case GrowingColumn::Cell::Bool: return statement.bind_int(index, column.bool_at(row) ? 1 : 0);
+    case GrowingColumn::Cell::Int: return statement.bind_int(index, column.int_at(row));
+    case GrowingColumn::Cell::Real: return statement.bind_double(index, column.real_at(row));
+    case GrowingColumn::Cell::Text: return statement.bind_text_view(index, column.text_at(row));
+  }
+}
+
+std::string insert_statement(std::string_view table, const WrittenColumns& columns) {
   std::string names;
   std::string marks;
   for (const auto& [title, kind] : columns) {
@@ -85,9 +96,8 @@ std::vector<std::string> label_titles(const DataTable& df, const std::vector<std
   return titles;
 }
 
-std::vector<std::pair<std::string, ColumnType>> written_columns(const DataTable& df,
-                                                                const std::vector<std::string>& labels) {
-  std::vector<std::pair<std::string, ColumnType>> columns;
+WrittenColumns written_columns(const DataTable& df, const std::vector<std::string>& labels) {
+  WrittenColumns columns;
   for (std::size_t level = 0; level < labels.size(); ++level) {
     const Column* stored = df.labels().stored_level(level);
     columns.emplace_back(labels[level], stored ? stored->type() : ColumnType::Int);
@@ -96,9 +106,38 @@ std::vector<std::pair<std::string, ColumnType>> written_columns(const DataTable&
   return columns;
 }
 
-void create_table(Connection& connection, std::string_view table, const DataTable& df,
+FrameRows::FrameRows(const DataTable& df, std::vector<std::string> labels)
+    : df_(&df), labels_(std::move(labels)), columns_(written_columns(df, labels_)) {
+  for (std::size_t level = 0; level < labels_.size(); ++level) label_levels_.push_back(df.labels().level(level));
+}
+
+void FrameRows::bind_row(Statement& insert, std::size_t row) const {
+  for (std::size_t level = 0; level < label_levels_.size(); ++level)
+    bind_cell(insert, static_cast<int>(level) + 1, label_levels_[level], row);
+  const int first_data = static_cast<int>(label_levels_.size()) + 1;
+  for (std::size_t c = 0; c < df_->column_count(); ++c)
+    bind_cell(insert, first_data + static_cast<int>(c), df_->column(c), row);
+}
+
+GrowingColumnRows::GrowingColumnRows(const std::vector<std::string>& titles, const std::vector<GrowingColumn>& cells,
+                                     std::size_t rows)
+    : cells_(&cells), rows_(rows) {
+  if (titles.size() != cells.size())
+    throw ValueError("Названий колонок " + std::to_string(titles.size()) + ", а колонок " + std::to_string(cells.size()));
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    if (cells[c].size() != rows)
+      throw ValueError("В колонке " + titles[c] + " строк " + std::to_string(cells[c].size()) + ", а в таблице " +
+                       std::to_string(rows));
+    columns_.emplace_back(titles[c], cells[c].type());
+  }
+}
+
+void GrowingColumnRows::bind_row(Statement& insert, std::size_t row) const {
+  for (std::size_t c = 0; c < cells_->size(); ++c) bind_growing_cell(insert, static_cast<int>(c) + 1, (*cells_)[c], row);
+}
+
+void create_table(Connection& connection, std::string_view table, const WrittenColumns& columns,
                   const std::vector<std::string>& labels) {
-  const auto columns = written_columns(df, labels);
   if (columns.empty()) throw ValueError("Таблица " + std::string(table) + " без колонок не может быть записана");
   std::string definition;
   for (const auto& [title, kind] : columns) {
@@ -113,19 +152,12 @@ void create_table(Connection& connection, std::string_view table, const DataTabl
                      " (" + quote_identifiers(labels) + ")");
 }
 
-void insert_rows(Connection& connection, std::string_view table, const DataTable& df,
-                 const std::vector<std::string>& labels) {
-  const auto columns = written_columns(df, labels);
+void insert_rows(Connection& connection, std::string_view table, const RowSource& rows) {
+  const WrittenColumns& columns = rows.columns();
   if (columns.empty()) throw ValueError("Таблица " + std::string(table) + " без колонок не может быть записана");
   Statement insert = connection.prepare(insert_statement(table, columns));
-  std::vector<Column> label_levels;
-  for (std::size_t level = 0; level < labels.size(); ++level) label_levels.push_back(df.labels().level(level));
-  const int first_data = static_cast<int>(label_levels.size()) + 1;
-  for (std::size_t row = 0; row < df.row_count(); ++row) {
-    for (std::size_t level = 0; level < label_levels.size(); ++level)
-      bind_cell(insert, static_cast<int>(level) + 1, label_levels[level], row);
-    for (std::size_t c = 0; c < df.column_count(); ++c)
-      bind_cell(insert, first_data + static_cast<int>(c), df.column(c), row);
+  for (std::size_t row = 0; row < rows.row_count(); ++row) {
+    rows.bind_row(insert, row);
     insert.step();
     insert.reset();
   }

@@ -1,0 +1,182 @@
+#include "core/table/growing_column.h"
+
+#include <fmt/format.h>
+
+#include <bit>
+
+#include "core/error/error.h"
+
+namespace velto {
+namespace {
+
+ColumnType growing_column_kind(GrowingColumn::Cell cell) {
+  switch (cell) {
+    case GrowingColumn::Cell::Bool: return ColumnType::Bool;
+    case GrowingColumn::Cell::Int: return ColumnType::Int;
+    case GrowingColumn::Cell::Real: return ColumnType::Float;
+    default: return ColumnType::Text;
+  }
+}
+
+GrowingColumn::Cell growing_column_cell_of(const Value& value) {
+  return static_cast<GrowingColumn::Cell>(value.index());
+}
+
+std::uint64_t growing_column_real_bits(double value) { return std::bit_cast<std::uint64_t>(value); }
+
+}  // namespace
+
+// The cells of Value's alternatives, in Value's order.
+static_assert(static_cast<int>(GrowingColumn::Cell::Null) == 0 && static_cast<int>(GrowingColumn::Cell::Bool) == 1 &&
+              static_cast<int>(GrowingColumn::Cell::Int) == 2 && static_cast<int>(GrowingColumn::Cell::Real) == 3 &&
+              static_cast<int>(GrowingColumn::Cell::Text) == 4);
+
+template <class T>
+void GrowingColumn::Chunked<T>::fill(std::size_t size, std::size_t count, T value) {
+  const std::size_t end = size + count;
+  while (chunks_.size() * kChunk < end) chunks_.push_back(std::make_unique<T[]>(kChunk));
+  for (std::size_t i = size; i < end; ++i) at(i) = value;
+}
+
+double GrowingColumn::real_at(std::size_t row) const { return std::bit_cast<double>(payload_.at(row)); }
+
+void GrowingColumn::widen_for(Cell incoming) {
+  const ColumnType kind = growing_column_kind(incoming);
+  if (undecided_) {
+    undecided_ = false;
+    type_ = kind;
+    return;
+  }
+  if (kind == type_) return;
+  const ColumnType widened = common_type(type_, kind);
+  if (widened == type_) return;
+  if (widened == ColumnType::Float) {
+    // The integers so far become reals, as in a Column.
+    for (std::size_t r = 0; r < size_; ++r) {
+      if (cell(r) != Cell::Int) continue;
+      tags_.at(r) = static_cast<std::uint8_t>(Cell::Real);
+      payload_.at(r) = growing_column_real_bits(static_cast<double>(int_at(r)));
+    }
+  }
+  type_ = widened;
+}
+
+std::uint64_t GrowingColumn::text_number(std::string_view text) {
+  if (has_last_text_ && *texts_[last_text_] == text) return last_text_;
+  auto found = text_numbers_.find(text);
+  if (found == text_numbers_.end()) {
+    found = text_numbers_.emplace(std::string(text), texts_.size()).first;
+    texts_.push_back(&found->first);
+  }
+  last_text_ = found->second;
+  has_last_text_ = true;
+  return last_text_;
+}
+
+void GrowingColumn::put(std::size_t row, const Value& value) {
+  Cell kind = growing_column_cell_of(value);
+  std::uint64_t payload = 0;
+  switch (kind) {
+    case Cell::Null: break;
+    case Cell::Bool: payload = std::get<bool>(value) ? 1 : 0; break;
+    case Cell::Int:
+      if (type_ == ColumnType::Float) {
+        kind = Cell::Real;
+        payload = growing_column_real_bits(static_cast<double>(std::get<std::int64_t>(value)));
+      } else {
+        payload = static_cast<std::uint64_t>(std::get<std::int64_t>(value));
+      }
+      break;
+    case Cell::Real: payload = growing_column_real_bits(std::get<double>(value)); break;
+    case Cell::Text: payload = text_number(std::get<std::string>(value)); break;
+  }
+  tags_.at(row) = static_cast<std::uint8_t>(kind);
+  payload_.at(row) = payload;
+}
+
+void GrowingColumn::push_back(const Value& value) { push_repeated(value, 1); }
+
+void GrowingColumn::push_repeated(const Value& value, std::size_t count) {
+  if (count == 0) return;
+  if (!is_empty(value)) widen_for(growing_column_cell_of(value));
+  tags_.fill(size_, count, 0);
+  payload_.fill(size_, count, 0);
+  put(size_, value);
+  for (std::size_t r = size_ + 1; r < size_ + count; ++r) {
+    tags_.at(r) = tags_.at(size_);
+    payload_.at(r) = payload_.at(size_);
+  }
+  size_ += count;
+}
+
+void GrowingColumn::append_nulls(std::size_t count) {
+  tags_.fill(size_, count, static_cast<std::uint8_t>(Cell::Null));
+  payload_.fill(size_, count, 0);
+  size_ += count;
+}
+
+void GrowingColumn::append(const Column& source) {
+  const std::size_t count = source.size();
+  const std::size_t first = size_;
+  append_nulls(count);
+  if (source.type() == ColumnType::Text) {
+    for (std::size_t r = 0; r < count; ++r) {
+      const Value& value = source.object_at(r);
+      if (is_empty(value)) continue;
+      widen_for(growing_column_cell_of(value));
+      put(first + r, value);
+    }
+    return;
+  }
+  if (source.all_null()) return;
+  const Cell incoming = source.type() == ColumnType::Int     ? Cell::Int
+                        : source.type() == ColumnType::Float ? Cell::Real
+                                                             : Cell::Bool;
+  widen_for(incoming);
+  const Cell stored = incoming == Cell::Int && type_ == ColumnType::Float ? Cell::Real : incoming;
+  for (std::size_t r = 0; r < count; ++r) {
+    if (source.is_null(r)) continue;
+    std::uint64_t payload = 0;
+    switch (source.type()) {
+      case ColumnType::Int:
+        payload = stored == Cell::Real ? growing_column_real_bits(static_cast<double>(source.int_at(r)))
+                                       : static_cast<std::uint64_t>(source.int_at(r));
+        break;
+      case ColumnType::Float: payload = growing_column_real_bits(source.float_at(r)); break;
+      default: payload = source.bool_at(r) ? 1 : 0; break;
+    }
+    tags_.at(first + r) = static_cast<std::uint8_t>(stored);
+    payload_.at(first + r) = payload;
+  }
+}
+
+void GrowingColumn::set(std::size_t row, const Value& value) {
+  if (row >= size_) throw IndexError(fmt::format("Строка {} вне колонки из {} строк", row, size_));
+  if (!is_empty(value)) widen_for(growing_column_cell_of(value));
+  put(row, value);
+}
+
+Value GrowingColumn::operator[](std::size_t row) const {
+  switch (cell(row)) {
+    case Cell::Null: return Value{};
+    case Cell::Bool: return bool_at(row);
+    case Cell::Int: return int_at(row);
+    case Cell::Real: return real_at(row);
+    case Cell::Text: return std::string(text_at(row));
+  }
+  return Value{};
+}
+
+Value GrowingColumn::at(std::size_t row) const {
+  if (row >= size_) throw IndexError(fmt::format("Строка {} вне колонки из {} строк", row, size_));
+  return (*this)[row];
+}
+
+Column GrowingColumn::to_column() const {
+  Column column;
+  column.reserve(size_);
+  for (std::size_t r = 0; r < size_; ++r) column.push_back((*this)[r]);
+  return column;
+}
+
+}  // namespace velto
