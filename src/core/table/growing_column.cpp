@@ -34,7 +34,7 @@ static_assert(static_cast<int>(GrowingColumn::Cell::Null) == 0 && static_cast<in
 template <class T>
 void GrowingColumn::Chunked<T>::fill(std::size_t size, std::size_t count, T value) {
   const std::size_t end = size + count;
-  while (chunks_.size() * kChunk < end) chunks_.push_back(std::make_unique<T[]>(kChunk));
+  while (chunks_.size() * kChunk < end) chunks_.push_back(std::make_unique_for_overwrite<T[]>(kChunk));
   for (std::size_t i = size; i < end; ++i) at(i) = value;
 }
 
@@ -63,6 +63,10 @@ void GrowingColumn::widen_for(Cell incoming) {
 
 std::uint64_t GrowingColumn::text_number(std::string_view text) {
   if (has_last_text_ && *texts_[last_text_] == text) return last_text_;
+  return looked_up_text_number(text);
+}
+
+std::uint64_t GrowingColumn::looked_up_text_number(std::string_view text) {
   auto found = text_numbers_.find(text);
   if (found == text_numbers_.end()) {
     found = text_numbers_.emplace(std::string(text), texts_.size()).first;
@@ -99,13 +103,11 @@ void GrowingColumn::push_back(const Value& value) { push_repeated(value, 1); }
 void GrowingColumn::push_repeated(const Value& value, std::size_t count) {
   if (count == 0) return;
   if (!is_empty(value)) widen_for(growing_column_cell_of(value));
-  tags_.fill(size_, count, 0);
-  payload_.fill(size_, count, 0);
+  tags_.fill(size_, 1, 0);
+  payload_.fill(size_, 1, 0);
   put(size_, value);
-  for (std::size_t r = size_ + 1; r < size_ + count; ++r) {
-    tags_.at(r) = tags_.at(size_);
-    payload_.at(r) = payload_.at(size_);
-  }
+  tags_.fill(size_ + 1, count - 1, tags_.at(size_));
+  payload_.fill(size_ + 1, count - 1, payload_.at(size_));
   size_ += count;
 }
 
@@ -120,11 +122,22 @@ void GrowingColumn::append(const Column& source) {
   const std::size_t first = size_;
   append_nulls(count);
   if (source.type() == ColumnType::Text) {
+    // Tables appended one after another tend to list the same texts in the same places: the text
+    // at the same place in the table before is tried before the look-up.
+    if (texts_by_place_.size() < count) texts_by_place_.resize(count, kNoText);
     for (std::size_t r = 0; r < count; ++r) {
       const Value& value = source.object_at(r);
       if (is_empty(value)) continue;
       widen_for(growing_column_cell_of(value));
-      put(first + r, value);
+      const auto* text = std::get_if<std::string>(&value);
+      if (!text) {
+        put(first + r, value);
+        continue;
+      }
+      std::uint64_t& placed = texts_by_place_[r];
+      if (placed == kNoText || *texts_[placed] != *text) placed = looked_up_text_number(*text);
+      tags_.at(first + r) = static_cast<std::uint8_t>(Cell::Text);
+      payload_.at(first + r) = placed;
     }
     return;
   }

@@ -82,6 +82,7 @@ class GrowingColumn {
   void widen_for(Cell incoming);
   void put(std::size_t row, const Value& value);
   std::uint64_t text_number(std::string_view text);
+  std::uint64_t looked_up_text_number(std::string_view text);
 
   ColumnType type_ = ColumnType::Text;
   bool undecided_ = true;
@@ -92,6 +93,8 @@ class GrowingColumn {
   std::vector<const std::string*> texts_;  // by number; the keys of text_numbers_ stay in place
   std::uint64_t last_text_ = 0;           // the text pushed last, tried before the look-up
   bool has_last_text_ = false;
+  static constexpr std::uint64_t kNoText = ~std::uint64_t{0};
+  std::vector<std::uint64_t> texts_by_place_;  // text at each place of the table appended last
 };
 
 }  // namespace velto
