@@ -1,5 +1,7 @@
 #include "core/sqlite/table_sqlite.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <unordered_set>
 
@@ -28,19 +30,23 @@ void bind_cell(Statement& statement, int index, const Column& column, std::size_
   }
 }
 
-void bind_growing_cell(Statement& statement, int index, const GrowingColumn& column, std::size_t row) {
-  switch (column.cell(row)) {
+void bind_growing_cell(Statement& statement, int index, const GrowingColumn& column, GrowingColumn::Cell cell,
+                       std::uint64_t payload) {
+  switch (cell) {
     case GrowingColumn::Cell::Null: return statement.bind_null(index);
-    case GrowingColumn::Cell::Bool: return statement.bind_int(index, column.bool_at(row) ? 1 : 0);
-    case GrowingColumn::Cell::Int: return statement.bind_int(index, column.int_at(row));
-    case GrowingColumn::Cell::Real: return statement.bind_double(index, column.real_at(row));
-    case GrowingColumn::Cell::Text: return statement.bind_text_view(index, column.text_at(row));
+    case GrowingColumn::Cell::Bool: return statement.bind_int(index, payload != 0 ? 1 : 0);
+    case GrowingColumn::Cell::Int: return statement.bind_int(index, static_cast<std::int64_t>(payload));
+    case GrowingColumn::Cell::Real: return statement.bind_double(index, std::bit_cast<double>(payload));
+    case GrowingColumn::Cell::Text: return statement.bind_text_view(index, column.text_of_number(payload));
   }
 }
 
-std::string insert_statement(std::string_view table, const WrittenColumns& columns) {
+// Parameters of one statement: within the limit every SQLite build allows.
+constexpr std::size_t kMaxInsertParameters = 999;
+
+std::string insert_statement(std::string_view table, const WrittenColumns& columns, std::size_t rows) {
   std::string names;
-  std::string marks;
+  std::string marks = "(";
   for (const auto& [title, kind] : columns) {
     if (!names.empty()) {
       names += ", ";
@@ -49,7 +55,18 @@ std::string insert_statement(std::string_view table, const WrittenColumns& colum
     names += quote_identifier(title);
     marks += '?';
   }
-  return "INSERT INTO " + quote_identifier(table) + " (" + names + ") VALUES (" + marks + ")";
+  marks += ')';
+  std::string values = marks;
+  for (std::size_t r = 1; r < rows; ++r) values += ", " + marks;
+  return "INSERT INTO " + quote_identifier(table) + " (" + names + ") VALUES " + values;
+}
+
+// Runs the statement of `batch` rows over the rows from `first_row` on.
+void insert_batch(Statement& insert, const RowSource& rows, std::size_t first_row, std::size_t batch) {
+  const int width = static_cast<int>(rows.columns().size());
+  for (std::size_t r = 0; r < batch; ++r) rows.bind_row(insert, first_row + r, 1 + static_cast<int>(r) * width);
+  insert.step();
+  insert.reset();
 }
 
 std::vector<std::string> unique_result_names(const Statement& statement) {
@@ -111,10 +128,10 @@ FrameRows::FrameRows(const DataTable& df, std::vector<std::string> labels)
   for (std::size_t level = 0; level < labels_.size(); ++level) label_levels_.push_back(df.labels().level(level));
 }
 
-void FrameRows::bind_row(Statement& insert, std::size_t row) const {
+void FrameRows::bind_row(Statement& insert, std::size_t row, int first) const {
   for (std::size_t level = 0; level < label_levels_.size(); ++level)
-    bind_cell(insert, static_cast<int>(level) + 1, label_levels_[level], row);
-  const int first_data = static_cast<int>(label_levels_.size()) + 1;
+    bind_cell(insert, first + static_cast<int>(level), label_levels_[level], row);
+  const int first_data = first + static_cast<int>(label_levels_.size());
   for (std::size_t c = 0; c < df_->column_count(); ++c)
     bind_cell(insert, first_data + static_cast<int>(c), df_->column(c), row);
 }
@@ -132,8 +149,22 @@ GrowingColumnRows::GrowingColumnRows(const std::vector<std::string>& titles, con
   }
 }
 
-void GrowingColumnRows::bind_row(Statement& insert, std::size_t row) const {
-  for (std::size_t c = 0; c < cells_->size(); ++c) bind_growing_cell(insert, static_cast<int>(c) + 1, (*cells_)[c], row);
+void GrowingColumnRows::bind_row(Statement& insert, std::size_t row, int first) const {
+  const std::size_t run = row / GrowingColumn::kChunkRows;
+  if (run != run_ || tags_.empty()) {
+    // Rows are bound in order: the runs of the row's chunk are looked up once per chunk.
+    run_ = run;
+    tags_.clear();
+    payloads_.clear();
+    for (const GrowingColumn& column : *cells_) {
+      tags_.push_back(column.tag_run(run));
+      payloads_.push_back(column.payload_run(run));
+    }
+  }
+  const std::size_t at = row % GrowingColumn::kChunkRows;
+  for (std::size_t c = 0; c < cells_->size(); ++c)
+    bind_growing_cell(insert, first + static_cast<int>(c), (*cells_)[c], static_cast<GrowingColumn::Cell>(tags_[c][at]),
+                      payloads_[c][at]);
 }
 
 void create_table(Connection& connection, std::string_view table, const WrittenColumns& columns,
@@ -155,12 +186,16 @@ void create_table(Connection& connection, std::string_view table, const WrittenC
 void insert_rows(Connection& connection, std::string_view table, const RowSource& rows) {
   const WrittenColumns& columns = rows.columns();
   if (columns.empty()) throw ValueError("Таблица " + std::string(table) + " без колонок не может быть записана");
-  Statement insert = connection.prepare(insert_statement(table, columns));
-  for (std::size_t row = 0; row < rows.row_count(); ++row) {
-    rows.bind_row(insert, row);
-    insert.step();
-    insert.reset();
+  const std::size_t count = rows.row_count();
+  const std::size_t batch = std::clamp<std::size_t>(kMaxInsertParameters / columns.size(), 1, std::max<std::size_t>(count, 1));
+  std::size_t row = 0;
+  if (count >= batch) {
+    Statement insert = connection.prepare(insert_statement(table, columns, batch));
+    for (; row + batch <= count; row += batch) insert_batch(insert, rows, row, batch);
   }
+  if (row == count) return;
+  Statement rest = connection.prepare(insert_statement(table, columns, count - row));
+  insert_batch(rest, rows, row, count - row);
 }
 
 DataTable read_rows(Statement& statement) {

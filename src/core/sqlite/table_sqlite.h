@@ -10,6 +10,7 @@
 // Reading gives one column per result column, its kind inferred from the stored values (NULL as
 // a null cell); a repeated result column name gets ".1", ".2", ... appended.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,13 +29,13 @@ namespace velto::sql {
 using WrittenColumns = std::vector<std::pair<std::string, ColumnType>>;
 
 // The rows of one write: its columns, its number of rows and the binding of one row's cells to
-// the parameters 1, 2, ... in column order.
+// the parameters first, first + 1, ... in column order. Rows are bound in order.
 class RowSource {
  public:
   virtual ~RowSource() = default;
   virtual const WrittenColumns& columns() const = 0;
   virtual std::size_t row_count() const = 0;
-  virtual void bind_row(Statement& insert, std::size_t row) const = 0;
+  virtual void bind_row(Statement& insert, std::size_t row, int first) const = 0;
 };
 
 // The rows of a frame, the label columns first when `labels` names them.
@@ -43,7 +44,7 @@ class FrameRows final : public RowSource {
   FrameRows(const DataTable& df, std::vector<std::string> labels);
   const WrittenColumns& columns() const override { return columns_; }
   std::size_t row_count() const override { return df_->row_count(); }
-  void bind_row(Statement& insert, std::size_t row) const override;
+  void bind_row(Statement& insert, std::size_t row, int first) const override;
   const std::vector<std::string>& labels() const { return labels_; }
 
  private:
@@ -59,12 +60,15 @@ class GrowingColumnRows final : public RowSource {
   GrowingColumnRows(const std::vector<std::string>& titles, const std::vector<GrowingColumn>& cells, std::size_t rows);
   const WrittenColumns& columns() const override { return columns_; }
   std::size_t row_count() const override { return rows_; }
-  void bind_row(Statement& insert, std::size_t row) const override;
+  void bind_row(Statement& insert, std::size_t row, int first) const override;
 
  private:
   const std::vector<GrowingColumn>* cells_;
   std::size_t rows_;
   WrittenColumns columns_;
+  mutable std::size_t run_ = 0;
+  mutable std::vector<const std::uint8_t*> tags_;
+  mutable std::vector<const std::uint64_t*> payloads_;
 };
 
 // Storage class of a column created or added for a DataTable column, by the kind's name. True/false
@@ -92,7 +96,8 @@ WrittenColumns written_columns(const DataTable& df, const std::vector<std::strin
 void create_table(Connection& connection, std::string_view table, const WrittenColumns& columns,
                   const std::vector<std::string>& labels);
 
-// Inserts every row with one prepared statement, its parameters bound again for each row.
+// Inserts every row in order with prepared statements of many rows each (the last one with the
+// rows that remain), their parameters bound again for each batch.
 void insert_rows(Connection& connection, std::string_view table, const RowSource& rows);
 
 // Every remaining result row of the statement.

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <bit>
 
 #include "core/error/error.h"
@@ -27,6 +28,7 @@ std::uint64_t growing_column_real_bits(double value) { return std::bit_cast<std:
 }  // namespace
 
 // The cells of Value's alternatives, in Value's order.
+static_assert(GrowingColumn::kChunkRows == std::size_t{1} << 14);
 static_assert(static_cast<int>(GrowingColumn::Cell::Null) == 0 && static_cast<int>(GrowingColumn::Cell::Bool) == 1 &&
               static_cast<int>(GrowingColumn::Cell::Int) == 2 && static_cast<int>(GrowingColumn::Cell::Real) == 3 &&
               static_cast<int>(GrowingColumn::Cell::Text) == 4);
@@ -35,7 +37,11 @@ template <class T>
 void GrowingColumn::Chunked<T>::fill(std::size_t size, std::size_t count, T value) {
   const std::size_t end = size + count;
   while (chunks_.size() * kChunk < end) chunks_.push_back(std::make_unique_for_overwrite<T[]>(kChunk));
-  for (std::size_t i = size; i < end; ++i) at(i) = value;
+  for (std::size_t i = size; i < end;) {
+    const std::size_t run = std::min(end - i, kChunk - (i & (kChunk - 1)));
+    std::fill_n(&at(i), run, value);
+    i += run;
+  }
 }
 
 double GrowingColumn::real_at(std::size_t row) const { return std::bit_cast<double>(payload_.at(row)); }
@@ -71,6 +77,7 @@ std::uint64_t GrowingColumn::looked_up_text_number(std::string_view text) {
   if (found == text_numbers_.end()) {
     found = text_numbers_.emplace(std::string(text), texts_.size()).first;
     texts_.push_back(&found->first);
+    next_text_.push_back(kNoText);
   }
   last_text_ = found->second;
   has_last_text_ = true;
@@ -122,9 +129,10 @@ void GrowingColumn::append(const Column& source) {
   const std::size_t first = size_;
   append_nulls(count);
   if (source.type() == ColumnType::Text) {
-    // Tables appended one after another tend to list the same texts in the same places: the text
-    // at the same place in the table before is tried before the look-up.
-    if (texts_by_place_.size() < count) texts_by_place_.resize(count, kNoText);
+    // Tables appended one after another tend to list the same texts in the same order (an element
+    // missing or added here and there): the text that followed the one before last time is tried
+    // before the look-up.
+    std::uint64_t before = kNoText;
     for (std::size_t r = 0; r < count; ++r) {
       const Value& value = source.object_at(r);
       if (is_empty(value)) continue;
@@ -134,10 +142,15 @@ void GrowingColumn::append(const Column& source) {
         put(first + r, value);
         continue;
       }
-      std::uint64_t& placed = texts_by_place_[r];
-      if (placed == kNoText || *texts_[placed] != *text) placed = looked_up_text_number(*text);
+      std::uint64_t number = before == kNoText ? first_text_ : next_text_[before];
+      if (number == kNoText || *texts_[number] != *text) {
+        // The look-up may add a text and so move next_text_: the link is written after it.
+        number = looked_up_text_number(*text);
+        (before == kNoText ? first_text_ : next_text_[before]) = number;
+      }
       tags_.at(first + r) = static_cast<std::uint8_t>(Cell::Text);
-      payload_.at(first + r) = placed;
+      payload_.at(first + r) = number;
+      before = number;
     }
     return;
   }

@@ -53,6 +53,13 @@ class GrowingColumn {
   bool bool_at(std::size_t row) const { return payload_.at(row) != 0; }
   std::string_view text_at(std::size_t row) const { return *texts_[payload_.at(row)]; }
 
+  // The cells in runs of kChunkRows rows: run k holds rows k·kChunkRows on, the tags as Cell
+  // values and the payloads as int_at / real_at / bool_at / text_number read them.
+  static constexpr std::size_t kChunkRows = std::size_t{1} << 14;
+  const std::uint8_t* tag_run(std::size_t k) const { return tags_.chunk(k); }
+  const std::uint64_t* payload_run(std::size_t k) const { return payload_.chunk(k); }
+  std::string_view text_of_number(std::uint64_t number) const { return *texts_[number]; }
+
   Value operator[](std::size_t row) const;
   Value at(std::size_t row) const;
   // The same cells in a Column.
@@ -63,10 +70,11 @@ class GrowingColumn {
   template <class T>
   class Chunked {
    public:
-    static constexpr std::size_t kShift = 14;
+    static constexpr std::size_t kShift = 14;  // kChunkRows
     static constexpr std::size_t kChunk = std::size_t{1} << kShift;
     T& at(std::size_t i) { return chunks_[i >> kShift][i & (kChunk - 1)]; }
     const T& at(std::size_t i) const { return chunks_[i >> kShift][i & (kChunk - 1)]; }
+    const T* chunk(std::size_t k) const { return chunks_[k].get(); }
     // `count` more elements of `value` after the first `size`.
     void fill(std::size_t size, std::size_t count, T value);
 
@@ -94,7 +102,8 @@ class GrowingColumn {
   std::uint64_t last_text_ = 0;           // the text pushed last, tried before the look-up
   bool has_last_text_ = false;
   static constexpr std::uint64_t kNoText = ~std::uint64_t{0};
-  std::vector<std::uint64_t> texts_by_place_;  // text at each place of the table appended last
+  std::vector<std::uint64_t> next_text_;  // by number: the text that followed it in the last table
+  std::uint64_t first_text_ = kNoText;    // the first text of the last table
 };
 
 }  // namespace velto
