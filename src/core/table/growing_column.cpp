@@ -34,9 +34,14 @@ static_assert(static_cast<int>(GrowingColumn::Cell::Null) == 0 && static_cast<in
               static_cast<int>(GrowingColumn::Cell::Text) == 4);
 
 template <class T>
+void GrowingColumn::Chunked<T>::extend_to(std::size_t end) {
+  while (chunks_.size() * kChunk < end) chunks_.push_back(std::make_unique_for_overwrite<T[]>(kChunk));
+}
+
+template <class T>
 void GrowingColumn::Chunked<T>::fill(std::size_t size, std::size_t count, T value) {
   const std::size_t end = size + count;
-  while (chunks_.size() * kChunk < end) chunks_.push_back(std::make_unique_for_overwrite<T[]>(kChunk));
+  extend_to(end);
   for (std::size_t i = size; i < end;) {
     const std::size_t run = std::min(end - i, kChunk - (i & (kChunk - 1)));
     std::fill_n(&at(i), run, value);
@@ -127,41 +132,51 @@ void GrowingColumn::append_nulls(std::size_t count) {
 void GrowingColumn::append(const Column& source) {
   const std::size_t count = source.size();
   const std::size_t first = size_;
+  if (source.type() != ColumnType::Text) return append_typed(source);
   append_nulls(count);
-  if (source.type() == ColumnType::Text) {
-    // Tables appended one after another tend to list the same texts in the same order (an element
-    // missing or added here and there): the text that followed the one before last time is tried
-    // before the look-up.
-    std::uint64_t before = kNoText;
-    for (std::size_t r = 0; r < count; ++r) {
-      const Value& value = source.object_at(r);
-      if (is_empty(value)) continue;
-      widen_for(growing_column_cell_of(value));
-      const auto* text = std::get_if<std::string>(&value);
-      if (!text) {
-        put(first + r, value);
-        continue;
-      }
-      std::uint64_t number = before == kNoText ? first_text_ : next_text_[before];
-      if (number == kNoText || *texts_[number] != *text) {
-        // The look-up may add a text and so move next_text_: the link is written after it.
-        number = looked_up_text_number(*text);
-        (before == kNoText ? first_text_ : next_text_[before]) = number;
-      }
-      tags_.at(first + r) = static_cast<std::uint8_t>(Cell::Text);
-      payload_.at(first + r) = number;
-      before = number;
+  // Tables appended one after another tend to list the same texts in the same order (an element
+  // missing or added here and there): the text that followed the one before last time is tried
+  // before the look-up.
+  std::uint64_t before = kNoText;
+  for (std::size_t r = 0; r < count; ++r) {
+    const Value& value = source.object_at(r);
+    if (is_empty(value)) continue;
+    widen_for(growing_column_cell_of(value));
+    const auto* text = std::get_if<std::string>(&value);
+    if (!text) {
+      put(first + r, value);
+      continue;
     }
-    return;
+    std::uint64_t number = before == kNoText ? first_text_ : next_text_[before];
+    if (number == kNoText || *texts_[number] != *text) {
+      // The look-up may add a text and so move next_text_: the link is written after it.
+      number = looked_up_text_number(*text);
+      (before == kNoText ? first_text_ : next_text_[before]) = number;
+    }
+    tags_.at(first + r) = static_cast<std::uint8_t>(Cell::Text);
+    payload_.at(first + r) = number;
+    before = number;
   }
-  if (source.all_null()) return;
+}
+
+void GrowingColumn::append_typed(const Column& source) {
+  const std::size_t count = source.size();
+  if (source.all_null()) return append_nulls(count);
   const Cell incoming = source.type() == ColumnType::Int     ? Cell::Int
                         : source.type() == ColumnType::Float ? Cell::Real
                                                              : Cell::Bool;
+  // The kind is widened before the new cells are there, so they are written in their final form.
   widen_for(incoming);
   const Cell stored = incoming == Cell::Int && type_ == ColumnType::Float ? Cell::Real : incoming;
+  const std::size_t first = size_;
+  tags_.extend_to(first + count);
+  payload_.extend_to(first + count);
   for (std::size_t r = 0; r < count; ++r) {
-    if (source.is_null(r)) continue;
+    if (source.is_null(r)) {
+      tags_.at(first + r) = static_cast<std::uint8_t>(Cell::Null);
+      payload_.at(first + r) = 0;
+      continue;
+    }
     std::uint64_t payload = 0;
     switch (source.type()) {
       case ColumnType::Int:
@@ -174,6 +189,7 @@ void GrowingColumn::append(const Column& source) {
     tags_.at(first + r) = static_cast<std::uint8_t>(stored);
     payload_.at(first + r) = payload;
   }
+  size_ += count;
 }
 
 void GrowingColumn::set(std::size_t row, const Value& value) {

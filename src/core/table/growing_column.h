@@ -75,6 +75,8 @@ class GrowingColumn {
     T& at(std::size_t i) { return chunks_[i >> kShift][i & (kChunk - 1)]; }
     const T& at(std::size_t i) const { return chunks_[i >> kShift][i & (kChunk - 1)]; }
     const T* chunk(std::size_t k) const { return chunks_[k].get(); }
+    // Room for `end` elements; the new ones are not set.
+    void extend_to(std::size_t end);
     // `count` more elements of `value` after the first `size`.
     void fill(std::size_t size, std::size_t count, T value);
 
@@ -87,6 +89,7 @@ class GrowingColumn {
     std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
   };
 
+  void append_typed(const Column& source);
   void widen_for(Cell incoming);
   void put(std::size_t row, const Value& value);
   std::uint64_t text_number(std::string_view text);
