@@ -7,6 +7,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 
 #include "core/text/path_text.h"
@@ -112,6 +115,7 @@ void BM_StepPerCombination(benchmark::State& state) {
   const ContingencyModel model(*g.rm);
   std::size_t not_modelled = 0;
   std::size_t violation_rows = 0;
+  double write_seconds = 0.0;
   for (auto _ : state) {
     CounterID::set_id("comb_id", 1);
     SaveInfo rows(g.dir / "Данные.db");
@@ -126,11 +130,17 @@ void BM_StepPerCombination(benchmark::State& state) {
     for (const auto& [name, table] : rows.tables())
       if (name == "NOT_MODELED") not_modelled = table.rows;
     violation_rows = options.violation_rows();
+    const auto write_start = std::chrono::steady_clock::now();
     rows.save_to_sql();
+    write_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - write_start).count();
   }
+  // VELTO_BENCH_KEEP_DB: where the written work database is copied, to compare builds.
+  if (const char* keep = std::getenv("VELTO_BENCH_KEEP_DB"))
+    std::filesystem::copy_file(g.dir / "Данные.db", keep, std::filesystem::copy_options::overwrite_existing);
   state.counters["combinations"] = static_cast<double>(list.size());
   state.counters["not_modelled"] = static_cast<double>(not_modelled);
   state.counters["rows_per_combination"] = static_cast<double>(violation_rows) / static_cast<double>(list.size());
+  state.counters["write_s"] = write_seconds;
   state.counters["ms_per_combination"] = benchmark::Counter(
       static_cast<double>(list.size()) / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }

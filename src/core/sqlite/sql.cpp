@@ -80,8 +80,7 @@ std::int64_t single_integer(Connection& connection, const std::string& request, 
 }
 
 // Adds the missing columns among those a write puts into the table.
-std::size_t add_missing_columns(Connection& connection, std::string_view table,
-                                const std::vector<std::pair<std::string, ColumnType>>& columns) {
+std::size_t add_missing_columns(Connection& connection, std::string_view table, const WrittenColumns& columns) {
   const std::vector<std::string> present = get_columns_in_table(connection, table);
   if (present.empty()) return 0;
   std::size_t missing = 0;
@@ -93,46 +92,57 @@ std::size_t add_missing_columns(Connection& connection, std::string_view table,
   return missing;
 }
 
-void write_frame(Connection& connection, std::string_view table, const DataTable& df, IfExists mode,
-                 const std::vector<std::string>& labels) {
+void write_rows(Connection& connection, std::string_view table, const RowSource& rows, IfExists mode,
+                const std::vector<std::string>& labels) {
   if (mode == IfExists::Replace) {
     connection.execute("DROP TABLE IF EXISTS " + quote_identifier(table));
-    create_table(connection, table, df, labels);
+    create_table(connection, table, rows.columns(), labels);
   } else if (!table_exists(connection, table)) {
-    create_table(connection, table, df, labels);
+    create_table(connection, table, rows.columns(), labels);
   }
-  insert_rows(connection, table, df, labels);
+  insert_rows(connection, table, rows);
 }
 
-// One entry of save_to_sqlite. Its work is undone on failure (a savepoint), so a retry starts clean.
-void write_entry(Connection& connection, const std::filesystem::path& path_db, const NamedTable& entry,
-                 const SaveOptions& options) {
-  const std::vector<std::string> labels =
-      options.index ? label_titles(entry.table, options.index_label) : std::vector<std::string>{};
-  const auto columns = written_columns(entry.table, labels);
-  if (options.test_columns && table_exists(connection, entry.name)) add_missing_columns(connection, entry.name, columns);
-  VLOG_DEBUG(sql_logger(), "Данные {} добавляются в {}.", entry.name, text::path_text(path_db));
+// One entry of a write. Its work is undone on failure (a savepoint), so a retry starts clean.
+void write_entry(Connection& connection, const std::filesystem::path& path_db, std::string_view name,
+                 const RowSource& rows, const std::vector<std::string>& labels, const SaveOptions& options) {
+  const WrittenColumns& columns = rows.columns();
+  if (options.test_columns && table_exists(connection, name)) add_missing_columns(connection, name, columns);
+  VLOG_DEBUG(sql_logger(), "Данные {} добавляются в {}.", name, text::path_text(path_db));
 
   Savepoint savepoint(connection, "velto_write_table");
   try {
-    write_frame(connection, entry.name, entry.table, options.if_exists, labels);
+    write_rows(connection, name, rows, options.if_exists, labels);
     savepoint.release();
     return;
   } catch (const DatabaseError& error) {
     savepoint.rollback();
     if (mentions(error, "already exists") && options.if_exists == IfExists::Append) {
-      VLOG_DEBUG(sql_logger(), "Таблица {} уже существует, используем append.", entry.name);
-      if (options.test_columns) add_missing_columns(connection, entry.name, columns);
+      VLOG_DEBUG(sql_logger(), "Таблица {} уже существует, используем append.", name);
+      if (options.test_columns) add_missing_columns(connection, name, columns);
     } else if (mentions(error, "has no column named")) {
-      VLOG_DEBUG(sql_logger(), "Таблица {}: отсутствует колонка, добавляем.", entry.name);
-      add_missing_columns(connection, entry.name, columns);
+      VLOG_DEBUG(sql_logger(), "Таблица {}: отсутствует колонка, добавляем.", name);
+      add_missing_columns(connection, name, columns);
     } else {
       throw;
     }
   }
   // The table is there now (perhaps under a name that differs in case): the rows go into it.
-  insert_rows(connection, entry.name, entry.table, labels);
+  insert_rows(connection, name, rows);
   savepoint.release();
+}
+
+// Every entry in one transaction.
+template <class Entries, class WriteOne>
+void save_entries(const std::filesystem::path& path_db, const Entries& entries, WriteOne&& write_one) {
+  run_fun_with_lock("save_to_sqlite", [&] {
+    on_database(path_db, [&] {
+      Connection connection(path_db, kBusyTimeout, Connection::OpenMode::ReadWriteCreate);
+      Transaction transaction(connection);
+      for (const auto& entry : entries) write_one(connection, entry);
+      transaction.commit();
+    });
+  });
 }
 
 }  // namespace
@@ -205,13 +215,18 @@ std::vector<std::pair<std::string, DataTable>> get_dict_from_sql(const std::file
 
 void save_to_sqlite(const std::filesystem::path& path_db, const std::vector<NamedTable>& dict_df,
                     const SaveOptions& options) {
-  run_fun_with_lock("save_to_sqlite", [&] {
-    on_database(path_db, [&] {
-      Connection connection(path_db, kBusyTimeout, Connection::OpenMode::ReadWriteCreate);
-      Transaction transaction(connection);
-      for (const NamedTable& entry : dict_df) write_entry(connection, path_db, entry, options);
-      transaction.commit();
-    });
+  save_entries(path_db, dict_df, [&](Connection& connection, const NamedTable& entry) {
+    std::vector<std::string> labels =
+        options.index ? label_titles(entry.table, options.index_label) : std::vector<std::string>{};
+    const FrameRows rows(entry.table, std::move(labels));
+    write_entry(connection, path_db, entry.name, rows, rows.labels(), options);
+  });
+}
+
+void save_rows_to_sqlite(const std::filesystem::path& path_db, const std::vector<NamedRows>& entries,
+                         const SaveOptions& options) {
+  save_entries(path_db, entries, [&](Connection& connection, const NamedRows& entry) {
+    write_entry(connection, path_db, entry.name, entry.rows, {}, options);
   });
 }
 

@@ -89,6 +89,16 @@ inline void save_to_sqlite(const std::filesystem::path& path_db, std::string_vie
   save_to_sqlite(path_db, {NamedTable{name_table, df}}, options);
 }
 
+// One entry of a write of rows without a frame.
+struct NamedRows {
+  std::string_view name;
+  const RowSource& rows;
+};
+
+// The same for rows without a frame (no label columns: `options.index` does not apply).
+void save_rows_to_sqlite(const std::filesystem::path& path_db, const std::vector<NamedRows>& entries,
+                         const SaveOptions& options = {});
+
 // (row count, column count) of the table.
 std::pair<std::size_t, std::size_t> get_table_dimensions(const std::filesystem::path& path_db,
                                                          std::string_view table_name);

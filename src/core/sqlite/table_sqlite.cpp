@@ -1,10 +1,13 @@
 #include "core/sqlite/table_sqlite.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <unordered_set>
 
 #include "core/error/error.h"
 #include "core/sqlite/sql_identifier.h"
+#include "core/table/growing_column.h"
 
 namespace velto::sql {
 namespace {
@@ -27,9 +30,23 @@ void bind_cell(Statement& statement, int index, const Column& column, std::size_
   }
 }
 
-std::string insert_statement(std::string_view table, const std::vector<std::pair<std::string, ColumnType>>& columns) {
+void bind_growing_cell(Statement& statement, int index, const GrowingColumn& column, GrowingColumn::Cell cell,
+                       std::uint64_t payload) {
+  switch (cell) {
+    case GrowingColumn::Cell::Null: return statement.bind_null(index);
+    case GrowingColumn::Cell::Bool: return statement.bind_int(index, payload != 0 ? 1 : 0);
+    case GrowingColumn::Cell::Int: return statement.bind_int(index, static_cast<std::int64_t>(payload));
+    case GrowingColumn::Cell::Real: return statement.bind_double(index, std::bit_cast<double>(payload));
+    case GrowingColumn::Cell::Text: return statement.bind_text_view(index, column.text_of_number(payload));
+  }
+}
+
+// Parameters of one statement: within the limit every SQLite build allows.
+constexpr std::size_t kMaxInsertParameters = 999;
+
+std::string insert_statement(std::string_view table, const WrittenColumns& columns, std::size_t rows) {
   std::string names;
-  std::string marks;
+  std::string marks = "(";
   for (const auto& [title, kind] : columns) {
     if (!names.empty()) {
       names += ", ";
@@ -38,7 +55,18 @@ std::string insert_statement(std::string_view table, const std::vector<std::pair
     names += quote_identifier(title);
     marks += '?';
   }
-  return "INSERT INTO " + quote_identifier(table) + " (" + names + ") VALUES (" + marks + ")";
+  marks += ')';
+  std::string values = marks;
+  for (std::size_t r = 1; r < rows; ++r) values += ", " + marks;
+  return "INSERT INTO " + quote_identifier(table) + " (" + names + ") VALUES " + values;
+}
+
+// Runs the statement of `batch` rows over the rows from `first_row` on.
+void insert_batch(Statement& insert, const RowSource& rows, std::size_t first_row, std::size_t batch) {
+  const int width = static_cast<int>(rows.columns().size());
+  for (std::size_t r = 0; r < batch; ++r) rows.bind_row(insert, first_row + r, 1 + static_cast<int>(r) * width);
+  insert.step();
+  insert.reset();
 }
 
 std::vector<std::string> unique_result_names(const Statement& statement) {
@@ -85,9 +113,8 @@ std::vector<std::string> label_titles(const DataTable& df, const std::vector<std
   return titles;
 }
 
-std::vector<std::pair<std::string, ColumnType>> written_columns(const DataTable& df,
-                                                                const std::vector<std::string>& labels) {
-  std::vector<std::pair<std::string, ColumnType>> columns;
+WrittenColumns written_columns(const DataTable& df, const std::vector<std::string>& labels) {
+  WrittenColumns columns;
   for (std::size_t level = 0; level < labels.size(); ++level) {
     const Column* stored = df.labels().stored_level(level);
     columns.emplace_back(labels[level], stored ? stored->type() : ColumnType::Int);
@@ -96,9 +123,52 @@ std::vector<std::pair<std::string, ColumnType>> written_columns(const DataTable&
   return columns;
 }
 
-void create_table(Connection& connection, std::string_view table, const DataTable& df,
+FrameRows::FrameRows(const DataTable& df, std::vector<std::string> labels)
+    : df_(&df), labels_(std::move(labels)), columns_(written_columns(df, labels_)) {
+  for (std::size_t level = 0; level < labels_.size(); ++level) label_levels_.push_back(df.labels().level(level));
+}
+
+void FrameRows::bind_row(Statement& insert, std::size_t row, int first) const {
+  for (std::size_t level = 0; level < label_levels_.size(); ++level)
+    bind_cell(insert, first + static_cast<int>(level), label_levels_[level], row);
+  const int first_data = first + static_cast<int>(label_levels_.size());
+  for (std::size_t c = 0; c < df_->column_count(); ++c)
+    bind_cell(insert, first_data + static_cast<int>(c), df_->column(c), row);
+}
+
+GrowingColumnRows::GrowingColumnRows(const std::vector<std::string>& titles, const std::vector<GrowingColumn>& cells,
+                                     std::size_t rows)
+    : cells_(&cells), rows_(rows) {
+  if (titles.size() != cells.size())
+    throw ValueError("Названий колонок " + std::to_string(titles.size()) + ", а колонок " + std::to_string(cells.size()));
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    if (cells[c].size() != rows)
+      throw ValueError("В колонке " + titles[c] + " строк " + std::to_string(cells[c].size()) + ", а в таблице " +
+                       std::to_string(rows));
+    columns_.emplace_back(titles[c], cells[c].type());
+  }
+}
+
+void GrowingColumnRows::bind_row(Statement& insert, std::size_t row, int first) const {
+  const std::size_t run = row / GrowingColumn::kChunkRows;
+  if (run != run_ || tags_.empty()) {
+    // Rows are bound in order: the runs of the row's chunk are looked up once per chunk.
+    run_ = run;
+    tags_.clear();
+    payloads_.clear();
+    for (const GrowingColumn& column : *cells_) {
+      tags_.push_back(column.tag_run(run));
+      payloads_.push_back(column.payload_run(run));
+    }
+  }
+  const std::size_t at = row % GrowingColumn::kChunkRows;
+  for (std::size_t c = 0; c < cells_->size(); ++c)
+    bind_growing_cell(insert, first + static_cast<int>(c), (*cells_)[c], static_cast<GrowingColumn::Cell>(tags_[c][at]),
+                      payloads_[c][at]);
+}
+
+void create_table(Connection& connection, std::string_view table, const WrittenColumns& columns,
                   const std::vector<std::string>& labels) {
-  const auto columns = written_columns(df, labels);
   if (columns.empty()) throw ValueError("Таблица " + std::string(table) + " без колонок не может быть записана");
   std::string definition;
   for (const auto& [title, kind] : columns) {
@@ -113,22 +183,19 @@ void create_table(Connection& connection, std::string_view table, const DataTabl
                      " (" + quote_identifiers(labels) + ")");
 }
 
-void insert_rows(Connection& connection, std::string_view table, const DataTable& df,
-                 const std::vector<std::string>& labels) {
-  const auto columns = written_columns(df, labels);
+void insert_rows(Connection& connection, std::string_view table, const RowSource& rows) {
+  const WrittenColumns& columns = rows.columns();
   if (columns.empty()) throw ValueError("Таблица " + std::string(table) + " без колонок не может быть записана");
-  Statement insert = connection.prepare(insert_statement(table, columns));
-  std::vector<Column> label_levels;
-  for (std::size_t level = 0; level < labels.size(); ++level) label_levels.push_back(df.labels().level(level));
-  const int first_data = static_cast<int>(label_levels.size()) + 1;
-  for (std::size_t row = 0; row < df.row_count(); ++row) {
-    for (std::size_t level = 0; level < label_levels.size(); ++level)
-      bind_cell(insert, static_cast<int>(level) + 1, label_levels[level], row);
-    for (std::size_t c = 0; c < df.column_count(); ++c)
-      bind_cell(insert, first_data + static_cast<int>(c), df.column(c), row);
-    insert.step();
-    insert.reset();
+  const std::size_t count = rows.row_count();
+  const std::size_t batch = std::clamp<std::size_t>(kMaxInsertParameters / columns.size(), 1, std::max<std::size_t>(count, 1));
+  std::size_t row = 0;
+  if (count >= batch) {
+    Statement insert = connection.prepare(insert_statement(table, columns, batch));
+    for (; row + batch <= count; row += batch) insert_batch(insert, rows, row, batch);
   }
+  if (row == count) return;
+  Statement rest = connection.prepare(insert_statement(table, columns, count - row));
+  insert_batch(rest, rows, row, count - row);
 }
 
 DataTable read_rows(Statement& statement) {

@@ -10,6 +10,7 @@
 // Reading gives one column per result column, its kind inferred from the stored values (NULL as
 // a null cell); a repeated result column name gets ".1", ".2", ... appended.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,7 +19,57 @@
 #include "core/sqlite/sqlite_connection.h"
 #include "core/table/data_table.h"
 
+namespace velto {
+class GrowingColumn;
+}
+
 namespace velto::sql {
+
+// Stored titles of columns with their kinds, in order.
+using WrittenColumns = std::vector<std::pair<std::string, ColumnType>>;
+
+// The rows of one write: its columns, its number of rows and the binding of one row's cells to
+// the parameters first, first + 1, ... in column order. Rows are bound in order.
+class RowSource {
+ public:
+  virtual ~RowSource() = default;
+  virtual const WrittenColumns& columns() const = 0;
+  virtual std::size_t row_count() const = 0;
+  virtual void bind_row(Statement& insert, std::size_t row, int first) const = 0;
+};
+
+// The rows of a frame, the label columns first when `labels` names them.
+class FrameRows final : public RowSource {
+ public:
+  FrameRows(const DataTable& df, std::vector<std::string> labels);
+  const WrittenColumns& columns() const override { return columns_; }
+  std::size_t row_count() const override { return df_->row_count(); }
+  void bind_row(Statement& insert, std::size_t row, int first) const override;
+  const std::vector<std::string>& labels() const { return labels_; }
+
+ private:
+  const DataTable* df_;
+  std::vector<std::string> labels_;
+  std::vector<Column> label_levels_;
+  WrittenColumns columns_;
+};
+
+// The rows of growing columns of equal length under their titles.
+class GrowingColumnRows final : public RowSource {
+ public:
+  GrowingColumnRows(const std::vector<std::string>& titles, const std::vector<GrowingColumn>& cells, std::size_t rows);
+  const WrittenColumns& columns() const override { return columns_; }
+  std::size_t row_count() const override { return rows_; }
+  void bind_row(Statement& insert, std::size_t row, int first) const override;
+
+ private:
+  const std::vector<GrowingColumn>* cells_;
+  std::size_t rows_;
+  WrittenColumns columns_;
+  mutable std::size_t run_ = 0;
+  mutable std::vector<const std::uint8_t*> tags_;
+  mutable std::vector<const std::uint64_t*> payloads_;
+};
 
 // Storage class of a column created or added for a DataTable column, by the kind's name. True/false
 // columns are stored as integers, so a new flag column can be added like any other.
@@ -38,17 +89,16 @@ std::vector<std::string> label_titles(const DataTable& df, const std::vector<std
 
 // The columns a write of the frame puts into a table, with their kinds: the label columns first
 // when `labels` names them, then the frame's columns.
-std::vector<std::pair<std::string, ColumnType>> written_columns(const DataTable& df,
-                                                                const std::vector<std::string>& labels);
+WrittenColumns written_columns(const DataTable& df, const std::vector<std::string>& labels);
 
-// CREATE TABLE with the written columns, in order, without a primary key; with label columns
-// also an SQL index on them.
-void create_table(Connection& connection, std::string_view table, const DataTable& df,
+// CREATE TABLE with the columns, in order, without a primary key; with label columns (the
+// leading columns named by `labels`) also an SQL index on them.
+void create_table(Connection& connection, std::string_view table, const WrittenColumns& columns,
                   const std::vector<std::string>& labels);
 
-// Inserts every row (label columns first when `labels` names them) with one prepared statement.
-void insert_rows(Connection& connection, std::string_view table, const DataTable& df,
-                 const std::vector<std::string>& labels);
+// Inserts every row in order with prepared statements of many rows each (the last one with the
+// rows that remain), their parameters bound again for each batch.
+void insert_rows(Connection& connection, std::string_view table, const RowSource& rows);
 
 // Every remaining result row of the statement.
 DataTable read_rows(Statement& statement);

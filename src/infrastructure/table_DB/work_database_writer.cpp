@@ -11,21 +11,16 @@ namespace {
 class SqliteWorkDatabaseWriter final : public IWorkDatabaseWriter {
  public:
   void append_tables(const std::filesystem::path& db, CollectedTables tables) override {
-    std::vector<DataTable> frames;
-    frames.reserve(tables.size());
-    for (auto& [name, table] : tables) {
-      std::vector<std::pair<ColumnKey, Column>> columns;
-      columns.reserve(table.columns.size());
-      for (std::size_t c = 0; c < table.columns.size(); ++c)
-        columns.emplace_back(ColumnKey(table.columns[c]), std::move(table.cells[c]));
-      frames.push_back(DataTable::from_columns(std::move(columns)));
-    }
-    std::vector<sql::NamedTable> entries;
-    for (std::size_t i = 0; i < tables.size(); ++i) entries.push_back({tables[i].first, frames[i]});
+    std::vector<sql::GrowingColumnRows> sources;
+    sources.reserve(tables.size());
+    for (const auto& [name, table] : tables) sources.emplace_back(table.columns, table.cells, table.rows);
+    std::vector<sql::NamedRows> entries;
+    entries.reserve(tables.size());
+    for (std::size_t i = 0; i < tables.size(); ++i) entries.push_back({tables[i].first, sources[i]});
     sql::SaveOptions options;
     options.if_exists = sql::IfExists::Append;
     options.test_columns = true;
-    sql::save_to_sqlite(db, entries, options);
+    sql::save_rows_to_sqlite(db, entries, options);
   }
 };
 

@@ -28,7 +28,7 @@ SaveInfo::SaveInfo(std::filesystem::path path_db, std::shared_ptr<IWorkDatabaseW
 Row CollectedTable::row(std::size_t index) const {
   Row out;
   out.reserve(cells.size());
-  for (const Column& column : cells) out.push_back(column.at(index));
+  for (const GrowingColumn& column : cells) out.push_back(column.at(index));
   return out;
 }
 
@@ -50,35 +50,24 @@ std::size_t save_info_column(CollectedTable& target, const std::string& column) 
   return target.columns.size() - 1;
 }
 
-// Appends the cells as if pushed one by one: only values decide or widen the kind, so a declared
-// column without any value adds nulls and leaves an undecided kind undecided.
-void save_info_append_values(Column& target, const Column& source) {
-  if (source.type() != ColumnType::Text) {
-    if (source.all_null()) return target.append_nulls(source.size());
-    return target.append(source);
-  }
-  // A column of texts stays one whatever comes: the cells go in as they are.
-  if (target.type() == ColumnType::Text && !target.type_undecided()) return target.append(source);
-  for (std::size_t r = 0; r < source.size(); ++r) target.push_back(source.object_at(r));
-}
-
 // The source's cells into the rows from `first_row` on: appended, or over the cells another
 // column of the same name put there (the last holds).
-void save_info_put(Column& target, std::size_t first_row, const Column& source) {
-  if (target.size() == first_row) return save_info_append_values(target, source);
-  for (std::size_t r = 0; r < source.size(); ++r) target.set(first_row + r, source[r]);
+void save_info_put(GrowingColumn& target, std::size_t first_row, const Column& source) {
+  if (target.size() == first_row) return target.append(source);
+  Value scratch;
+  for (std::size_t r = 0; r < source.size(); ++r) target.set(first_row + r, source.cell(r, scratch));
 }
 
 // One value into `count` rows from `first_row` on: appended, or over the cells another column of
 // the same name put there (the last holds).
-void save_info_put_value(Column& cells, std::size_t first_row, std::size_t count, const Value& value) {
-  const bool appended = cells.size() == first_row;
-  for (std::size_t r = 0; r < count; ++r) appended ? cells.push_back(value) : cells.set(first_row + r, value);
+void save_info_put_value(GrowingColumn& cells, std::size_t first_row, std::size_t count, const Value& value) {
+  if (cells.size() == first_row) return cells.push_repeated(value, count);
+  for (std::size_t r = 0; r < count; ++r) cells.set(first_row + r, value);
 }
 
 // Brings every column that the new rows did not reach to the new row count with nulls.
 void save_info_pad_to(CollectedTable& target, std::size_t rows) {
-  for (Column& column : target.cells) column.append_nulls(rows - column.size());
+  for (GrowingColumn& column : target.cells) column.append_nulls(rows - column.size());
   target.rows = rows;
 }
 

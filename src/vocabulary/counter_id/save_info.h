@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/table/column.h"
+#include "core/table/growing_column.h"
 #include "core/value/value.h"
 
 namespace velto {
@@ -17,10 +17,11 @@ class DataTable;
 
 // One collected table: column names in the order they first occurred, one column of cells per
 // name (a row that lacked a column holds a null there). The cells keep their kinds as the values
-// decide them, as if the table were built from its rows.
+// decide them, as if the table were built from its rows; the columns grow in chunks and keep each
+// distinct text once, since a run collects millions of rows.
 struct CollectedTable {
   std::vector<std::string> columns;
-  std::vector<Column> cells;
+  std::vector<GrowingColumn> cells;
   std::size_t rows = 0;
 
   Row row(std::size_t index) const;

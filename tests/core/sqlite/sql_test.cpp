@@ -4,6 +4,7 @@
 
 #include "core/concurrency/locks.h"
 #include "core/sqlite/sql_identifier.h"
+#include "core/table/growing_column.h"
 #include "core/table/table_labels.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
@@ -240,6 +241,39 @@ struct CountingLock final : InterProcessLock {
   }
   void unlock() override { held = false; }
 };
+
+// Rows go in by statements of many rows: more rows than one statement takes, and a rest, keep
+// their order and cells; growing columns bind as the frame of the same cells.
+TEST_F(SqlTest, ManyRowsKeepTheirOrderAcrossStatementsFromFramesAndGrowingColumns) {
+  constexpr std::int64_t kRows = 1'000;  // 333 rows of three columns per statement, then a rest
+  Rows rows;
+  std::vector<GrowingColumn> cells(3);
+  for (std::int64_t r = 0; r < kRows; ++r) {
+    const Row row{r, r % 7 == 0 ? Value{} : Value{0.5 * static_cast<double>(r)},
+                  r % 3 == 0 ? Value{r} : Value{"текст " + std::to_string(r % 5)}};
+    for (std::size_t c = 0; c < row.size(); ++c) cells[c].push_back(row[c]);
+    rows.push_back(row);
+  }
+  const DataTable frame = DataTable::from_rows({"n", "x", "mixed"}, rows);
+  save_to_sqlite(db, "from_frame", frame);
+  const GrowingColumnRows grown({"n", "x", "mixed"}, cells, rows.size());
+  save_rows_to_sqlite(db, {NamedRows{"grown", grown}, NamedRows{"grown", grown}}, append());
+
+  // A TEXT column stores its numbers as texts (SQLite's affinity): the rest reads back as written.
+  const DataTable stored = read_all(db, "from_frame");
+  ASSERT_EQ(stored.row_count(), rows.size());
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    ASSERT_EQ(stored.at(r, 0), rows[r][0]) << r;
+    ASSERT_EQ(stored.at(r, 1), rows[r][1]) << r;
+    ASSERT_EQ(as_text(stored.at(r, 2)), as_text(rows[r][2])) << r;
+  }
+  EXPECT_EQ(schema(db, "grown"), schema(db, "from_frame"));
+  const DataTable twice = read_all(db, "grown");
+  ASSERT_EQ(twice.row_count(), 2 * rows.size());
+  for (std::size_t r = 0; r < twice.row_count(); ++r)
+    ASSERT_EQ(twice.row_values(r), stored.row_values(r % rows.size())) << r;
+  EXPECT_THROW(GrowingColumnRows({"n"}, cells, rows.size()), ValueError);
+}
 
 TEST_F(SqlTest, LockHeldByQueriesListingsAndWritesOnly) {
   auto lock = std::make_shared<CountingLock>();

@@ -46,7 +46,7 @@ TEST(SaveInfo, AFrameJoinsTheTableLikeSingleRowsWithTheSharedValuesInEveryRow) {
   // A name given twice: the last value holds, the rows stay aligned.
   info.add_frame("HIGH_I", frame, {{"i_max", 5.0}});
   ASSERT_EQ(table.rows, 5u);
-  for (const Column& column : table.cells) EXPECT_EQ(column.size(), 5u);
+  for (const GrowingColumn& column : table.cells) EXPECT_EQ(column.size(), 5u);
   EXPECT_EQ(table.row(4), (Row{std::string("3,4"), 5.0, Value{}}));
 }
 
@@ -71,7 +71,7 @@ TEST(SaveInfo, CollectedKindsAreTheKindsOfTheRowsValues) {
     const DataTable expected = DataTable::from_rows({table.columns.begin(), table.columns.end()}, rows);
     ASSERT_EQ(table.cells.size(), expected.column_count()) << name;
     for (std::size_t c = 0; c < table.cells.size(); ++c) {
-      EXPECT_EQ(table.cells[c], expected.column(c)) << name << " " << table.columns[c];
+      EXPECT_EQ(table.cells[c].to_column(), expected.column(c)) << name << " " << table.columns[c];
       EXPECT_EQ(table.cells[c].size(), table.rows) << name << " " << table.columns[c];
     }
   }
