@@ -26,6 +26,24 @@ TwoPort closed_two_port(const NetworkBranch& branch, double from_base_kv, double
   return s;
 }
 
+BranchFlowConstants branch_flow_constants(const NetworkBranch& branch, double from_base_kv, double to_base_kv) {
+  BranchFlowConstants c;
+  c.from_kv = from_base_kv;
+  c.to_kv = to_base_kv;
+  const double r = branch.r_ohm;
+  c.x = branch.x_ohm;
+  if (r == 0 && c.x == 0) c.x = kZeroImpedancePu * from_base_kv * from_base_kv / kBaseMva;
+  c.z2 = r * r + c.x * c.x;
+  c.transformer = branch.is_transformer();
+  if (c.transformer) {
+    const Complex k(branch.ratio, branch.ratio_im);
+    c.ratio_conj = std::conj(k);
+    c.inverse_ratio2 = 1.0 / std::norm(k);
+  }
+  c.b = branch.b_us * 1e-6;
+  return c;
+}
+
 TwoPort effective_two_port(const TwoPort& s, BranchState state) {
   if (state == BranchState::Off) return {};
   if (state == BranchState::On) return s;

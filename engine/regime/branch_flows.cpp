@@ -16,8 +16,9 @@ constexpr double kAmperesPerUnitKv = kBaseMva / std::numbers::sqrt3 * 1000.0;
 }  // namespace
 
 // Complex products by times() and one reciprocal per branch end instead of divisions: this runs over
-// every branch after every calculation.
-void compute_branch_flows(const Network& network, const RegimeModel& model, std::vector<BranchFlows>& flows) {
+// every branch after every calculation. What depends on the branch's parameters alone is kept with
+// its two-port (BranchFlowConstants), so the loop reads no branch or node records.
+void compute_branch_flows(const RegimeModel& model, std::vector<BranchFlows>& flows) {
   const auto& slots = model.structure().branches();
   const auto& voltages = model.voltages();
   flows.resize(slots.size());
@@ -28,14 +29,14 @@ void compute_branch_flows(const Network& network, const RegimeModel& model, std:
     if (connection == BranchState::Off) continue;
     const auto& s = slots[b];
     const auto& tp = model.closed_two_port_of(b);
+    const auto& c = model.flow_constants_of(b);
     Complex vf = voltages[s.from];
     Complex vt = voltages[s.to];
     if (connection == BranchState::OffAtStart) vf = std::abs(tp.ff) > 0 ? -tp.ft * vt / tp.ff : Complex(0, 0);
     if (connection == BranchState::OffAtEnd) vt = std::abs(tp.tt) > 0 ? -tp.tf * vf / tp.tt : Complex(0, 0);
 
-    const auto& branch = network.branches[b];
-    const double uf = network.nodes[s.from].nominal_kv;
-    const double ut = network.nodes[s.to].nominal_kv;
+    const double uf = c.from_kv;
+    const double ut = c.to_kv;
     if (connection != BranchState::OffAtStart) {
       const Complex current = times(tp.ff, vf) + times(tp.ft, vt);
       const Complex power = times(vf, std::conj(current)) * kBaseMva;
@@ -53,19 +54,10 @@ void compute_branch_flows(const Network& network, const RegimeModel& model, std:
 
     const Complex uf_kv = vf * uf;
     const Complex ut_kv = vt * ut;
-    double r = branch.r_ohm;
-    double x = branch.x_ohm;
-    if (r == 0 && x == 0) x = kZeroImpedancePu * uf * uf / kBaseMva;
     // The series voltage: U_ip − U_iq·conj(k)/|k|² (U_ip − U_iq without a transformer).
-    Complex series = uf_kv - ut_kv;
-    if (branch.is_transformer()) {
-      const Complex k(branch.ratio, branch.ratio_im);
-      series = uf_kv - times(ut_kv, std::conj(k)) * (1.0 / std::norm(k));
-    }
-    out.series_mvar = std::norm(series) * x / (r * r + x * x);
-    const double b_mvar = branch.b_us * 1e-6;
-    out.shunt_mvar = branch.is_transformer() ? b_mvar * std::norm(uf_kv)
-                                             : 0.5 * b_mvar * (std::norm(uf_kv) + std::norm(ut_kv));
+    const Complex series = c.transformer ? uf_kv - times(ut_kv, c.ratio_conj) * c.inverse_ratio2 : uf_kv - ut_kv;
+    out.series_mvar = std::norm(series) * c.x / c.z2;
+    out.shunt_mvar = c.transformer ? c.b * std::norm(uf_kv) : 0.5 * c.b * (std::norm(uf_kv) + std::norm(ut_kv));
   }
 }
 
