@@ -219,8 +219,8 @@ double NewtonRaphson::take_step_packed(const NetworkStructure& structure, const 
   double* __restrict va = state.va.data();
   double* __restrict vm = state.vm.data();
   double* __restrict v = reinterpret_cast<double*>(voltage_.data());
-  for (int i = 0; i < n; ++i) {
-    // Held unknowns take no step: their angle and voltage stay as they are, bit for bit.
+  // Held unknowns take no step: their angle and voltage stay as they are, bit for bit.
+  const auto step_node = [&](int i) {
     const std::uint64_t free_v = mask[2 * i + 1];
     const double angle = nr_selected(d[2 * i], mask[2 * i]);
     va[i] += angle;
@@ -237,7 +237,58 @@ double NewtonRaphson::take_step_packed(const NetworkStructure& structure, const 
     }
     v[2 * i] = turned_re;
     v[2 * i + 1] = turned_im;
+  };
+  int i = 0;
+#ifdef __SSE2__
+  // Two nodes at a time with the series of small_steps.h term by term as there (so the same values
+  // as step_node's); a pair with a step outside the series' range goes node by node.
+  const __m128d one = _mm_set1_pd(1.0);
+  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+  const __m128d small = _mm_set1_pd(kSmallStep);
+  const __m128d half = _mm_set1_pd(1.0 / 2), c6 = _mm_set1_pd(1.0 / 6), c24 = _mm_set1_pd(1.0 / 24),
+                c120 = _mm_set1_pd(1.0 / 120), c720 = _mm_set1_pd(1.0 / 720), c5040 = _mm_set1_pd(1.0 / 5040),
+                c40320 = _mm_set1_pd(1.0 / 40320);
+  for (; i + 1 < n; i += 2) {
+    const __m128d mask0 = _mm_loadu_pd(reinterpret_cast<const double*>(mask + 2 * i));
+    const __m128d mask1 = _mm_loadu_pd(reinterpret_cast<const double*>(mask + 2 * i + 2));
+    const __m128d step0 = _mm_and_pd(_mm_loadu_pd(d + 2 * i), mask0);
+    const __m128d step1 = _mm_and_pd(_mm_loadu_pd(d + 2 * i + 2), mask1);
+    const __m128d angle = _mm_unpacklo_pd(step0, step1);
+    const __m128d log_v = _mm_unpackhi_pd(step0, step1);
+    const __m128d in_range = _mm_and_pd(_mm_cmplt_pd(_mm_and_pd(angle, magnitude), small),
+                                        _mm_cmplt_pd(_mm_and_pd(log_v, magnitude), small));
+    if (_mm_movemask_pd(in_range) != 3) {
+      step_node(i);
+      step_node(i + 1);
+      continue;
+    }
+    const __m128d free_v = _mm_unpackhi_pd(mask0, mask1);
+    _mm_storeu_pd(va + i, _mm_add_pd(_mm_loadu_pd(va + i), angle));
+    const __m128d a2 = angle * angle;
+    // cos: 1 − d²(1/2 − d²(1/24 − d²(1/720 − d²/40320))); sin: d(1 − d²(1/6 − d²(1/120 − d²/5040))).
+    const __m128d c = one - a2 * (half - a2 * (c24 - a2 * (c720 - a2 * c40320)));
+    const __m128d sn = angle * (one - a2 * (c6 - a2 * (c120 - a2 * c5040)));
+    const __m128d v0 = _mm_loadu_pd(v + 2 * i);
+    const __m128d v1 = _mm_loadu_pd(v + 2 * i + 2);
+    const __m128d re = _mm_unpacklo_pd(v0, v1);
+    const __m128d im = _mm_unpackhi_pd(v0, v1);
+    __m128d turned_re = re * c - im * sn;
+    __m128d turned_im = re * sn + im * c;
+    const __m128d& l = log_v;
+    const __m128d e =
+        one + l * (one + l * (half + l * (c6 + l * (c24 + l * (c120 + l * (c720 + l * (c5040 + l * c40320)))))));
+    const __m128d old_vm = _mm_loadu_pd(vm + i);
+    const __m128d new_vm = old_vm * e;
+    _mm_storeu_pd(vm + i, _mm_or_pd(_mm_and_pd(free_v, new_vm), _mm_andnot_pd(free_v, old_vm)));
+    const __m128d scale = new_vm / _mm_sqrt_pd(re * re + im * im);
+    const __m128d by = _mm_or_pd(_mm_and_pd(free_v, scale), _mm_andnot_pd(free_v, one));
+    turned_re = turned_re * by;
+    turned_im = turned_im * by;
+    _mm_storeu_pd(v + 2 * i, _mm_unpacklo_pd(turned_re, turned_im));
+    _mm_storeu_pd(v + 2 * i + 2, _mm_unpackhi_pd(turned_re, turned_im));
   }
+#endif
+  for (; i < n; ++i) step_node(i);
   respecify_dependent(state);
   return evaluate_rows(structure, y);
 }
