@@ -44,6 +44,7 @@ bool finite(std::initializer_list<double> values) {
 
 Outcome RegimeModel::build(const Network& network, StartMode start) {
   if (!structure_.matches(network)) {
+    islands_.forget();
     closed_.clear();
     assembled_for_ = -1;
     generators_mapped_for_ = -1;

@@ -1,5 +1,6 @@
-// A model rebuilt after changes sums only the rows of Y that can have changed: each build must give
-// the admittances, supply and connections of a model built afresh, bit for bit.
+// A model rebuilt after changes sums only the rows of Y that can have changed and mends the islands
+// locally: each build must give the admittances, supply and connections of a model built afresh, bit
+// for bit.
 
 #include "engine/regime/regime_model.h"
 #include "support/matpower/matpower_network.h"
@@ -54,6 +55,9 @@ TEST(RegimeModelAssembly, RebuildsAfterChangesEqualAFreshBuild) {
       {"two parallel changes", [](Network& n) { n.branches[20].state = 1, n.branches[21].state = 1; }},
       {"a radial end cut off", [radial](Network& n) { n.branches[radial].state = 1; }},
       {"back to the base", [](Network&) {}},
+      {"the radial end cut off again", [radial](Network& n) { n.branches[radial].state = 1; }},
+      {"and another branch off with it", [radial](Network& n) { n.branches[radial].state = n.branches[30].state = 1; }},
+      {"two branches off elsewhere", [](Network& n) { n.branches[40].state = n.branches[50].state = 1; }},
       {"a shunt changed", [](Network& n) { n.nodes[5].shunt_b_us += 50; }},
       {"a branch's reactance changed", [](Network& n) { n.branches[15].x_ohm *= 1.5; }},
       {"a node out of service", [](Network& n) { n.nodes[40].in_service = false; }},
@@ -65,15 +69,22 @@ TEST(RegimeModelAssembly, RebuildsAfterChangesEqualAFreshBuild) {
            }
        }},
   };
-  RegimeModel kept;
-  ASSERT_TRUE(kept.build(base, StartMode::Stored));
-  for (const auto& [name, change] : changes) {
-    SCOPED_TRACE(name);
-    auto net = base;
-    change(net);
-    ASSERT_TRUE(kept.build(net, StartMode::Stored));
-    expect_as_built_afresh(kept, net);
-    if (HasFatalFailure()) return;
+  // The same changes once more with the radial end a base node of its own: cut off, it stays supplied.
+  auto with_second_base = base;
+  const auto& s = probe.structure().branches()[radial];
+  with_second_base.nodes[degree[s.from] == 1 ? s.from : s.to].tip = 0;
+  for (const Network* start : {&base, static_cast<const Network*>(&with_second_base)}) {
+    SCOPED_TRACE(start == &base ? "one base node" : "a second base node at the radial end");
+    RegimeModel kept;
+    ASSERT_TRUE(kept.build(*start, StartMode::Stored));
+    for (const auto& [name, change] : changes) {
+      SCOPED_TRACE(name);
+      auto net = *start;
+      change(net);
+      ASSERT_TRUE(kept.build(net, StartMode::Stored));
+      expect_as_built_afresh(kept, net);
+      if (HasFatalFailure()) return;
+    }
   }
 }
 
