@@ -1,6 +1,7 @@
 #include "engine/regime/branch_admittance.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace velto::engine {
 
@@ -30,6 +31,10 @@ BranchFlowConstants branch_flow_constants(const NetworkBranch& branch, double fr
   BranchFlowConstants c;
   c.from_kv = from_base_kv;
   c.to_kv = to_base_kv;
+  // 1 p.u. of current at U kV is kBaseMva / (√3·U) kA.
+  constexpr double kAmperesPerUnitKv = kBaseMva / std::numbers::sqrt3 * 1000.0;
+  c.from_amperes = kAmperesPerUnitKv / from_base_kv;
+  c.to_amperes = kAmperesPerUnitKv / to_base_kv;
   const double r = branch.r_ohm;
   c.x = branch.x_ohm;
   if (r == 0 && c.x == 0) c.x = kZeroImpedancePu * from_base_kv * from_base_kv / kBaseMva;

@@ -36,6 +36,7 @@ TwoPort closed_two_port(const NetworkBranch& branch, double from_base_kv, double
 // and end voltages stay (branch_flows.h).
 struct BranchFlowConstants {
   double from_kv = 0, to_kv = 0;  // the ends' base voltages
+  double from_amperes = 0, to_amperes = 0;  // amperes per unit of current at each end
   double x = 0;                   // series reactance, Ohm (that of a branch without impedance)
   double z2 = 0;                  // r² + x²
   bool transformer = false;

@@ -7,16 +7,8 @@
 
 namespace velto::engine {
 
-namespace {
-
-// Amperes per unit of current and kV of base voltage: 1 p.u. of current at U kV is
-// kBaseMva / (√3·U) kA.
-constexpr double kAmperesPerUnitKv = kBaseMva / std::numbers::sqrt3 * 1000.0;
-
-}  // namespace
-
-// Complex products by times() and one reciprocal per branch end instead of divisions: this runs over
-// every branch after every calculation. What depends on the branch's parameters alone is kept with
+// Complex products by times() and no divisions but the series loss's: this runs over every branch
+// after every calculation. What depends on the branch's parameters alone is kept with
 // its two-port (BranchFlowConstants), so the loop reads no branch or node records.
 void compute_branch_flows(const RegimeModel& model, std::vector<BranchFlows>& flows) {
   const auto& slots = model.structure().branches();
@@ -42,14 +34,14 @@ void compute_branch_flows(const RegimeModel& model, std::vector<BranchFlows>& fl
       const Complex power = times(vf, std::conj(current)) * kBaseMva;
       out.p_start = power.real();
       out.q_start = power.imag();
-      out.i_start_a = std::sqrt(std::norm(current)) * (kAmperesPerUnitKv / uf);
+      out.i_start_a = std::sqrt(std::norm(current)) * c.from_amperes;
     }
     if (connection != BranchState::OffAtEnd) {
       const Complex current = times(tp.tf, vf) + times(tp.tt, vt);
       const Complex power = times(vt, std::conj(current)) * kBaseMva;
       out.p_end = -power.real();
       out.q_end = -power.imag();
-      out.i_end_a = std::sqrt(std::norm(current)) * (kAmperesPerUnitKv / ut);
+      out.i_end_a = std::sqrt(std::norm(current)) * c.to_amperes;
     }
 
     const Complex uf_kv = vf * uf;

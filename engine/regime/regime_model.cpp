@@ -156,7 +156,8 @@ void RegimeModel::assemble_admittances(const Network& network) {
   connections_.resize(slots.size());
   nominal_kv_.resize(n);
   shunts_.resize(n);
-  row_rewritten_.assign(n, 0);
+  if (row_rewritten_.size() != static_cast<std::size_t>(n)) row_rewritten_.assign(n, 0);
+  for (const int i : rewritten_rows_) row_rewritten_[i] = 0;
   rewritten_rows_.clear();
   const auto rewrite = [&](int i) {
     if (row_rewritten_[i]) return;
