@@ -65,7 +65,10 @@ class RegimeModel {
   BranchState connection(std::size_t b) const { return connections_[b]; }
   const TwoPort& closed_two_port_of(std::size_t b) const { return closed_[b]; }
   const TwoPort& effective_two_port_of(std::size_t b) const { return two_ports_[b]; }
-  const BranchFlowConstants& flow_constants_of(std::size_t b) const { return flow_constants_[b]; }
+  // The same for all branches at once, for loops over them.
+  const std::vector<BranchState>& connections() const { return connections_; }
+  const std::vector<TwoPort>& closed_two_ports() const { return closed_; }
+  const std::vector<BranchFlowConstants>& flow_constants() const { return flow_constants_; }
   // Rows of Y the last build summed anew (all of them when rewrote_all_rows()), and a count of the
   // builds that assembled Y: a caller that saw every assembly knows which rows can differ.
   const std::vector<int>& rewritten_rows() const { return rewritten_rows_; }
