@@ -173,7 +173,7 @@ class NewtonRaphson {
     const std::vector<SolverBus>* buses = nullptr;
     std::vector<std::uint64_t> mask;  // by row (P then Q per node): all ones for a free unknown
     std::vector<double> value;        // specified injections by row (0 for a held unknown)
-    std::vector<int> dependent;                 // free nodes whose load depends on the voltage
+    std::vector<int> dependent;       // free nodes whose load depends on the voltage
   };
   Specified specified_;
   JacobianBlocks jacobian_;

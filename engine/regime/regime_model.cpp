@@ -64,23 +64,24 @@ Outcome RegimeModel::build(const Network& network, StartMode start) {
 }
 
 Outcome RegimeModel::check_values(const Network& network) const {
-  // The common case, every value sound, in one pass of sums without a branch per value (0·x is 0 for
-  // a finite x, NaN otherwise); only a network that fails is searched for the first fault.
-  double zero = 0;
+  // The common case, every value sound, in one pass of sums without a branch per value: a sum is
+  // finite when its terms are (and an overflow of finite terms only sends the check to the search for
+  // the first fault, which then finds none).
+  double sum = 0;
   bool nominal_set = true;
   for (const auto& n : network.nodes) {
     if (!n.in_service) continue;
-    zero += 0 * n.nominal_kv + 0 * n.load_mw + 0 * n.load_mvar + 0 * n.gen_mw + 0 * n.gen_mvar + 0 * n.setpoint_kv +
-            0 * n.qmin + 0 * n.qmax + 0 * n.shunt_g_us + 0 * n.shunt_b_us + 0 * n.voltage_kv + 0 * n.angle_deg;
+    sum += n.nominal_kv + n.load_mw + n.load_mvar + n.gen_mw + n.gen_mvar + n.setpoint_kv + n.qmin + n.qmax +
+           n.shunt_g_us + n.shunt_b_us + n.voltage_kv + n.angle_deg;
     nominal_set &= n.nominal_kv > 0;
   }
   for (const auto& b : network.branches) {
     if (branch_state_of(b.state) == BranchState::Off) continue;
-    zero += 0 * b.r_ohm + 0 * b.x_ohm + 0 * b.g_us + 0 * b.b_us + 0 * b.ratio + 0 * b.ratio_im;
+    sum += b.r_ohm + b.x_ohm + b.g_us + b.b_us + b.ratio + b.ratio_im;
   }
   for (const auto& g : network.generators)
-    if (g.in_service) zero += 0 * g.p_mw + 0 * g.qmin_mvar + 0 * g.qmax_mvar;
-  if (zero == 0 && nominal_set) return Outcome::success();
+    if (g.in_service) sum += g.p_mw + g.qmin_mvar + g.qmax_mvar;
+  if (std::isfinite(sum) && nominal_set) return Outcome::success();
   return first_faulty_value(network);
 }
 
