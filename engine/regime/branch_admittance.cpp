@@ -1,6 +1,7 @@
 #include "engine/regime/branch_admittance.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace velto::engine {
 
@@ -24,6 +25,28 @@ TwoPort closed_two_port(const NetworkBranch& branch, double from_base_kv, double
   s.tf = -y * k * mutual;
   s.tt = (y / k2 + shunt_to) * (to_base_kv * to_base_kv / kBaseMva);
   return s;
+}
+
+BranchFlowConstants branch_flow_constants(const NetworkBranch& branch, double from_base_kv, double to_base_kv) {
+  BranchFlowConstants c;
+  c.from_kv = from_base_kv;
+  c.to_kv = to_base_kv;
+  // 1 p.u. of current at U kV is kBaseMva / (√3·U) kA.
+  constexpr double kAmperesPerUnitKv = kBaseMva / std::numbers::sqrt3 * 1000.0;
+  c.from_amperes = kAmperesPerUnitKv / from_base_kv;
+  c.to_amperes = kAmperesPerUnitKv / to_base_kv;
+  const double r = branch.r_ohm;
+  c.x = branch.x_ohm;
+  if (r == 0 && c.x == 0) c.x = kZeroImpedancePu * from_base_kv * from_base_kv / kBaseMva;
+  c.z2 = r * r + c.x * c.x;
+  c.transformer = branch.is_transformer();
+  if (c.transformer) {
+    const Complex k(branch.ratio, branch.ratio_im);
+    c.ratio_conj = std::conj(k);
+    c.inverse_ratio2 = 1.0 / std::norm(k);
+  }
+  c.b = branch.b_us * 1e-6;
+  return c;
 }
 
 TwoPort effective_two_port(const TwoPort& s, BranchState state) {

@@ -32,6 +32,21 @@ struct TwoPort {
 // Two-port of the closed branch (both ends connected), per unit on the given end bases.
 TwoPort closed_two_port(const NetworkBranch& branch, double from_base_kv, double to_base_kv);
 
+// What the flows of a branch need besides its two-port and end voltages, fixed while its parameters
+// and end voltages stay (branch_flows.h).
+struct BranchFlowConstants {
+  double from_kv = 0, to_kv = 0;  // the ends' base voltages
+  double from_amperes = 0, to_amperes = 0;  // amperes per unit of current at each end
+  double x = 0;                   // series reactance, Ohm (that of a branch without impedance)
+  double z2 = 0;                  // r² + x²
+  bool transformer = false;
+  Complex ratio_conj;             // conj(k)
+  double inverse_ratio2 = 0;      // 1 / |k|²
+  double b = 0;                   // shunt susceptance, S
+};
+
+BranchFlowConstants branch_flow_constants(const NetworkBranch& branch, double from_base_kv, double to_base_kv);
+
 // Two-port as the network sees it in the given state: zero when off, only the folded shunt at the
 // connected end when open at one end.
 TwoPort effective_two_port(const TwoPort& closed, BranchState state);

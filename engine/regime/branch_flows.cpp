@@ -3,69 +3,105 @@
 #include "engine/regime/complex_product.h"
 
 #include <cmath>
-#include <numbers>
+#include <cstddef>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace velto::engine {
 
 namespace {
 
-// Amperes per unit of current and kV of base voltage: 1 p.u. of current at U kV is
-// kBaseMva / (√3·U) kA.
-constexpr double kAmperesPerUnitKv = kBaseMva / std::numbers::sqrt3 * 1000.0;
+#ifdef __SSE2__
+// The flows at both ends of a closed branch at once, the ip end in the low and the iq end in the high
+// lane of each register, with the operations of the scalar form below (so the same values).
+// Pairs of doubles are stored and loaded together.
+static_assert(offsetof(BranchFlows, q_start) == offsetof(BranchFlows, p_start) + sizeof(double));
+static_assert(offsetof(BranchFlows, q_end) == offsetof(BranchFlows, p_end) + sizeof(double));
+static_assert(offsetof(BranchFlows, i_end_a) == offsetof(BranchFlows, i_start_a) + sizeof(double));
+static_assert(offsetof(BranchFlowConstants, to_amperes) == offsetof(BranchFlowConstants, from_amperes) + sizeof(double));
+static_assert(sizeof(TwoPort) == 8 * sizeof(double));
+
+void end_flows_of_closed(const TwoPort& tp, Complex vf, Complex vt, const BranchFlowConstants& c,
+                         BranchFlows& out) {
+  const auto* y = reinterpret_cast<const double*>(&tp);  // ff, ft, tf, tt as (re, im)
+  const __m128d ff = _mm_loadu_pd(y), ft = _mm_loadu_pd(y + 2), tf = _mm_loadu_pd(y + 4), tt = _mm_loadu_pd(y + 6);
+  const __m128d of_vf_re = _mm_unpacklo_pd(ff, tf), of_vf_im = _mm_unpackhi_pd(ff, tf);
+  const __m128d of_vt_re = _mm_unpacklo_pd(ft, tt), of_vt_im = _mm_unpackhi_pd(ft, tt);
+  const __m128d vf_re = _mm_set1_pd(vf.real()), vf_im = _mm_set1_pd(vf.imag());
+  const __m128d vt_re = _mm_set1_pd(vt.real()), vt_im = _mm_set1_pd(vt.imag());
+  const __m128d i_re = (of_vf_re * vf_re - of_vf_im * vf_im) + (of_vt_re * vt_re - of_vt_im * vt_im);
+  const __m128d i_im = (of_vf_re * vf_im + of_vf_im * vf_re) + (of_vt_re * vt_im + of_vt_im * vt_re);
+  const __m128d u_re = _mm_set_pd(vt.real(), vf.real()), u_im = _mm_set_pd(vt.imag(), vf.imag());
+  // S = U·conj(I) per end.
+  const __m128d base = _mm_set1_pd(kBaseMva);
+  const __m128d p = (u_re * i_re + u_im * i_im) * base;
+  const __m128d q = (u_im * i_re - u_re * i_im) * base;
+  _mm_storeu_pd(&out.p_start, _mm_unpacklo_pd(p, q));
+  _mm_storeu_pd(&out.p_end, _mm_xor_pd(_mm_unpackhi_pd(p, q), _mm_set1_pd(-0.0)));
+  _mm_storeu_pd(&out.i_start_a, _mm_sqrt_pd(i_re * i_re + i_im * i_im) * _mm_loadu_pd(&c.from_amperes));
+}
+#endif
 
 }  // namespace
 
-// Complex products by times() and one reciprocal per branch end instead of divisions: this runs over
-// every branch after every calculation.
-void compute_branch_flows(const Network& network, const RegimeModel& model, std::vector<BranchFlows>& flows) {
+// Complex products by times() and no divisions but the series loss's: this runs over every branch
+// after every calculation. What depends on the branch's parameters alone is kept with
+// its two-port (BranchFlowConstants), so the loop reads no branch or node records.
+void compute_branch_flows(const RegimeModel& model, std::vector<BranchFlows>& flows) {
   const auto& slots = model.structure().branches();
-  const auto& voltages = model.voltages();
   flows.resize(slots.size());
+  // Raw pointers: the stores into `flows` would otherwise make every vector be read anew per branch.
+  const Complex* __restrict voltages = model.voltages().data();
+  const BranchState* __restrict connections = model.connections().data();
+  const TwoPort* __restrict two_ports = model.closed_two_ports().data();
+  const BranchFlowConstants* __restrict constants = model.flow_constants().data();
+  const BranchSlots* __restrict ends = slots.data();
+  BranchFlows* __restrict flow = flows.data();
   for (std::size_t b = 0; b < slots.size(); ++b) {
-    auto& out = flows[b];
+    auto& out = flow[b];
     out = {};
-    const auto connection = model.connection(b);
+    const auto connection = connections[b];
     if (connection == BranchState::Off) continue;
-    const auto& s = slots[b];
-    const auto& tp = model.closed_two_port_of(b);
+    const auto& s = ends[b];
+    const auto& tp = two_ports[b];
+    const auto& c = constants[b];
     Complex vf = voltages[s.from];
     Complex vt = voltages[s.to];
     if (connection == BranchState::OffAtStart) vf = std::abs(tp.ff) > 0 ? -tp.ft * vt / tp.ff : Complex(0, 0);
     if (connection == BranchState::OffAtEnd) vt = std::abs(tp.tt) > 0 ? -tp.tf * vf / tp.tt : Complex(0, 0);
 
-    const auto& branch = network.branches[b];
-    const double uf = network.nodes[s.from].nominal_kv;
-    const double ut = network.nodes[s.to].nominal_kv;
-    if (connection != BranchState::OffAtStart) {
-      const Complex current = times(tp.ff, vf) + times(tp.ft, vt);
-      const Complex power = times(vf, std::conj(current)) * kBaseMva;
-      out.p_start = power.real();
-      out.q_start = power.imag();
-      out.i_start_a = std::sqrt(std::norm(current)) * (kAmperesPerUnitKv / uf);
-    }
-    if (connection != BranchState::OffAtEnd) {
-      const Complex current = times(tp.tf, vf) + times(tp.tt, vt);
-      const Complex power = times(vt, std::conj(current)) * kBaseMva;
-      out.p_end = -power.real();
-      out.q_end = -power.imag();
-      out.i_end_a = std::sqrt(std::norm(current)) * (kAmperesPerUnitKv / ut);
+    const double uf = c.from_kv;
+    const double ut = c.to_kv;
+#ifdef __SSE2__
+    if (connection == BranchState::On) {
+      end_flows_of_closed(tp, vf, vt, c, out);
+    } else
+#endif
+    {
+      if (connection != BranchState::OffAtStart) {
+        const Complex current = times(tp.ff, vf) + times(tp.ft, vt);
+        const Complex power = times(vf, std::conj(current)) * kBaseMva;
+        out.p_start = power.real();
+        out.q_start = power.imag();
+        out.i_start_a = std::sqrt(std::norm(current)) * c.from_amperes;
+      }
+      if (connection != BranchState::OffAtEnd) {
+        const Complex current = times(tp.tf, vf) + times(tp.tt, vt);
+        const Complex power = times(vt, std::conj(current)) * kBaseMva;
+        out.p_end = -power.real();
+        out.q_end = -power.imag();
+        out.i_end_a = std::sqrt(std::norm(current)) * c.to_amperes;
+      }
     }
 
     const Complex uf_kv = vf * uf;
     const Complex ut_kv = vt * ut;
-    double r = branch.r_ohm;
-    double x = branch.x_ohm;
-    if (r == 0 && x == 0) x = kZeroImpedancePu * uf * uf / kBaseMva;
     // The series voltage: U_ip − U_iq·conj(k)/|k|² (U_ip − U_iq without a transformer).
-    Complex series = uf_kv - ut_kv;
-    if (branch.is_transformer()) {
-      const Complex k(branch.ratio, branch.ratio_im);
-      series = uf_kv - times(ut_kv, std::conj(k)) * (1.0 / std::norm(k));
-    }
-    out.series_mvar = std::norm(series) * x / (r * r + x * x);
-    const double b_mvar = branch.b_us * 1e-6;
-    out.shunt_mvar = branch.is_transformer() ? b_mvar * std::norm(uf_kv)
-                                             : 0.5 * b_mvar * (std::norm(uf_kv) + std::norm(ut_kv));
+    const Complex series = c.transformer ? uf_kv - times(ut_kv, c.ratio_conj) * c.inverse_ratio2 : uf_kv - ut_kv;
+    out.series_mvar = std::norm(series) * c.x / c.z2;
+    out.shunt_mvar = c.transformer ? c.b * std::norm(uf_kv) : 0.5 * c.b * (std::norm(uf_kv) + std::norm(ut_kv));
   }
 }
 

@@ -14,6 +14,6 @@
 
 namespace velto::engine {
 
-void compute_branch_flows(const Network& network, const RegimeModel& model, std::vector<BranchFlows>& flows);
+void compute_branch_flows(const RegimeModel& model, std::vector<BranchFlows>& flows);
 
 }  // namespace velto::engine

@@ -121,6 +121,11 @@ KeptFactorisationPath::~KeptFactorisationPath() = default;
 
 KeptFactorisationPath::Relation KeptFactorisationPath::relate(const RegimeModel& model) {
   Relation relation;
+  // The rows of Y that can differ from the reference's: those that differed at the last relate and
+  // those the model has summed anew since, when it assembled Y once in between; else every row.
+  const bool tracked = differing_known_ && model.assemblies() == related_assemblies_ + 1 && !model.rewrote_all_rows();
+  differing_known_ = false;
+  related_assemblies_ = model.assemblies();
   const auto& buses = model.buses();
   const auto& supplied = model.supplied();
   if (!kept_ || model.structure_version() != structure_version_ || buses.size() != buses_.size()) return relation;
@@ -137,23 +142,40 @@ KeptFactorisationPath::Relation KeptFactorisationPath::relate(const RegimeModel&
   const auto& y = model.y();
   const auto& starts = model.structure().y_row_starts();
   const auto& columns = model.structure().y_columns();
+  candidate_rows_.clear();
+  if (tracked) {
+    candidate_rows_ = differing_rows_;
+    candidate_rows_.insert(candidate_rows_.end(), model.rewritten_rows().begin(), model.rewritten_rows().end());
+    std::sort(candidate_rows_.begin(), candidate_rows_.end());
+    candidate_rows_.erase(std::unique(candidate_rows_.begin(), candidate_rows_.end()), candidate_rows_.end());
+  } else {
+    candidate_rows_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) candidate_rows_[i] = static_cast<int>(i);
+  }
   changed_.assign(n, 0);
   changed_nodes_.clear();
+  differing_rows_.clear();
   const auto mark = [&](int node) {
     if (changed_[node]) return;
     changed_[node] = 1;
     changed_nodes_.push_back(node);
   };
   const auto in_both = [&](int node) { return supplied[node] && supplied_[node]; };
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!in_both(static_cast<int>(i))) continue;
+  bool many = false;
+  for (const int i : candidate_rows_) {
+    bool differs = false;
     for (int k = starts[i]; k < starts[i + 1]; ++k) {
-      if (y[k] == y_[k] || !in_both(columns[k])) continue;
-      mark(static_cast<int>(i));
+      if (y[k] == y_[k]) continue;
+      differs = true;
+      if (many || !in_both(i) || !in_both(columns[k])) continue;
+      mark(i);
       mark(columns[k]);
-      if (changed_nodes_.size() > kMaxChangedNodes) return relation;
+      many = changed_nodes_.size() > kMaxChangedNodes;
     }
+    if (differs) differing_rows_.push_back(i);
   }
+  differing_known_ = true;
+  if (many) return relation;
   relation.related = true;
   if (changed_nodes_.size() + cut > kMaxChangedNodes) return relation;
   for (std::size_t i = 0; i < n; ++i) {
@@ -172,6 +194,9 @@ void KeptFactorisationPath::keep(const RegimeModel& model) {
   columns_->clear();
   structure_version_ = model.structure_version();
   y_ = model.y();
+  differing_rows_.clear();
+  differing_known_ = true;
+  related_assemblies_ = model.assemblies();
   buses_ = model.buses();
   supplied_ = model.supplied();
   state_ = model.state();

@@ -121,6 +121,12 @@ class KeptFactorisationPath {
   std::vector<int> changed_nodes_;
   std::vector<char> changed_;  // 1: supplied with changed admittances, 2: cut off
   std::vector<int> changed_rows_;  // the changed nodes and the neighbours of cut ones
+  // Rows of Y that differed from the reference's at the last relate (or keep), and the model's
+  // assembly count then: rows outside these the model has not summed anew since are still equal.
+  std::vector<int> differing_rows_;
+  std::vector<int> candidate_rows_;
+  bool differing_known_ = false;
+  long related_assemblies_ = -1;
   struct Correction;
   std::unique_ptr<Correction> correction_;
   struct KeptColumns;

@@ -42,6 +42,21 @@ Outcome NetworkStructure::build(const Network& network) {
     neighbours[t].push_back(f);
   }
 
+  node_branch_starts_.assign(n + 1, 0);
+  for (const auto& slots : branches_) {
+    ++node_branch_starts_[slots.from + 1];
+    ++node_branch_starts_[slots.to + 1];
+  }
+  for (int i = 0; i < n; ++i) node_branch_starts_[i + 1] += node_branch_starts_[i];
+  node_branches_.resize(2 * branches_.size());
+  {
+    std::vector<int> next(node_branch_starts_.begin(), node_branch_starts_.end() - 1);
+    for (std::size_t b = 0; b < branches_.size(); ++b) {
+      node_branches_[next[branches_[b].from]++] = static_cast<int>(b);
+      node_branches_[next[branches_[b].to]++] = static_cast<int>(b);
+    }
+  }
+
   y_row_starts_.assign(n + 1, 0);
   y_columns_.clear();
   y_diagonal_.assign(n, -1);

@@ -49,6 +49,9 @@ class NetworkStructure {
     return node_numbers_[static_cast<std::size_t>(index)];
   }
   const std::vector<BranchSlots>& branches() const { return branches_; }
+  // The branches at each node, in ascending order: node i's are node_branches()[starts[i] .. starts[i+1]).
+  const std::vector<int>& node_branch_starts() const { return node_branch_starts_; }
+  const std::vector<int>& node_branches() const { return node_branches_; }
 
   // Y in compressed rows.
   const std::vector<int>& y_row_starts() const { return y_row_starts_; }
@@ -73,6 +76,8 @@ class NetworkStructure {
   std::vector<std::int64_t> branch_ends_;  // from, to numbers per branch
   std::unordered_map<std::int64_t, int> index_of_;
   std::vector<BranchSlots> branches_;
+  std::vector<int> node_branch_starts_;
+  std::vector<int> node_branches_;
   std::vector<int> y_row_starts_;
   std::vector<int> y_columns_;
   std::vector<int> y_diagonal_;

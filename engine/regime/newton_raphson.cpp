@@ -7,6 +7,12 @@
 
 #include <fmt/format.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include <bit>
+#include <cstddef>
 #include <cmath>
 
 namespace velto::engine {
@@ -44,22 +50,57 @@ NrNodeSpecified nr_specified_of(const SolverBus& bus, double vm) {
   return out;
 }
 
-constexpr std::uint8_t kPackedThetaFree = 1;
-constexpr std::uint8_t kPackedVFree = 2;
-constexpr std::uint8_t kPackedDependent = 4;
+// All ones or none: selects a value or +0 by a bitwise and, without a branch per row.
+constexpr std::uint64_t kSelect = ~std::uint64_t{0};
 
-NrNodeSpecified nr_packed_specified(std::uint8_t flags, double p, double q, const SolverBus& bus, double vm) {
-  if (flags & kPackedDependent) return nr_specified_of(bus, vm);
-  return {(flags & kPackedThetaFree) != 0, (flags & kPackedVFree) != 0, p, q};
+double nr_selected(double value, std::uint64_t mask) {
+  return std::bit_cast<double>(std::bit_cast<std::uint64_t>(value) & mask);
 }
 
-// Each node's free unknowns and specified injections from the packed node data.
-template <class Packed>
-auto nr_packed_specified_of(const Packed& packed) {
-  return [&packed](int i, double vm) {
-    return nr_packed_specified(packed.flags[i], packed.p[i], packed.q[i], (*packed.buses)[i], vm);
-  };
+// One row's sums: I = Σ_k Y_k·V_{c_k} as g·V and b·V in separate running sums (no products of
+// std::complex with their checks), then S = V_i·conj(I). Y and V are read as (re, im) pairs, on
+// x86-64 each pair one SSE2 register, which halves the instructions per entry; the scalar form
+// does the same operations in the same order.
+#ifdef __SSE2__
+[[gnu::always_inline]] inline __m128d nr_row_injection(const int* __restrict columns, const double* __restrict y,
+                                                       const double* __restrict v, int begin, int end, int i) {
+  __m128d g_sum = _mm_setzero_pd();  // (Σ g·vr, Σ g·vi)
+  __m128d b_sum = _mm_setzero_pd();  // (Σ b·vr, Σ b·vi)
+  for (int k = begin; k < end; ++k) {
+    const __m128d entry = _mm_loadu_pd(y + 2 * static_cast<std::ptrdiff_t>(k));
+    const __m128d voltage = _mm_loadu_pd(v + 2 * static_cast<std::ptrdiff_t>(columns[k]));
+    g_sum = _mm_add_pd(g_sum, _mm_mul_pd(_mm_unpacklo_pd(entry, entry), voltage));
+    b_sum = _mm_add_pd(b_sum, _mm_mul_pd(_mm_unpackhi_pd(entry, entry), voltage));
+  }
+  // I = (Σ g·vr − Σ b·vi, Σ g·vi + Σ b·vr).
+  const __m128d negate_low = _mm_set_pd(0.0, -0.0);
+  const __m128d current = _mm_add_pd(g_sum, _mm_xor_pd(_mm_shuffle_pd(b_sum, b_sum, 1), negate_low));
+  // S = (ur·re + ui·im, ui·re − ur·im).
+  const __m128d u = _mm_loadu_pd(v + 2 * static_cast<std::ptrdiff_t>(i));
+  const __m128d by_re = _mm_mul_pd(u, _mm_unpacklo_pd(current, current));
+  const __m128d by_im = _mm_mul_pd(_mm_shuffle_pd(u, u, 1), _mm_unpackhi_pd(current, current));
+  return _mm_add_pd(by_re, _mm_xor_pd(by_im, _mm_set_pd(-0.0, 0.0)));
 }
+#else
+inline Complex nr_row_injection(const int* __restrict columns, const double* __restrict y,
+                                const double* __restrict v, int begin, int end, int i) {
+  double gr = 0, gi = 0, br = 0, bi = 0;
+  for (int k = begin; k < end; ++k) {
+    const double g = y[2 * k];
+    const double b = y[2 * k + 1];
+    const int c = columns[k];
+    gr += g * v[2 * c];
+    gi += g * v[2 * c + 1];
+    br += b * v[2 * c];
+    bi += b * v[2 * c + 1];
+  }
+  const double re = gr + -bi;
+  const double im = gi + br;
+  const double ur = v[2 * i];
+  const double ui = v[2 * i + 1];
+  return {ur * re + ui * im, ui * re + -(ur * im)};
+}
+#endif
 
 }  // namespace
 
@@ -94,23 +135,36 @@ double NewtonRaphson::evaluate_after_step(const NetworkStructure& structure, con
   return evaluate_at_voltages(structure, y, buses, state);
 }
 
-void NewtonRaphson::pack(const std::vector<SolverBus>& buses) {
+void NewtonRaphson::specify(const std::vector<SolverBus>& buses, const VoltageState* state) {
   const std::size_t n = buses.size();
-  packed_.buses = &buses;
-  packed_.flags.resize(n);
-  packed_.p.resize(n);
-  packed_.q.resize(n);
+  auto& s = specified_;
+  s.buses = &buses;
+  s.mask.resize(2 * n);
+  s.value.resize(2 * n);
+  s.dependent.clear();
   for (std::size_t i = 0; i < n; ++i) {
     const auto& bus = buses[i];
-    const bool dependent = voltage_dependent(bus.characteristic);
-    packed_.flags[i] = static_cast<std::uint8_t>((bus.theta_free() ? kPackedThetaFree : 0) |
-                                                 (bus.v_free() ? kPackedVFree : 0) | (dependent ? kPackedDependent : 0));
-    // At f = 1 the products are exact, so these equal specified_of's sums bit for bit.
-    const auto specified = nr_specified_of(bus, 1.0);
-    packed_.p[i] = specified.p;
-    packed_.q[i] = specified.q;
+    const bool dependent = voltage_dependent(bus.characteristic) && bus.theta_free();
+    if (dependent) s.dependent.push_back(static_cast<int>(i));
+    // At f = 1 the products are exact, so these equal the sums at any voltage of a constant load.
+    const auto node = nr_specified_of(bus, state && dependent ? state->vm[i] : 1.0);
+    s.mask[2 * i] = node.theta_free ? kSelect : 0;
+    s.mask[2 * i + 1] = node.v_free ? kSelect : 0;
+    s.value[2 * i] = node.p;
+    s.value[2 * i + 1] = node.q;
   }
 }
+
+void NewtonRaphson::respecify_dependent(const VoltageState& state) {
+  auto& s = specified_;
+  for (const int i : s.dependent) {
+    const auto node = nr_specified_of((*s.buses)[i], state.vm[i]);
+    s.value[2 * i] = node.p;
+    s.value[2 * i + 1] = node.q;
+  }
+}
+
+void NewtonRaphson::pack(const std::vector<SolverBus>& buses) { specify(buses, nullptr); }
 
 double NewtonRaphson::evaluate_near_packed(const NetworkStructure& structure, const std::vector<Complex>& y,
                                            const VoltageState& state, const VoltageState& near,
@@ -122,7 +176,8 @@ double NewtonRaphson::evaluate_near_packed(const NetworkStructure& structure, co
                       ? times(near_voltages[i], turn_by(state.va[i] - near.va[i])) * (vm / near.vm[i])
                       : std::polar(vm, state.va[i]);
   }
-  return evaluate_rows(structure, y, state, nr_packed_specified_of(packed_));
+  respecify_dependent(state);
+  return evaluate_rows(structure, y);
 }
 
 double NewtonRaphson::evaluate_from_near_packed(const NetworkStructure& structure, const std::vector<Complex>& y,
@@ -146,8 +201,8 @@ double NewtonRaphson::evaluate_from_near_packed(const NetworkStructure& structur
   mismatch_ = near_mismatch;
   for (const int i : rows)
     if (state.vm[i] == 0) voltage_[i] = Complex(0, 0);
-  const auto specified = nr_packed_specified_of(packed_);
-  for (const int i : rows) evaluate_row(i, structure, y, state, specified);
+  respecify_dependent(state);
+  for (const int i : rows) evaluate_row(i, structure, y);
   double largest = 0;
   for (const double m : mismatch_) {
     if (!std::isfinite(m)) return NAN;
@@ -159,64 +214,155 @@ double NewtonRaphson::evaluate_from_near_packed(const NetworkStructure& structur
 double NewtonRaphson::take_step_packed(const NetworkStructure& structure, const std::vector<Complex>& y,
                                        VoltageState& state, const std::vector<double>& step) {
   const int n = structure.node_count();
-  const auto* flags = packed_.flags.data();
-  for (int i = 0; i < n; ++i) {
-    const std::uint8_t f = flags[i];
-    if (!(f & kPackedThetaFree)) continue;
-    const double d = step[2 * i];
-    state.va[i] += d;
-    const Complex turned = times(voltage_[i], turn_by(d));
-    if (f & kPackedVFree) {
-      state.vm[i] *= exp_of_step(step[2 * i + 1]);
-      voltage_[i] = turned * (state.vm[i] / std::sqrt(std::norm(voltage_[i])));
-    } else {
-      voltage_[i] = turned;
+  const std::uint64_t* __restrict mask = specified_.mask.data();
+  const double* __restrict d = step.data();
+  double* __restrict va = state.va.data();
+  double* __restrict vm = state.vm.data();
+  double* __restrict v = reinterpret_cast<double*>(voltage_.data());
+  // Held unknowns take no step: their angle and voltage stay as they are, bit for bit.
+  const auto step_node = [&](int i) {
+    const std::uint64_t free_v = mask[2 * i + 1];
+    const double angle = nr_selected(d[2 * i], mask[2 * i]);
+    va[i] += angle;
+    const Complex turn = turn_by(angle);
+    const double re = v[2 * i];
+    const double im = v[2 * i + 1];
+    double turned_re = re * turn.real() - im * turn.imag();
+    double turned_im = re * turn.imag() + im * turn.real();
+    if (free_v) {
+      vm[i] *= exp_of_step(d[2 * i + 1]);
+      const double scale = vm[i] / std::sqrt(re * re + im * im);
+      turned_re *= scale;
+      turned_im *= scale;
     }
+    v[2 * i] = turned_re;
+    v[2 * i + 1] = turned_im;
+  };
+  int i = 0;
+#ifdef __SSE2__
+  // Two nodes at a time with the series of small_steps.h term by term as there (so the same values
+  // as step_node's); a pair with a step outside the series' range goes node by node.
+  const __m128d one = _mm_set1_pd(1.0);
+  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+  const __m128d small = _mm_set1_pd(kSmallStep);
+  const __m128d half = _mm_set1_pd(1.0 / 2), c6 = _mm_set1_pd(1.0 / 6), c24 = _mm_set1_pd(1.0 / 24),
+                c120 = _mm_set1_pd(1.0 / 120), c720 = _mm_set1_pd(1.0 / 720), c5040 = _mm_set1_pd(1.0 / 5040),
+                c40320 = _mm_set1_pd(1.0 / 40320);
+  for (; i + 1 < n; i += 2) {
+    const __m128d mask0 = _mm_loadu_pd(reinterpret_cast<const double*>(mask + 2 * i));
+    const __m128d mask1 = _mm_loadu_pd(reinterpret_cast<const double*>(mask + 2 * i + 2));
+    const __m128d step0 = _mm_and_pd(_mm_loadu_pd(d + 2 * i), mask0);
+    const __m128d step1 = _mm_and_pd(_mm_loadu_pd(d + 2 * i + 2), mask1);
+    const __m128d angle = _mm_unpacklo_pd(step0, step1);
+    const __m128d log_v = _mm_unpackhi_pd(step0, step1);
+    const __m128d in_range = _mm_and_pd(_mm_cmplt_pd(_mm_and_pd(angle, magnitude), small),
+                                        _mm_cmplt_pd(_mm_and_pd(log_v, magnitude), small));
+    if (_mm_movemask_pd(in_range) != 3) {
+      step_node(i);
+      step_node(i + 1);
+      continue;
+    }
+    const __m128d free_v = _mm_unpackhi_pd(mask0, mask1);
+    _mm_storeu_pd(va + i, _mm_add_pd(_mm_loadu_pd(va + i), angle));
+    const __m128d a2 = angle * angle;
+    // cos: 1 − d²(1/2 − d²(1/24 − d²(1/720 − d²/40320))); sin: d(1 − d²(1/6 − d²(1/120 − d²/5040))).
+    const __m128d c = one - a2 * (half - a2 * (c24 - a2 * (c720 - a2 * c40320)));
+    const __m128d sn = angle * (one - a2 * (c6 - a2 * (c120 - a2 * c5040)));
+    const __m128d v0 = _mm_loadu_pd(v + 2 * i);
+    const __m128d v1 = _mm_loadu_pd(v + 2 * i + 2);
+    const __m128d re = _mm_unpacklo_pd(v0, v1);
+    const __m128d im = _mm_unpackhi_pd(v0, v1);
+    __m128d turned_re = re * c - im * sn;
+    __m128d turned_im = re * sn + im * c;
+    const __m128d& l = log_v;
+    const __m128d e =
+        one + l * (one + l * (half + l * (c6 + l * (c24 + l * (c120 + l * (c720 + l * (c5040 + l * c40320)))))));
+    const __m128d old_vm = _mm_loadu_pd(vm + i);
+    const __m128d new_vm = old_vm * e;
+    _mm_storeu_pd(vm + i, _mm_or_pd(_mm_and_pd(free_v, new_vm), _mm_andnot_pd(free_v, old_vm)));
+    const __m128d scale = new_vm / _mm_sqrt_pd(re * re + im * im);
+    const __m128d by = _mm_or_pd(_mm_and_pd(free_v, scale), _mm_andnot_pd(free_v, one));
+    turned_re = turned_re * by;
+    turned_im = turned_im * by;
+    _mm_storeu_pd(v + 2 * i, _mm_unpacklo_pd(turned_re, turned_im));
+    _mm_storeu_pd(v + 2 * i + 2, _mm_unpackhi_pd(turned_re, turned_im));
   }
-  return evaluate_rows(structure, y, state, nr_packed_specified_of(packed_));
+#endif
+  for (; i < n; ++i) step_node(i);
+  respecify_dependent(state);
+  return evaluate_rows(structure, y);
 }
 
 double NewtonRaphson::evaluate_at_voltages(const NetworkStructure& structure, const std::vector<Complex>& y,
                                            const std::vector<SolverBus>& buses, const VoltageState& state) {
-  return evaluate_rows(structure, y, state, [&buses](int i, double vm) { return nr_specified_of(buses[i], vm); });
+  specify(buses, &state);
+  return evaluate_rows(structure, y);
 }
 
-template <class Specified>
-double NewtonRaphson::evaluate_row(int i, const NetworkStructure& structure, const std::vector<Complex>& y,
-                                   const VoltageState& state, const Specified& specified) {
+void NewtonRaphson::evaluate_row(int i, const NetworkStructure& structure, const std::vector<Complex>& y) {
   const auto& starts = structure.y_row_starts();
-  const auto& columns = structure.y_columns();
-  double re = 0;
-  double im = 0;
-  for (int k = starts[i]; k < starts[i + 1]; ++k) {
-    const Complex a = y[k];
-    const Complex v = voltage_[columns[k]];
-    re += a.real() * v.real() - a.imag() * v.imag();
-    im += a.real() * v.imag() + a.imag() * v.real();
-  }
-  const Complex s = times(voltage_[i], Complex(re, -im));
+  const int* columns = structure.y_columns().data();
+  const auto* yv = reinterpret_cast<const double*>(y.data());
+  const auto* v = reinterpret_cast<const double*>(voltage_.data());
+  const auto* value = specified_.value.data();
+  const auto* mask = specified_.mask.data();
+#ifdef __SSE2__
+  const __m128d s = nr_row_injection(columns, yv, v, starts[i], starts[i + 1], i);
+  _mm_storeu_pd(reinterpret_cast<double*>(&injection_[i]), s);
+  const __m128d free = _mm_loadu_pd(reinterpret_cast<const double*>(mask + 2 * i));
+  _mm_storeu_pd(&mismatch_[2 * i], _mm_and_pd(_mm_sub_pd(s, _mm_loadu_pd(value + 2 * i)), free));
+#else
+  const Complex s = nr_row_injection(columns, yv, v, starts[i], starts[i + 1], i);
   injection_[i] = s;
-  const NrNodeSpecified node = specified(i, state.vm[i]);
-  const double dp = node.theta_free ? s.real() - node.p : 0.0;
-  const double dq = node.v_free ? s.imag() - node.q : 0.0;
-  mismatch_[2 * i] = dp;
-  mismatch_[2 * i + 1] = dq;
-  const double m = std::max(std::abs(dp), std::abs(dq));
-  return std::isfinite(m) && std::isfinite(s.real()) && std::isfinite(s.imag()) ? m : NAN;
+  mismatch_[2 * i] = nr_selected(s.real() - value[2 * i], mask[2 * i]);
+  mismatch_[2 * i + 1] = nr_selected(s.imag() - value[2 * i + 1], mask[2 * i + 1]);
+#endif
 }
 
-template <class Specified>
-double NewtonRaphson::evaluate_rows(const NetworkStructure& structure, const std::vector<Complex>& y,
-                                    const VoltageState& state, const Specified& specified) {
+double NewtonRaphson::evaluate_rows(const NetworkStructure& structure, const std::vector<Complex>& y) {
   const int n = structure.node_count();
-  double largest = 0;
-  bool finite = true;
+  const int* __restrict starts = structure.y_row_starts().data();
+  const int* __restrict columns = structure.y_columns().data();
+  const double* __restrict yv = reinterpret_cast<const double*>(y.data());
+  const double* __restrict v = reinterpret_cast<const double*>(voltage_.data());
+  double* __restrict injection = reinterpret_cast<double*>(injection_.data());
+  double* __restrict mismatch = mismatch_.data();
+  const double* __restrict value = specified_.value.data();
+  const std::uint64_t* __restrict mask = specified_.mask.data();
+  // 0·x is 0 for every finite x and NaN otherwise: one sum tells whether every value was finite.
+#ifdef __SSE2__
+  const __m128d zero = _mm_setzero_pd();
+  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+  __m128d largest = zero;
+  __m128d finite = zero;
   for (int i = 0; i < n; ++i) {
-    const double m = evaluate_row(i, structure, y, state, specified);
-    if (std::isnan(m)) finite = false;
-    else largest = std::max(largest, m);
+    const __m128d s = nr_row_injection(columns, yv, v, starts[i], starts[i + 1], i);
+    _mm_storeu_pd(injection + 2 * i, s);
+    const __m128d free = _mm_loadu_pd(reinterpret_cast<const double*>(mask + 2 * i));
+    const __m128d d = _mm_and_pd(_mm_sub_pd(s, _mm_loadu_pd(value + 2 * i)), free);
+    _mm_storeu_pd(mismatch + 2 * i, d);
+    finite = _mm_add_pd(finite, _mm_add_pd(_mm_mul_pd(zero, s), _mm_mul_pd(zero, d)));
+    largest = _mm_max_pd(largest, _mm_and_pd(d, magnitude));
   }
-  return finite ? largest : NAN;
+  const double all_finite = _mm_cvtsd_f64(finite) + _mm_cvtsd_f64(_mm_unpackhi_pd(finite, finite));
+  const double most = std::max(_mm_cvtsd_f64(largest), _mm_cvtsd_f64(_mm_unpackhi_pd(largest, largest)));
+  return all_finite == 0 ? most : NAN;
+#else
+  double largest = 0;
+  double finite = 0;
+  for (int i = 0; i < n; ++i) {
+    const Complex s = nr_row_injection(columns, yv, v, starts[i], starts[i + 1], i);
+    injection[2 * i] = s.real();
+    injection[2 * i + 1] = s.imag();
+    const double dp = nr_selected(s.real() - value[2 * i], mask[2 * i]);
+    const double dq = nr_selected(s.imag() - value[2 * i + 1], mask[2 * i + 1]);
+    mismatch[2 * i] = dp;
+    mismatch[2 * i + 1] = dq;
+    finite += 0 * s.real() + 0 * s.imag() + 0 * dp + 0 * dq;
+    largest = std::max(largest, std::max(std::abs(dp), std::abs(dq)));
+  }
+  return finite == 0 ? largest : NAN;
+#endif
 }
 
 void NewtonRaphson::fill_jacobian(const NetworkStructure& structure, const std::vector<Complex>& y,

@@ -147,15 +147,14 @@ class NewtonRaphson {
   static bool kept_factorisation_suffices(bool fresh, double before, double after, double tolerance);
   double evaluate_at_voltages(const NetworkStructure& structure, const std::vector<Complex>& y,
                               const std::vector<SolverBus>& buses, const VoltageState& state);
-  // Row i of the sums over Y and its mismatches; the largest of these (NaN when not finite).
-  template <class Specified>
-  double evaluate_row(int i, const NetworkStructure& structure, const std::vector<Complex>& y,
-                      const VoltageState& state, const Specified& specified);
-  // The sums over Y and the mismatches at voltage_, with each node's free unknowns and specified
-  // injections given by `specified(i, vm)`.
-  template <class Specified>
-  double evaluate_rows(const NetworkStructure& structure, const std::vector<Complex>& y, const VoltageState& state,
-                       const Specified& specified);
+  // Each node's free unknowns and specified injections from `buses`, at the voltages of `state`
+  // (at u = 1 without it); those of voltage-dependent loads are taken anew at each evaluation.
+  void specify(const std::vector<SolverBus>& buses, const VoltageState* state);
+  void respecify_dependent(const VoltageState& state);
+  // Row i of the sums over Y and its mismatches at voltage_.
+  void evaluate_row(int i, const NetworkStructure& structure, const std::vector<Complex>& y);
+  // All rows; max |F| over free rows, NaN when a value is not finite.
+  double evaluate_rows(const NetworkStructure& structure, const std::vector<Complex>& y);
   // Puts the last finite iterate back and reports the failure.
   NrOutcome failed_on_non_finite(Problem& p, NrOutcome& out, const char* cause);
 
@@ -168,12 +167,15 @@ class NewtonRaphson {
   std::vector<Complex> voltage_;
   std::vector<Complex> injection_;
   std::vector<double> mismatch_;
-  struct Packed {
+  // The node equations by node, in short arrays: the loops over rows read these instead of the bus
+  // records (a pass over those costs about as much as the sums over Y).
+  struct Specified {
     const std::vector<SolverBus>* buses = nullptr;
-    std::vector<std::uint8_t> flags;  // θ free, V free, load depending on the voltage
-    std::vector<double> p, q;         // specified injections of constant-power nodes
+    std::vector<std::uint64_t> mask;  // by row (P then Q per node): all ones for a free unknown
+    std::vector<double> value;        // specified injections by row (0 for a held unknown)
+    std::vector<int> dependent;       // free nodes whose load depends on the voltage
   };
-  Packed packed_;
+  Specified specified_;
   JacobianBlocks jacobian_;
   std::vector<double> step_;
   VoltageState previous_;

@@ -49,7 +49,7 @@ RegimeReport PowerFlow::solve(Network& network, const RegimeSettings& settings) 
   if (report.code == RegimeCode::Failed) return report;
   write_back(network);
   compute_node_flows(network);
-  compute_branch_flows(network, model_, branch_flows_);
+  compute_branch_flows(model_, branch_flows_);
   return report;
 }
 

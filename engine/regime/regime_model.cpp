@@ -44,7 +44,9 @@ bool finite(std::initializer_list<double> values) {
 
 Outcome RegimeModel::build(const Network& network, StartMode start) {
   if (!structure_.matches(network)) {
+    islands_.forget();
     closed_.clear();
+    assembled_for_ = -1;
     generators_mapped_for_ = -1;
     if (auto built = structure_.build(network); !built) return built;
     newton_.prepare(structure_);
@@ -62,6 +64,28 @@ Outcome RegimeModel::build(const Network& network, StartMode start) {
 }
 
 Outcome RegimeModel::check_values(const Network& network) const {
+  // The common case, every value sound, in one pass of sums without a branch per value: a sum is
+  // finite when its terms are (and an overflow of finite terms only sends the check to the search for
+  // the first fault, which then finds none).
+  double sum = 0;
+  bool nominal_set = true;
+  for (const auto& n : network.nodes) {
+    if (!n.in_service) continue;
+    sum += n.nominal_kv + n.load_mw + n.load_mvar + n.gen_mw + n.gen_mvar + n.setpoint_kv + n.qmin + n.qmax +
+           n.shunt_g_us + n.shunt_b_us + n.voltage_kv + n.angle_deg;
+    nominal_set &= n.nominal_kv > 0;
+  }
+  for (const auto& b : network.branches) {
+    if (branch_state_of(b.state) == BranchState::Off) continue;
+    sum += b.r_ohm + b.x_ohm + b.g_us + b.b_us + b.ratio + b.ratio_im;
+  }
+  for (const auto& g : network.generators)
+    if (g.in_service) sum += g.p_mw + g.qmin_mvar + g.qmax_mvar;
+  if (std::isfinite(sum) && nominal_set) return Outcome::success();
+  return first_faulty_value(network);
+}
+
+Outcome RegimeModel::first_faulty_value(const Network& network) const {
   for (const auto& n : network.nodes) {
     if (!n.in_service) continue;
     if (!finite({n.nominal_kv, n.load_mw, n.load_mvar, n.gen_mw, n.gen_mvar, n.setpoint_kv, n.qmin, n.qmax,
@@ -117,15 +141,39 @@ void RegimeModel::sum_generators(const Network& network) {
   }
 }
 
+// Y is assembled in full when the structure is new; afterwards only the rows of nodes whose branches'
+// two-ports or shunt changed are summed anew, from their branches in ascending order as the full
+// assembly adds them, so that every entry equals the full assembly's bit for bit.
 void RegimeModel::assemble_admittances(const Network& network) {
-  y_.assign(structure_.y_size(), Complex(0, 0));
+  const int n = structure_.node_count();
   const auto& slots = structure_.branches();
+  const bool incremental = assembled_for_ == structure_version_;
   two_ports_.resize(slots.size());
   if (closed_.size() != slots.size()) {
     closed_.assign(slots.size(), {});
     closed_inputs_.assign(slots.size(), {NAN, NAN, NAN, NAN, NAN, NAN, NAN, NAN});
+    flow_constants_.assign(slots.size(), {});
   }
   connections_.resize(slots.size());
+  nominal_kv_.resize(n);
+  shunts_.resize(n);
+  if (row_rewritten_.size() != static_cast<std::size_t>(n)) row_rewritten_.assign(n, 0);
+  for (const int i : rewritten_rows_) row_rewritten_[i] = 0;
+  rewritten_rows_.clear();
+  const auto rewrite = [&](int i) {
+    if (row_rewritten_[i]) return;
+    row_rewritten_[i] = 1;
+    rewritten_rows_.push_back(i);
+  };
+  for (int i = 0; i < n; ++i) {
+    const auto& node = network.nodes[i];
+    nominal_kv_[i] = node.nominal_kv;
+    const double kv2 = node.nominal_kv * node.nominal_kv;
+    const Complex shunt = supplied_[i] ? Complex(node.shunt_g_us, -node.shunt_b_us) * (1e-6 * kv2 / kBaseMva)
+                                       : Complex(0, 0);
+    if (incremental && !(shunt == shunts_[i])) rewrite(i);
+    shunts_[i] = shunt;
+  }
   for (std::size_t b = 0; b < slots.size(); ++b) {
     const auto& s = slots[b];
     const auto& branch = network.branches[b];
@@ -137,29 +185,65 @@ void RegimeModel::assemble_admittances(const Network& network) {
                             : from_connected             ? BranchState::OffAtEnd
                             : to_connected               ? BranchState::OffAtStart
                                                          : BranchState::Off;
-    connections_[b] = connection;
     // The closed two-port is recomputed only when the branch's parameters or end voltages change.
-    const BranchInputs inputs{branch.r_ohm,   branch.x_ohm,    branch.g_us,
-                              branch.b_us,    branch.ratio,    branch.ratio_im,
-                              network.nodes[s.from].nominal_kv, network.nodes[s.to].nominal_kv};
-    if (!(inputs == closed_inputs_[b])) {
+    const BranchInputs inputs{branch.r_ohm, branch.x_ohm, branch.g_us,       branch.b_us,
+                              branch.ratio, branch.ratio_im, nominal_kv_[s.from], nominal_kv_[s.to]};
+    const bool new_inputs = !(inputs == closed_inputs_[b]);
+    if (new_inputs) {
       closed_inputs_[b] = inputs;
       closed_[b] = closed_two_port(branch, inputs.from_kv, inputs.to_kv);
+      flow_constants_[b] = branch_flow_constants(branch, inputs.from_kv, inputs.to_kv);
     }
-    two_ports_[b] = effective_two_port(closed_[b], connection);
-    const auto& tp = two_ports_[b];
-    y_[s.ff] += tp.ff;
-    y_[s.ft] += tp.ft;
-    y_[s.tf] += tp.tf;
-    y_[s.tt] += tp.tt;
+    if (incremental && !new_inputs && connection == connections_[b]) continue;
+    connections_[b] = connection;
+    const TwoPort tp = effective_two_port(closed_[b], connection);
+    const auto& old = two_ports_[b];
+    if (incremental && !(tp.ff == old.ff && tp.ft == old.ft && tp.tf == old.tf && tp.tt == old.tt)) {
+      rewrite(s.from);
+      rewrite(s.to);
+    }
+    two_ports_[b] = tp;
   }
+  if (!incremental) {
+    y_.assign(structure_.y_size(), Complex(0, 0));
+    for (std::size_t b = 0; b < slots.size(); ++b) {
+      const auto& s = slots[b];
+      const auto& tp = two_ports_[b];
+      y_[s.ff] += tp.ff;
+      y_[s.ft] += tp.ft;
+      y_[s.tf] += tp.tf;
+      y_[s.tt] += tp.tt;
+    }
+    const auto& diagonal = structure_.y_diagonal();
+    for (int i = 0; i < n; ++i)
+      if (supplied_[i]) y_[diagonal[i]] += shunts_[i];
+    assembled_for_ = structure_version_;
+    all_rows_rewritten_ = true;
+    ++assemblies_;
+    return;
+  }
+  const auto& starts = structure_.y_row_starts();
+  const auto& branch_starts = structure_.node_branch_starts();
+  const auto& incident = structure_.node_branches();
   const auto& diagonal = structure_.y_diagonal();
-  for (int i = 0; i < structure_.node_count(); ++i) {
-    if (!supplied_[i]) continue;
-    const auto& node = network.nodes[i];
-    const double kv2 = node.nominal_kv * node.nominal_kv;
-    y_[diagonal[i]] += Complex(node.shunt_g_us, -node.shunt_b_us) * (1e-6 * kv2 / kBaseMva);
+  for (const int i : rewritten_rows_) {
+    std::fill(y_.begin() + starts[i], y_.begin() + starts[i + 1], Complex(0, 0));
+    for (int e = branch_starts[i]; e < branch_starts[i + 1]; ++e) {
+      const int b = incident[e];
+      const auto& s = slots[b];
+      const auto& tp = two_ports_[b];
+      if (s.from == i) {
+        y_[s.ff] += tp.ff;
+        y_[s.ft] += tp.ft;
+      } else {
+        y_[s.tf] += tp.tf;
+        y_[s.tt] += tp.tt;
+      }
+    }
+    if (supplied_[i]) y_[diagonal[i]] += shunts_[i];
   }
+  all_rows_rewritten_ = false;
+  ++assemblies_;
 }
 
 void RegimeModel::set_roles(const Network& network) {

@@ -65,9 +65,19 @@ class RegimeModel {
   BranchState connection(std::size_t b) const { return connections_[b]; }
   const TwoPort& closed_two_port_of(std::size_t b) const { return closed_[b]; }
   const TwoPort& effective_two_port_of(std::size_t b) const { return two_ports_[b]; }
+  // The same for all branches at once, for loops over them.
+  const std::vector<BranchState>& connections() const { return connections_; }
+  const std::vector<TwoPort>& closed_two_ports() const { return closed_; }
+  const std::vector<BranchFlowConstants>& flow_constants() const { return flow_constants_; }
+  // Rows of Y the last build summed anew (all of them when rewrote_all_rows()), and a count of the
+  // builds that assembled Y: a caller that saw every assembly knows which rows can differ.
+  const std::vector<int>& rewritten_rows() const { return rewritten_rows_; }
+  bool rewrote_all_rows() const { return all_rows_rewritten_; }
+  long assemblies() const { return assemblies_; }
 
  private:
   Outcome check_values(const Network& network) const;
+  Outcome first_faulty_value(const Network& network) const;
   void sum_generators(const Network& network);
   void assemble_admittances(const Network& network);
   void set_roles(const Network& network);
@@ -91,6 +101,14 @@ class RegimeModel {
   };
   std::vector<TwoPort> closed_;
   std::vector<BranchInputs> closed_inputs_;
+  std::vector<BranchFlowConstants> flow_constants_;
+  long assembled_for_ = -1;  // the structure version y_ and two_ports_ belong to
+  long assemblies_ = 0;
+  bool all_rows_rewritten_ = true;
+  std::vector<int> rewritten_rows_;
+  std::vector<char> row_rewritten_;
+  std::vector<double> nominal_kv_;
+  std::vector<Complex> shunts_;  // added to the diagonal of supplied nodes
   std::vector<BranchState> connections_;
   std::vector<Complex> y_;
   std::vector<SolverBus> buses_;

@@ -322,6 +322,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"repeated_node", [](Network& n) { n.nodes.push_back(load_node(4, 110, 0, 0)); }, "узел 4"},
         BadInput{"nan_load", [](Network& n) { n.nodes[2].load_mw = NAN; }, "узел 3: нечисловое"},
         BadInput{"infinite_reactance", [](Network& n) { n.branches[0].x_ohm = INFINITY; }, "ветвь 1-2-0"},
+        BadInput{"opposite_infinities", [](Network& n) { n.nodes[2].load_mw = INFINITY, n.nodes[2].load_mvar = -INFINITY; },
+                 "узел 3: нечисловое"},
+        BadInput{"nan_generator", [](Network& n) { n.generators.push_back(generator(7, 2, NAN, -10, 10)); },
+                 "генератор 7"},
         BadInput{"no_nominal_voltage", [](Network& n) { n.nodes[3].nominal_kv = 0; }, "номинальное"},
         BadInput{"singular", [](Network& n) {
                    // Two parallels of opposite reactance cancel: node 5 hangs on nothing electrically.
@@ -330,6 +334,18 @@ INSTANTIATE_TEST_SUITE_P(
                    n.branches.push_back(line(4, 5, 0, -10, 0, 2));
                  }, "вырождена"}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// Values are checked only where they take part, and huge finite ones are no fault.
+TEST(PowerFlowSmall, AcceptsValuesThatTakeNoPartAndHugeFiniteOnes) {
+  auto net = meshed_network();
+  net.branches[3].state = 1;
+  net.branches[3].x_ohm = NAN;
+  net.nodes.push_back(load_node(9, 110, 0, 0));
+  net.nodes.back().in_service = false;
+  net.nodes.back().load_mw = INFINITY;
+  net.nodes[1].qmax = net.nodes[2].qmax = 1.7e308;  // their sum overflows
+  EXPECT_EQ(PowerFlow().solve(net, tight()).code, RegimeCode::Converged);
+}
 
 TEST(PowerFlowSmall, SwitchingABranchKeepsTheSymbolicAnalysis) {
   auto net = meshed_network();
