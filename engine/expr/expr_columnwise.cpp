@@ -11,10 +11,10 @@ namespace velto::engine {
 namespace {
 
 using rastr_expr::Operator;
-using Numbers = std::vector<double>;
+using ColumnwiseNumbers = std::vector<double>;
 
 // An `if` whose condition is taken: the branches follow until `end` (unknown until its Jump).
-struct PendingIf {
+struct ColumnwisePendingIf {
   std::vector<std::uint8_t> taken;
   std::uint32_t else_begin = 0;
   std::uint32_t end = 0;
@@ -22,19 +22,19 @@ struct PendingIf {
 };
 
 template <class Fn>
-void columnwise_unary(Numbers& a, Fn fn) {
+void columnwise_unary(ColumnwiseNumbers& a, Fn fn) {
   for (double& v : a) v = fn(v);
 }
 
 template <class Fn>
-void columnwise_binary(Numbers& a, const Numbers& b, Fn fn) {
+void columnwise_binary(ColumnwiseNumbers& a, const ColumnwiseNumbers& b, Fn fn) {
   for (std::size_t r = 0; r < a.size(); ++r) a[r] = fn(a[r], b[r]);
 }
 
 int columnwise_order(double a, double b) { return near_numbers(a, b) ? 0 : (a < b ? -1 : 1); }
 
 // The binary operation of `ins` on a (left, replaced by the result) and b; false for one not done here.
-bool columnwise_operate(const LinkedInstruction& ins, Numbers& a, const Numbers& b) {
+bool columnwise_operate(const LinkedInstruction& ins, ColumnwiseNumbers& a, const ColumnwiseNumbers& b) {
   if (ins.op == LinkedOp::Atan2) {
     columnwise_binary(a, b, [](double x, double y) { return std::atan2(x, y); });
     return true;
@@ -60,17 +60,27 @@ bool columnwise_operate(const LinkedInstruction& ins, Numbers& a, const Numbers&
     case Operator::Like:
       columnwise_binary(a, b, [](double x, double y) { return near_numbers(x, y) ? 1.0 : 0.0; });
       return true;
-    case Operator::Ne: columnwise_binary(a, b, [](double x, double y) { return near_numbers(x, y) ? 0.0 : 1.0; }); return true;
-    case Operator::Lt: columnwise_binary(a, b, [](double x, double y) { return columnwise_order(x, y) < 0 ? 1.0 : 0.0; }); return true;
-    case Operator::Gt: columnwise_binary(a, b, [](double x, double y) { return columnwise_order(x, y) > 0 ? 1.0 : 0.0; }); return true;
-    case Operator::Le: columnwise_binary(a, b, [](double x, double y) { return columnwise_order(x, y) <= 0 ? 1.0 : 0.0; }); return true;
-    case Operator::Ge: columnwise_binary(a, b, [](double x, double y) { return columnwise_order(x, y) >= 0 ? 1.0 : 0.0; }); return true;
+    case Operator::Ne:
+      columnwise_binary(a, b, [](double x, double y) { return near_numbers(x, y) ? 0.0 : 1.0; });
+      return true;
+    case Operator::Lt:
+      columnwise_binary(a, b, [](double x, double y) { return columnwise_order(x, y) < 0 ? 1.0 : 0.0; });
+      return true;
+    case Operator::Gt:
+      columnwise_binary(a, b, [](double x, double y) { return columnwise_order(x, y) > 0 ? 1.0 : 0.0; });
+      return true;
+    case Operator::Le:
+      columnwise_binary(a, b, [](double x, double y) { return columnwise_order(x, y) <= 0 ? 1.0 : 0.0; });
+      return true;
+    case Operator::Ge:
+      columnwise_binary(a, b, [](double x, double y) { return columnwise_order(x, y) >= 0 ? 1.0 : 0.0; });
+      return true;
     default: return false;
   }
 }
 
 // The unary operation or function of `ins` on a; false for one not done here.
-bool columnwise_apply(const LinkedInstruction& ins, Numbers& a) {
+bool columnwise_apply(const LinkedInstruction& ins, ColumnwiseNumbers& a) {
   if (ins.op == LinkedOp::Operate) {
     if (ins.oper == Operator::Negate) {
       columnwise_unary(a, [](double x) { return -x; });
@@ -102,7 +112,7 @@ const std::vector<double>* ExprSession::numbers_of_all_rows(int program) {
   if (columnwise_.size() <= p) columnwise_.resize(programs_.size());
   if (auto& kept = columnwise_[p]) return kept->done ? &kept->values : nullptr;
   columnwise_[p] = std::make_unique<Columnwise>();  // not done: also what a failure leaves
-  Numbers values;
+  ColumnwiseNumbers values;
   if (!evaluate_columnwise(*programs_[p], values)) return nullptr;
   Columnwise& kept = *columnwise_[p];
   kept.values = std::move(values);
@@ -118,14 +128,14 @@ const std::vector<double>* ExprSession::numbers_of_all_rows(int program) {
 bool ExprSession::evaluate_columnwise(const LinkedProgram& program, std::vector<double>& out) {
   const std::size_t rows = program.table->rows();
   const auto& code = program.code;
-  std::vector<Numbers> stack;
-  std::vector<PendingIf> pending;
+  std::vector<ColumnwiseNumbers> stack;
+  std::vector<ColumnwisePendingIf> pending;
   auto close_ifs = [&](std::size_t pc) {
     while (!pending.empty() && pending.back().end_known && pending.back().end == pc) {
       if (stack.size() < 2) return false;
-      Numbers otherwise = std::move(stack.back());
+      ColumnwiseNumbers otherwise = std::move(stack.back());
       stack.pop_back();
-      Numbers& then = stack.back();
+      ColumnwiseNumbers& then = stack.back();
       const auto& taken = pending.back().taken;
       for (std::size_t r = 0; r < rows; ++r)
         if (!taken[r]) then[r] = otherwise[r];
@@ -145,7 +155,7 @@ bool ExprSession::evaluate_columnwise(const LinkedProgram& program, std::vector<
         const ColumnSource& source = ins.source;
         if (source.table != program.table) return false;
         if (source.derived >= 0) {
-          const Numbers* derived = numbers_of_all_rows(source.derived);
+          const ColumnwiseNumbers* derived = numbers_of_all_rows(source.derived);
           if (!derived) return false;
           stack.push_back(*derived);
           continue;
@@ -155,7 +165,7 @@ bool ExprSession::evaluate_columnwise(const LinkedProgram& program, std::vector<
         if (c.storage() == Storage::Real) {
           stack.push_back(c.reals());
         } else {
-          Numbers& v = stack.emplace_back(rows);
+          ColumnwiseNumbers& v = stack.emplace_back(rows);
           const auto& ints = c.ints();
           for (std::size_t r = 0; r < rows; ++r) v[r] = static_cast<double>(ints[r]);
         }
@@ -164,9 +174,9 @@ bool ExprSession::evaluate_columnwise(const LinkedProgram& program, std::vector<
       }
       case LinkedOp::JumpIfFalse: {
         if (stack.empty() || ins.arg <= pc) return false;
-        PendingIf branch;
+        ColumnwisePendingIf branch;
         branch.taken.resize(rows);
-        const Numbers& condition = stack.back();
+        const ColumnwiseNumbers& condition = stack.back();
         for (std::size_t r = 0; r < rows; ++r) branch.taken[r] = truth_of_number(condition[r]) ? 1 : 0;
         branch.else_begin = ins.arg;
         stack.pop_back();
@@ -190,7 +200,7 @@ bool ExprSession::evaluate_columnwise(const LinkedProgram& program, std::vector<
       continue;
     }
     if (stack.size() < 2) return false;
-    Numbers b = std::move(stack.back());
+    ColumnwiseNumbers b = std::move(stack.back());
     stack.pop_back();
     if (!columnwise_operate(ins, stack.back(), b)) return false;
   }

@@ -13,14 +13,15 @@
 namespace velto::engine {
 namespace {
 
-std::vector<std::uint32_t> selected_rows(ITable& table) {
+std::vector<std::uint32_t> selected_columns_test_rows(ITable& table) {
   std::vector<std::uint32_t> rows;
-  for (long r = table.find_next_sel(-1); r >= 0; r = table.find_next_sel(r)) rows.push_back(static_cast<std::uint32_t>(r));
+  for (long r = table.find_next_sel(-1); r >= 0; r = table.find_next_sel(r))
+    rows.push_back(static_cast<std::uint32_t>(r));
   return rows;
 }
 
 // Bit for bit, NaN equal to NaN.
-bool same_number(double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
+bool selected_columns_same_number(double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
 
 TEST(SelectedColumns, GiveTheSelectionsRowsAndTheValuesOfTheRowReads) {
   auto ws = test::make_network();
@@ -33,9 +34,9 @@ TEST(SelectedColumns, GiveTheSelectionsRowsAndTheValuesOfTheRowReads) {
   const std::string columns = "s_key,tip,i_max,i_zag,i_dop_r,sta";
   const auto found = vetv->selected_columns(columns, std::string("all_control & i_zag > 0.100"));
   ASSERT_TRUE(found);
-  EXPECT_EQ(found->rows, selected_rows(*vetv));  // the selection stays in force
+  EXPECT_EQ(found->rows, selected_columns_test_rows(*vetv));  // the selection stays in force
   vetv->set_sel("all_control & i_zag > 0.100");
-  EXPECT_EQ(found->rows, selected_rows(*vetv));
+  EXPECT_EQ(found->rows, selected_columns_test_rows(*vetv));
   ASSERT_FALSE(found->rows.empty());
   EXPECT_LT(found->rows.size(), static_cast<std::size_t>(vetv->size()));
 
@@ -48,7 +49,8 @@ TEST(SelectedColumns, GiveTheSelectionsRowsAndTheValuesOfTheRowReads) {
   for (std::size_t r = 0; r < rows.size(); ++r) {
     EXPECT_EQ(Value{found->columns[0].texts[r]}, rows[r][0]);
     EXPECT_EQ(Value{found->columns[1].ints[r]}, rows[r][1]);
-    for (const std::size_t c : {2u, 3u, 4u}) EXPECT_TRUE(same_number(found->columns[c].reals[r], as_double(rows[r][c])));
+    for (const std::size_t c : {2u, 3u, 4u})
+      EXPECT_TRUE(selected_columns_same_number(found->columns[c].reals[r], as_double(rows[r][c])));
     EXPECT_EQ(Value{found->columns[5].ints[r]}, rows[r][5]);
   }
 }
@@ -74,7 +76,7 @@ TEST(SelectedColumns, ErrorsNameTheSelectionOrTheFieldAndKeepTheSelection) {
   } catch (const RastrEngineError& e) {
     EXPECT_NE(std::string(e.what()).find("ny > > 2"), std::string::npos) << e.what();
   }
-  EXPECT_EQ(selected_rows(*node), (std::vector<std::uint32_t>{0, 1}));
+  EXPECT_EQ(selected_columns_test_rows(*node), (std::vector<std::uint32_t>{0, 1}));
   EXPECT_THROW(node->selected_columns("ny,no_such_field", std::nullopt), RastrEngineError);
 }
 
@@ -102,7 +104,7 @@ TEST(SelectedColumns, ColumnWiseFormulasMatchTheRowByRowValues) {
     ASSERT_EQ(found->rows.size(), static_cast<std::size_t>(vetv->size()));
     for (std::size_t r = 0; r < found->rows.size(); ++r) {
       const double row_value = as_double(cols->item(name)->z(static_cast<long>(r)));
-      EXPECT_TRUE(same_number(found->columns[0].reals[r], row_value)) << formulas[k] << " row " << r;
+      EXPECT_TRUE(selected_columns_same_number(found->columns[0].reals[r], row_value)) << formulas[k] << " row " << r;
     }
     // As a selection: the rows whose value is true.
     std::vector<std::uint32_t> true_rows;
@@ -111,7 +113,7 @@ TEST(SelectedColumns, ColumnWiseFormulasMatchTheRowByRowValues) {
       if (v != 0 && !std::isnan(v)) true_rows.push_back(static_cast<std::uint32_t>(r));
     }
     vetv->set_sel(formulas[k]);
-    EXPECT_EQ(selected_rows(*vetv), true_rows) << formulas[k];
+    EXPECT_EQ(selected_columns_test_rows(*vetv), true_rows) << formulas[k];
   }
 }
 
