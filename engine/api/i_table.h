@@ -3,6 +3,7 @@
 // later read until it is set again; the empty selection means all rows.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/api/i_columns.h"
@@ -35,6 +36,13 @@ class ITable {
   virtual long find_next_sel(long previous) const = 0;
   // One row per selected row, values in the order of the comma list of columns.
   virtual Rows write_safe_array(const std::string& columns, const std::string& flags = "000") const = 0;
+  // Sets the selection when one is given, then gives the selected rows and the values of the comma
+  // list of columns there, each formula evaluated once per row for the selection and the values.
+  // Nothing when the workspace cannot: the caller then reads write_safe_array.
+  virtual std::optional<SelectedColumns> selected_columns(const std::string& /*columns*/,
+                                                          const std::optional<std::string>& /*selection*/) {
+    return std::nullopt;
+  }
   // Bulk write by load mode; answers the number of rows written or appended.
   virtual long read_safe_array(LoadMode mode, const std::string& columns, const Rows& rows) = 0;
   virtual void del_rows() = 0;

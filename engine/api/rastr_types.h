@@ -1,7 +1,9 @@
 #pragma once
 // Plain types of the automation surface: values, load modes, column types and property codes.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/value/value.h"
 
@@ -36,6 +38,21 @@ enum class ColumnProp {
   P14,
 };
 inline constexpr int kColumnPropCount = 15;
+
+// The values of one column over the selected rows, in the vector of its kind: ints for the integer
+// kinds (everything but Real and Text), reals for Real, texts for Text.
+struct ColumnValues {
+  ColumnType type = ColumnType::Real;
+  std::vector<std::int64_t> ints;
+  std::vector<double> reals;
+  std::vector<std::string> texts;
+};
+
+// The selected rows (indices, ascending) and the values of some columns there, in list order.
+struct SelectedColumns {
+  std::vector<std::uint32_t> rows;
+  std::vector<ColumnValues> columns;
+};
 
 // Arguments of one short-circuit call, in the fixed order of the call.
 struct NonsymmShuntArgs {

@@ -98,6 +98,8 @@ int ExprSession::derived_program(const Table& table, const Column& column) {
   try {
     const int program = compile(table, column.def().formula);
     derived_[key] = program;
+    if (derived_values_.size() <= static_cast<std::size_t>(program)) derived_values_.resize(program + 1);
+    derived_values_[static_cast<std::size_t>(program)] = std::make_unique<DerivedValues>();
     return program;
   } catch (...) {
     derived_.erase(key);

@@ -14,11 +14,7 @@ namespace {
 
 using rastr_expr::Operator;
 
-bool near(double a, double b) {
-  if (a == b) return true;
-  const double scale = std::max({1.0, std::fabs(a), std::fabs(b)});
-  return std::fabs(a - b) <= 1e-9 * scale;
-}
+bool near(double a, double b) { return near_numbers(a, b); }
 
 std::string text_form(const Slot& s) { return s.is_text ? s.text : number_text(s.num); }
 
@@ -29,9 +25,33 @@ void set_number(Slot& s, double v) {
 
 }  // namespace
 
+void ExprSession::eval_once(int program, std::size_t row, std::size_t at) {
+  const auto p = static_cast<std::size_t>(program);
+  DerivedValues* memo = p < derived_values_.size() ? derived_values_[p].get() : nullptr;
+  if (memo && memo->known.empty() && ++memo->runs > kDerivedRunsBeforeKeeping) {
+    const std::size_t rows = programs_[p]->table->rows();
+    memo->known.assign(rows, 0);
+    memo->numbers.resize(rows);
+  }
+  if (!memo || row >= memo->known.size()) {
+    eval(program, row, at);
+    return;
+  }
+  if (memo->known[row]) {
+    if (at >= stack_.size()) stack_.resize(at * 2 + 16);
+    set_number(stack_[at], memo->numbers[row]);
+    return;
+  }
+  eval(program, row, at);
+  const Slot& s = stack_[at];
+  if (s.is_text) return;
+  memo->numbers[row] = s.num;
+  memo->known[row] = 1;
+}
+
 void ExprSession::read_into(const ColumnSource& source, std::size_t row, std::size_t at) {
   if (source.derived >= 0) {
-    eval(source.derived, row, at);
+    eval_once(source.derived, row, at);
     return;
   }
   if (at >= stack_.size()) stack_.resize(at * 2 + 16);
@@ -48,17 +68,22 @@ void ExprSession::read_into(const ColumnSource& source, std::size_t row, std::si
 }
 
 Slot ExprSession::run(int program, std::size_t row) {
-  eval(program, row, 0);
+  eval_once(program, row, 0);
+  return stack_[0];
+}
+
+const Slot& ExprSession::result(int program, std::size_t row) {
+  eval_once(program, row, 0);
   return stack_[0];
 }
 
 bool ExprSession::test(int program, std::size_t row) {
-  eval(program, row, 0);
+  eval_once(program, row, 0);
   return truth(stack_[0]);
 }
 
 double ExprSession::number(int program, std::size_t row) {
-  eval(program, row, 0);
+  eval_once(program, row, 0);
   return stack_[0].is_text ? parse_number_text(stack_[0].text).value_or(0.0) : stack_[0].num;
 }
 
@@ -212,30 +237,84 @@ void ExprSession::eval(int program_index, std::size_t row, std::size_t base) {
   if (sp != base + 1) fail(program, 0, "внутренняя ошибка вычислителя");
 }
 
+namespace {
+
+[[noreturn]] void fail_number_slot(const std::string& text, const Table& table, const Column& column) {
+  throw RastrEngineError(
+      fmt::format("Значение «{}» не подходит полю {} таблицы {}: ожидается число", text, column.name(), table.name()));
+}
+
+}  // namespace
+
+std::int64_t slot_to_int(const Slot& slot, const Table& table, const Column& column) {
+  double v = slot.num;
+  if (slot.is_text) {
+    const auto parsed = parse_number_text(slot.text);
+    if (!parsed) fail_number_slot(slot.text, table, column);
+    v = *parsed;
+  }
+  if (!std::isfinite(v) || std::fabs(v) > 9.2e18) fail_number_slot(number_text(v), table, column);
+  return static_cast<std::int64_t>(std::llround(v));
+}
+
+double slot_to_real(const Slot& slot, const Table& table, const Column& column) {
+  if (!slot.is_text) return slot.num;
+  if (const auto parsed = parse_number_text(slot.text)) return *parsed;
+  fail_number_slot(slot.text, table, column);
+}
+
+std::string slot_to_text(const Slot& slot) { return slot.is_text ? slot.text : number_text(slot.num); }
+
 Value slot_to_column_value(const Slot& slot, const Table& table, const Column& column) {
-  auto fail = [&](const std::string& text) -> Value {
-    throw RastrEngineError(
-        fmt::format("Значение «{}» не подходит полю {} таблицы {}: ожидается число", text, column.name(), table.name()));
-  };
   switch (column.storage()) {
-    case Storage::Text:
-      return slot.is_text ? slot.text : number_text(slot.num);
-    case Storage::Real:
-      if (!slot.is_text) return slot.num;
-      if (const auto parsed = parse_number_text(slot.text)) return *parsed;
-      return fail(slot.text);
-    case Storage::Int: {
-      double v = slot.num;
-      if (slot.is_text) {
-        const auto parsed = parse_number_text(slot.text);
-        if (!parsed) return fail(slot.text);
-        v = *parsed;
-      }
-      if (!std::isfinite(v) || std::fabs(v) > 9.2e18) return fail(number_text(v));
-      return static_cast<std::int64_t>(std::llround(v));
-    }
+    case Storage::Text: return slot_to_text(slot);
+    case Storage::Real: return slot_to_real(slot, table, column);
+    case Storage::Int: return slot_to_int(slot, table, column);
   }
   return {};
+}
+
+ColumnValues ExprSession::column_values(const Table& table, const Column& column,
+                                        const std::vector<std::uint32_t>& rows) {
+  ColumnValues out;
+  out.type = column.type();
+  const int program = column.is_formula() ? compile_column(table, column) : -1;
+  // The whole column is worth computing for a good part of the rows, or when it is already there.
+  const bool columnwise = program >= 0 && (rows.size() * 4 >= table.rows() || has_numbers_of_all_rows(program));
+  switch (column.storage()) {
+    case Storage::Int: {
+      out.ints.reserve(rows.size());
+      const auto& stored = column.ints();
+      const std::vector<double>* all = columnwise ? numbers_of_all_rows(program) : nullptr;
+      for (const std::uint32_t r : rows)
+        out.ints.push_back(program < 0 ? stored[r]
+                           : all       ? slot_to_int(Slot{false, (*all)[r], {}}, table, column)
+                                       : slot_to_int(result(program, r), table, column));
+      break;
+    }
+    case Storage::Real: {
+      out.reals.reserve(rows.size());
+      const auto& stored = column.reals();
+      const std::vector<double>* all = columnwise ? numbers_of_all_rows(program) : nullptr;
+      for (const std::uint32_t r : rows)
+        out.reals.push_back(program < 0 ? stored[r] : all ? (*all)[r] : slot_to_real(result(program, r), table, column));
+      break;
+    }
+    case Storage::Text: {
+      out.texts.reserve(rows.size());
+      const auto& stored = column.texts();
+      for (const std::uint32_t r : rows) {
+        if (program < 0) {
+          out.texts.push_back(stored[r]);
+          continue;
+        }
+        const Slot& s = result(program, r);
+        out.texts.push_back(s.is_text ? s.text : number_text(s.num));
+      }
+      break;
+    }
+  }
+  return out;
 }
 
 }  // namespace velto::engine

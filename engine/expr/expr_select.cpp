@@ -24,6 +24,11 @@ std::vector<std::uint32_t> ExprSession::select(const Table& table, std::string_v
   }
   if (text.front() == '=') return select_compact(table, text);
   const int program = compile(table, text);
+  if (const std::vector<double>* values = numbers_of_all_rows(program)) {
+    for (std::uint32_t r = 0; r < values->size(); ++r)
+      if (truth_of_number((*values)[r])) rows.push_back(r);
+    return rows;
+  }
   for (std::uint32_t r = 0; r < table.rows(); ++r)
     if (test(program, r)) rows.push_back(r);
   return rows;

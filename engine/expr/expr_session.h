@@ -46,12 +46,25 @@ class ExprSession {
   int compile_column(const Table& table, const Column& column);
 
   Slot run(int program, std::size_t row);
+  // The same without a copy: valid until the next evaluation.
+  const Slot& result(int program, std::size_t row);
   bool test(int program, std::size_t row);
   double number(int program, std::size_t row);
 
   // Rows of `table` chosen by a selection text: "" (or "1") is every row, a leading "&" is ignored,
   // a text beginning with "=" is a compact key list.
   std::vector<std::uint32_t> select(const Table& table, std::string_view selection);
+
+  // The numbers of a program at every row of its table, evaluated column-wise once per session;
+  // null when the program reads or makes a text or follows a reference (evaluate it row by row).
+  const std::vector<double>* numbers_of_all_rows(int program);
+  bool has_numbers_of_all_rows(int program) const {
+    const auto p = static_cast<std::size_t>(program);
+    return p < columnwise_.size() && columnwise_[p] && columnwise_[p]->done;
+  }
+
+  // A column's values at rows as the column stores them (formulas evaluated).
+  ColumnValues column_values(const Table& table, const Column& column, const std::vector<std::uint32_t>& rows);
 
   // "sum", "max", "min" or "val" of a column over rows (any case).
   Value aggregate(std::string_view fun, const Table& table, const Column& column,
@@ -62,6 +75,9 @@ class ExprSession {
   void eval(int program, std::size_t row, std::size_t base);
   // Puts the value of a column at a row into the stack slot `at`.
   void read_into(const ColumnSource& source, std::size_t row, std::size_t at);
+  bool evaluate_columnwise(const LinkedProgram& program, std::vector<double>& out);
+  // Evaluates a program at a row into slot `at`, a derived column's value only once per row.
+  void eval_once(int program, std::size_t row, std::size_t at);
   ColumnSource source_of(const Table& table, const Column& column);
   int derived_program(const Table& table, const Column& column);
   const KeyIndex& key_index(const Table& table, int column);
@@ -75,11 +91,32 @@ class ExprSession {
   std::vector<std::unique_ptr<LinkedProgram>> programs_;
   std::map<std::pair<std::uint64_t, std::uint64_t>, int> derived_;  // (table id, column id) -> program
   std::map<std::pair<std::uint64_t, int>, std::unique_ptr<KeyIndex>> indexes_;
+  // Values of the derived columns computed so far, by program (null for other programs): the data
+  // does not change during a session, so a formula read by several others is evaluated once a row.
+  // The values are kept from the evaluation after kDerivedRunsBeforeKeeping on: a session that reads
+  // a few cells does not pay for a table-long store.
+  static constexpr std::uint32_t kDerivedRunsBeforeKeeping = 64;
+  // Only numbers are kept: a text formula (a key) is seldom read twice.
+  struct DerivedValues {
+    std::uint32_t runs = 0;
+    std::vector<std::uint8_t> known;
+    std::vector<double> numbers;
+  };
+  std::vector<std::unique_ptr<DerivedValues>> derived_values_;
+  struct Columnwise {
+    bool done = false;  // false: tried, not possible
+    std::vector<double> values;
+  };
+  std::vector<std::unique_ptr<Columnwise>> columnwise_;  // by program; null until tried
   std::vector<Slot> stack_;  // shared by nested evaluations of derived columns
   std::string key_buffer_;
 };
 
 // The value of a slot as the column stores it; raises naming the table and column when it does not fit.
 Value slot_to_column_value(const Slot& slot, const Table& table, const Column& column);
+// The same by the column's storage.
+std::int64_t slot_to_int(const Slot& slot, const Table& table, const Column& column);
+double slot_to_real(const Slot& slot, const Table& table, const Column& column);
+std::string slot_to_text(const Slot& slot);
 
 }  // namespace velto::engine

@@ -127,6 +127,11 @@ Rows TableProxy::write_safe_array(const std::string& columns, const std::string&
   return ws_.write_safe_array(table(), columns);
 }
 
+std::optional<SelectedColumns> TableProxy::selected_columns(const std::string& columns,
+                                                            const std::optional<std::string>& selection) {
+  return ws_.selected_columns(table(), columns, selection);
+}
+
 long TableProxy::read_safe_array(LoadMode mode, const std::string& columns, const Rows& rows) {
   return ws_.read_safe_array(table(), mode, columns, rows);
 }

@@ -71,6 +71,8 @@ class TableProxy final : public ITable {
   void set_sel(const std::string& selection) override;
   long find_next_sel(long previous) const override;
   Rows write_safe_array(const std::string& columns, const std::string& flags = "000") const override;
+  std::optional<SelectedColumns> selected_columns(const std::string& columns,
+                                                  const std::optional<std::string>& selection) override;
   long read_safe_array(LoadMode mode, const std::string& columns, const Rows& rows) override;
   void del_rows() override;
   void dup_row(long row) override;

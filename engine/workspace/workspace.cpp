@@ -135,6 +135,24 @@ Rows Workspace::write_safe_array(const Table& table, const std::string& columns)
   return out;
 }
 
+SelectedColumns Workspace::selected_columns(Table& table, const std::string& columns,
+                                           const std::optional<std::string>& selection) {
+  // One session for the selection and the values: a formula the selection computed is not computed again.
+  ExprSession session(store_);
+  if (selection) {
+    if (rastr_expr::trim_expression(*selection).empty())
+      table.selection().select_all();
+    else
+      table.selection().assign(session.select(table, *selection));
+  }
+  const std::vector<int> indices = column_indices(table, columns);
+  SelectedColumns out;
+  out.rows = table.selection().rows(table.rows());
+  out.columns.reserve(indices.size());
+  for (const int c : indices) out.columns.push_back(session.column_values(table, table.column(c), out.rows));
+  return out;
+}
+
 long Workspace::read_safe_array(Table& table, LoadMode mode, const std::string& columns, const Rows& rows) {
   if (static_cast<int>(mode) < 0 || static_cast<int>(mode) > 3)
     throw RastrEngineError(fmt::format("Недопустимый режим загрузки {}", static_cast<int>(mode)));

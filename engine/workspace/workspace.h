@@ -11,6 +11,7 @@
 // handle to a table that a reset replaced raises "Таблица не найдена или не инициализирована.".
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -83,6 +84,8 @@ class Workspace final : public IRastr {
   Table& table_by_id(std::uint64_t id);
   void set_sel(Table& table, const std::string& selection);
   Rows write_safe_array(const Table& table, const std::string& columns) const;
+  SelectedColumns selected_columns(Table& table, const std::string& columns,
+                                   const std::optional<std::string>& selection);
   long read_safe_array(Table& table, LoadMode mode, const std::string& columns, const Rows& rows);
   void delete_selected(Table& table);
   Value column_value(const Table& table, const Column& column, long row) const;

@@ -19,6 +19,31 @@ std::shared_ptr<engine::IColumns> table_columns_of(const std::shared_ptr<engine:
   return table->cols();
 }
 
+velto::ColumnType rastr_table_frame_type(engine::ColumnType type) {
+  return type == engine::ColumnType::Real   ? velto::ColumnType::Float
+         : type == engine::ColumnType::Text ? velto::ColumnType::Text
+                                            : velto::ColumnType::Int;
+}
+
+// The selected values of one column as a frame column of the kind get_df gives it.
+velto::Column rastr_table_column_of(engine::ColumnValues&& values) {
+  switch (rastr_table_frame_type(values.type)) {
+    case velto::ColumnType::Int: return velto::Column::from_integers(std::move(values.ints));
+    case velto::ColumnType::Float: {
+      velto::Column column(velto::ColumnType::Float);
+      column.reserve(values.reals.size());
+      for (const double v : values.reals) column.push_back(Value{v});
+      return column;
+    }
+    default: {
+      velto::Column column(velto::ColumnType::Text);
+      column.reserve(values.texts.size());
+      for (auto& text : values.texts) column.push_back(Value{std::move(text)});
+      return column;
+    }
+  }
+}
+
 }  // namespace
 
 RastrTable::RastrTable(std::shared_ptr<engine::ITable> table, engine::IRastr& rastr)
@@ -36,10 +61,25 @@ Rows RastrTable::get_array(const std::string& columns, const std::optional<std::
 }
 
 std::optional<DataTable> RastrTable::get_df(const std::string& columns, const std::optional<std::string>& selection) {
+  auto found = get_df_with_rows(columns, selection);
+  if (!found) return std::nullopt;
+  return std::move(found->frame);
+}
+
+std::optional<RastrTable::FoundRows> RastrTable::get_df_with_rows(const std::string& columns,
+                                                                  const std::optional<std::string>& selection) {
   const std::string list = column_list(columns);
+  const std::vector<std::string> names = text::split(list, ",");
+  if (auto selected = table_->selected_columns(list, selection)) {
+    if (selected->rows.empty()) return std::nullopt;
+    std::vector<std::pair<ColumnKey, velto::Column>> frame_columns;
+    frame_columns.reserve(names.size());
+    for (std::size_t c = 0; c < names.size(); ++c)
+      frame_columns.emplace_back(ColumnKey(names[c]), rastr_table_column_of(std::move(selected->columns[c])));
+    return FoundRows{DataTable::from_columns(std::move(frame_columns)), std::move(selected->rows)};
+  }
   const Rows rows = get_array(list, selection);
   if (rows.empty()) return std::nullopt;
-  const std::vector<std::string> names = text::split(list, ",");
   if (names.size() != rows.front().size())
     throw ValueError(fmt::format("Количество колонок {} в таблице {} не совпадает с количеством столбцов в массиве {}.",
                                  list, name(), rows.front().size()));
@@ -47,12 +87,13 @@ std::optional<DataTable> RastrTable::get_df(const std::string& columns, const st
   std::vector<velto::ColumnType> types;
   for (const auto& n : names) {
     keys.emplace_back(n);
-    const auto type = static_cast<engine::ColumnType>(cols_(n).type_());
-    types.push_back(type == engine::ColumnType::Real   ? velto::ColumnType::Float
-                    : type == engine::ColumnType::Text ? velto::ColumnType::Text
-                                                       : velto::ColumnType::Int);
+    types.push_back(rastr_table_frame_type(static_cast<engine::ColumnType>(cols_(n).type_())));
   }
-  return DataTable::from_rows(std::move(keys), types, rows);
+  FoundRows found{DataTable::from_rows(std::move(keys), types, rows), {}};
+  found.rows.reserve(rows.size());
+  for (long r = table_->find_next_sel(-1); r >= 0; r = table_->find_next_sel(r))
+    found.rows.push_back(static_cast<std::uint32_t>(r));
+  return found;
 }
 
 long RastrTable::set_df(const DataTable& frame, const std::optional<std::string>& columns, int type_) {

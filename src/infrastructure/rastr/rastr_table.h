@@ -3,6 +3,7 @@
 // assignment by value or formula, row search by selection or key, and row deletion, duplication and
 // addition. The selection belongs to the package's table: it stays in force for later reads.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +40,13 @@ class RastrTable {
   // The rows of get_array as a frame whose columns are named by the list; no rows gives no frame.
   std::optional<DataTable> get_df(const std::string& columns = "",
                                   const std::optional<std::string>& selection = std::nullopt);
+  // The frame of get_df with the indices of its rows in the table.
+  struct FoundRows {
+    DataTable frame;
+    std::vector<std::uint32_t> rows;
+  };
+  std::optional<FoundRows> get_df_with_rows(const std::string& columns = "",
+                                            const std::optional<std::string>& selection = std::nullopt);
   // Writes the frame's rows with set_array; no columns means the frame's own column names.
   long set_df(const DataTable& frame, const std::optional<std::string>& columns = std::nullopt, int type_ = 2);
   // Bulk write in a load mode (Update by default); the package's answer.

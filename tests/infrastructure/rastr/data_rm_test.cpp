@@ -113,6 +113,33 @@ TEST_F(Stores, WhatTheElementStoresRead) {
   EXPECT_FALSE(frame.contains(ColumnKey("ip_unom")));
 }
 
+// Names by the row of a found element while the row still holds its key, else by the key.
+TEST_F(Stores, NamesOfFoundRowsByRowAndByKey) {
+  rm_->dt.save_date_tables();
+  const auto& vetv = rm_->dt.store("vetv");
+  const auto& node = rm_->dt.store("node");
+  auto name = [](const BaseDataRM& store, std::size_t row, const Value& key) {
+    const std::string* found = store.name_at(row, key);
+    return found ? *found : std::string("<none>");
+  };
+  EXPECT_EQ(name(vetv, 1, s("30,10")), "ВЛ 30");
+  EXPECT_EQ(name(vetv, 6, s("20,30,1")), "Б - Узел 30");
+  EXPECT_EQ(name(node, 3, i(40)), " ПС Т ");
+  // Another row's key, a key in another form, a row past the table: the key decides.
+  EXPECT_EQ(name(vetv, 0, s("30,10")), "ВЛ 30");
+  EXPECT_EQ(name(vetv, 0, s("30,10,0")), "ВЛ 30");
+  EXPECT_EQ(name(node, 100, i(30)), "Узел 30");
+  EXPECT_EQ(name(node, 0, s("99")), "<none>");
+
+  // The frame of a selection knows the rows it came from.
+  const auto found = table("vetv").get_df_with_rows("s_key,ip", std::string("ip=20"));
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->rows, (std::vector<std::uint32_t>{3, 5, 6, 7, 8}));
+  EXPECT_EQ(found->frame.row_count(), 5u);
+  EXPECT_EQ(as_text(found->frame.at(2, ColumnKey("s_key"))), "20,30,1");
+  EXPECT_FALSE(table("vetv").get_df_with_rows("s_key", std::string("ip=99")));
+}
+
 TEST_F(Stores, BranchToAMissingNodeStopsTheReading) {
   table("vetv").add_row({{"ip", i(20)}, {"iq", i(99)}, {"np", i(0)}});
   EXPECT_EQ(error_of<ValueError>([&] { rm_->dt.save_date_tables(); }),

@@ -60,26 +60,33 @@ void TypeViolation::add(const ContingencyModel& model, CalcNameDTN permissible_l
   const std::string& selection =
       permissible_load == CalcNameDTN::ADTN ? def_.selection_adtn : def_.selection_ddtn;
   auto table = tb(def_.table_name);
-  auto found = table.get_df(join(def_.fields, ","), selection);
-  if (!found || found->row_count() == 0) {
+  auto found = table.get_df_with_rows(join(def_.fields, ","), selection);
+  if (!found || found->frame.row_count() == 0) {
     exist = false;
     return;
   }
-  violation = std::move(*found);
+  violation = std::move(found->frame);
+  found_rows_ = std::move(found->rows);
   // The selection of the search is still in force: the found rows are marked without a second search.
   if (table.check_field("sel", false)) table.set_number_on_selection("sel", Value{std::int64_t{1}});
   add_current_class(model);
 }
 
 void TypeViolation::add_dname(const ContingencyModel& model) {
-  const auto& names = model.stores().dt.store(def_.table_name).name_by_key;
+  const auto& elements = model.stores().dt.store(def_.table_name);
   const Column& keys = table().column(table().find("s_key").value());
   Column column(ColumnType::Text);
   column.reserve(keys.size());
   Value scratch;
+  const bool by_row = found_rows_.size() == keys.size();
   for (std::size_t r = 0; r < keys.size(); ++r) {
-    const auto it = names.find(rastr::to_digits(keys.cell(r, scratch)));
-    column.push_back(it == names.end() ? std::string() : it->second);
+    const Value& key = keys.cell(r, scratch);
+    const std::string* name = by_row ? elements.name_at(found_rows_[r], key) : nullptr;
+    if (!by_row) {
+      const auto it = elements.name_by_key.find(rastr::to_digits(key));
+      if (it != elements.name_by_key.end()) name = &it->second;
+    }
+    column.push_back(name ? *name : std::string());
   }
   table().insert_column(0, kNameControl, std::move(column));
 }
@@ -87,6 +94,16 @@ void TypeViolation::add_dname(const ContingencyModel& model) {
 void TypeViolation::round_columns(const std::vector<std::string>& columns, int decimals) {
   for (const auto& name : columns) {
     if (!table().contains(name)) continue;
+    const Column& values = table().column(name);
+    if (values.type() == ColumnType::Float && values.null_count() == 0) {
+      // The common case read straight from the typed cells: the same values the general path gives.
+      Column rounded(ColumnType::Float);
+      rounded.reserve(values.size());
+      for (std::size_t r = 0; r < values.size(); ++r)
+        rounded.push_back(Value{text::round_half_even(values.float_at(r), decimals)});
+      table().replace_column(name, std::move(rounded));
+      continue;
+    }
     table().transform_column(name, [decimals](const Value& value) -> Value {
       if (is_empty(value)) return value;
       return text::round_half_even(as_double(value), decimals);

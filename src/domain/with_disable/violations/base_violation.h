@@ -2,6 +2,7 @@
 // One kind of regime violation: the search of one model table at a control level, the table of the
 // elements found (the row format of the kind's work-database table) and its one-sentence text.
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -85,6 +86,8 @@ class TypeViolation : public BaseViolation {
   DataTable& table() { return *violation; }
 
   Definition def_;
+  // The model rows of the found elements, in the order of the table's rows.
+  std::vector<std::uint32_t> found_rows_;
 
  private:
   CalcNameDTN permissible_load_ = CalcNameDTN::DDTN;

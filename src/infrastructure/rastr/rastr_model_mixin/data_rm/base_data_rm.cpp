@@ -29,6 +29,8 @@ void BaseDataRM::clear() {
   key_i.clear();
   skey_i.clear();
   i_key.clear();
+  short_key_by_row_.clear();
+  name_by_row_.clear();
   scheme.clear();
   for (std::string_view field : enum_values<FieldsScheme>()) scheme[std::string(field)];
   scheme[std::string(CALC_FIELD_AUTOMATION)];
@@ -36,10 +38,31 @@ void BaseDataRM::clear() {
 
 void BaseDataRM::add_element(const Key& key, long index, int state, std::string display_name) {
   sta[key] = state;
-  name_by_key[key] = std::move(display_name);
+  std::string& name = name_by_key[key];
+  name = std::move(display_name);
   key_i[key] = index;
-  skey_i[digits_to_short_key(key)] = index;
+  std::string short_key = digits_to_short_key(key);
+  skey_i[short_key] = index;
   i_key.push_back(key);
+  if (index < 0) return;
+  const auto row = static_cast<std::size_t>(index);
+  if (row >= short_key_by_row_.size()) {
+    short_key_by_row_.resize(row + 1);
+    name_by_row_.resize(row + 1, nullptr);
+  }
+  short_key_by_row_[row] = std::move(short_key);
+  name_by_row_[row] = &name;
+}
+
+const std::string* BaseDataRM::name_at(std::size_t row, const Value& key) const {
+  if (row < name_by_row_.size() && name_by_row_[row]) {
+    const std::string& short_key = short_key_by_row_[row];
+    const auto* text = std::get_if<std::string>(&key);
+    const auto* number = std::get_if<std::int64_t>(&key);
+    if (text ? *text == short_key : number && std::to_string(*number) == short_key) return name_by_row_[row];
+  }
+  const auto found = name_by_key.find(to_digits(key));
+  return found == name_by_key.end() ? nullptr : &found->second;
 }
 
 void BaseDataRM::add_scheme(const Key& key, const std::string& repair, const std::string& disable,

@@ -35,6 +35,9 @@ class BaseDataRM : public RootBaseDataRM {
   // The scheme items of an element in one scheme kind; the key may be written in any short-key
   // form of the element ("15.20", "15,20,0"). Nothing when it has none.
   const std::vector<std::string>* scheme_of(std::string_view scheme_field, const Value& element_key) const;
+  // The display name of the element at a row of the model table, found by the row while `key` (a
+  // short key text or a node-like number) is the key read there, else by the key. Null when unknown.
+  const std::string* name_at(std::size_t row, const Value& key) const;
 
  protected:
   // Empties the maps before a new reading.
@@ -45,6 +48,11 @@ class BaseDataRM : public RootBaseDataRM {
   // dropped, the comma-separated items that remain.
   void add_scheme(const Key& key, const std::string& repair, const std::string& disable,
                   const std::string& double_repair);
+
+ private:
+  // By row of the reading: the short key text and the name filed under the key.
+  std::vector<std::string> short_key_by_row_;
+  std::vector<const std::string*> name_by_row_;
 };
 
 }  // namespace velto::rastr
