@@ -19,6 +19,7 @@ constexpr std::size_t kMaxChangedNodes = 8;
 // steps (the accelerated steps need not reduce it evenly).
 constexpr double kSlowestTwoStepRate = 0.5;
 constexpr int kMaxSteps = 12;
+constexpr double kMostBump = 4.0;
 // The correction's m×m system counts as singular below this reciprocal condition.
 constexpr double kMinCorrectionRcond = 1e-12;
 // Unknowns whose sparse column of W̃ and row of U⁻¹ are kept for the next outages (an outage loop
@@ -342,6 +343,7 @@ std::optional<NrOutcome> KeptFactorisationPath::solve(RegimeModel& model, const 
   double largest = newton.evaluate_from_near_packed(structure, y, state, state_, voltages_, injections_, mismatch_,
                                                     changed_rows_);
   double before = 2 * largest / kSlowestTwoStepRate;  // the first step is held to reducing it
+  bool bumped = false;
   while (std::isfinite(largest)) {
     const bool small = largest < std::max(options.tolerance_pu, kReactiveLimitCheckBelow);
     if (small && !reactive_limits_hold(buses, newton.injections(), state, options.tolerance_pu)) break;
@@ -361,7 +363,13 @@ std::optional<NrOutcome> KeptFactorisationPath::solve(RegimeModel& model, const 
     before = largest;
     largest = newton.take_step_packed(structure, y, state, step_);
     ++out.iterations;
-    if (!(largest < before) || !(largest < kSlowestTwoStepRate * two_before)) break;
+    if (largest < before && largest < kSlowestTwoStepRate * two_before) continue;
+    // One step that does not reduce the mismatch enough is let pass while it stays within a few times the
+    // mismatch before it (the acceleration often takes the next one down); the step after it is held to
+    // halving the mismatch of two steps before it.
+    if (bumped || !(largest < kMostBump * before)) break;
+    bumped = true;
+    before = two_before;
   }
   state = start_;
   return std::nullopt;

@@ -37,7 +37,8 @@
 //   - The steps are accelerated (anderson_acceleration.h): the slowly decaying part of the error
 //     that plain chord steps leave is taken out from the last steps, which roughly halves the steps
 //     of the outages that move the state most.
-// Each step must reduce the largest mismatch, and each two steps halve it. The path gives up, and
+// Each step must reduce the largest mismatch, and each two steps halve it, but for one step in a
+// calculation that may rise to a few times the mismatch before it. The path gives up, and
 // the caller takes the full Newton path from the same start, when a step fails that, after a few
 // steps, on a singular correction or a non-finite value, and when a generator node would change
 // role at its reactive limits (that changes the unknowns).
