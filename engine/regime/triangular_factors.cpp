@@ -1,5 +1,7 @@
 #include "engine/regime/triangular_factors.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,16 +9,18 @@ namespace velto::engine {
 
 namespace {
 
-// Σ values[p]·x[columns[p]] over [begin, end) in two sums (a shorter chain of dependent additions).
+// Σ values[p]·x[columns[p]] over [begin, end), a row padded to pairs: the even entries in one lane and the
+// odd ones in the other (a shorter chain of dependent additions, and the sums the two-sum scalar form
+// gives).
 inline double triangular_row_sum(const double* values, const int* columns, int begin, int end, const double* x) {
-  double a = 0, b = 0;
-  int p = begin;
-  for (; p + 1 < end; p += 2) {
-    a += values[p] * x[columns[p]];
-    b += values[p + 1] * x[columns[p + 1]];
+  __m128d sum = _mm_setzero_pd();
+  for (int p = begin; p < end; p += 2) {
+    const __m128d xs = _mm_loadh_pd(_mm_load_sd(x + columns[p]), x + columns[p + 1]);
+    sum = _mm_add_pd(sum, _mm_mul_pd(_mm_loadu_pd(values + p), xs));
   }
-  if (p < end) a += values[p] * x[columns[p]];
-  return a + b;
+  double lanes[2];
+  _mm_storeu_pd(lanes, sum);
+  return lanes[0] + lanes[1];
 }
 
 }  // namespace
@@ -70,7 +74,10 @@ bool TriangularFactors::assign(LuFactorsCsc&& f, const std::vector<int>& full_of
   for (const double d : inverse_diagonal_)
     if (!std::isfinite(d) || d == 0.0) return false;
   transpose(u, n, ut_);
-  transpose(l_, n, lt_);
+  Triangle lt;
+  transpose(l_, n, lt);
+  pad_rows_to_pairs(lt, n, lt_);
+  pad_rows_to_pairs(ut_, n, ut_pairs_);
   // The orders as full unknowns.
   row_source_.resize(n);
   row_factor_.resize(n);
@@ -100,6 +107,26 @@ bool TriangularFactors::assign(LuFactorsCsc&& f, const std::vector<int>& full_of
   stamp_ = 0;
   n_ = n;
   return true;
+}
+
+// A row of odd length gets a zero entry in its own column (a finite unknown of the row itself: adds 0).
+void TriangularFactors::pad_rows_to_pairs(const Triangle& t, int n, Triangle& out) {
+  out.starts.assign(n + 1, 0);
+  out.rows.clear();
+  out.values.clear();
+  out.rows.reserve(t.rows.size() + n);
+  out.values.reserve(t.rows.size() + n);
+  for (int i = 0; i < n; ++i) {
+    for (int p = t.starts[i]; p < t.starts[i + 1]; ++p) {
+      out.rows.push_back(t.rows[p]);
+      out.values.push_back(t.values[p]);
+    }
+    if ((t.starts[i + 1] - t.starts[i]) % 2 != 0) {
+      out.rows.push_back(i);
+      out.values.push_back(0.0);
+    }
+    out.starts[i + 1] = static_cast<int>(out.rows.size());
+  }
 }
 
 void TriangularFactors::transpose(const Triangle& t, int n, Triangle& out) {
@@ -135,9 +162,9 @@ void TriangularFactors::forward(const std::vector<double>& full_b, std::vector<d
 }
 
 void TriangularFactors::backward(std::vector<double>& z, std::vector<double>& full_x) const {
-  const int* starts = ut_.starts.data();
-  const int* columns = ut_.rows.data();
-  const double* values = ut_.values.data();
+  const int* starts = ut_pairs_.starts.data();
+  const int* columns = ut_pairs_.rows.data();
+  const double* values = ut_pairs_.values.data();
   const double* inverse = inverse_diagonal_.data();
   double* x = z.data();
   for (int i = n_ - 1; i >= 0; --i)
