@@ -61,13 +61,19 @@ Rows RastrTable::get_array(const std::string& columns, const std::optional<std::
 }
 
 std::optional<DataTable> RastrTable::get_df(const std::string& columns, const std::optional<std::string>& selection) {
-  auto found = get_df_with_rows(columns, selection);
+  auto found = found_frame(columns, selection, false);
   if (!found) return std::nullopt;
   return std::move(found->frame);
 }
 
 std::optional<RastrTable::FoundRows> RastrTable::get_df_with_rows(const std::string& columns,
                                                                   const std::optional<std::string>& selection) {
+  return found_frame(columns, selection, true);
+}
+
+std::optional<RastrTable::FoundRows> RastrTable::found_frame(const std::string& columns,
+                                                             const std::optional<std::string>& selection,
+                                                             bool with_rows) {
   const std::string list = column_list(columns);
   const std::vector<std::string> names = text::split(list, ",");
   if (auto selected = table_->selected_columns(list, selection)) {
@@ -90,6 +96,7 @@ std::optional<RastrTable::FoundRows> RastrTable::get_df_with_rows(const std::str
     types.push_back(rastr_table_frame_type(static_cast<engine::ColumnType>(cols_(n).type_())));
   }
   FoundRows found{DataTable::from_rows(std::move(keys), types, rows), {}};
+  if (!with_rows) return found;
   found.rows.reserve(rows.size());
   for (long r = table_->find_next_sel(-1); r >= 0; r = table_->find_next_sel(r))
     found.rows.push_back(static_cast<std::uint32_t>(r));

@@ -79,6 +79,10 @@ class RastrTable {
   long add_row(const std::vector<std::pair<std::string, Value>>& fields);
 
  private:
+  // get_df_with_rows; the rows' indices are gathered only when `with_rows` (a second pass over the
+  // selection where the table gives no typed columns).
+  std::optional<FoundRows> found_frame(const std::string& columns, const std::optional<std::string>& selection,
+                                       bool with_rows);
   std::string column_list(const std::string& columns) const;
 
   std::shared_ptr<engine::ITable> table_;
