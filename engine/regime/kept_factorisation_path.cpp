@@ -199,6 +199,7 @@ void KeptFactorisationPath::keep(const RegimeModel& model) {
   differing_known_ = true;
   related_assemblies_ = model.assemblies();
   buses_ = model.buses();
+  generator_nodes_ = generator_nodes_of(buses_);
   supplied_ = model.supplied();
   state_ = model.state();
 }
@@ -346,7 +347,9 @@ std::optional<NrOutcome> KeptFactorisationPath::solve(RegimeModel& model, const 
   bool bumped = false;
   while (std::isfinite(largest)) {
     const bool small = largest < std::max(options.tolerance_pu, kReactiveLimitCheckBelow);
-    if (small && !reactive_limits_hold(buses, newton.injections(), state, options.tolerance_pu)) break;
+    // The node equations are the reference's, generator flags included.
+    if (small && !reactive_limits_hold(buses, generator_nodes_, newton.injections(), state, options.tolerance_pu))
+      break;
     // A start taken over from the reference is evaluated in full before it counts as the solution.
     if (largest < options.tolerance_pu && out.iterations == 0)
       largest = newton.evaluate_near_packed(structure, y, state, state_, voltages_);

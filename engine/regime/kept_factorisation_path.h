@@ -109,6 +109,7 @@ class KeptFactorisationPath {
   long structure_version_ = -1;
   std::vector<Complex> y_;
   std::vector<SolverBus> buses_;
+  std::vector<int> generator_nodes_;  // of buses_
   std::vector<char> supplied_;
   VoltageState state_;
   std::vector<Complex> voltages_;  // at the reference solution

@@ -71,4 +71,18 @@ bool reactive_limits_hold(const std::vector<SolverBus>& buses, const std::vector
   return true;
 }
 
+bool reactive_limits_hold(const std::vector<SolverBus>& buses, const std::vector<int>& generator_nodes,
+                          const std::vector<Complex>& injections, const VoltageState& state, double tolerance_pu) {
+  for (const int i : generator_nodes)
+    if (switch_due(buses[i], injections[i], state.vm[i], tolerance_pu) != Switch::None) return false;
+  return true;
+}
+
+std::vector<int> generator_nodes_of(const std::vector<SolverBus>& buses) {
+  std::vector<int> out;
+  for (std::size_t i = 0; i < buses.size(); ++i)
+    if (buses[i].generator) out.push_back(static_cast<int>(i));
+  return out;
+}
+
 }  // namespace velto::engine

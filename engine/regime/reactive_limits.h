@@ -29,5 +29,10 @@ int enforce_reactive_limits(std::vector<SolverBus>& buses, const std::vector<Com
 // True when no node would change role at the state.
 bool reactive_limits_hold(const std::vector<SolverBus>& buses, const std::vector<Complex>& injections,
                           const VoltageState& state, double tolerance_pu);
+// The same over the listed nodes, those of `buses` with generators (no other node changes role).
+bool reactive_limits_hold(const std::vector<SolverBus>& buses, const std::vector<int>& generator_nodes,
+                          const std::vector<Complex>& injections, const VoltageState& state, double tolerance_pu);
+// The nodes of `buses` with generators, for the call above.
+std::vector<int> generator_nodes_of(const std::vector<SolverBus>& buses);
 
 }  // namespace velto::engine

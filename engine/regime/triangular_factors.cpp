@@ -76,8 +76,9 @@ bool TriangularFactors::assign(LuFactorsCsc&& f, const std::vector<int>& full_of
   transpose(u, n, ut_);
   Triangle lt;
   transpose(l_, n, lt);
-  pad_rows_to_pairs(lt, n, lt_);
-  pad_rows_to_pairs(ut_, n, ut_pairs_);
+  split_rows(lt, n, true, nullptr, lt_);
+  // U's rows divided by their diagonal, so that the division is no step of the chain either.
+  split_rows(ut_, n, false, inverse_diagonal_.data(), ut_split_);
   // The orders as full unknowns.
   row_source_.resize(n);
   row_factor_.resize(n);
@@ -109,19 +110,35 @@ bool TriangularFactors::assign(LuFactorsCsc&& f, const std::vector<int>& full_of
   return true;
 }
 
-// A row of odd length gets a zero entry in its own column (a finite unknown of the row itself: adds 0).
-void TriangularFactors::pad_rows_to_pairs(const Triangle& t, int n, Triangle& out) {
+// Each row's entry in the column solved last before it (the largest column below the diagonal, the
+// smallest above it) is kept apart and added after the others: the solves are a chain of rows that
+// wait on the row just before, and with that entry last a row waits one product and one
+// subtraction instead of its whole sum. A row without entries keeps a zero one in its own column.
+// The rest are padded to pairs: an odd count gets a zero entry in the row's own column (a finite
+// unknown of the row itself: adds 0). Row i's values are multiplied by scale[i] when given.
+void TriangularFactors::split_rows(const Triangle& t, int n, bool lower, const double* scale, SplitRows& out) {
   out.starts.assign(n + 1, 0);
   out.rows.clear();
   out.values.clear();
+  out.last_column.assign(n, 0);
+  out.last_value.assign(n, 0.0);
   out.rows.reserve(t.rows.size() + n);
   out.values.reserve(t.rows.size() + n);
   for (int i = 0; i < n; ++i) {
+    int last = -1;
+    for (int p = t.starts[i]; p < t.starts[i + 1]; ++p)
+      if (last < 0 || (lower ? t.rows[p] > t.rows[last] : t.rows[p] < t.rows[last])) last = p;
+    const double by = scale ? scale[i] : 1.0;
+    out.last_column[i] = last < 0 ? i : t.rows[last];
+    out.last_value[i] = last < 0 ? 0.0 : t.values[last] * by;
+    int count = 0;
     for (int p = t.starts[i]; p < t.starts[i + 1]; ++p) {
+      if (p == last) continue;
       out.rows.push_back(t.rows[p]);
-      out.values.push_back(t.values[p]);
+      out.values.push_back(t.values[p] * by);
+      ++count;
     }
-    if ((t.starts[i + 1] - t.starts[i]) % 2 != 0) {
+    if (count % 2 != 0) {
       out.rows.push_back(i);
       out.values.push_back(0.0);
     }
@@ -157,18 +174,24 @@ void TriangularFactors::forward(const std::vector<double>& full_b, std::vector<d
   const int* starts = lt_.starts.data();
   const int* columns = lt_.rows.data();
   const double* values = lt_.values.data();
+  const int* last_column = lt_.last_column.data();
+  const double* last_value = lt_.last_value.data();
   double* x = z.data();
-  for (int i = 0; i < n; ++i) x[i] -= triangular_row_sum(values, columns, starts[i], starts[i + 1], x);
+  for (int i = 0; i < n; ++i)
+    x[i] = (x[i] - triangular_row_sum(values, columns, starts[i], starts[i + 1], x)) - last_value[i] * x[last_column[i]];
 }
 
 void TriangularFactors::backward(std::vector<double>& z, std::vector<double>& full_x) const {
-  const int* starts = ut_pairs_.starts.data();
-  const int* columns = ut_pairs_.rows.data();
-  const double* values = ut_pairs_.values.data();
+  const int* starts = ut_split_.starts.data();
+  const int* columns = ut_split_.rows.data();
+  const double* values = ut_split_.values.data();
+  const int* last_column = ut_split_.last_column.data();
+  const double* last_value = ut_split_.last_value.data();
   const double* inverse = inverse_diagonal_.data();
   double* x = z.data();
   for (int i = n_ - 1; i >= 0; --i)
-    x[i] = (x[i] - triangular_row_sum(values, columns, starts[i], starts[i + 1], x)) * inverse[i];
+    x[i] = (x[i] * inverse[i] - triangular_row_sum(values, columns, starts[i], starts[i + 1], x)) -
+           last_value[i] * x[last_column[i]];
   for (int k = 0; k < n_; ++k) full_x[column_target_[k]] = x[k];
 }
 

@@ -62,16 +62,21 @@ class TriangularFactors {
     std::vector<double> values;
   };
   static void transpose(const Triangle& t, int n, Triangle& out);
-  static void pad_rows_to_pairs(const Triangle& t, int n, Triangle& out);
+  // Rows for the dense solves: each row's entry in the column solved just before it apart.
+  struct SplitRows : Triangle {
+    std::vector<int> last_column;
+    std::vector<double> last_value;
+  };
+  static void split_rows(const Triangle& t, int n, bool lower, const double* scale, SplitRows& out);
   void unit_solve(const Triangle& t, const double* inverse_diagonal, int start, SparseColumn& out);
 
   int n_ = 0;
   // The dense solves go by rows (each unknown a sum of those solved before it, no stores in the
   // inner loop), the sparse ones by columns.
   Triangle l_;   // below L's unit diagonal, by columns
-  Triangle lt_;  // the same by rows, padded to pairs
+  SplitRows lt_;  // the same by rows
   Triangle ut_;  // above U's diagonal, by rows (Uᵀ's columns)
-  Triangle ut_pairs_;  // the same padded to pairs, for the dense solve
+  SplitRows ut_split_;  // the same divided by the diagonal
   std::vector<double> inverse_diagonal_;  // of U
   std::vector<int> row_source_;           // full unknown of each row of Ã
   std::vector<double> row_factor_;        // 1/s of each row of Ã
