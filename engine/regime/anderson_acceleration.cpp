@@ -14,19 +14,23 @@ namespace {
 constexpr double kMinRelativePivot = 1e-14;
 constexpr int kMaxDepth = 4;
 
-// a·b and a·c over n entries, in pairs of SSE2 lanes (the reductions vectorise without reordering
-// options of the compiler).
+// a·b and a·c over n entries, in two pairs of SSE2 lanes each (the reductions vectorise without
+// reordering options of the compiler, and two independent sums halve the chain of dependent additions).
 void anderson_two_dots(const double* a, const double* b, const double* c, std::size_t n, double& ab, double& ac) {
-  __m128d sum_ab = _mm_setzero_pd(), sum_ac = _mm_setzero_pd();
+  __m128d sum_ab0 = _mm_setzero_pd(), sum_ac0 = _mm_setzero_pd();
+  __m128d sum_ab1 = _mm_setzero_pd(), sum_ac1 = _mm_setzero_pd();
   std::size_t r = 0;
-  for (; r + 2 <= n; r += 2) {
-    const __m128d x = _mm_loadu_pd(a + r);
-    sum_ab = _mm_add_pd(sum_ab, _mm_mul_pd(x, _mm_loadu_pd(b + r)));
-    sum_ac = _mm_add_pd(sum_ac, _mm_mul_pd(x, _mm_loadu_pd(c + r)));
+  for (; r + 4 <= n; r += 4) {
+    const __m128d x0 = _mm_loadu_pd(a + r);
+    const __m128d x1 = _mm_loadu_pd(a + r + 2);
+    sum_ab0 = _mm_add_pd(sum_ab0, _mm_mul_pd(x0, _mm_loadu_pd(b + r)));
+    sum_ac0 = _mm_add_pd(sum_ac0, _mm_mul_pd(x0, _mm_loadu_pd(c + r)));
+    sum_ab1 = _mm_add_pd(sum_ab1, _mm_mul_pd(x1, _mm_loadu_pd(b + r + 2)));
+    sum_ac1 = _mm_add_pd(sum_ac1, _mm_mul_pd(x1, _mm_loadu_pd(c + r + 2)));
   }
   double lanes_ab[2], lanes_ac[2];
-  _mm_storeu_pd(lanes_ab, sum_ab);
-  _mm_storeu_pd(lanes_ac, sum_ac);
+  _mm_storeu_pd(lanes_ab, _mm_add_pd(sum_ab0, sum_ab1));
+  _mm_storeu_pd(lanes_ac, _mm_add_pd(sum_ac0, sum_ac1));
   ab = lanes_ab[0] + lanes_ab[1];
   ac = lanes_ac[0] + lanes_ac[1];
   for (; r < n; ++r) {

@@ -219,7 +219,8 @@ double NewtonRaphson::take_step_packed(const NetworkStructure& structure, const 
   double* __restrict va = state.va.data();
   double* __restrict vm = state.vm.data();
   double* __restrict v = reinterpret_cast<double*>(voltage_.data());
-  // Held unknowns take no step: their angle and voltage stay as they are, bit for bit.
+  // Held unknowns take no step: their angle and voltage stay as they are, bit for bit. A voltage's
+  // magnitude is its node's vm (but for rounding), so the new one is the old times e^{Δln V}, as vm.
   const auto step_node = [&](int i) {
     const std::uint64_t free_v = mask[2 * i + 1];
     const double angle = nr_selected(d[2 * i], mask[2 * i]);
@@ -230,10 +231,10 @@ double NewtonRaphson::take_step_packed(const NetworkStructure& structure, const 
     double turned_re = re * turn.real() - im * turn.imag();
     double turned_im = re * turn.imag() + im * turn.real();
     if (free_v) {
-      vm[i] *= exp_of_step(d[2 * i + 1]);
-      const double scale = vm[i] / std::sqrt(re * re + im * im);
-      turned_re *= scale;
-      turned_im *= scale;
+      const double e = exp_of_step(d[2 * i + 1]);
+      vm[i] *= e;
+      turned_re *= e;
+      turned_im *= e;
     }
     v[2 * i] = turned_re;
     v[2 * i + 1] = turned_im;
@@ -280,8 +281,7 @@ double NewtonRaphson::take_step_packed(const NetworkStructure& structure, const 
     const __m128d old_vm = _mm_loadu_pd(vm + i);
     const __m128d new_vm = old_vm * e;
     _mm_storeu_pd(vm + i, _mm_or_pd(_mm_and_pd(free_v, new_vm), _mm_andnot_pd(free_v, old_vm)));
-    const __m128d scale = new_vm / _mm_sqrt_pd(re * re + im * im);
-    const __m128d by = _mm_or_pd(_mm_and_pd(free_v, scale), _mm_andnot_pd(free_v, one));
+    const __m128d by = _mm_or_pd(_mm_and_pd(free_v, e), _mm_andnot_pd(free_v, one));
     turned_re = turned_re * by;
     turned_im = turned_im * by;
     _mm_storeu_pd(v + 2 * i, _mm_unpacklo_pd(turned_re, turned_im));
