@@ -64,13 +64,6 @@ int enforce_reactive_limits(std::vector<SolverBus>& buses, const std::vector<Com
   return changed;
 }
 
-bool reactive_limits_hold(const std::vector<SolverBus>& buses, const std::vector<Complex>& injections,
-                          const VoltageState& state, double tolerance_pu) {
-  for (std::size_t i = 0; i < buses.size(); ++i)
-    if (switch_due(buses[i], injections[i], state.vm[i], tolerance_pu) != Switch::None) return false;
-  return true;
-}
-
 bool reactive_limits_hold(const std::vector<SolverBus>& buses, const std::vector<int>& generator_nodes,
                           const std::vector<Complex>& injections, const VoltageState& state, double tolerance_pu) {
   for (const int i : generator_nodes)

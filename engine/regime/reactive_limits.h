@@ -26,10 +26,8 @@ double required_reactive_generation(const SolverBus& bus, const Complex& injecti
 int enforce_reactive_limits(std::vector<SolverBus>& buses, const std::vector<Complex>& injections,
                             VoltageState& state, double tolerance_pu);
 
-// True when no node would change role at the state.
-bool reactive_limits_hold(const std::vector<SolverBus>& buses, const std::vector<Complex>& injections,
-                          const VoltageState& state, double tolerance_pu);
-// The same over the listed nodes, those of `buses` with generators (no other node changes role).
+// True when no node would change role at the state; `generator_nodes` lists those of `buses` with
+// generators (no other node changes role).
 bool reactive_limits_hold(const std::vector<SolverBus>& buses, const std::vector<int>& generator_nodes,
                           const std::vector<Complex>& injections, const VoltageState& state, double tolerance_pu);
 // The nodes of `buses` with generators, for the call above.

@@ -163,6 +163,26 @@ TEST(KeptFactorisation, OutageThatCannotBeCarriedGoesTheFullWay) {
   EXPECT_EQ(paths.kept.kept_factorisation_solves(), before + 1);
 }
 
+TEST(KeptFactorisation, OutageThatMovesGeneratorsToTheirLimitsGoesTheFullWay) {
+  // Every generator's upper reactive limit just above what it gives in the base regime: an outage that
+  // raises a generator's reactive power moves it to its limit, which changes the unknowns, so the fast
+  // path must give the outage to the full path and report what that does.
+  auto base = converged("case118");
+  for (auto& g : base.generators)
+    if (g.in_service) g.qmax_mvar = g.q_mvar + 0.5;
+  TwoPaths paths(base, kTightToleranceMva);
+  const long before = paths.kept.kept_factorisation_solves();
+  constexpr std::size_t kOutages = 40;
+  for (std::size_t b = 0; b < kOutages; ++b) {
+    SCOPED_TRACE(testing::Message() << "outage of branch " << b);
+    auto changed = base;
+    changed.branches[b].state = 1;
+    paths.expect_same(changed);
+    if (testing::Test::HasFatalFailure()) return;
+  }
+  EXPECT_LT(paths.kept.kept_factorisation_solves() - before, static_cast<long>(kOutages));
+}
+
 TEST(KeptFactorisation, OutageThatCutsNodesOffSolvesOnTheKeptFactors) {
   // A ring of three nodes with a radial pair hanging off node 3: opening the feeder 3-4 cuts off 4 and 5.
   using namespace testnet;
