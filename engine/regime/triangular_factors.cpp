@@ -9,18 +9,31 @@ namespace velto::engine {
 
 namespace {
 
-// Σ values[p]·x[columns[p]] over [begin, end), a row padded to pairs: the even entries in one lane and the
-// odd ones in the other (a shorter chain of dependent additions, and the sums the two-sum scalar form
-// gives).
-inline double triangular_row_sum(const double* values, const int* columns, int begin, int end, const double* x) {
-  __m128d sum = _mm_setzero_pd();
-  for (int p = begin; p < end; p += 2) {
-    const __m128d xs = _mm_loadh_pd(_mm_load_sd(x + columns[p]), x + columns[p + 1]);
-    sum = _mm_add_pd(sum, _mm_mul_pd(_mm_loadu_pd(values + p), xs));
+// The rows of a SplitRows as raw pointers, for the loops of the dense solves.
+struct SplitRowsView {
+  const int* starts;
+  const int* columns;
+  const double* values;
+  const int* last_column;
+  const double* last_value;
+
+  // head − Σ values·x over row i: the pairs summed in two SSE2 lanes (the even entries in one and
+  // the odd ones in the other, a shorter chain of dependent additions), the entry kept apart last.
+  double solved(int i, double head, const double* x) const {
+    __m128d sum = _mm_setzero_pd();
+    for (int p = starts[i]; p < starts[i + 1]; p += 2) {
+      const __m128d xs = _mm_loadh_pd(_mm_load_sd(x + columns[p]), x + columns[p + 1]);
+      sum = _mm_add_pd(sum, _mm_mul_pd(_mm_loadu_pd(values + p), xs));
+    }
+    double lanes[2];
+    _mm_storeu_pd(lanes, sum);
+    return (head - (lanes[0] + lanes[1])) - last_value[i] * x[last_column[i]];
   }
-  double lanes[2];
-  _mm_storeu_pd(lanes, sum);
-  return lanes[0] + lanes[1];
+};
+
+template <class SplitRows>
+SplitRowsView view_of(const SplitRows& r) {
+  return {r.starts.data(), r.rows.data(), r.values.data(), r.last_column.data(), r.last_value.data()};
 }
 
 }  // namespace
@@ -171,27 +184,16 @@ void TriangularFactors::forward(const std::vector<double>& full_b, std::vector<d
     for (int k = 0; k < n; ++k) z[k] = sign * full_b[row_source_[k]];
   }
   // By rows: each unknown a sum of those before it (no stores in the inner loop).
-  const int* starts = lt_.starts.data();
-  const int* columns = lt_.rows.data();
-  const double* values = lt_.values.data();
-  const int* last_column = lt_.last_column.data();
-  const double* last_value = lt_.last_value.data();
+  const SplitRowsView rows = view_of(lt_);
   double* x = z.data();
-  for (int i = 0; i < n; ++i)
-    x[i] = (x[i] - triangular_row_sum(values, columns, starts[i], starts[i + 1], x)) - last_value[i] * x[last_column[i]];
+  for (int i = 0; i < n; ++i) x[i] = rows.solved(i, x[i], x);
 }
 
 void TriangularFactors::backward(std::vector<double>& z, std::vector<double>& full_x) const {
-  const int* starts = ut_split_.starts.data();
-  const int* columns = ut_split_.rows.data();
-  const double* values = ut_split_.values.data();
-  const int* last_column = ut_split_.last_column.data();
-  const double* last_value = ut_split_.last_value.data();
+  const SplitRowsView rows = view_of(ut_split_);
   const double* inverse = inverse_diagonal_.data();
   double* x = z.data();
-  for (int i = n_ - 1; i >= 0; --i)
-    x[i] = (x[i] * inverse[i] - triangular_row_sum(values, columns, starts[i], starts[i + 1], x)) -
-           last_value[i] * x[last_column[i]];
+  for (int i = n_ - 1; i >= 0; --i) x[i] = rows.solved(i, x[i] * inverse[i], x);
   for (int k = 0; k < n_; ++k) full_x[column_target_[k]] = x[k];
 }
 

@@ -66,6 +66,17 @@ struct TwoPaths {
       EXPECT_NEAR(fa[k].q_end, fb[k].q_end, 1e-3) << "branch " << k;
     }
   }
+
+  // The first `count` branches of `base` opened one at a time, each compared as above.
+  void expect_same_single_outages(const Network& base, std::size_t count) {
+    for (std::size_t b = 0; b < count; ++b) {
+      SCOPED_TRACE(testing::Message() << "outage of branch " << b);
+      auto changed = base;
+      changed.branches[b].state = 1;
+      expect_same(changed);
+      if (testing::Test::HasFatalFailure()) return;
+    }
+  }
 };
 
 Network converged(const char* name) {
@@ -89,13 +100,8 @@ TEST_P(OutagesOnKeptFactorisation, EqualFullNewtonPath) {
   const auto base = converged(grid);
   TwoPaths paths(base, kTightToleranceMva);
   const std::size_t count = std::min(outages, base.branches.size());
-  for (std::size_t b = 0; b < count; ++b) {
-    SCOPED_TRACE(testing::Message() << "outage of branch " << b);
-    auto changed = base;
-    changed.branches[b].state = 1;
-    paths.expect_same(changed);
-    if (testing::Test::HasFatalFailure()) return;
-  }
+  paths.expect_same_single_outages(base, count);
+  if (testing::Test::HasFatalFailure()) return;
   // Most outages neither cut nodes off nor move a generator to its limit: they must take the fast path.
   EXPECT_GT(paths.kept.kept_factorisation_solves(), static_cast<long>(count / 2));
   EXPECT_EQ(paths.full.kept_factorisation_solves(), 0);
@@ -173,13 +179,8 @@ TEST(KeptFactorisation, OutageThatMovesGeneratorsToTheirLimitsGoesTheFullWay) {
   TwoPaths paths(base, kTightToleranceMva);
   const long before = paths.kept.kept_factorisation_solves();
   constexpr std::size_t kOutages = 40;
-  for (std::size_t b = 0; b < kOutages; ++b) {
-    SCOPED_TRACE(testing::Message() << "outage of branch " << b);
-    auto changed = base;
-    changed.branches[b].state = 1;
-    paths.expect_same(changed);
-    if (testing::Test::HasFatalFailure()) return;
-  }
+  paths.expect_same_single_outages(base, kOutages);
+  if (testing::Test::HasFatalFailure()) return;
   EXPECT_LT(paths.kept.kept_factorisation_solves() - before, static_cast<long>(kOutages));
 }
 
