@@ -318,6 +318,33 @@ bool KeptFactorisationPath::step_from_columns(const std::vector<double>& mismatc
   return true;
 }
 
+double KeptFactorisationPath::evaluate_start(RegimeModel& model) {
+  const auto& structure = model.structure();
+  const auto& y = model.y();
+  auto& state = model.state();
+  auto& newton = model.newton();
+  const auto from_reference = [&] {
+    return newton.evaluate_from_near_packed(structure, y, state, state_, voltages_, injections_, mismatch_,
+                                            changed_rows_);
+  };
+  if (NewtonRaphson::near_same_state(state, state_)) return from_reference();
+  // The reference's solution with the nodes cut off now at 0, as the model starts them.
+  reference_start_ = state_;
+  for (std::size_t i = 0; i < state.vm.size(); ++i) {
+    if (state.vm[i] != 0) continue;
+    reference_start_.vm[i] = 0;
+    reference_start_.va[i] = 0;
+  }
+  stored_start_ = state;
+  state = reference_start_;
+  const double at_reference = from_reference();
+  state = stored_start_;
+  const double at_stored = newton.evaluate_near_packed(structure, y, state, state_, voltages_);
+  if (at_stored <= at_reference || !std::isfinite(at_reference)) return at_stored;
+  state = reference_start_;
+  return from_reference();
+}
+
 std::optional<NrOutcome> KeptFactorisationPath::solve(RegimeModel& model, const NrOptions& options) {
   if (!factorised_ && !factorise_reference(model)) return std::nullopt;
   if (!prepare_correction(model)) return std::nullopt;
@@ -326,7 +353,6 @@ std::optional<NrOutcome> KeptFactorisationPath::solve(RegimeModel& model, const 
   const auto& buses = model.buses();
   auto& state = model.state();
   auto& newton = model.newton();
-  start_ = state;
   const int n = structure.node_count();
   step_.assign(2 * static_cast<std::size_t>(n), 0.0);  // the held entries stay 0
   acceleration_.restart(step_.size());
@@ -341,8 +367,8 @@ std::optional<NrOutcome> KeptFactorisationPath::solve(RegimeModel& model, const 
     for (int k = starts[i]; k < starts[i + 1]; ++k)
       if (!changed_[columns[k]]) changed_rows_.push_back(columns[k]);
   }
-  double largest = newton.evaluate_from_near_packed(structure, y, state, state_, voltages_, injections_, mismatch_,
-                                                    changed_rows_);
+  double largest = evaluate_start(model);
+  start_ = state;
   double before = 2 * largest / kSlowestTwoStepRate;  // the first step is held to reducing it
   bool bumped = false;
   while (std::isfinite(largest)) {

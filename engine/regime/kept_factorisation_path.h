@@ -37,6 +37,14 @@
 //   - The steps are accelerated (anderson_acceleration.h): the slowly decaying part of the error
 //     that plain chord steps leave is taken out from the last steps, which roughly halves the steps
 //     of the outages that move the state most.
+// The start. An outage loop that puts back only the branch states starts each outage from the last
+// one's result, which in the changed network can lie far from any regime (the last outage's branch
+// closed again across the angle its opening made, a node it cut off back at a flat voltage); from
+// there Newton's iteration, on either path, may end at another solution of the equations, with
+// currents of several times the lines' ratings. The reference's solution (the nodes cut off now at 0)
+// is a start whose mismatch lies in the changed nodes' rows: of the two, the one with the smaller
+// largest mismatch is taken, and it stays the start of the full path should this one give up.
+//
 // Each step must reduce the largest mismatch, and each two steps halve it, but for one step in a
 // calculation that may rise to a few times the mismatch before it. The path gives up, and
 // the caller takes the full Newton path from the same start, when a step fails that, after a few
@@ -90,8 +98,9 @@ class KeptFactorisationPath {
   void keep(const RegimeModel& model);
   void forget() { kept_ = false; }
 
-  // Iterates the model from its start state. On giving up the start state is put back and none is
-  // returned; the buses are never changed.
+  // Iterates the model from the better of two starts: its own start state and the reference's
+  // solution. On giving up that start is left in the model and none is returned; the buses are never
+  // changed.
   std::optional<NrOutcome> solve(RegimeModel& model, const NrOptions& options);
 
  private:
@@ -103,6 +112,9 @@ class KeptFactorisationPath {
   // solution): F = E·f, and A⁻¹·E·f = W·(I + D·EᵀW)⁻¹·f needs no solve with the factors. False when
   // the mismatch elsewhere is not negligible.
   bool step_from_columns(const std::vector<double>& mismatch, double largest);
+  // Evaluates the model at the start of the two with the smaller largest mismatch, left in the model,
+  // and answers that mismatch.
+  double evaluate_start(RegimeModel& model);
 
   bool kept_ = false;
   bool factorised_ = false;
@@ -136,6 +148,7 @@ class KeptFactorisationPath {
   std::vector<double> step_;
   AndersonAcceleration acceleration_{3};
   VoltageState start_;
+  VoltageState reference_start_, stored_start_;
 };
 
 }  // namespace velto::engine

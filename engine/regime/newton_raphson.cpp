@@ -180,22 +180,27 @@ double NewtonRaphson::evaluate_near_packed(const NetworkStructure& structure, co
   return evaluate_rows(structure, y);
 }
 
+bool NewtonRaphson::near_same_state(const VoltageState& state, const VoltageState& near) {
+  // Rounding of a round trip through kV and degrees, far below any change an iteration makes.
+  constexpr double kSameState = 1e-13;
+  const std::size_t n = state.vm.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const double vm = state.vm[i];
+    if (vm == 0) continue;  // cut off or dead in both
+    if (!(near.vm[i] > 0 && std::abs(vm / near.vm[i] - 1) <= kSameState &&
+          std::abs(state.va[i] - near.va[i]) <= kSameState))
+      return false;
+  }
+  return true;
+}
+
 double NewtonRaphson::evaluate_from_near_packed(const NetworkStructure& structure, const std::vector<Complex>& y,
                                                 const VoltageState& state, const VoltageState& near,
                                                 const std::vector<Complex>& near_voltages,
                                                 const std::vector<Complex>& near_injections,
                                                 const std::vector<double>& near_mismatch,
                                                 const std::vector<int>& rows) {
-  // Rounding of a round trip through kV and degrees, far below any change an iteration makes.
-  constexpr double kSameState = 1e-13;
-  const int n = structure.node_count();
-  for (int i = 0; i < n; ++i) {
-    const double vm = state.vm[i];
-    if (vm == 0) continue;  // cut off (listed) or dead in both
-    if (!(near.vm[i] > 0 && std::abs(vm / near.vm[i] - 1) <= kSameState &&
-          std::abs(state.va[i] - near.va[i]) <= kSameState))
-      return evaluate_near_packed(structure, y, state, near, near_voltages);
-  }
+  if (!near_same_state(state, near)) return evaluate_near_packed(structure, y, state, near, near_voltages);
   voltage_ = near_voltages;
   injection_ = near_injections;
   mismatch_ = near_mismatch;

@@ -99,6 +99,8 @@ class NewtonRaphson {
   double evaluate_near_packed(const NetworkStructure& structure, const std::vector<Complex>& y,
                               const VoltageState& state, const VoltageState& near,
                               const std::vector<Complex>& near_voltages);
+  // Whether `state` is `near` but for rounding and for nodes whose voltage is now 0 (cut off).
+  static bool near_same_state(const VoltageState& state, const VoltageState& near);
   // The same when `state` is `near` but for rounding and for nodes whose voltage is now 0 (cut off):
   // the voltages, injections and mismatches of `near` (as evaluated with the same node equations)
   // are taken over and only the rows listed are summed anew, those whose admittances or neighbours'

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace velto::engine {
@@ -146,6 +148,46 @@ TEST(KeptFactorisation, OutageStartedFromAnotherOutagesResult) {
     paths.expect_same(next);
   }
   EXPECT_GT(paths.kept.kept_factorisation_solves(), before);
+}
+
+// An outage loop that puts back only the branch states starts each outage from the last one's
+// result: closing the last outage's line again across the angle its opening made, with the next line
+// opened, is a start far from any regime. On case2383wp the outage of 34-51 after that of 35-34 led
+// Newton's iteration from that start to another solution of the equations, with currents of several
+// times the lines' ratings; it must find the regime the same outage has from the base.
+TEST(KeptFactorisation, OutageAfterAnotherFindsTheRegimeOfTheOutageFromTheBase) {
+  const auto base = converged("case2383wp");
+  const auto branch = [&](std::int64_t from, std::int64_t to) {
+    const auto it = std::find_if(base.branches.begin(), base.branches.end(),
+                                 [&](const NetworkBranch& b) { return b.from == from && b.to == to; });
+    EXPECT_NE(it, base.branches.end());
+    return static_cast<std::size_t>(it - base.branches.begin());
+  };
+  const std::size_t first = branch(35, 34);
+  const std::size_t second = branch(34, 51);
+  RegimeSettings settings;
+  settings.tolerance_mva = 1.0;
+  PowerFlow loop;
+  auto net = base;
+  ASSERT_EQ(loop.solve(net, settings).code, RegimeCode::Converged);
+  net.branches[first].state = 1;
+  ASSERT_EQ(loop.solve(net, settings).code, RegimeCode::Converged);
+  net.branches[first].state = 0;
+  net.branches[second].state = 1;
+  for (std::size_t i = 0; i < net.nodes.size(); ++i) net.nodes[i].in_service = base.nodes[i].in_service;
+  ASSERT_EQ(loop.solve(net, settings).code, RegimeCode::Converged);
+
+  PowerFlow from_base;
+  from_base.use_kept_factorisation(false);
+  auto expected = base;
+  expected.branches[second].state = 1;
+  ASSERT_EQ(from_base.solve(expected, settings).code, RegimeCode::Converged);
+  for (std::size_t i = 0; i < net.nodes.size(); ++i)
+    ASSERT_NEAR(net.nodes[i].voltage_kv / net.nodes[i].nominal_kv,
+                expected.nodes[i].voltage_kv / expected.nodes[i].nominal_kv, 1e-3)
+        << "node " << net.nodes[i].number;
+  for (std::size_t k = 0; k < net.branches.size(); ++k)
+    ASSERT_NEAR(loop.branch_flows()[k].p_start, from_base.branch_flows()[k].p_start, 2.0) << "branch " << k;
 }
 
 TEST(KeptFactorisation, OutageThatCannotBeCarriedGoesTheFullWay) {
