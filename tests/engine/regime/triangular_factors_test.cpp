@@ -94,6 +94,83 @@ TEST(TriangularFactors, SolvesAsTheSparseLuDoesWithAndWithoutBlockTriangularForm
   }
 }
 
+// A Jacobian-like matrix of nodes with two unknowns (a full 2×2 block per coupling) or one (a node of
+// fixed voltage), its reduced unknowns mapped onto full vectors of two entries per node.
+struct NodeBlockMatrix {
+  TriangularTestMatrix dense_part{0, 0};
+  std::vector<int> full_of;  // full unknown of each reduced one
+  int full_size = 0;
+
+  NodeBlockMatrix(int nodes, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> value(-1.0, 1.0);
+    std::uniform_int_distribution<int> node(0, nodes - 1);
+    std::vector<int> first(nodes + 1, 0);
+    for (int i = 0; i < nodes; ++i) {
+      const bool two = i % 5 != 2;
+      first[i + 1] = first[i] + (two ? 2 : 1);
+      full_of.push_back(2 * i);
+      if (two) full_of.push_back(2 * i + 1);
+    }
+    full_size = 2 * nodes;
+    auto& a = dense_part;
+    a.n = first[nodes];
+    a.dense.assign(static_cast<std::size_t>(a.n) * a.n, 0.0);
+    const auto couple = [&](int i, int j, double scale) {
+      for (int r = first[i]; r < first[i + 1]; ++r)
+        for (int c = first[j]; c < first[j + 1]; ++c) a.dense[static_cast<std::size_t>(r) * a.n + c] = scale * value(random);
+    };
+    for (int i = 0; i < nodes; ++i) {
+      couple(i, i, 1.0);
+      for (int r = first[i]; r < first[i + 1]; ++r) a.dense[static_cast<std::size_t>(r) * a.n + r] += 6.0;
+      couple(i, (i + 1) % nodes, 1.0);
+      couple((i + 1) % nodes, i, 1.0);
+    }
+    for (int c = 0; c < nodes / 2; ++c) {
+      const int i = node(random), j = node(random);
+      if (i == j) continue;
+      couple(i, j, 1.0);
+      couple(j, i, 1.0);
+    }
+    a.starts.assign(1, 0);
+    for (int j = 0; j < a.n; ++j) {
+      for (int i = 0; i < a.n; ++i) {
+        const double v = a.dense[static_cast<std::size_t>(i) * a.n + j];
+        if (v == 0.0) continue;
+        a.rows.push_back(i);
+        a.values.push_back(v);
+      }
+      a.starts.push_back(static_cast<int>(a.rows.size()));
+    }
+  }
+};
+
+TEST(TriangularFactors, SolvesNodesOfOneAndTwoUnknownsAsTheSparseLuDoes) {
+  for (const unsigned seed : {4u, 5u, 6u}) {
+    const NodeBlockMatrix m(70, seed);
+    const auto& a = m.dense_part;
+    SparseLu lu;
+    lu.use_block_triangular(false);
+    ASSERT_EQ(lu.analyse(a.n, a.starts, a.rows), LuStatus::Ok);
+    ASSERT_EQ(lu.factor(a.values.data()), LuStatus::Ok);
+    LuFactorsCsc extracted;
+    ASSERT_EQ(lu.extract(extracted), LuStatus::Ok);
+    TriangularFactors factors;
+    ASSERT_TRUE(factors.assign(std::move(extracted), m.full_of, m.full_size));
+    std::mt19937 random(seed + 20);
+    std::uniform_real_distribution<double> value(-1.0, 1.0);
+    std::vector<double> b(a.n), full_b(m.full_size, 0.0);
+    for (int k = 0; k < a.n; ++k) full_b[m.full_of[k]] = b[k] = value(random);
+    std::vector<double> theirs = b;
+    ASSERT_EQ(lu.solve(theirs.data()), LuStatus::Ok);
+    std::vector<double> z, full_x(m.full_size, 0.0);
+    factors.forward(full_b, z);
+    factors.backward(z, full_x);
+    for (int k = 0; k < a.n; ++k)
+      EXPECT_NEAR(full_x[m.full_of[k]], theirs[k], 1e-10 * (1 + std::abs(theirs[k]))) << seed << ' ' << k;
+  }
+}
+
 TEST(TriangularFactors, SparseSolvesEqualTheDenseHalves) {
   const TriangularTestMatrix a(80, 7);
   SparseLu lu;
