@@ -97,7 +97,7 @@ TEST_P(CalcCompletionPlacementTest, CentredOnItsParentWithinTheScreenAndButtonsW
     int virtual_height = 0;
     list->GetVirtualSize(nullptr, &virtual_height);
     const bool overflows = virtual_height > list->GetClientSize().y;
-    if (overflows) EXPECT_TRUE(list->HasScrollbar(wxVERTICAL)) << "a list longer than its area scrolls";
+    if (overflows) { EXPECT_TRUE(list->HasScrollbar(wxVERTICAL)) << "a list longer than its area scrolls"; }
     EXPECT_EQ(overflows, count >= 20) << "list " << virtual_height << " in " << list->GetClientSize().y;
   }
   if (!test::screenshot_folder().empty()) test::screenshot("calc_completion_openbox_" + std::to_string(count));

@@ -55,7 +55,7 @@ TEST_F(SplashTest, CloseHidesAtOnceAndDestroysWhenIdle) {
   ASSERT_NE(splash.get(), nullptr);
   close_splash();
   EXPECT_EQ(current_splash(), nullptr);
-  if (splash) EXPECT_FALSE(splash->IsShown());
+  if (splash) { EXPECT_FALSE(splash->IsShown()); }
   close_splash();  // the second call does nothing
   EXPECT_TRUE(test::run_gui_until([&] { return splash.get() == nullptr; }, 2s));
 }

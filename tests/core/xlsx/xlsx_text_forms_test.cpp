@@ -66,7 +66,7 @@ TEST(XmlText, SpreadsheetStringsEscapeWhatXmlCannotCarry) {
     std::string decoded;
     XmlScanner::decode(out, decoded);
     decode_spreadsheet_escapes(decoded);
-    if (c.text.find('\xFF') == std::string::npos) EXPECT_EQ(decoded, c.text);
+    if (c.text.find('\xFF') == std::string::npos) { EXPECT_EQ(decoded, c.text); }
   }
   std::string real;
   append_real(real, 5.0);

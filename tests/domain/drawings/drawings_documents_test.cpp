@@ -160,7 +160,7 @@ TEST_F(DrawingsDocuments, SeparateDocumentNumbersStoresAndWritesItsDocumentListA
   ASSERT_TRUE(pdf_text);
   EXPECT_NE(pdf_text->find("Рисунок Б.1.1.1 - Номер СРС 2611.1.1."), std::string::npos) << *pdf_text;
   EXPECT_EQ(test::pdf_page_count(pdf_path), 2);
-  if (test::have_qpdf()) EXPECT_FALSE(test::pdf_outline(pdf_path).empty());
+  if (test::have_qpdf()) { EXPECT_FALSE(test::pdf_outline(pdf_path).empty()); }
   test::render_first_page(pdf_path, "drawings_document_first_page", 40);
 
   // The same document asked for again goes to a new name, and the appendix carries it.

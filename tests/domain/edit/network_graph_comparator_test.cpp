@@ -99,8 +99,9 @@ TEST_F(Comparator, WorkbookHoldsOnlyDifferingElements) {
 TEST_F(Comparator, ATableOrFieldTheModelLacksFailsAndKeysOfSeveralFieldsAreRefused) {
   EXPECT_ANY_THROW(NetworkGraphComparator::save_data_to_db(*models_[0], 1, {{"нет_таблицы", {"x"}}}));
   EXPECT_ANY_THROW(NetworkGraphComparator::save_data_to_db(*models_[0], 1, {{"node", {"нет_поля"}}}));
-  if (models_[0]->tb->find("graphik2") >= 0 && (*models_[0]->tb)("graphik2").key().find(',') != std::string::npos)
+  if (models_[0]->tb->find("graphik2") >= 0 && (*models_[0]->tb)("graphik2").key().find(',') != std::string::npos) {
     EXPECT_ANY_THROW(NetworkGraphComparator::save_data_to_db(*models_[0], 1, {{"graphik2", {"pg"}}}));
+  }
 }
 
 TEST_F(Comparator, LongSheetNamesAreCutAndKeptApart) {

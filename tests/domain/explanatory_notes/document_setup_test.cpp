@@ -65,7 +65,7 @@ TEST(DocumentSetup, HeadingListsPerStartValueAndTheBodyList) {
   bool seen_num = false;
   for (pugi::xml_node child : numbering.children()) {
     if (std::string_view(child.name()) == "w:num") seen_num = true;
-    if (std::string_view(child.name()) == "w:abstractNum") EXPECT_FALSE(seen_num);
+    if (std::string_view(child.name()) == "w:abstractNum") { EXPECT_FALSE(seen_num); }
   }
 
   // The base list starts at 3 and is its own list beside the list of start value 3.

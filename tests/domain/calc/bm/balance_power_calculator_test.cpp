@@ -47,7 +47,7 @@ TEST(BmCalculator, WorkedExampleGivesTheNineRows) {
     EXPECT_EQ(rows[i].label, expected[i].first);
     EXPECT_EQ(two_decimals(rows[i].values[0]), expected[i].second) << i;
     // A year without the SIPR maximum leaves the computed rows empty.
-    if (i > 0 && i < 8) EXPECT_FALSE(rows[i].values[1]) << i;
+    if (i > 0 && i < 8) { EXPECT_FALSE(rows[i].values[1]) << i; }
   }
   EXPECT_EQ(two_decimals(worked_block().calc_power(1000, -15.6, -12.3)), "1023.37");
 }

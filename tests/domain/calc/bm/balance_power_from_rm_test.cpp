@@ -46,8 +46,8 @@ TEST_F(BmFromRm, ScopesNumbersAndNames) {
     LogCapture log;
     const auto power = bm::get_power_from_rm(rm, c.scope, c.number);
     ASSERT_EQ(power.has_value(), c.power.has_value()) << c.scope << " " << c.number;
-    if (power) EXPECT_NEAR(*power, *c.power, 1e-9) << c.scope;
-    if (!power) EXPECT_NE(log.text().find("БМ РМ: "), std::string::npos) << log.text();
+    if (power) { EXPECT_NEAR(*power, *c.power, 1e-9) << c.scope; }
+    if (!power) { EXPECT_NE(log.text().find("БМ РМ: "), std::string::npos) << log.text(); }
   }
   EXPECT_EQ(bm::get_zone_name_from_rm(rm, "Территории", "5"), "Зона area2");
   EXPECT_EQ(bm::get_zone_name_from_rm(rm, "Районы", "999"), "");

@@ -37,7 +37,7 @@ TEST(BmResultFile, WritesOrderedUnescapedJsonAndReadsItBack) {
     EXPECT_LT(json.find("\"bp_entry\""), json.find("\"rows\""));
     EXPECT_LT(json.find("\"coeff_summary\""), json.find("\"chain_descriptions\""));
     EXPECT_NE(json.find("null"), std::string::npos);
-    if (!with_fact) EXPECT_NE(json.find("\"fact_year_labels\": []"), std::string::npos);
+    if (!with_fact) { EXPECT_NE(json.find("\"fact_year_labels\": []"), std::string::npos); }
   }
 }
 

@@ -72,7 +72,7 @@ TEST_F(BalanceQSheet, TitlesCommentsFormulasAndStyles) {
     EXPECT_EQ(style.font.bold, bold) << row;
     EXPECT_EQ(ws.row_hidden(row), hidden) << row;
     EXPECT_EQ(style.fill.pattern == "solid", hidden) << row;
-    if (row > 2) EXPECT_EQ(style.number_format, "0");
+    if (row > 2) { EXPECT_EQ(style.number_format, "0"); }
   }
   EXPECT_TRUE(ws.style({3, 1}).alignment.wrap_text);
 }

@@ -158,7 +158,9 @@ TEST_F(BranchTables, OtherWorkbookHoldsMaximaWithTheirPivotAndMinima) {
   const xlsx::Worksheet& min = book.sheet("Мин_токи_ветвей");
   EXPECT_EQ(min.tables().size(), 1u);
   for (std::uint32_t r = 2; r <= min.max_row(); ++r)
-    if (text(min, ("A" + std::to_string(r)).c_str()) == "2,3,0") EXPECT_EQ(text(min, ("E" + std::to_string(r)).c_str()), "12.5");
+    if (text(min, ("A" + std::to_string(r)).c_str()) == "2,3,0") {
+      EXPECT_EQ(text(min, ("E" + std::to_string(r)).c_str()), "12.5");
+    }
 
   CalcMessagesCollector::flush();
   bool warned = false;

@@ -133,8 +133,8 @@ TEST_F(FillTables, TransformerPowersAreMissingRatherThanInfinite) {
     const Value s_adn = cell(data, "Sадн, МВА", "2,4");
     EXPECT_EQ(!is_empty(s_ddn), c.s_ddn_present);
     EXPECT_EQ(!is_empty(s_adn), c.s_adn_present);
-    if (c.s_ddn_present) EXPECT_DOUBLE_EQ(as_double(s_ddn), c.s_ddn);
-    if (c.s_adn_present) EXPECT_DOUBLE_EQ(as_double(s_adn), c.s_adn);
+    if (c.s_ddn_present) { EXPECT_DOUBLE_EQ(as_double(s_ddn), c.s_ddn); }
+    if (c.s_adn_present) { EXPECT_DOUBLE_EQ(as_double(s_adn), c.s_adn); }
 
     fill.add_data(*rm_, "251.1.1", "Нормальная схема сети.", "НР");
     ASSERT_EQ(labels(data, 3).size(), 8u);

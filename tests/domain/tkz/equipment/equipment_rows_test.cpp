@@ -112,12 +112,12 @@ TEST(EquipmentPlace, NodesBranchesAndPlainText) {
     EXPECT_EQ(place.raw(), c.raw);
     EXPECT_EQ(place.is_node(), c.node.has_value());
     EXPECT_EQ(place.is_branch(), c.branch.has_value());
-    if (c.node) EXPECT_EQ(place.node_number(), *c.node);
+    if (c.node) { EXPECT_EQ(place.node_number(), *c.node); }
     if (c.branch) {
       EXPECT_EQ(place.branch_key(), *c.branch);
       EXPECT_EQ(place.node_numbers(), (std::set<std::int64_t>{c.branch->ip}));
     }
-    if (!c.node && !c.branch) EXPECT_TRUE(place.is_empty());
+    if (!c.node && !c.branch) { EXPECT_TRUE(place.is_empty()); }
   }
   EXPECT_EQ(Place::from_raw(Value{"536,537"}), Place::from_raw(Value{536.537}));
   EXPECT_EQ(error_of<ValueError>([] { Place::from_raw(Value{"1,2"}).node_number(); }),

@@ -34,7 +34,7 @@ TEST(FilterLine, LinesReadIntoRecords) {
     if (!record) continue;
     EXPECT_EQ(record->to_line(), each.written) << each.line;
     // A blank condition is never written back, so only real ones need to read back alike.
-    if (!record->condition.empty()) EXPECT_EQ(FilterData::from_line(record->to_line()), record) << each.line;
+    if (!record->condition.empty()) { EXPECT_EQ(FilterData::from_line(record->to_line()), record) << each.line; }
   }
 }
 

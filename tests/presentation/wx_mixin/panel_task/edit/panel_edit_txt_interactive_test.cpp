@@ -149,8 +149,9 @@ TEST_F(CommandEditorTest, TheDotTurnsGreen300msAfterTheLastKeystroke) {
   EXPECT_EQ(row.dot->look(), gui::StatusDot::Look::idle);
   run_gui_for(std::chrono::milliseconds(200));
   // A loaded machine may let the pause run out inside those 200 ms: only then may the dot have changed.
-  if (std::chrono::steady_clock::now() - last_key < std::chrono::milliseconds(290))
+  if (std::chrono::steady_clock::now() - last_key < std::chrono::milliseconds(290)) {
     EXPECT_EQ(row.dot->look(), gui::StatusDot::Look::idle);
+  }
   ASSERT_TRUE(run_gui_until([&] { return row.dot->look() == gui::StatusDot::Look::recognised; },
                             std::chrono::seconds(3)));
   EXPECT_GE(std::chrono::steady_clock::now() - last_key, std::chrono::milliseconds(300));
