@@ -36,7 +36,14 @@ struct TriangularTestMatrix {
       set(i, j, value(random));
       set(j, i, value(random));
     }
-    starts.push_back(0);
+    compress();
+  }
+  TriangularTestMatrix() = default;
+  // The compressed columns of `dense`.
+  void compress() {
+    starts.assign(1, 0);
+    rows.clear();
+    values.clear();
     for (int j = 0; j < n; ++j) {
       for (int i = 0; i < n; ++i) {
         const double v = dense[static_cast<std::size_t>(i) * n + j];
@@ -54,6 +61,14 @@ struct TriangularTestMatrix {
     return b;
   }
 };
+
+// The sparse LU of `a` without the block triangular form, and its factors extracted.
+void factorise_plainly(const TriangularTestMatrix& a, SparseLu& lu, LuFactorsCsc& extracted) {
+  lu.use_block_triangular(false);
+  ASSERT_EQ(lu.analyse(a.n, a.starts, a.rows), LuStatus::Ok);
+  ASSERT_EQ(lu.factor(a.values.data()), LuStatus::Ok);
+  ASSERT_EQ(lu.extract(extracted), LuStatus::Ok);
+}
 
 std::vector<int> triangular_identity_order(int n) {
   std::vector<int> order(n);
@@ -97,7 +112,7 @@ TEST(TriangularFactors, SolvesAsTheSparseLuDoesWithAndWithoutBlockTriangularForm
 // A Jacobian-like matrix of nodes with two unknowns (a full 2×2 block per coupling) or one (a node of
 // fixed voltage), its reduced unknowns mapped onto full vectors of two entries per node.
 struct NodeBlockMatrix {
-  TriangularTestMatrix dense_part{0, 0};
+  TriangularTestMatrix dense_part;
   std::vector<int> full_of;  // full unknown of each reduced one
   int full_size = 0;
 
@@ -132,16 +147,7 @@ struct NodeBlockMatrix {
       couple(i, j, 1.0);
       couple(j, i, 1.0);
     }
-    a.starts.assign(1, 0);
-    for (int j = 0; j < a.n; ++j) {
-      for (int i = 0; i < a.n; ++i) {
-        const double v = a.dense[static_cast<std::size_t>(i) * a.n + j];
-        if (v == 0.0) continue;
-        a.rows.push_back(i);
-        a.values.push_back(v);
-      }
-      a.starts.push_back(static_cast<int>(a.rows.size()));
-    }
+    a.compress();
   }
 };
 
@@ -150,11 +156,9 @@ TEST(TriangularFactors, SolvesNodesOfOneAndTwoUnknownsAsTheSparseLuDoes) {
     const NodeBlockMatrix m(70, seed);
     const auto& a = m.dense_part;
     SparseLu lu;
-    lu.use_block_triangular(false);
-    ASSERT_EQ(lu.analyse(a.n, a.starts, a.rows), LuStatus::Ok);
-    ASSERT_EQ(lu.factor(a.values.data()), LuStatus::Ok);
     LuFactorsCsc extracted;
-    ASSERT_EQ(lu.extract(extracted), LuStatus::Ok);
+    factorise_plainly(a, lu, extracted);
+    if (HasFatalFailure()) return;
     TriangularFactors factors;
     ASSERT_TRUE(factors.assign(std::move(extracted), m.full_of, m.full_size));
     std::mt19937 random(seed + 20);
@@ -174,11 +178,9 @@ TEST(TriangularFactors, SolvesNodesOfOneAndTwoUnknownsAsTheSparseLuDoes) {
 TEST(TriangularFactors, SparseSolvesEqualTheDenseHalves) {
   const TriangularTestMatrix a(80, 7);
   SparseLu lu;
-  lu.use_block_triangular(false);
-  ASSERT_EQ(lu.analyse(a.n, a.starts, a.rows), LuStatus::Ok);
-  ASSERT_EQ(lu.factor(a.values.data()), LuStatus::Ok);
   LuFactorsCsc extracted;
-  ASSERT_EQ(lu.extract(extracted), LuStatus::Ok);
+  factorise_plainly(a, lu, extracted);
+  if (HasFatalFailure()) return;
   // The full vectors have twice the unknowns; the odd ones are held.
   std::vector<int> full_of(a.n);
   for (int k = 0; k < a.n; ++k) full_of[k] = 2 * k;
