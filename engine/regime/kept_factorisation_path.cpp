@@ -39,6 +39,17 @@ bool same_equations(const SolverBus& a, const SolverBus& b) {
          a.q_max == b.q_max && (a.role != BusRole::Load || a.q_gen == b.q_gen);
 }
 
+// Whether a node differs from the reference only in starting held at a reactive limit where the
+// reference's node holds its set point.
+bool held_where_reference_holds_set_point(const SolverBus& model, const SolverBus& reference) {
+  if (!model.generator || model.role != BusRole::Load || model.limit == ReactiveLimit::None) return false;
+  if (!reference.generator || reference.role != BusRole::Voltage || reference.limit != ReactiveLimit::None)
+    return false;
+  return model.v_set == reference.v_set && model.p_gen == reference.p_gen && model.p_load == reference.p_load &&
+         model.q_load == reference.q_load && model.characteristic == reference.characteristic &&
+         model.q_min == reference.q_min && model.q_max == reference.q_max;
+}
+
 }  // namespace
 
 struct KeptFactorisationPath::Correction {
@@ -124,22 +135,31 @@ KeptFactorisationPath::Relation KeptFactorisationPath::relate(const RegimeModel&
   Relation relation;
   // The rows of Y that can differ from the reference's: those that differed at the last relate and
   // those the model has summed anew since, when it assembled Y once in between; else every row.
-  const bool tracked = differing_known_ && model.assemblies() == related_assemblies_ + 1 && !model.rewrote_all_rows();
-  differing_known_ = false;
-  related_assemblies_ = model.assemblies();
   const auto& buses = model.buses();
   const auto& supplied = model.supplied();
   if (!kept_ || model.structure_version() != structure_version_ || buses.size() != buses_.size()) return relation;
   const std::size_t n = buses.size();
   std::size_t cut = 0;
+  bool held = false;
   for (std::size_t i = 0; i < n; ++i) {
     if (supplied[i] != supplied_[i]) {
       if (supplied[i]) return relation;  // newly supplied: unknowns the reference lacks
       ++cut;
       continue;
     }
-    if (supplied[i] && !same_equations(buses[i], buses_[i])) return relation;
+    if (!supplied[i] || same_equations(buses[i], buses_[i])) continue;
+    if (!held_where_reference_holds_set_point(buses[i], buses_[i])) return relation;
+    held = true;
   }
+  if (held) {
+    relation.held_limits_only = true;
+    return relation;
+  }
+  // Nothing above changed the tracking of rows, so that a model released from its held limits is
+  // related with it.
+  const bool tracked = differing_known_ && model.assemblies() == related_assemblies_ + 1 && !model.rewrote_all_rows();
+  differing_known_ = false;
+  related_assemblies_ = model.assemblies();
   const auto& y = model.y();
   const auto& starts = model.structure().y_row_starts();
   const auto& columns = model.structure().y_columns();

@@ -61,7 +61,10 @@
 // Whether a calculation can take the path is decided on the built model: the same structure, every
 // node supplied in both with the same equations (role, powers, set point, limits), no node supplied
 // that was not, and the admittances changed among few nodes (related); few nodes cut off besides
-// (small). A related calculation leaves the reference in place; any other that converges on the full
+// (small). A generator node that the model's stored start holds at a reactive limit where the
+// reference's holds its set point is told apart: started at its set point instead, it relates (the
+// caller releases it), so that an outage loop's results do not carry the limits one outage reached
+// into the outages after it. A related calculation leaves the reference in place; any other that converges on the full
 // path becomes the reference.
 
 #include "engine/regime/anderson_acceleration.h"
@@ -90,6 +93,9 @@ class KeptFactorisationPath {
   struct Relation {
     bool related = false;  // same structure and node equations, admittances changed among few nodes
     bool small = false;    // and few nodes cut off besides
+    // Not related only because generator nodes start held at a reactive limit where the reference's
+    // hold their set points (RegimeModel::release_held_limits).
+    bool held_limits_only = false;
     bool applies() const { return related && small; }
   };
   Relation relate(const RegimeModel& model);

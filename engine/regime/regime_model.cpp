@@ -288,6 +288,7 @@ void RegimeModel::set_start(const Network& network, StartMode start) {
   const int n = structure_.node_count();
   state_.vm.assign(n, 0.0);
   state_.va.assign(n, 0.0);
+  held_.clear();
   for (int i = 0; i < n; ++i) {
     auto& bus = buses_[i];
     if (bus.role == BusRole::Dead) continue;
@@ -305,7 +306,13 @@ void RegimeModel::set_start(const Network& network, StartMode start) {
         vm = bus.role == BusRole::Load ? (has_stored ? stored : 1.0) : bus.v_set;
         va = bus.role == BusRole::Slack || has_stored ? node.angle_deg * kDegree : 0.0;
         // A generator stored at a reactive limit away from its set point starts there.
-        if (has_stored && hold_stored_limit(bus, node, stored)) vm = stored;
+        if (has_stored && bus.role == BusRole::Voltage) {
+          const SolverBus holding_set_point = bus;
+          if (hold_stored_limit(bus, node, stored)) {
+            vm = stored;
+            held_.push_back({i, holding_set_point});
+          }
+        }
         break;
       case StartMode::Current:
         vm = has_stored ? stored : bus.v_set;
@@ -314,6 +321,14 @@ void RegimeModel::set_start(const Network& network, StartMode start) {
         break;
     }
   }
+}
+
+void RegimeModel::release_held_limits() {
+  for (const auto& [i, bus] : held_) {
+    buses_[i] = bus;
+    state_.vm[i] = bus.v_set;
+  }
+  held_.clear();
 }
 
 }  // namespace velto::engine

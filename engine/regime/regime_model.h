@@ -69,6 +69,14 @@ class RegimeModel {
   const std::vector<BranchState>& connections() const { return connections_; }
   const std::vector<TwoPort>& closed_two_ports() const { return closed_; }
   const std::vector<BranchFlowConstants>& flow_constants() const { return flow_constants_; }
+  // Generator nodes the stored start holds at a reactive limit, each with its bus holding the set
+  // point; releasing them gives them those buses back and starts them at their set points.
+  struct HeldLimit {
+    int node = 0;
+    SolverBus holding_set_point;
+  };
+  const std::vector<HeldLimit>& held_limits() const { return held_; }
+  void release_held_limits();
   // Rows of Y the last build summed anew (all of them when rewrote_all_rows()), and a count of the
   // builds that assembled Y: a caller that saw every assembly knows which rows can differ.
   const std::vector<int>& rewritten_rows() const { return rewritten_rows_; }
@@ -91,6 +99,7 @@ class RegimeModel {
   int unsupplied_ = 0;
   std::vector<NodeGeneration> generation_;
   std::vector<int> generator_nodes_;
+  std::vector<HeldLimit> held_;
   // The node numbers generator_nodes_ were looked up for, and the structure they index.
   std::vector<std::int64_t> generator_node_numbers_;
   long generators_mapped_for_ = -1;

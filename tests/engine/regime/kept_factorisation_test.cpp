@@ -150,44 +150,91 @@ TEST(KeptFactorisation, OutageStartedFromAnotherOutagesResult) {
   EXPECT_GT(paths.kept.kept_factorisation_solves(), before);
 }
 
-// An outage loop that puts back only the branch states starts each outage from the last one's
-// result: closing the last outage's line again across the angle its opening made, with the next line
-// opened, is a start far from any regime. On case2383wp the outage of 34-51 after that of 35-34 led
-// Newton's iteration from that start to another solution of the equations, with currents of several
-// times the lines' ratings; it must find the regime the same outage has from the base.
-TEST(KeptFactorisation, OutageAfterAnotherFindsTheRegimeOfTheOutageFromTheBase) {
-  const auto base = converged("case2383wp");
-  const auto branch = [&](std::int64_t from, std::int64_t to) {
+// An outage loop as the contingency engine runs it: before each outage only the branch states are
+// put back, so that it starts from the last outage's result (voltages, generation, held limits); an
+// outage that fails is calculated again from a flat start, as `rgm` does. Each result is compared with
+// the same outage calculated from the base on the full path.
+struct OutageLoop {
+  Network base;
+  Network net;
+  PowerFlow loop;
+  PowerFlow from_base;
+  RegimeSettings settings;
+  std::size_t last = 0;
+  bool any = false;
+
+  explicit OutageLoop(const Network& solved_base) : base(solved_base), net(solved_base) {
+    settings.tolerance_mva = 1.0;
+    from_base.use_kept_factorisation(false);
+    EXPECT_EQ(loop.solve(net, settings).code, RegimeCode::Converged);
+  }
+  std::size_t branch(std::int64_t from, std::int64_t to) const {
     const auto it = std::find_if(base.branches.begin(), base.branches.end(),
                                  [&](const NetworkBranch& b) { return b.from == from && b.to == to; });
     EXPECT_NE(it, base.branches.end());
     return static_cast<std::size_t>(it - base.branches.begin());
-  };
-  const std::size_t first = branch(35, 34);
-  const std::size_t second = branch(34, 51);
-  RegimeSettings settings;
-  settings.tolerance_mva = 1.0;
-  PowerFlow loop;
-  auto net = base;
-  ASSERT_EQ(loop.solve(net, settings).code, RegimeCode::Converged);
-  net.branches[first].state = 1;
-  ASSERT_EQ(loop.solve(net, settings).code, RegimeCode::Converged);
-  net.branches[first].state = 0;
-  net.branches[second].state = 1;
-  for (std::size_t i = 0; i < net.nodes.size(); ++i) net.nodes[i].in_service = base.nodes[i].in_service;
-  ASSERT_EQ(loop.solve(net, settings).code, RegimeCode::Converged);
+  }
+  // Opens branch b after the last outage; false when the outage does not converge from the base either.
+  bool expect_outage_as_from_base(std::size_t b) {
+    if (any) net.branches[last].state = base.branches[last].state;
+    net.branches[b].state = 1;
+    last = b;
+    any = true;
+    for (std::size_t i = 0; i < net.nodes.size(); ++i) net.nodes[i].in_service = base.nodes[i].in_service;
+    auto report = loop.solve(net, settings);
+    if (report.code != RegimeCode::Converged) {
+      auto flat = settings;
+      flat.flat_start = true;
+      report = loop.solve(net, flat);
+    }
+    auto expected = base;
+    expected.branches[b].state = 1;
+    const auto reference = from_base.solve(expected, settings);
+    // Outages that do not converge may fail in another way from another start.
+    const bool converges = reference.code == RegimeCode::Converged;
+    EXPECT_EQ(report.code == RegimeCode::Converged, converges) << report.cause << " / " << reference.cause;
+    if (!converges) return false;
+    for (std::size_t i = 0; i < net.nodes.size(); ++i)
+      EXPECT_NEAR(net.nodes[i].voltage_kv / net.nodes[i].nominal_kv,
+                  expected.nodes[i].voltage_kv / expected.nodes[i].nominal_kv, 1e-3)
+          << "node " << net.nodes[i].number;
+    for (std::size_t k = 0; k < net.branches.size(); ++k)
+      EXPECT_NEAR(loop.branch_flows()[k].p_start, from_base.branch_flows()[k].p_start, 2.0) << "branch " << k;
+    return true;
+  }
+};
 
-  PowerFlow from_base;
-  from_base.use_kept_factorisation(false);
-  auto expected = base;
-  expected.branches[second].state = 1;
-  ASSERT_EQ(from_base.solve(expected, settings).code, RegimeCode::Converged);
-  for (std::size_t i = 0; i < net.nodes.size(); ++i)
-    ASSERT_NEAR(net.nodes[i].voltage_kv / net.nodes[i].nominal_kv,
-                expected.nodes[i].voltage_kv / expected.nodes[i].nominal_kv, 1e-3)
-        << "node " << net.nodes[i].number;
-  for (std::size_t k = 0; k < net.branches.size(); ++k)
-    ASSERT_NEAR(loop.branch_flows()[k].p_start, from_base.branch_flows()[k].p_start, 2.0) << "branch " << k;
+// Closing the last outage's line again across the angle its opening made, with the next line opened,
+// is a start far from any regime. On case2383wp the outage of 34-51 after that of 35-34 led Newton's
+// iteration from that start to another solution of the equations, with currents of several times the
+// lines' ratings.
+TEST(KeptFactorisation, OutageAfterAnotherFindsTheRegimeOfTheOutageFromTheBase) {
+  OutageLoop outages(converged("case2383wp"));
+  ASSERT_TRUE(outages.expect_outage_as_from_base(outages.branch(35, 34)));
+  ASSERT_TRUE(outages.expect_outage_as_from_base(outages.branch(34, 51)));
+}
+
+// Every generator's upper reactive limit 5 Mvar above its base output: outages drive generators to
+// their limits, and the next outage starts them held there. Carried from outage to outage, the held
+// limits used to add up to some thirty generators at their limits and voltages 0.15 p.u. below those of
+// the same outages from the base, where one to three reach theirs.
+TEST(KeptFactorisation, OutagesAfterOthersDoNotKeepTheGeneratorLimitsTheyReached) {
+  auto base = converged("case118");
+  for (auto& g : base.generators)
+    if (g.in_service) g.qmax_mvar = g.q_mvar + 5;
+  PowerFlow limited;
+  RegimeSettings settings;
+  settings.tolerance_mva = kTightToleranceMva;
+  ASSERT_EQ(limited.solve(base, settings).code, RegimeCode::Converged);
+  OutageLoop outages(base);
+  int converged_outages = 0;
+  for (std::size_t b = 0; b < base.branches.size(); ++b) {
+    SCOPED_TRACE(testing::Message() << "outage of branch " << b);
+    converged_outages += outages.expect_outage_as_from_base(b);
+    if (testing::Test::HasFailure()) return;
+  }
+  EXPECT_GT(converged_outages, 150);
+  EXPECT_GT(outages.loop.kept_factorisation_solves(), 0);
 }
 
 TEST(KeptFactorisation, OutageThatCannotBeCarriedGoesTheFullWay) {
