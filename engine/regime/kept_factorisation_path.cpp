@@ -133,14 +133,12 @@ KeptFactorisationPath::~KeptFactorisationPath() = default;
 
 KeptFactorisationPath::Relation KeptFactorisationPath::relate(const RegimeModel& model) {
   Relation relation;
-  // The rows of Y that can differ from the reference's: those that differed at the last relate and
-  // those the model has summed anew since, when it assembled Y once in between; else every row.
   const auto& buses = model.buses();
   const auto& supplied = model.supplied();
   if (!kept_ || model.structure_version() != structure_version_ || buses.size() != buses_.size()) return relation;
   const std::size_t n = buses.size();
   std::size_t cut = 0;
-  bool held = false;
+  std::vector<int> held;
   for (std::size_t i = 0; i < n; ++i) {
     if (supplied[i] != supplied_[i]) {
       if (supplied[i]) return relation;  // newly supplied: unknowns the reference lacks
@@ -149,14 +147,16 @@ KeptFactorisationPath::Relation KeptFactorisationPath::relate(const RegimeModel&
     }
     if (!supplied[i] || same_equations(buses[i], buses_[i])) continue;
     if (!held_where_reference_holds_set_point(buses[i], buses_[i])) return relation;
-    held = true;
+    held.push_back(static_cast<int>(i));
   }
-  if (held) {
-    relation.held_limits_only = true;
+  if (!held.empty()) {
+    relation.to_release = std::move(held);
     return relation;
   }
-  // Nothing above changed the tracking of rows, so that a model released from its held limits is
-  // related with it.
+  // The rows of Y that can differ from the reference's: those that differed at the last relate and
+  // those the model has summed anew since, when it assembled Y once in between; else every row. (The
+  // checks above leave this untouched, so that a model relates the same once its held limits are
+  // released.)
   const bool tracked = differing_known_ && model.assemblies() == related_assemblies_ + 1 && !model.rewrote_all_rows();
   differing_known_ = false;
   related_assemblies_ = model.assemblies();

@@ -64,8 +64,8 @@
 // (small). A generator node that the model's stored start holds at a reactive limit where the
 // reference's holds its set point is told apart: started at its set point instead, it relates (the
 // caller releases it), so that an outage loop's results do not carry the limits one outage reached
-// into the outages after it. A related calculation leaves the reference in place; any other that converges on the full
-// path becomes the reference.
+// into the outages after it. A related calculation leaves the reference in place; any other that
+// converges on the full path becomes the reference.
 
 #include "engine/regime/anderson_acceleration.h"
 #include "engine/regime/jacobian_blocks.h"
@@ -93,9 +93,9 @@ class KeptFactorisationPath {
   struct Relation {
     bool related = false;  // same structure and node equations, admittances changed among few nodes
     bool small = false;    // and few nodes cut off besides
-    // Not related only because generator nodes start held at a reactive limit where the reference's
-    // hold their set points (RegimeModel::release_held_limits).
-    bool held_limits_only = false;
+    // Not related only because these generator nodes start held at a reactive limit where the
+    // reference's hold their set points (RegimeModel::release_held_limits).
+    std::vector<int> to_release;
     bool applies() const { return related && small; }
   };
   Relation relate(const RegimeModel& model);

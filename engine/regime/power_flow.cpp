@@ -63,8 +63,8 @@ NrOutcome PowerFlow::iterate(const NrOptions& options, bool stored_start) {
   // A loop that restores only the branch states starts generators held at the limits the last outage
   // drove them to. Started at their set points, as the reference's are, the outage relates to the
   // reference, and its result does not depend on the outage calculated before it.
-  if (relation.held_limits_only && stored_start) {
-    model_.release_held_limits();
+  if (!relation.to_release.empty() && stored_start) {
+    model_.release_held_limits(relation.to_release);
     relation = kept_.relate(model_);
   }
   // A flat start lies far from the reference's solution, where the kept factors converge slowly.

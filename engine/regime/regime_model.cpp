@@ -323,12 +323,13 @@ void RegimeModel::set_start(const Network& network, StartMode start) {
   }
 }
 
-void RegimeModel::release_held_limits() {
-  for (const auto& [i, bus] : held_) {
-    buses_[i] = bus;
-    state_.vm[i] = bus.v_set;
-  }
-  held_.clear();
+void RegimeModel::release_held_limits(const std::vector<int>& nodes) {
+  std::erase_if(held_, [&](const HeldLimit& held) {
+    if (std::find(nodes.begin(), nodes.end(), held.node) == nodes.end()) return false;
+    buses_[held.node] = held.holding_set_point;
+    state_.vm[held.node] = held.holding_set_point.v_set;
+    return true;
+  });
 }
 
 }  // namespace velto::engine

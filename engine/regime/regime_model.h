@@ -69,14 +69,9 @@ class RegimeModel {
   const std::vector<BranchState>& connections() const { return connections_; }
   const std::vector<TwoPort>& closed_two_ports() const { return closed_; }
   const std::vector<BranchFlowConstants>& flow_constants() const { return flow_constants_; }
-  // Generator nodes the stored start holds at a reactive limit, each with its bus holding the set
-  // point; releasing them gives them those buses back and starts them at their set points.
-  struct HeldLimit {
-    int node = 0;
-    SolverBus holding_set_point;
-  };
-  const std::vector<HeldLimit>& held_limits() const { return held_; }
-  void release_held_limits();
+  // Of the generator nodes the stored start holds at a reactive limit, gives those listed back the
+  // buses that hold their set points, and starts them there.
+  void release_held_limits(const std::vector<int>& nodes);
   // Rows of Y the last build summed anew (all of them when rewrote_all_rows()), and a count of the
   // builds that assembled Y: a caller that saw every assembly knows which rows can differ.
   const std::vector<int>& rewritten_rows() const { return rewritten_rows_; }
@@ -99,6 +94,11 @@ class RegimeModel {
   int unsupplied_ = 0;
   std::vector<NodeGeneration> generation_;
   std::vector<int> generator_nodes_;
+  // The generator nodes the stored start holds at a reactive limit, with their buses before.
+  struct HeldLimit {
+    int node = 0;
+    SolverBus holding_set_point;
+  };
   std::vector<HeldLimit> held_;
   // The node numbers generator_nodes_ were looked up for, and the structure they index.
   std::vector<std::int64_t> generator_node_numbers_;
