@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "core/log/log.h"
 #include "core/text/number_text.h"
@@ -111,11 +110,33 @@ double NodeCurrentCalculator::get_sum_i_for_ny(const std::vector<NodeBranch>& br
   return sum;
 }
 
+bool NodeCurrentCalculator::logs_node_sums() const { return logger_->should_log(spdlog::level::info); }
+
+std::unordered_map<std::int64_t, double> NodeCurrentCalculator::sums_by_node(
+    const std::vector<NodeBranch>& branches) const {
+  // As get_sum_i_for_ny: a branch gives its start current to ip when its active power leaves ip, else
+  // its end current to iq; adding the zero it gives its other end would change no sum.
+  std::unordered_map<std::int64_t, double> sums;
+  for (const NodeBranch& branch : branches) {
+    if (branch.pl_ip >= 0) sums[branch.ip] += branch.i_start;
+    else if (branch.pl_ip < 0) sums[branch.iq] += branch.i_end;
+  }
+  return sums;
+}
+
 std::int64_t NodeCurrentCalculator::get_cluster_current(const std::vector<NodeBranch>& branches,
-                                                        const std::vector<std::int64_t>& cluster) const {
+                                                        const std::vector<std::int64_t>& cluster,
+                                                        const std::unordered_map<std::int64_t, double>* sums) const {
   const std::set<std::int64_t> members(cluster.begin(), cluster.end());
   double total = 0.0;
-  for (std::int64_t ny : cluster) total += get_sum_i_for_ny(branches, ny);
+  for (std::int64_t ny : cluster) {
+    if (!sums) {
+      total += get_sum_i_for_ny(branches, ny);
+      continue;
+    }
+    const auto found = sums->find(ny);
+    total += found == sums->end() ? 0.0 : found->second;
+  }
   double internal = 0.0;
   for (const NodeBranch& branch : branches) {
     if (branch.tip != 2 || !members.count(branch.ip) || !members.count(branch.iq)) continue;

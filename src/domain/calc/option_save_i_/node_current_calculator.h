@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace spdlog {
@@ -41,8 +42,15 @@ class NodeCurrentCalculator {
   // was met; only sets of more than one node.
   std::vector<std::vector<std::int64_t>> find_switch_clusters(const std::vector<NodeBranch>& branches) const;
   double get_sum_i_for_ny(const std::vector<NodeBranch>& branches, std::int64_t ny) const;
-  // The sum of the node currents less the internal switches, rounded half to even, not below 0.
-  std::int64_t get_cluster_current(const std::vector<NodeBranch>& branches, const std::vector<std::int64_t>& cluster) const;
+  // Whether get_sum_i_for_ny writes its table of contributions to the log.
+  bool logs_node_sums() const;
+  // get_sum_i_for_ny of every node at once, in one pass over the branches (each node's contributions
+  // added in the same order), without its log lines; a node without branches is missing.
+  std::unordered_map<std::int64_t, double> sums_by_node(const std::vector<NodeBranch>& branches) const;
+  // The sum of the node currents less the internal switches, rounded half to even, not below 0; the
+  // node sums taken from `sums` when given (sums_by_node of the same branches).
+  std::int64_t get_cluster_current(const std::vector<NodeBranch>& branches, const std::vector<std::int64_t>& cluster,
+                                   const std::unordered_map<std::int64_t, double>* sums = nullptr) const;
 
  private:
   std::vector<std::int64_t> nodes_;

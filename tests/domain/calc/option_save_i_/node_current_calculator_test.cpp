@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <string>
+#include <tuple>
 
 #include "core/log/log.h"
 #include "domain/calc/option_save_i_/node_result_builder.h"
@@ -87,18 +89,44 @@ TEST(NodeCurrents, EdgeCases) {
   }
 }
 
-// 200 controlled nodes in pairs joined by 300 switches, a line at each node: one situation's sums and
-// clusters, with the info and debug logs off.
-TEST(NodeCurrentsBenchmark, TwoHundredNodesAndThreeHundredSwitchesWithinOneMillisecond) {
+// 200 controlled nodes in pairs joined by 300 switches, a line at each node and lines between them
+// that carry power either way.
+struct SwitchedGrid {
   Nodes nodes;
   std::map<std::int64_t, std::string> names;
   std::vector<NodeBranch> branches;
-  for (std::int64_t n = 1; n <= 200; ++n) {
-    nodes.push_back(n);
-    names[n] = "Узел " + std::to_string(n);
-    branches.push_back(line(n, 1000 + n, 10.0 + static_cast<double>(n), 5));
+  SwitchedGrid() {
+    for (std::int64_t n = 1; n <= 200; ++n) {
+      nodes.push_back(n);
+      names[n] = "Узел " + std::to_string(n);
+      branches.push_back(line(n, 1000 + n, 10.0 + static_cast<double>(n), 5));
+      const double current = 0.1 * static_cast<double>(n);
+      branches.push_back({n, 1 + n % 200, 0, current, current + 0.05, n % 3 == 0 ? -1.0 : 2.0, 0});
+    }
+    for (std::int64_t s = 0; s < 300; ++s) branches.push_back(breaker(1 + (s % 200), 1 + ((s * 7 + 1) % 200), 1.0));
   }
-  for (std::int64_t s = 0; s < 300; ++s) branches.push_back(breaker(1 + (s % 200), 1 + ((s * 7 + 1) % 200), 1.0));
+  Rows rows(spdlog::level::level_enum level) const {
+    auto logger = log::get(std::string("velto.test.node_currents_") + std::to_string(static_cast<int>(level)));
+    logger->set_level(level);
+    NodeCurrentCalculator calculator(nodes, names, "ib", "ie", logger);
+    NodeResultBuilder builder(nodes, names, "Контролируемые элементы", "I_макс_узла,А", calculator);
+    return builder.collect_nodes_data(branches, calculator.find_switch_clusters(branches));
+  }
+};
+
+// Without the log of each node's contributions the node sums come from one pass over the branches:
+// the same rows, to the bit.
+TEST(NodeCurrents, TheSameRowsWithAndWithoutTheLogOfContributions) {
+  const SwitchedGrid grid;
+  const Rows logged = grid.rows(spdlog::level::info);
+  ASSERT_GT(logged.size(), 200u);
+  EXPECT_EQ(grid.rows(spdlog::level::warn), logged);
+}
+
+// One situation's sums and clusters of that grid, with the info and debug logs off.
+TEST(NodeCurrentsBenchmark, TwoHundredNodesAndThreeHundredSwitchesWithinOneMillisecond) {
+  const SwitchedGrid grid;
+  const auto& [nodes, names, branches] = std::tie(grid.nodes, grid.names, grid.branches);
   auto quiet = log::get("velto.test.node_currents_quiet");
   quiet->set_level(spdlog::level::warn);
   NodeCurrentCalculator calculator(nodes, names, "ib", "ie", quiet);
