@@ -114,8 +114,9 @@ bool NodeCurrentCalculator::logs_node_sums() const { return logger_->should_log(
 
 std::unordered_map<std::int64_t, double> NodeCurrentCalculator::sums_by_node(
     const std::vector<NodeBranch>& branches) const {
-  // As get_sum_i_for_ny: a branch gives its start current to ip when its active power leaves ip, else
-  // its end current to iq; adding the zero it gives its other end would change no sum.
+  // As get_sum_i_for_ny: a branch gives its start current to ip when its active power leaves ip, its
+  // end current to iq when the power flows the other way (a power that is no number gives nothing);
+  // adding the zero it gives its other end would change no sum.
   std::unordered_map<std::int64_t, double> sums;
   for (const NodeBranch& branch : branches) {
     if (branch.pl_ip >= 0) sums[branch.ip] += branch.i_start;

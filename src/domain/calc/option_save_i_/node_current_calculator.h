@@ -45,7 +45,7 @@ class NodeCurrentCalculator {
   // Whether get_sum_i_for_ny writes its table of contributions to the log.
   bool logs_node_sums() const;
   // get_sum_i_for_ny of every node at once, in one pass over the branches (each node's contributions
-  // added in the same order), without its log lines; a node without branches is missing.
+  // added in the same order), without its log lines; a node that no branch gives a current is missing.
   std::unordered_map<std::int64_t, double> sums_by_node(const std::vector<NodeBranch>& branches) const;
   // The sum of the node currents less the internal switches, rounded half to even, not below 0; the
   // node sums taken from `sums` when given (sums_by_node of the same branches).
