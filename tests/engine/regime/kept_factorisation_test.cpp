@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace velto::engine {
@@ -160,8 +161,7 @@ struct OutageLoop {
   PowerFlow loop;
   PowerFlow from_base;
   RegimeSettings settings;
-  std::size_t last = 0;
-  bool any = false;
+  std::optional<std::size_t> last;  // the branch of the last outage
 
   explicit OutageLoop(const Network& solved_base) : base(solved_base), net(solved_base) {
     settings.tolerance_mva = 1.0;
@@ -176,10 +176,9 @@ struct OutageLoop {
   }
   // Opens branch b after the last outage; false when the outage does not converge from the base either.
   bool expect_outage_as_from_base(std::size_t b) {
-    if (any) net.branches[last].state = base.branches[last].state;
+    if (last) net.branches[*last].state = base.branches[*last].state;
     net.branches[b].state = 1;
     last = b;
-    any = true;
     for (std::size_t i = 0; i < net.nodes.size(); ++i) net.nodes[i].in_service = base.nodes[i].in_service;
     auto report = loop.solve(net, settings);
     if (report.code != RegimeCode::Converged) {

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <limits>
 #include <string>
-#include <tuple>
 
 #include "core/log/log.h"
 #include "domain/calc/option_save_i_/node_result_builder.h"
@@ -126,17 +125,16 @@ TEST(NodeCurrents, TheSameRowsWithAndWithoutTheLogOfContributions) {
 // One situation's sums and clusters of that grid, with the info and debug logs off.
 TEST(NodeCurrentsBenchmark, TwoHundredNodesAndThreeHundredSwitchesWithinOneMillisecond) {
   const SwitchedGrid grid;
-  const auto& [nodes, names, branches] = std::tie(grid.nodes, grid.names, grid.branches);
   auto quiet = log::get("velto.test.node_currents_quiet");
   quiet->set_level(spdlog::level::warn);
-  NodeCurrentCalculator calculator(nodes, names, "ib", "ie", quiet);
-  NodeResultBuilder builder(nodes, names, "Контролируемые элементы", "I_макс_узла,А", calculator);
+  NodeCurrentCalculator calculator(grid.nodes, grid.names, "ib", "ie", quiet);
+  NodeResultBuilder builder(grid.nodes, grid.names, "Контролируемые элементы", "I_макс_узла,А", calculator);
   Rows rows;
   // The fastest of the repeats: a machine busy with the rest of the suite stretches the others.
   double ms = std::numeric_limits<double>::infinity();
   for (int i = 0; i < 20; ++i) {
     const auto start = std::chrono::steady_clock::now();
-    rows = builder.collect_nodes_data(branches, calculator.find_switch_clusters(branches));
+    rows = builder.collect_nodes_data(grid.branches, calculator.find_switch_clusters(grid.branches));
     ms = std::min(ms, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
   EXPECT_GT(rows.size(), 200u);
