@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <utility>
 
 namespace velto::engine {
 
@@ -27,7 +28,9 @@ Complex current_of(const BranchFaultCurrents& branch, int which) {
 }  // namespace
 
 struct BranchCurrentColumns::Snapshot {
-  std::vector<BranchFaultCurrents> branches;
+  FaultResult fault;
+  bool computed = false;
+  std::vector<BranchFaultCurrents> branches;  // of `fault`, once a column is read
   struct Polar {
     bool done = false;
     std::vector<double> magnitude, angle_deg;
@@ -35,12 +38,17 @@ struct BranchCurrentColumns::Snapshot {
   std::array<Polar, kCurrents> polar;
 
   void reset() {
+    computed = false;
     for (auto& p : polar) p.done = false;
   }
 
   const Polar& polar_of(int which) {
     auto& p = polar[static_cast<std::size_t>(which)];
     if (p.done) return p;
+    if (!computed) {
+      branches = branch_currents(fault);
+      computed = true;
+    }
     const std::size_t n = branches.size();
     p.magnitude.resize(n);
     p.angle_deg.resize(n);
@@ -79,9 +87,9 @@ void BranchCurrentColumns::write(Table& vetv, FaultResult* result) {
   const std::shared_ptr<Snapshot> snapshot = *free;
   snapshot->reset();
   if (result)
-    snapshot->branches.swap(result->branches);
+    std::swap(snapshot->fault, *result);
   else
-    snapshot->branches.clear();
+    snapshot->fault = FaultResult{};
 
   static const char* const kNames[] = {"a", "1", "2", "0"};
   for (int which = 0; which < kCurrents; ++which) {

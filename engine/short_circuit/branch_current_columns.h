@@ -1,9 +1,9 @@
 #pragma once
 // The branch currents of a fault in vetv: magnitude and angle of phase A and of the three sequences
-// at both ends (ia_ip, dia_ip, i1_ip, … di0_iq). The polar forms (an atan2 for every angle) are
-// computed only for the columns a caller reads, once per current for its magnitude and angle
-// together, and a current equal to its twin already converted (Ia = I1 of a three-phase fault, I2 =
-// I1 of a one-phase one) takes its polar form.
+// at both ends (ia_ip, dia_ip, i1_ip, … di0_iq). The currents are computed when the first of these
+// columns is read, and the polar forms (an atan2 for every angle) only for the columns a caller
+// reads, once per current for its magnitude and angle together; a current equal to its twin already
+// converted (Ia = I1 of a three-phase fault, I2 = I1 of a one-phase one) takes its polar form.
 
 #include "engine/short_circuit/fault_solver.h"
 #include "engine/store/table.h"
@@ -18,7 +18,7 @@ class BranchCurrentColumns {
   BranchCurrentColumns();
   ~BranchCurrentColumns();
 
-  // Writes the currents of `result` (taking them over; it keeps a spent buffer), or zeros when null.
+  // Writes the currents of `result` (taking it over; it keeps a spent one), or zeros when null.
   void write(Table& vetv, FaultResult* result);
 
   struct Snapshot;

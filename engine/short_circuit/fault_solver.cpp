@@ -64,6 +64,7 @@ Outcome ShortCircuitSolver::prepare(const ShortCircuitInputs& inputs) {
       return Outcome::failure(factorisation_failure(matrix, status, structure_.node_number(network->singular_node())));
     }
   }
+  basis_ = make_basis();
   prepared_ = inputs;
   ready_ = true;
   return Outcome::success();
@@ -99,41 +100,63 @@ bool ShortCircuitSolver::solve(int f, FaultKind kind, FaultResult& result) {
   }
   const double ka = kiloamperes_per_unit(base);
   result.fault = {pu.i1 * ka, pu.i2 * ka, pu.i0 * ka};
-  branch_currents(result, pu);
+  result.fault_pu = pu;
+  result.basis = basis_;
+  if (pu.i1 != Complex() || pu.i2 != Complex()) result.z1_column.assign(z1_.begin(), z1_.end());
+  else result.z1_column.clear();
+  if (pu.i0 != Complex()) result.z0_column.assign(z0_.begin(), z0_.end());
+  else result.z0_column.clear();
   return true;
 }
 
-void ShortCircuitSolver::branch_currents(FaultResult& result, const SequenceCurrents& at_fault) const {
+std::shared_ptr<const FaultBranchBasis> ShortCircuitSolver::make_basis() const {
+  auto basis = std::make_shared<FaultBranchBasis>();
   const auto& slots = structure_.branches();
-  result.branches.assign(slots.size(), {});
-  const bool positive = at_fault.i1 != Complex() || at_fault.i2 != Complex();
-  const bool zero = at_fault.i0 != Complex();
-  if (!positive && !zero) return;
+  basis->branches.resize(slots.size());
   for (std::size_t b = 0; b < slots.size(); ++b) {
-    const auto& s = slots[b];
-    auto& out = result.branches[b];
-    const double ka_from = kiloamperes_per_unit(base_kv_[s.from]);
-    const double ka_to = kiloamperes_per_unit(base_kv_[s.to]);
+    auto& out = basis->branches[b];
+    out.from = slots[b].from;
+    out.to = slots[b].to;
+    out.ka_from = kiloamperes_per_unit(base_kv_[static_cast<std::size_t>(out.from)]);
+    out.ka_to = kiloamperes_per_unit(base_kv_[static_cast<std::size_t>(out.to)]);
+    out.positive = positive_.two_port(b);
+    out.zero = zero_.two_port(b);
+  }
+  return basis;
+}
+
+std::vector<BranchFaultCurrents> branch_currents(const FaultResult& result) {
+  std::vector<BranchFaultCurrents> currents;
+  if (!result.basis) return currents;
+  const auto& branches = result.basis->branches;
+  currents.assign(branches.size(), {});
+  const SequenceCurrents& at_fault = result.fault_pu;
+  const bool positive = !result.z1_column.empty() && (at_fault.i1 != Complex() || at_fault.i2 != Complex());
+  const bool zero = !result.z0_column.empty() && at_fault.i0 != Complex();
+  if (!positive && !zero) return currents;
+  for (std::size_t b = 0; b < branches.size(); ++b) {
+    const auto& s = branches[b];
+    auto& out = currents[b];
     // ΔV = −z·I for each sequence; the two-port gives the end currents.
     auto ends = [&](const TwoPort& t, const std::vector<Complex>& z, Complex i, Complex& start, Complex& end) {
-      const Complex dv_from = -z[s.from] * i;
-      const Complex dv_to = -z[s.to] * i;
-      start = (t.ff * dv_from + t.ft * dv_to) * ka_from;
-      end = -(t.tf * dv_from + t.tt * dv_to) * ka_to;
+      const Complex dv_from = -z[static_cast<std::size_t>(s.from)] * i;
+      const Complex dv_to = -z[static_cast<std::size_t>(s.to)] * i;
+      start = (t.ff * dv_from + t.ft * dv_to) * s.ka_from;
+      end = -(t.tf * dv_from + t.tt * dv_to) * s.ka_to;
     };
     if (positive) {
-      const TwoPort& t1 = positive_.two_port(b);
-      ends(t1, z1_, at_fault.i1, out.start.i1, out.end.i1);
+      ends(s.positive, result.z1_column, at_fault.i1, out.start.i1, out.end.i1);
       // Z2 = Z1: the negative sequence repeats the positive one when its fault current does.
       if (at_fault.i2 == at_fault.i1) {
         out.start.i2 = out.start.i1;
         out.end.i2 = out.end.i1;
       } else if (at_fault.i2 != Complex()) {
-        ends(t1, z1_, at_fault.i2, out.start.i2, out.end.i2);
+        ends(s.positive, result.z1_column, at_fault.i2, out.start.i2, out.end.i2);
       }
     }
-    if (zero) ends(zero_.two_port(b), z0_, at_fault.i0, out.start.i0, out.end.i0);
+    if (zero) ends(s.zero, result.z0_column, at_fault.i0, out.start.i0, out.end.i0);
   }
+  return currents;
 }
 
 }  // namespace velto::engine

@@ -19,6 +19,7 @@
 #include "engine/short_circuit/sequence_network.h"
 #include "engine/short_circuit/short_circuit_inputs.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,11 +42,30 @@ struct BranchFaultCurrents {
   SequenceCurrents end;    // at iq, in the ip→iq direction
 };
 
+// What the branch currents of the faults on one prepared network are computed from: each branch's
+// end nodes, their kA per unit and its two-ports in both sequences. Shared, never changed, so that a
+// fault's currents can be computed after the network was prepared anew.
+struct FaultBranchBasis {
+  struct Branch {
+    int from = -1, to = -1;
+    double ka_from = 0, ka_to = 0;
+    TwoPort positive, zero;
+  };
+  std::vector<Branch> branches;
+};
+
 struct FaultResult {
   Complex z1_ohm, z2_ohm, z0_ohm;  // Thevenin impedances seen from the fault node
   SequenceCurrents fault;          // at the fault, kA
-  std::vector<BranchFaultCurrents> branches;
+  // What its branch currents come from; they are computed only when asked for (branch_currents),
+  // most callers read none. The Z columns are kept only for a sequence that carries current.
+  SequenceCurrents fault_pu;
+  std::vector<Complex> z1_column, z0_column;
+  std::shared_ptr<const FaultBranchBasis> basis;
 };
+
+// The currents of every branch at both ends (ΔV = −z·I per sequence through the two-ports).
+std::vector<BranchFaultCurrents> branch_currents(const FaultResult& result);
 
 class ShortCircuitSolver {
  public:
@@ -68,7 +88,7 @@ class ShortCircuitSolver {
 
  private:
   Outcome check_values(const ShortCircuitInputs& inputs) const;
-  void branch_currents(FaultResult& result, const SequenceCurrents& at_fault) const;
+  std::shared_ptr<const FaultBranchBasis> make_basis() const;
 
   NetworkStructure structure_;
   ShortCircuitInputs prepared_;
@@ -77,6 +97,7 @@ class ShortCircuitSolver {
   SequenceNetwork zero_{Sequence::Zero};
   std::vector<double> base_kv_;
   std::vector<char> in_service_;
+  std::shared_ptr<const FaultBranchBasis> basis_;
   // The last solved columns of Z and their nodes (-1: none), kept while the factorisations hold, so
   // that the tasks of one node (shunt, one-phase, three-phase) solve each column once.
   std::vector<Complex> z1_, z0_;

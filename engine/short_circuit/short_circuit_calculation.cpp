@@ -5,6 +5,7 @@
 #include "engine/short_circuit/branch_current_columns.h"
 #include "engine/short_circuit/fault_solver.h"
 #include "engine/short_circuit/short_circuit_inputs.h"
+#include "engine/store/table_stamps.h"
 #include "engine/workspace/calculation_hooks.h"
 #include "engine/workspace/workspace.h"
 
@@ -12,6 +13,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <string_view>
 
 namespace velto::engine {
 
@@ -27,9 +30,15 @@ struct Polar {
   double angle_deg = 0;
 };
 
+// The tables the inputs are read from.
+constexpr std::string_view kInputTables[] = {"node", "vetv", "Generator"};
+
 struct ShortCircuitState {
   ShortCircuitInputs inputs;
   ShortCircuitSolver solver;
+  // The input tables as the last call that prepared the solver left them (its own results
+  // written): while they stay so, the prepared network is theirs and is not read again.
+  std::optional<TableStamps> unchanged;
   FaultResult fault;  // of the last row of Type 2 or 4
   FaultResult shunt;  // of the last row of Type 0
   BranchCurrentColumns branch_currents;
@@ -86,6 +95,8 @@ void write_source_voltages(Table& node, const Network& network) {
 }
 
 bool prepare(Workspace& workspace, ShortCircuitState& state) {
+  if (state.unchanged && *state.unchanged == TableStamps(workspace.store(), kInputTables)) return true;
+  state.unchanged.reset();
   read_short_circuit_inputs(workspace.store(), state.inputs);
   const auto prepared = state.solver.prepare(state.inputs);
   if (!prepared) VLOG_WARN(short_circuit_calculation_logger(), "Расчёт токов КЗ невозможен: {}", prepared.cause());
@@ -145,8 +156,9 @@ std::vector<double> calculate_short_circuits(Workspace& workspace, const Nonsymm
   if (args.param != "i" && args.param != "a")
     return {fail(kShortCircuitUnknownParam, fmt::format("nonsymm_shunt: неизвестный параметр \"{}\"", args.param))};
   if (!prepare(workspace, state)) return {kShortCircuitNotCalculable};
-  if (args.param == "i") return {kShortCircuitSuccess};
-  return {calculate_tasks(workspace, state)};
+  const double answer = args.param == "i" ? kShortCircuitSuccess : calculate_tasks(workspace, state);
+  state.unchanged.emplace(workspace.store(), kInputTables);
+  return {answer};
 }
 
 long short_circuit_factorisations(Workspace& workspace) {

@@ -1,6 +1,7 @@
 #include "engine/store/column.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/store/cell_convert.h"
 
@@ -24,7 +25,11 @@ void insert_copy_of(std::vector<T>& values, std::size_t from, std::size_t at) {
   values.insert(values.begin() + static_cast<std::ptrdiff_t>(at), std::move(copy));
 }
 
+std::atomic<std::uint64_t> last_stamp{0};
+
 }  // namespace
+
+std::uint64_t Column::new_stamp() { return last_stamp.fetch_add(1, std::memory_order_relaxed) + 1; }
 
 Column::Column(std::uint64_t id, ColumnDef def, std::size_t rows)
     : id_(id), def_(std::move(def)), storage_(storage_of(def_.type)) {
@@ -62,6 +67,7 @@ double Column::number(std::size_t row) const {
 
 void Column::set(std::size_t row, const Value& value) {
   settle();
+  touch();
   switch (storage_) {
     case Storage::Int: ints_[row] = to_int_cell(value, default_int()); return;
     case Storage::Real: reals_[row] = to_real_cell(value, default_real()); return;
@@ -89,6 +95,7 @@ std::string Column::default_text() const { return to_text_cell(def_.default_valu
 
 void Column::resize(std::size_t rows) {
   settle();
+  touch();
   switch (storage_) {
     case Storage::Int: ints_.resize(rows, default_int()); return;
     case Storage::Real: reals_.resize(rows, default_real()); return;
@@ -98,6 +105,7 @@ void Column::resize(std::size_t rows) {
 
 void Column::erase_flagged(const std::vector<char>& erase) {
   settle();
+  touch();
   switch (storage_) {
     case Storage::Int: erase_flags(ints_, erase); return;
     case Storage::Real: erase_flags(reals_, erase); return;
@@ -107,6 +115,7 @@ void Column::erase_flagged(const std::vector<char>& erase) {
 
 void Column::insert_copy(std::size_t from, std::size_t at) {
   settle();
+  touch();
   switch (storage_) {
     case Storage::Int: insert_copy_of(ints_, from, at); return;
     case Storage::Real: insert_copy_of(reals_, from, at); return;
@@ -116,6 +125,7 @@ void Column::insert_copy(std::size_t from, std::size_t at) {
 
 void Column::copy_cell_from(const Column& other, std::size_t from, std::size_t to) {
   settle();
+  touch();
   other.settle();
   switch (storage_) {
     case Storage::Int: ints_[to] = other.ints_[from]; return;
@@ -126,6 +136,7 @@ void Column::copy_cell_from(const Column& other, std::size_t from, std::size_t t
 
 void Column::change_type(ColumnType type) {
   settle();
+  touch();
   const Storage target = storage_of(type);
   if (target == storage_) {
     def_.type = type;
@@ -142,6 +153,7 @@ void Column::change_type(ColumnType type) {
 
 void Column::take_values(Column&& other) {
   other.settle();
+  touch();
   deferred_ = nullptr;
   ints_ = std::move(other.ints_);
   reals_ = std::move(other.reals_);
@@ -150,6 +162,7 @@ void Column::take_values(Column&& other) {
 
 void Column::defer_reals(DeferredReals fill) {
   if (storage_ != Storage::Real) return;
+  touch();
   deferred_ = std::move(fill);
 }
 

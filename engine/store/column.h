@@ -17,17 +17,29 @@ class Column {
 
   std::uint64_t id() const { return id_; }
   const ColumnDef& def() const { return def_; }
-  ColumnDef& def() { return def_; }
+  ColumnDef& def() {
+    touch();
+    return def_;
+  }
   const std::string& name() const { return def_.name; }
   ColumnType type() const { return def_.type; }
   Storage storage() const { return storage_; }
   bool is_formula() const { return !def_.formula.empty(); }
   std::size_t size() const;
 
-  std::vector<std::int64_t>& ints() { return ints_; }
+  // The column's state of change: every writable access takes a stamp never given before (to any
+  // column), and a copy keeps it, so two columns of one id with one stamp hold the same values. A
+  // calculation compares stamps to keep what it read of its tables.
+  std::uint64_t stamp() const { return stamp_; }
+
+  std::vector<std::int64_t>& ints() {
+    touch();
+    return ints_;
+  }
   const std::vector<std::int64_t>& ints() const { return ints_; }
   std::vector<double>& reals() {
     settle();
+    touch();
     return reals_;
   }
   const std::vector<double>& reals() const {
@@ -43,9 +55,13 @@ class Column {
   // The values of a real column for writing every row anew (drops a deferred fill unrun).
   std::vector<double>& reals_to_overwrite() {
     deferred_ = nullptr;
+    touch();
     return reals_;
   }
-  std::vector<std::string>& texts() { return texts_; }
+  std::vector<std::string>& texts() {
+    touch();
+    return texts_;
+  }
   const std::vector<std::string>& texts() const { return texts_; }
 
   // Stored value (formula columns keep whatever was stored; the evaluator computes them).
@@ -69,14 +85,20 @@ class Column {
   void copy_cell_from(const Column& other, std::size_t from, std::size_t to);
   // Changes the type, converting every cell; throws CellConversionError and then keeps the old type.
   void change_type(ColumnType type);
-  void rename(std::string name) { def_.name = std::move(name); }
+  void rename(std::string name) {
+    touch();
+    def_.name = std::move(name);
+  }
   // Replaces the values by those of a column of the same storage and size.
   void take_values(Column&& other);
 
  private:
   std::uint64_t id_;
+  std::uint64_t stamp_ = new_stamp();
   ColumnDef def_;
   Storage storage_;
+  void touch() { stamp_ = new_stamp(); }
+  static std::uint64_t new_stamp();
   void settle() const {
     if (deferred_) run_deferred();
   }

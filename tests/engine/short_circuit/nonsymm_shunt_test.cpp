@@ -13,6 +13,8 @@
 
 #include <cmath>
 #include <complex>
+#include <functional>
+#include <memory>
 #include <numbers>
 
 namespace velto::engine {
@@ -243,6 +245,56 @@ TEST(NonsymmShunt, FourNodesMatchTheDenseSequenceNetworks) {
   set_task(*ws, 4, 4);
   ASSERT_GT(first(ws->nonsymm_shunt(args("a"))), 0);
   EXPECT_GT(short_circuit_factorisations(*ws), factorised);
+}
+
+// A fault reads the network again only when something wrote its tables since the last fault; every
+// way of writing them must count. Each change applied between two faults must give the results of
+// the same change made before the first fault.
+TEST(NonsymmShunt, ChangesBetweenFaultsAreTaken) {
+  using Change = std::function<void(Workspace&)>;
+  struct Case {
+    const char* what;
+    Change change;
+  };
+  std::shared_ptr<IColumn> held_sta;
+  const Case cases[] = {
+      {"a generator's reactance by cell", [](Workspace& ws) {
+         ws.tables().item("Generator")->cols()->item("x")->set_z(0, Value{90.0});
+       }},
+      {"a zero-sequence reactance by formula", [](Workspace& ws) {
+         ws.tables().item("vetv")->cols()->item("x0")->calc(Value{std::string("x0*3")});
+       }},
+      {"a node's earthing by its numbers", [](Workspace& ws) {
+         ws.table("node").set_numbers("bsh0", std::vector<double>{0, 1e6 / 10, 0, 0});
+       }},
+      {"a branch off through a column handle taken before the first fault", [&](Workspace& ws) {
+         (held_sta ? held_sta : ws.tables().item("vetv")->cols()->item("sta"))->set_z(0, Value{std::int64_t{1}});
+       }},
+      {"a row fewer", [](Workspace& ws) { ws.tables().item("vetv")->set_size(3); }},
+      {"a column added", [](Workspace& ws) { ws.tables().item("vetv")->cols()->add("extra", ColumnType::Real); }},
+  };
+  auto fault = [](Workspace& ws) {
+    set_task(ws, 2, 2);
+    EXPECT_GT(first(ws.nonsymm_shunt(args("a"))), 0);
+    std::vector<double> out;
+    for (const char* column : {"r1", "x1", "r0", "x0", "i1", "i0"}) out.push_back(cell(ws, "nonsym", column, 0));
+    for (const char* column : {"ia_ip", "i0_iq"}) out.push_back(cell(ws, "vetv", column, 2));
+    return out;
+  };
+  for (const auto& c : cases) {
+    auto changed_first = velto::test::short_circuit_workspace_of(four_nodes());
+    c.change(*changed_first);
+    const auto expected = fault(*changed_first);
+
+    auto ws = velto::test::short_circuit_workspace_of(four_nodes());
+    held_sta = ws->tables().item("vetv")->cols()->item("sta");
+    const auto before = fault(*ws);
+    c.change(*ws);
+    const auto after = fault(*ws);
+    held_sta.reset();
+    EXPECT_EQ(after, expected) << c.what;
+    if (std::string(c.what) != "a column added") EXPECT_NE(after, before) << c.what << ": the change must matter";
+  }
 }
 
 TEST(NonsymmShunt, EmptyTaskTableFillsTheSourceVoltages) {
