@@ -29,7 +29,17 @@ std::atomic<std::uint64_t> last_stamp{0};
 
 }  // namespace
 
-std::uint64_t Column::new_stamp() { return last_stamp.fetch_add(1, std::memory_order_relaxed) + 1; }
+// Stamps are handed to each thread in blocks, so that a write costs no atomic operation.
+std::uint64_t Column::new_stamp() {
+  constexpr std::uint64_t kBlock = 4096;
+  thread_local std::uint64_t next = 0;
+  thread_local std::uint64_t end = 0;
+  if (next == end) {
+    next = last_stamp.fetch_add(kBlock, std::memory_order_relaxed) + 1;
+    end = next + kBlock;
+  }
+  return next++;
+}
 
 Column::Column(std::uint64_t id, ColumnDef def, std::size_t rows)
     : id_(id), def_(std::move(def)), storage_(storage_of(def_.type)) {
