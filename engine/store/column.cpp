@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #include "engine/store/cell_convert.h"
 
@@ -142,6 +143,17 @@ void Column::copy_cell_from(const Column& other, std::size_t from, std::size_t t
     case Storage::Real: reals_[to] = other.reals_[from]; return;
     case Storage::Text: texts_[to] = other.texts_[from]; return;
   }
+}
+
+bool Column::same_cell(std::size_t row, const Column& other, std::size_t from) const {
+  settle();
+  other.settle();
+  switch (storage_) {
+    case Storage::Int: return ints_[row] == other.ints_[from];
+    case Storage::Real: return std::memcmp(&reals_[row], &other.reals_[from], sizeof(double)) == 0;
+    case Storage::Text: return texts_[row] == other.texts_[from];
+  }
+  return false;
 }
 
 void Column::change_type(ColumnType type) {

@@ -83,6 +83,8 @@ class Column {
   void insert_copy(std::size_t from, std::size_t at);
   // Moves the cells of row `from` of `other` (same storage) into row `to`.
   void copy_cell_from(const Column& other, std::size_t from, std::size_t to);
+  // Whether row `row` holds the very cell of row `from` of `other` (same storage; reals bit for bit).
+  bool same_cell(std::size_t row, const Column& other, std::size_t from) const;
   // Changes the type, converting every cell; throws CellConversionError and then keeps the old type.
   void change_type(ColumnType type);
   void rename(std::string name) {

@@ -37,7 +37,8 @@ std::string row_key(const Table& table, const std::vector<int>& columns, std::si
 
 KeyIndex::KeyIndex(const Table& table, const std::vector<int>& columns) {
   rows_.reserve(table.rows());
-  for (std::size_t r = 0; r < table.rows(); ++r) rows_.emplace(row_key(table, columns, r), r);
+  for (std::size_t r = 0; r < table.rows(); ++r)
+    if (!rows_.emplace(row_key(table, columns, r), r).second) unique_ = false;
 }
 
 std::optional<std::size_t> KeyIndex::find(const std::string& key) const {
@@ -46,6 +47,8 @@ std::optional<std::size_t> KeyIndex::find(const std::string& key) const {
   return it->second;
 }
 
-void KeyIndex::add(std::string key, std::size_t row) { rows_.emplace(std::move(key), row); }
+void KeyIndex::add(std::string key, std::size_t row) {
+  if (!rows_.emplace(std::move(key), row).second) unique_ = false;
+}
 
 }  // namespace velto::engine

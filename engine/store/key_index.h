@@ -25,9 +25,12 @@ class KeyIndex {
   std::optional<std::size_t> find(const std::string& key) const;
   // Records a row unless the key is known already.
   void add(std::string key, std::size_t row);
+  // Whether no two indexed rows share a key: then a row whose key cells equal those of a row is it.
+  bool unique() const { return unique_; }
 
  private:
   std::unordered_map<std::string, std::size_t> rows_;
+  bool unique_ = true;
 };
 
 // The encoded key of a row over the given columns.

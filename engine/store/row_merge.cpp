@@ -1,6 +1,10 @@
 #include "engine/store/row_merge.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -30,6 +34,92 @@ std::vector<int> key_positions(const Table& table, const IncomingRows& in) {
     positions.push_back(column < 0 || it == in.targets.end() ? -1 : static_cast<int>(it - in.targets.begin()));
   }
   return positions;
+}
+
+// The key indexes of the tables updated last, by the stamps of their key columns: restoring a
+// model's states updates the same tables by key again and again, their keys unchanged.
+class KeyIndexCache {
+ public:
+  static std::vector<std::uint64_t> stamps_of(const Table& table, const std::vector<int>& key_columns) {
+    std::vector<std::uint64_t> stamps{table.rows()};
+    for (const int c : key_columns) {
+      stamps.push_back(table.column(c).id());
+      stamps.push_back(table.column(c).stamp());
+    }
+    return stamps;
+  }
+  std::shared_ptr<const KeyIndex> find(const std::vector<std::uint64_t>& stamps) const {
+    for (const auto& entry : entries_)
+      if (entry.index && entry.stamps == stamps) return entry.index;
+    return nullptr;
+  }
+  void keep(std::vector<std::uint64_t> stamps, std::shared_ptr<const KeyIndex> index) {
+    for (auto& entry : entries_)
+      if (entry.index == index) entry.index = nullptr;
+    auto& entry = entries_[next_++ % entries_.size()];
+    entry.stamps = std::move(stamps);
+    entry.index = std::move(index);
+  }
+
+ private:
+  struct Entry {
+    std::vector<std::uint64_t> stamps;
+    std::shared_ptr<const KeyIndex> index;
+  };
+  std::array<Entry, 4> entries_;
+  std::size_t next_ = 0;
+};
+
+// Whether incoming row `r` has the key of table row `row`, compared as KeyIndex compares keys
+// (numbers as reals, -0 as 0; a NaN matches nothing here and is left to the index).
+bool same_key(const Table& table, const std::vector<int>& key_columns, std::size_t row, const IncomingRows& in,
+              const std::vector<int>& positions, std::size_t r) {
+  for (std::size_t k = 0; k < key_columns.size(); ++k) {
+    const Column& mine = table.column(key_columns[k]);
+    const Column& theirs = in.values[static_cast<std::size_t>(positions[k])];
+    switch (mine.storage()) {
+      case Storage::Int:
+        if (mine.ints()[row] != theirs.ints()[r]) return false;
+        break;
+      case Storage::Real:
+        if (!(mine.reals()[row] == theirs.reals()[r])) return false;
+        break;
+      case Storage::Text:
+        if (mine.texts()[row] != theirs.texts()[r]) return false;
+        break;
+    }
+  }
+  return true;
+}
+
+// Update: rows by key; a cell already holding the incoming value is left unwritten, so that its
+// column keeps its stamp. A table whose keys are unique and whose rows come in its own order (a
+// restore of saved rows) is matched row by row, without a key string per row.
+long update_rows(Table& table, const IncomingRows& in, const std::vector<int>& key_columns,
+                 const std::vector<int>& positions) {
+  thread_local KeyIndexCache cache;
+  auto index = cache.find(KeyIndexCache::stamps_of(table, key_columns));
+  if (!index) index = std::make_shared<const KeyIndex>(table, key_columns);
+  long written = 0;
+  for (std::size_t r = 0; r < in.rows; ++r) {
+    std::optional<std::size_t> existing;
+    if (index->unique() && r < table.rows() && same_key(table, key_columns, r, in, positions, r)) {
+      existing = r;
+    } else {
+      std::string key;
+      for (const int p : positions) append_key_cell(key, in.values[static_cast<std::size_t>(p)], r);
+      existing = index->find(key);
+    }
+    if (!existing) continue;
+    for (std::size_t j = 0; j < in.targets.size(); ++j) {
+      Column& column = table.column(in.targets[j]);
+      if (!column.same_cell(*existing, in.values[j], r)) column.copy_cell_from(in.values[j], r, *existing);
+    }
+    ++written;
+  }
+  // Key cells written are equal as keys (-0 over 0 at most), so the index still holds.
+  cache.keep(KeyIndexCache::stamps_of(table, key_columns), std::move(index));
+  return written;
 }
 
 void append_row(Table& table, const IncomingRows& in, std::size_t from) {
@@ -90,6 +180,7 @@ long merge_rows(Table& table, LoadMode mode, IncomingRows&& in) {
   std::vector<int> table_keys;
   for (const auto& field : table.key_fields()) table_keys.push_back(table.find(field));
   const auto positions = key_positions(table, in);
+  if (mode == LoadMode::Update) return update_rows(table, in, table_keys, positions);
   KeyIndex index(table, table_keys);
 
   long written = 0;

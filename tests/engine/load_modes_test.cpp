@@ -6,6 +6,7 @@
 #include "engine/calculations/engine_calculations.h"
 #include "engine/api/rastr_engine_error.h"
 #include "engine/files/standin_document.h"
+#include "engine/store/table_stamps.h"
 #include "support/engine_network.h"
 #include "support/temp_dir.h"
 
@@ -53,6 +54,34 @@ TEST(ArrayModes, MatchTheFirstRowOfAKeyAndAllKeyFields) {
   // Text keys written as numbers still match numeric keys.
   EXPECT_EQ(vetv->read_safe_array(LoadMode::Update, "ip,iq,np,name", {{std::string("2"), 3.0, I{0}, std::string("Т")}}), 1);
   EXPECT_EQ(vetv->cols()->item("name")->z(3), Value{std::string("Т")});
+}
+
+// Restoring saved states updates the same rows by key again and again: what is kept between such
+// updates must follow every change of the keys, and cells already holding their value stay unwritten.
+TEST(ArrayModes, RepeatedUpdatesFollowTheKeysAndLeaveEqualCellsUnwritten) {
+  auto ws = test::make_network();
+  auto node = ws->tables().item("node");
+  const std::string_view tables[] = {"node"};
+  const Rows saved = column_rows(*node, "ny,pn");
+
+  const TableStamps unchanged(ws->store(), tables);
+  EXPECT_EQ(node->read_safe_array(LoadMode::Update, "ny,pn", saved), 6);
+  EXPECT_EQ(TableStamps(ws->store(), tables), unchanged) << "values equal to the table's are not written";
+
+  node->cols()->item("ny")->set_z(1, Value{I{200}});
+  EXPECT_EQ(node->read_safe_array(LoadMode::Update, "ny,pn", {{I{200}, 7.0}, {I{2}, 8.0}}), 1);
+  EXPECT_EQ(column_rows(*node, "ny,pn")[1], (Row{I{200}, 7.0})) << "a renumbered node is found by its new number";
+
+  Rows reversed(saved.rbegin(), saved.rend());
+  reversed.back() = {I{200}, 9.0};  // in place of node 1, listed first in the table
+  EXPECT_EQ(node->read_safe_array(LoadMode::Update, "ny,pn", reversed), 5);
+  EXPECT_EQ(column_rows(*node, "ny,pn")[1], (Row{I{200}, 9.0})) << "rows out of the table's order";
+
+  node->dup_row(2);  // two rows of one number: the first of them is updated
+  const I twin = std::get<I>(saved[2][0]);
+  EXPECT_EQ(node->read_safe_array(LoadMode::Update, "ny,pn", {{twin, 11.0}, {twin, 12.0}}), 2);
+  EXPECT_EQ(column_rows(*node, "ny,pn")[2], (Row{twin, 12.0}));
+  EXPECT_EQ(column_rows(*node, "ny,pn")[3], (Row{twin, saved[2][1]}));
 }
 
 TEST(ArrayModes, RefuseWhatCannotRunAndChangeNothing) {
