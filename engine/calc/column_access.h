@@ -7,8 +7,10 @@
 #include "engine/store/table.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace velto::engine::calc {
@@ -78,20 +80,30 @@ void write_column_by(Table& table, std::string_view name, ValueOf value_of) {
 
 // As write_column_by, but a real column's values are computed only when it is first read
 // (Column::defer_reals), so `value_of` must own what it reads; an integer column is written at once.
-template <class ValueOf>
-void defer_column_by(Table& table, std::string_view name, ValueOf value_of) {
+// With `cell_of` (a single row's value, equal to value_of's) a few cells read are computed alone.
+template <class ValueOf, class CellOf = std::nullptr_t>
+void defer_column_by(Table& table, std::string_view name, ValueOf value_of, CellOf cell_of = nullptr) {
   Column* column = table.find_column(name);
   if (!column || column->is_formula()) return;
   if (column->storage() != Storage::Real) {
     write_column_by(table, name, value_of);
     return;
   }
-  column->defer_reals([value_of = std::move(value_of)](std::vector<double>& v) {
-    for (std::size_t i = 0; i < v.size(); ++i) {
-      const double x = value_of(i);
-      v[i] = std::isfinite(x) ? x : 0.0;
-    }
-  });
+  Column::DeferredCell cell;
+  if constexpr (!std::is_null_pointer_v<CellOf>) {
+    cell = [cell_of = std::move(cell_of)](std::size_t i) {
+      const double x = cell_of(i);
+      return std::isfinite(x) ? x : 0.0;
+    };
+  }
+  column->defer_reals(
+      [value_of = std::move(value_of)](std::vector<double>& v) {
+        for (std::size_t i = 0; i < v.size(); ++i) {
+          const double x = value_of(i);
+          v[i] = std::isfinite(x) ? x : 0.0;
+        }
+      },
+      std::move(cell));
 }
 
 // Writes one cell of a real or integer column as write_column_by does; a missing column or row is skipped.

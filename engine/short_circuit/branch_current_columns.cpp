@@ -25,6 +25,17 @@ Complex current_of(const BranchFaultCurrents& branch, int which) {
   }
 }
 
+struct PolarForm {
+  double magnitude = 0;
+  double angle_deg = 0;
+};
+
+PolarForm polar_form(Complex c) {
+  const double m = std::sqrt(std::norm(c));
+  if (!(std::isfinite(m) && m > 0)) return {};
+  return {m, std::arg(c) * 180.0 / std::numbers::pi};
+}
+
 }  // namespace
 
 struct BranchCurrentColumns::Snapshot {
@@ -67,13 +78,20 @@ struct BranchCurrentColumns::Snapshot {
         p.angle_deg[b] = converted->angle_deg[b];
         continue;
       }
-      const double m = std::sqrt(std::norm(c));
-      const bool some = std::isfinite(m) && m > 0;
-      p.magnitude[b] = some ? m : 0.0;
-      p.angle_deg[b] = some ? std::arg(c) * 180.0 / std::numbers::pi : 0.0;
+      const PolarForm f = polar_form(c);
+      p.magnitude[b] = f.magnitude;
+      p.angle_deg[b] = f.angle_deg;
     }
     p.done = true;
     return p;
+  }
+
+  // One branch's current alone, the same numbers as polar_of gives.
+  PolarForm cell_of(int which, std::size_t b) const {
+    const auto& p = polar[static_cast<std::size_t>(which)];
+    if (p.done) return b < p.magnitude.size() ? PolarForm{p.magnitude[b], p.angle_deg[b]} : PolarForm{};
+    if (computed) return b < branches.size() ? polar_form(current_of(branches[b], which)) : PolarForm{};
+    return polar_form(current_of(branch_currents(fault, b), which));
   }
 };
 
@@ -94,14 +112,20 @@ void BranchCurrentColumns::write(Table& vetv, FaultResult* result) {
   static const char* const kNames[] = {"a", "1", "2", "0"};
   for (int which = 0; which < kCurrents; ++which) {
     const std::string name = std::string(kNames[which % kCurrentsPerEnd]) + (which < kCurrentsPerEnd ? "_ip" : "_iq");
-    calc::defer_column_by(vetv, "i" + name, [snapshot, which](std::size_t b) {
-      const auto& p = snapshot->polar_of(which);
-      return b < p.magnitude.size() ? p.magnitude[b] : 0.0;
-    });
-    calc::defer_column_by(vetv, "di" + name, [snapshot, which](std::size_t b) {
-      const auto& p = snapshot->polar_of(which);
-      return b < p.angle_deg.size() ? p.angle_deg[b] : 0.0;
-    });
+    calc::defer_column_by(
+        vetv, "i" + name,
+        [snapshot, which](std::size_t b) {
+          const auto& p = snapshot->polar_of(which);
+          return b < p.magnitude.size() ? p.magnitude[b] : 0.0;
+        },
+        [snapshot, which](std::size_t b) { return snapshot->cell_of(which, b).magnitude; });
+    calc::defer_column_by(
+        vetv, "di" + name,
+        [snapshot, which](std::size_t b) {
+          const auto& p = snapshot->polar_of(which);
+          return b < p.angle_deg.size() ? p.angle_deg[b] : 0.0;
+        },
+        [snapshot, which](std::size_t b) { return snapshot->cell_of(which, b).angle_deg; });
   }
 }
 

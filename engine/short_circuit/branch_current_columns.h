@@ -3,7 +3,8 @@
 // at both ends (ia_ip, dia_ip, i1_ip, … di0_iq). The currents are computed when the first of these
 // columns is read, and the polar forms (an atan2 for every angle) only for the columns a caller
 // reads, once per current for its magnitude and angle together; a current equal to its twin already
-// converted (Ia = I1 of a three-phase fault, I2 = I1 of a one-phase one) takes its polar form.
+// converted (Ia = I1 of a three-phase fault, I2 = I1 of a one-phase one) takes its polar form. A few
+// cells read (the branches at the fault node) are computed branch by branch, without the columns.
 
 #include "engine/short_circuit/fault_solver.h"
 #include "engine/store/table.h"

@@ -125,38 +125,64 @@ std::shared_ptr<const FaultBranchBasis> ShortCircuitSolver::make_basis() const {
   return basis;
 }
 
+namespace {
+
+// Which sequences carry current at the fault.
+struct CurrentSources {
+  bool positive = false;
+  bool zero = false;
+};
+
+CurrentSources sources_of(const FaultResult& result) {
+  const SequenceCurrents& at_fault = result.fault_pu;
+  return {!result.z1_column.empty() && (at_fault.i1 != Complex() || at_fault.i2 != Complex()),
+          !result.z0_column.empty() && at_fault.i0 != Complex()};
+}
+
+BranchFaultCurrents currents_of(const FaultResult& result, const CurrentSources& sources, std::size_t b) {
+  BranchFaultCurrents out;
+  const auto& s = result.basis->branches[b];
+  const SequenceCurrents& at_fault = result.fault_pu;
+  // ΔV = −z·I for each sequence; the two-port gives the end currents.
+  auto ends = [&](const TwoPort& t, const std::vector<Complex>& z, Complex i, Complex& start, Complex& end) {
+    const Complex dv_from = -z[static_cast<std::size_t>(s.from)] * i;
+    const Complex dv_to = -z[static_cast<std::size_t>(s.to)] * i;
+    start = (t.ff * dv_from + t.ft * dv_to) * s.ka_from;
+    end = -(t.tf * dv_from + t.tt * dv_to) * s.ka_to;
+  };
+  if (sources.positive) {
+    ends(s.positive, result.z1_column, at_fault.i1, out.start.i1, out.end.i1);
+    // Z2 = Z1: the negative sequence repeats the positive one when its fault current does.
+    if (at_fault.i2 == at_fault.i1) {
+      out.start.i2 = out.start.i1;
+      out.end.i2 = out.end.i1;
+    } else if (at_fault.i2 != Complex()) {
+      ends(s.positive, result.z1_column, at_fault.i2, out.start.i2, out.end.i2);
+    }
+  }
+  if (sources.zero) ends(s.zero, result.z0_column, at_fault.i0, out.start.i0, out.end.i0);
+  return out;
+}
+
+}  // namespace
+
 std::vector<BranchFaultCurrents> branch_currents(const FaultResult& result) {
   std::vector<BranchFaultCurrents> currents;
   if (!result.basis) return currents;
-  const auto& branches = result.basis->branches;
-  currents.assign(branches.size(), {});
-  const SequenceCurrents& at_fault = result.fault_pu;
-  const bool positive = !result.z1_column.empty() && (at_fault.i1 != Complex() || at_fault.i2 != Complex());
-  const bool zero = !result.z0_column.empty() && at_fault.i0 != Complex();
-  if (!positive && !zero) return currents;
-  for (std::size_t b = 0; b < branches.size(); ++b) {
-    const auto& s = branches[b];
-    auto& out = currents[b];
-    // ΔV = −z·I for each sequence; the two-port gives the end currents.
-    auto ends = [&](const TwoPort& t, const std::vector<Complex>& z, Complex i, Complex& start, Complex& end) {
-      const Complex dv_from = -z[static_cast<std::size_t>(s.from)] * i;
-      const Complex dv_to = -z[static_cast<std::size_t>(s.to)] * i;
-      start = (t.ff * dv_from + t.ft * dv_to) * s.ka_from;
-      end = -(t.tf * dv_from + t.tt * dv_to) * s.ka_to;
-    };
-    if (positive) {
-      ends(s.positive, result.z1_column, at_fault.i1, out.start.i1, out.end.i1);
-      // Z2 = Z1: the negative sequence repeats the positive one when its fault current does.
-      if (at_fault.i2 == at_fault.i1) {
-        out.start.i2 = out.start.i1;
-        out.end.i2 = out.end.i1;
-      } else if (at_fault.i2 != Complex()) {
-        ends(s.positive, result.z1_column, at_fault.i2, out.start.i2, out.end.i2);
-      }
-    }
-    if (zero) ends(s.zero, result.z0_column, at_fault.i0, out.start.i0, out.end.i0);
+  const std::size_t n = result.basis->branches.size();
+  const CurrentSources sources = sources_of(result);
+  if (!sources.positive && !sources.zero) {
+    currents.assign(n, {});
+    return currents;
   }
+  currents.reserve(n);
+  for (std::size_t b = 0; b < n; ++b) currents.push_back(currents_of(result, sources, b));
   return currents;
+}
+
+BranchFaultCurrents branch_currents(const FaultResult& result, std::size_t branch) {
+  if (!result.basis || branch >= result.basis->branches.size()) return {};
+  return currents_of(result, sources_of(result), branch);
 }
 
 }  // namespace velto::engine

@@ -64,8 +64,10 @@ struct FaultResult {
   std::shared_ptr<const FaultBranchBasis> basis;
 };
 
-// The currents of every branch at both ends (ΔV = −z·I per sequence through the two-ports).
+// The currents of every branch at both ends (ΔV = −z·I per sequence through the two-ports), and of
+// one branch alone (the same numbers).
 std::vector<BranchFaultCurrents> branch_currents(const FaultResult& result);
+BranchFaultCurrents branch_currents(const FaultResult& result, std::size_t branch);
 
 class ShortCircuitSolver {
  public:

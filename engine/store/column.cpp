@@ -57,6 +57,7 @@ std::size_t Column::size() const {
 }
 
 Value Column::get(std::size_t row) const {
+  if (const auto cell = deferred_cell(row)) return *cell;
   settle();
   switch (storage_) {
     case Storage::Int: return ints_[row];
@@ -67,6 +68,7 @@ Value Column::get(std::size_t row) const {
 }
 
 double Column::number(std::size_t row) const {
+  if (const auto cell = deferred_cell(row)) return *cell;
   settle();
   switch (storage_) {
     case Storage::Int: return static_cast<double>(ints_[row]);
@@ -176,22 +178,32 @@ void Column::change_type(ColumnType type) {
 void Column::take_values(Column&& other) {
   other.settle();
   touch();
-  deferred_ = nullptr;
+  drop_deferred();
   ints_ = std::move(other.ints_);
   reals_ = std::move(other.reals_);
   texts_ = std::move(other.texts_);
 }
 
-void Column::defer_reals(DeferredReals fill) {
+void Column::defer_reals(DeferredReals fill, DeferredCell cell) {
   if (storage_ != Storage::Real) return;
   touch();
   deferred_ = std::move(fill);
+  deferred_cell_ = std::move(cell);
+  cells_computed_ = 0;
 }
 
 void Column::run_deferred() const {
   const DeferredReals fill = std::move(deferred_);
   deferred_ = nullptr;
+  deferred_cell_ = nullptr;
   fill(reals_);
+}
+
+std::optional<double> Column::deferred_cell(std::size_t row) const {
+  if (!deferred_cell_) return std::nullopt;
+  // A reader going over many rows is served faster by the fill, which computes them together.
+  if (++cells_computed_ > reals_.size() / 16 + 8) return std::nullopt;
+  return deferred_cell_(row);
 }
 
 }  // namespace velto::engine

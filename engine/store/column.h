@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -50,11 +51,15 @@ class Column {
   // callers seldom read (the polar forms of short-circuit branch currents). `fill` gets the values,
   // sized to the rows, and runs at most once; overwriting the whole column or deferring anew drops
   // it. A column is not read from several threads at once, so a read may run the fill.
+  // With `cell` (the value the fill gives one row), reading single cells (get, number) computes
+  // them alone while they are few against the rows (the branch currents at one node), and only
+  // more of them run the fill.
   using DeferredReals = std::function<void(std::vector<double>&)>;
-  void defer_reals(DeferredReals fill);
+  using DeferredCell = std::function<double(std::size_t)>;
+  void defer_reals(DeferredReals fill, DeferredCell cell = nullptr);
   // The values of a real column for writing every row anew (drops a deferred fill unrun).
   std::vector<double>& reals_to_overwrite() {
-    deferred_ = nullptr;
+    drop_deferred();
     touch();
     return reals_;
   }
@@ -105,11 +110,19 @@ class Column {
     if (deferred_) run_deferred();
   }
   void run_deferred() const;
+  void drop_deferred() {
+    deferred_ = nullptr;
+    deferred_cell_ = nullptr;
+  }
+  // A deferred cell computed alone, when cells may still be computed so; else the fill runs.
+  std::optional<double> deferred_cell(std::size_t row) const;
 
   std::vector<std::int64_t> ints_;
   mutable std::vector<double> reals_;  // filled late by deferred_
   std::vector<std::string> texts_;
   mutable DeferredReals deferred_;
+  mutable DeferredCell deferred_cell_;
+  mutable std::size_t cells_computed_ = 0;
 };
 
 }  // namespace velto::engine

@@ -297,6 +297,38 @@ TEST(NonsymmShunt, ChangesBetweenFaultsAreTaken) {
   }
 }
 
+// The branch currents read cell by cell (a few branches at the fault node) and read as whole columns
+// must be the same numbers, whichever is read first and after the cell reads turn into the fill.
+TEST(NonsymmShunt, BranchCurrentsReadByCellEqualTheColumns) {
+  std::vector<std::string> columns;
+  for (const char* end : {"_ip", "_iq"})
+    for (const char* kind : {"a", "1", "2", "0"})
+      for (const char* part : {"i", "di"}) columns.push_back(std::string(part) + kind + end);
+  auto ws = velto::test::short_circuit_workspace_of(four_nodes());
+  auto vetv = ws->tables().item("vetv");
+  for (const std::int64_t type : {2, 4}) {
+    for (const std::int64_t node : {1, 2, 3}) {
+      set_task(*ws, type, node);
+      ASSERT_GT(first(ws->nonsymm_shunt(args("a"))), 0);
+      std::vector<std::vector<double>> by_cell;
+      for (const auto& name : columns) {
+        auto& cells = by_cell.emplace_back();
+        // Three passes: more cells than are computed alone, so the last pass reads the filled column.
+        for (int pass = 0; pass < 3; ++pass)
+          for (long b = 0; b < 4; ++b) {
+            const double v = std::get<double>(vetv->cols()->item(name)->z(b));
+            if (pass == 0) cells.push_back(v);
+            else EXPECT_EQ(v, cells[static_cast<std::size_t>(b)]) << name << " pass " << pass;
+          }
+      }
+      ASSERT_GT(first(ws->nonsymm_shunt(args("a"))), 0);
+      for (std::size_t k = 0; k < columns.size(); ++k)
+        EXPECT_EQ(ws->read_numbers(ws->table("vetv"), columns[k]), by_cell[k])
+            << columns[k] << " type " << type << " node " << node;
+    }
+  }
+}
+
 TEST(NonsymmShunt, EmptyTaskTableFillsTheSourceVoltages) {
   auto ws = velto::test::short_circuit_workspace_of(four_nodes());
   ws->tables().item("nonsym")->set_size(0);
