@@ -86,6 +86,12 @@ struct BranchCurrentColumns::Snapshot {
     return p;
   }
 
+  // A branch's current from the converted column.
+  PolarForm column_value(int which, std::size_t b) {
+    const auto& p = polar_of(which);
+    return b < p.magnitude.size() ? PolarForm{p.magnitude[b], p.angle_deg[b]} : PolarForm{};
+  }
+
   // One branch's current alone, the same numbers as polar_of gives.
   PolarForm cell_of(int which, std::size_t b) const {
     const auto& p = polar[static_cast<std::size_t>(which)];
@@ -112,20 +118,10 @@ void BranchCurrentColumns::write(Table& vetv, FaultResult* result) {
   static const char* const kNames[] = {"a", "1", "2", "0"};
   for (int which = 0; which < kCurrents; ++which) {
     const std::string name = std::string(kNames[which % kCurrentsPerEnd]) + (which < kCurrentsPerEnd ? "_ip" : "_iq");
-    calc::defer_column_by(
-        vetv, "i" + name,
-        [snapshot, which](std::size_t b) {
-          const auto& p = snapshot->polar_of(which);
-          return b < p.magnitude.size() ? p.magnitude[b] : 0.0;
-        },
-        [snapshot, which](std::size_t b) { return snapshot->cell_of(which, b).magnitude; });
-    calc::defer_column_by(
-        vetv, "di" + name,
-        [snapshot, which](std::size_t b) {
-          const auto& p = snapshot->polar_of(which);
-          return b < p.angle_deg.size() ? p.angle_deg[b] : 0.0;
-        },
-        [snapshot, which](std::size_t b) { return snapshot->cell_of(which, b).angle_deg; });
+    for (const auto& [prefix, part] : {std::pair{"i", &PolarForm::magnitude}, std::pair{"di", &PolarForm::angle_deg}})
+      calc::defer_column_by(
+          vetv, prefix + name, [snapshot, which, part](std::size_t b) { return snapshot->column_value(which, b).*part; },
+          [snapshot, which, part](std::size_t b) { return snapshot->cell_of(which, b).*part; });
   }
 }
 
