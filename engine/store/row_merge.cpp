@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -11,6 +10,7 @@
 #include "engine/api/rastr_engine_error.h"
 #include "engine/store/cell_convert.h"
 #include "engine/store/key_index.h"
+#include "engine/store/table_stamps.h"
 
 namespace velto::engine {
 namespace {
@@ -40,20 +40,12 @@ std::vector<int> key_positions(const Table& table, const IncomingRows& in) {
 // model's states updates the same tables by key again and again, their keys unchanged.
 class KeyIndexCache {
  public:
-  static std::vector<std::uint64_t> stamps_of(const Table& table, const std::vector<int>& key_columns) {
-    std::vector<std::uint64_t> stamps{table.rows()};
-    for (const int c : key_columns) {
-      stamps.push_back(table.column(c).id());
-      stamps.push_back(table.column(c).stamp());
-    }
-    return stamps;
-  }
-  std::shared_ptr<const KeyIndex> find(const std::vector<std::uint64_t>& stamps) const {
+  std::shared_ptr<const KeyIndex> find(const TableStamps& stamps) const {
     for (const auto& entry : entries_)
       if (entry.index && entry.stamps == stamps) return entry.index;
     return nullptr;
   }
-  void keep(std::vector<std::uint64_t> stamps, std::shared_ptr<const KeyIndex> index) {
+  void keep(TableStamps stamps, std::shared_ptr<const KeyIndex> index) {
     for (auto& entry : entries_)
       if (entry.index == index) entry.index = nullptr;
     auto& entry = entries_[next_++ % entries_.size()];
@@ -63,7 +55,7 @@ class KeyIndexCache {
 
  private:
   struct Entry {
-    std::vector<std::uint64_t> stamps;
+    TableStamps stamps;
     std::shared_ptr<const KeyIndex> index;
   };
   std::array<Entry, 4> entries_;
@@ -98,7 +90,7 @@ bool same_key(const Table& table, const std::vector<int>& key_columns, std::size
 long update_rows(Table& table, const IncomingRows& in, const std::vector<int>& key_columns,
                  const std::vector<int>& positions) {
   thread_local KeyIndexCache cache;
-  auto index = cache.find(KeyIndexCache::stamps_of(table, key_columns));
+  auto index = cache.find(TableStamps(table, key_columns));
   if (!index) index = std::make_shared<const KeyIndex>(table, key_columns);
   long written = 0;
   for (std::size_t r = 0; r < in.rows; ++r) {
@@ -118,7 +110,7 @@ long update_rows(Table& table, const IncomingRows& in, const std::vector<int>& k
     ++written;
   }
   // Key cells written are equal as keys (-0 over 0 at most), so the index still holds.
-  cache.keep(KeyIndexCache::stamps_of(table, key_columns), std::move(index));
+  cache.keep(TableStamps(table, key_columns), std::move(index));
   return written;
 }
 

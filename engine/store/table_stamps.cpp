@@ -12,12 +12,18 @@ TableStamps::TableStamps(const TableStore& store, std::span<const std::string_vi
     stamps_.push_back(table->id());
     stamps_.push_back(table->rows());
     stamps_.push_back(static_cast<std::uint64_t>(table->column_count()));
-    for (int c = 0; c < table->column_count(); ++c) {
-      const Column& column = table->column(c);
-      stamps_.push_back(column.id());
-      stamps_.push_back(column.stamp());
-    }
+    for (int c = 0; c < table->column_count(); ++c) add(table->column(c));
   }
+}
+
+TableStamps::TableStamps(const Table& table, std::span<const int> columns) {
+  stamps_.push_back(table.rows());
+  for (const int c : columns) add(table.column(c));
+}
+
+void TableStamps::add(const Column& column) {
+  stamps_.push_back(column.id());
+  stamps_.push_back(column.stamp());
 }
 
 }  // namespace velto::engine

@@ -17,10 +17,14 @@ class TableStamps {
  public:
   TableStamps() = default;
   TableStamps(const TableStore& store, std::span<const std::string_view> tables);
+  // Of some columns of one table (by index), and its rows.
+  TableStamps(const Table& table, std::span<const int> columns);
 
   bool operator==(const TableStamps&) const = default;
 
  private:
+  void add(const Column& column);
+
   std::vector<std::uint64_t> stamps_;
 };
 
