@@ -3,14 +3,20 @@
 // of the 247 branches of 220 kV and above, then the first 2,000 repair-with-outage pairs of them.
 // Full step: restore, apply, step (name, rows, regime, violation search, violation rows) and, once at
 // the end, the model's write of its rows; bare: restore and apply untimed, the regime alone timed.
+// SQLite alone: rows of the same count and shape written straight through SQLite's own interface, the
+// least any write of them can cost.
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "core/text/path_text.h"
 #include "domain/with_disable/control_step.h"
@@ -163,6 +169,62 @@ void BM_BareRegimePerCombination(benchmark::State& state) {
       static_cast<double>(list.size()) / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BareRegimePerCombination)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+void sqlite_alone_must(int code, sqlite3* db) {
+  if (code != SQLITE_OK && code != SQLITE_DONE && code != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+// The HIGH_I rows of the full step without any layer of ours: name and key texts, five reals (whole
+// numbers, as the rounded currents and loadings mostly are), three ids; one transaction, statements of
+// 99 rows (990 parameters), each text bound without a copy.
+void BM_SqliteAloneRowsPerCombination(benchmark::State& state) {
+  constexpr long kCombinations = 2247;
+  constexpr int kRowsPerCombination = 2820;
+  constexpr int kRowsPerStatement = 99;
+  test::TempDir dir{"velto-bench"};
+  std::vector<std::string> names, keys;
+  for (int r = 0; r < kRowsPerCombination; ++r) {
+    const int from = 1 + r * 7 % 2383, to = 1 + r * 13 % 2383;
+    names.push_back("Узел " + std::to_string(from) + " - Узел " + std::to_string(to));
+    keys.push_back(std::to_string(from) + "," + std::to_string(to));
+  }
+  std::string insert = "INSERT INTO HIGH_I VALUES ";
+  for (int r = 0; r < kRowsPerStatement; ++r) insert += r ? ",(?,?,?,?,?,?,?,?,?,?)" : "(?,?,?,?,?,?,?,?,?,?)";
+  for (auto _ : state) {
+    sqlite3* db = nullptr;
+    sqlite_alone_must(sqlite3_open(text::path_text(dir / "alone.db").c_str(), &db), db);
+    sqlite_alone_must(sqlite3_exec(db,
+                                   "DROP TABLE IF EXISTS HIGH_I; CREATE TABLE HIGH_I (\"Контролируемые элементы\" TEXT, "
+                                   "s_key TEXT, i_max REAL, i_dop_r REAL, i_zag REAL, i_dop_r_av REAL, i_zag_av REAL, "
+                                   "rm_id INTEGER, comb_id INTEGER, action_id INTEGER); BEGIN IMMEDIATE",
+                                   nullptr, nullptr, nullptr),
+                      db);
+    sqlite3_stmt* statement = nullptr;
+    sqlite_alone_must(sqlite3_prepare_v2(db, insert.c_str(), -1, &statement, nullptr), db);
+    for (long comb = 1; comb <= kCombinations; ++comb)
+      for (int first = 0; first + kRowsPerStatement <= kRowsPerCombination; first += kRowsPerStatement) {
+        for (int r = 0; r < kRowsPerStatement; ++r) {
+          const int row = first + r, p = r * 10 + 1;
+          sqlite3_bind_text(statement, p, names[row].data(), static_cast<int>(names[row].size()), SQLITE_STATIC);
+          sqlite3_bind_text(statement, p + 1, keys[row].data(), static_cast<int>(keys[row].size()), SQLITE_STATIC);
+          for (int c = 0; c < 5; ++c) sqlite3_bind_double(statement, p + 2 + c, static_cast<double>(100 + (row + c + comb) % 900));
+          sqlite3_bind_int64(statement, p + 7, 1);
+          sqlite3_bind_int64(statement, p + 8, comb);
+          sqlite3_bind_int64(statement, p + 9, 1);
+        }
+        sqlite_alone_must(sqlite3_step(statement), db);
+        sqlite3_reset(statement);
+      }
+    sqlite3_finalize(statement);
+    sqlite_alone_must(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+    sqlite3_close(db);
+  }
+  const long rows = kCombinations * (kRowsPerCombination / kRowsPerStatement * kRowsPerStatement);
+  state.counters["rows"] = static_cast<double>(rows);
+  state.counters["ms_per_combination"] = benchmark::Counter(
+      static_cast<double>(kCombinations) / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SqliteAloneRowsPerCombination)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

@@ -141,6 +141,7 @@ void ExprSession::link(const rastr_expr::Program& program, std::uint32_t begin, 
     if (const std::uint32_t call_end = aggregate_call_at[i - begin]; call_end) {
       for (std::uint32_t j = i; j < call_end; ++j) new_index[j - begin] = static_cast<std::uint32_t>(out.code.size());
       const Slot value = aggregate_call(program, call_end - 1, out);
+      out.folded_aggregates = true;
       LinkedInstruction constant{value.is_text ? LinkedOp::Text : LinkedOp::Number, ins.pos};
       constant.number = value.num;
       constant.text = value.text;

@@ -274,6 +274,35 @@ Value slot_to_column_value(const Slot& slot, const Table& table, const Column& c
   return {};
 }
 
+bool ExprSession::kept_formula_texts(const Table& table, const Column& column, int program,
+                                     const std::vector<std::uint32_t>& rows, std::vector<std::string>& out) {
+  const LinkedProgram& linked = *programs_[static_cast<std::size_t>(program)];
+  if (linked.folded_aggregates) return false;
+  std::vector<std::uint64_t> inputs{table.rows(), column.stamp()};
+  for (const LinkedInstruction& instruction : linked.code) {
+    if (instruction.op == LinkedOp::Follow) return false;
+    if (instruction.op != LinkedOp::Read) continue;
+    const ColumnSource& source = instruction.source;
+    if (source.derived >= 0 || source.table != &table) return false;
+    inputs.push_back(source.column->stamp());
+  }
+  Column::KeptTexts& kept = column.kept_texts();
+  if (kept.inputs != inputs) {
+    kept.inputs = std::move(inputs);
+    kept.texts.assign(table.rows(), std::string());
+    kept.known.assign(table.rows(), 0);
+  }
+  for (const std::uint32_t r : rows) {
+    if (!kept.known[r]) {
+      const Slot& s = result(program, r);
+      kept.texts[r] = s.is_text ? s.text : number_text(s.num);
+      kept.known[r] = 1;
+    }
+    out.push_back(kept.texts[r]);
+  }
+  return true;
+}
+
 ColumnValues ExprSession::column_values(const Table& table, const Column& column,
                                         const std::vector<std::uint32_t>& rows) {
   ColumnValues out;
@@ -302,6 +331,7 @@ ColumnValues ExprSession::column_values(const Table& table, const Column& column
     }
     case Storage::Text: {
       out.texts.reserve(rows.size());
+      if (program >= 0 && kept_formula_texts(table, column, program, rows, out.texts)) break;
       const auto& stored = column.texts();
       for (const std::uint32_t r : rows) {
         if (program < 0) {

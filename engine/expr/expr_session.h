@@ -79,6 +79,10 @@ class ExprSession {
   // Evaluates a program at a row into slot `at`, a derived column's value only once per row.
   void eval_once(int program, std::size_t row, std::size_t at);
   ColumnSource source_of(const Table& table, const Column& column);
+  // The texts of a text formula at rows, from the column's kept texts where what it reads has not
+  // changed since; false (nothing read) when the formula follows a reference or reads another formula.
+  bool kept_formula_texts(const Table& table, const Column& column, int program,
+                          const std::vector<std::uint32_t>& rows, std::vector<std::string>& out);
   int derived_program(const Table& table, const Column& column);
   const KeyIndex& key_index(const Table& table, int column);
   void link(const rastr_expr::Program& program, std::uint32_t begin, std::uint32_t end, const Table& table,

@@ -57,6 +57,8 @@ struct LinkedProgram {
   const Table* table = nullptr;
   std::string source;  // the text, for messages
   std::vector<LinkedInstruction> code;
+  // An aggregate over another table's rows was evaluated at linking and stands in the code as a constant.
+  bool folded_aggregates = false;
 };
 
 }  // namespace velto::engine

@@ -99,6 +99,17 @@ class Column {
   // Replaces the values by those of a column of the same storage and size.
   void take_values(Column&& other);
 
+  // The texts a text formula gave at rows, kept for the evaluator while the stamps of what it read
+  // hold (`inputs`: the table's rows, the formula column's stamp, those of the columns it reads): the
+  // keys and names of a table are read again after every regime, and their inputs seldom change.
+  // Like a deferred fill, it is filled by reads (a column is not read from several threads at once).
+  struct KeptTexts {
+    std::vector<std::uint64_t> inputs;
+    std::vector<std::string> texts;
+    std::vector<char> known;
+  };
+  KeptTexts& kept_texts() const { return kept_texts_; }
+
  private:
   std::uint64_t id_;
   std::uint64_t stamp_ = new_stamp();
@@ -123,6 +134,7 @@ class Column {
   mutable DeferredReals deferred_;
   mutable DeferredCell deferred_cell_;
   mutable std::size_t cells_computed_ = 0;
+  mutable KeptTexts kept_texts_;
 };
 
 }  // namespace velto::engine

@@ -129,4 +129,47 @@ TEST(SelectedColumns, IntegerFormulaColumnsRoundAsTheRowReadDoes) {
 }
 
 }  // namespace
+// A text formula's values are kept between reads while what it reads holds: every kind of change of
+// its inputs, of the formula and of the rows must show in the next read, and formulas that read other
+// tables (a reference, an aggregate) are evaluated anew each time.
+TEST(SelectedColumns, TextFormulasKeptBetweenReadsFollowEveryChange) {
+  auto ws = test::make_network();
+  auto vetv = ws->tables().item("vetv");
+  auto node = ws->tables().item("node");
+  const auto read = [&](const std::string& columns) {
+    const auto found = vetv->selected_columns(columns, std::string(""));
+    EXPECT_TRUE(found);
+    return found ? found->columns : std::vector<ColumnValues>{};
+  };
+  const auto keys_by_rows = [&] {
+    std::vector<std::string> keys;
+    for (const Row& row : vetv->write_safe_array("ip,iq,np"))
+      keys.push_back(as_text(row[0]) + "," + as_text(row[1]) + (as_int(row[2]) == 0 ? "" : "," + as_text(row[2])));
+    return keys;
+  };
+  EXPECT_EQ(read("s_key")[0].texts, keys_by_rows());
+  EXPECT_EQ(read("s_key")[0].texts, keys_by_rows());
+
+  vetv->cols()->item("iq")->set_z(0, Value{std::int64_t{77}});
+  EXPECT_EQ(read("s_key")[0].texts.front(), keys_by_rows().front());
+  vetv->cols()->item("np")->calc(Value{std::int64_t{3}});
+  EXPECT_EQ(read("s_key")[0].texts, keys_by_rows());
+  vetv->add_row();
+  vetv->cols()->item("ip")->set_z(vetv->size() - 1, Value{std::int64_t{5}});
+  EXPECT_EQ(read("s_key")[0].texts, keys_by_rows());
+  vetv->cols()->item("s_key")->set_prop(static_cast<int>(ColumnProp::Formula), Value{std::string("str(iq)")});
+  EXPECT_EQ(read("s_key")[0].texts.front(), "77");
+
+  // Through a reference and through an aggregate of another table.
+  auto named = vetv->cols()->add("start_name", ColumnType::Text);
+  named->set_prop(static_cast<int>(ColumnProp::Formula), Value{std::string("ip.name")});
+  auto total = vetv->cols()->add("node_total", ColumnType::Text);
+  total->set_prop(static_cast<int>(ColumnProp::Formula), Value{std::string("str(sum(node, ny, \"\"))")});
+  const auto before = read("start_name,node_total");
+  node->cols()->item("name")->calc(Value{std::string("\"Другое имя\"")});
+  EXPECT_EQ(read("start_name")[0].texts.front(), "Другое имя");
+  node->cols()->item("ny")->set_z(0, Value{std::int64_t{1000}});
+  EXPECT_NE(read("node_total")[0].texts.front(), before[1].texts.front());
+}
+
 }  // namespace velto::engine

@@ -73,15 +73,16 @@ void GrowingColumn::widen_for(Cell incoming) {
 }
 
 std::uint64_t GrowingColumn::text_number(std::string_view text) {
-  if (has_last_text_ && *texts_[last_text_] == text) return last_text_;
+  if (has_last_text_ && text_of_number(last_text_) == text) return last_text_;
   return looked_up_text_number(text);
 }
 
 std::uint64_t GrowingColumn::looked_up_text_number(std::string_view text) {
   auto found = text_numbers_.find(text);
   if (found == text_numbers_.end()) {
-    found = text_numbers_.emplace(std::string(text), texts_.size()).first;
-    texts_.push_back(&found->first);
+    found = text_numbers_.emplace(std::string(text), text_spans_.size()).first;
+    text_spans_.push_back({text_arena_.size(), text.size()});
+    text_arena_ += text;
     next_text_.push_back(kNoText);
   }
   last_text_ = found->second;
@@ -148,7 +149,7 @@ void GrowingColumn::append(const Column& source) {
       continue;
     }
     std::uint64_t number = before == kNoText ? first_text_ : next_text_[before];
-    if (number == kNoText || *texts_[number] != *text) {
+    if (number == kNoText || text_of_number(number) != *text) {
       // The look-up may add a text and so move next_text_: the link is written after it.
       number = looked_up_text_number(*text);
       (before == kNoText ? first_text_ : next_text_[before]) = number;

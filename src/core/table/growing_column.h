@@ -51,14 +51,18 @@ class GrowingColumn {
   std::int64_t int_at(std::size_t row) const { return static_cast<std::int64_t>(payload_.at(row)); }
   double real_at(std::size_t row) const;
   bool bool_at(std::size_t row) const { return payload_.at(row) != 0; }
-  std::string_view text_at(std::size_t row) const { return *texts_[payload_.at(row)]; }
+  std::string_view text_at(std::size_t row) const { return text_of_number(payload_.at(row)); }
 
   // The cells in runs of kChunkRows rows: run k holds rows k·kChunkRows on, the tags as Cell
   // values and the payloads as int_at / real_at / bool_at / text_number read them.
   static constexpr std::size_t kChunkRows = std::size_t{1} << 14;
   const std::uint8_t* tag_run(std::size_t k) const { return tags_.chunk(k); }
   const std::uint64_t* payload_run(std::size_t k) const { return payload_.chunk(k); }
-  std::string_view text_of_number(std::uint64_t number) const { return *texts_[number]; }
+  // Valid until a new text is stored.
+  std::string_view text_of_number(std::uint64_t number) const {
+    const TextSpan& span = text_spans_[number];
+    return std::string_view(text_arena_).substr(span.begin, span.size);
+  }
 
   Value operator[](std::size_t row) const;
   Value at(std::size_t row) const;
@@ -101,7 +105,15 @@ class GrowingColumn {
   Chunked<std::uint8_t> tags_;
   Chunked<std::uint64_t> payload_;  // integer, bits of a real, 0/1, or the number of a text
   std::unordered_map<std::string, std::uint64_t, TextHash, std::equal_to<>> text_numbers_;
-  std::vector<const std::string*> texts_;  // by number; the keys of text_numbers_ stay in place
+  // The texts by number, back to back in one arena: the stored rows of a long run repeat a few thousand
+  // texts, compared and written row by row, and texts scattered over the map's nodes cost a cache miss
+  // each.
+  struct TextSpan {
+    std::uint64_t begin = 0;
+    std::size_t size = 0;
+  };
+  std::string text_arena_;
+  std::vector<TextSpan> text_spans_;
   std::uint64_t last_text_ = 0;           // the text pushed last, tried before the look-up
   bool has_last_text_ = false;
   static constexpr std::uint64_t kNoText = ~std::uint64_t{0};

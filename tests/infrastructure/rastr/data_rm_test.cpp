@@ -119,8 +119,8 @@ TEST_F(Stores, NamesOfFoundRowsByRowAndByKey) {
   const auto& vetv = rm_->dt.store("vetv");
   const auto& node = rm_->dt.store("node");
   auto name = [](const BaseDataRM& store, std::size_t row, const Value& key) {
-    const std::string* found = store.name_at(row, key);
-    return found ? *found : std::string("<none>");
+    const auto found = store.name_at(row, key);
+    return found ? std::string(*found) : std::string("<none>");
   };
   EXPECT_EQ(name(vetv, 1, s("30,10")), "ВЛ 30");
   EXPECT_EQ(name(vetv, 6, s("20,30,1")), "Б - Узел 30");

@@ -81,12 +81,13 @@ void TypeViolation::add_dname(const ContingencyModel& model) {
   const bool by_row = found_rows_.size() == keys.size();
   for (std::size_t r = 0; r < keys.size(); ++r) {
     const Value& key = keys.cell(r, scratch);
-    const std::string* name = by_row ? elements.name_at(found_rows_[r], key) : nullptr;
-    if (!by_row) {
-      const auto it = elements.name_by_key.find(rastr::to_digits(key));
-      if (it != elements.name_by_key.end()) name = &it->second;
+    std::optional<std::string_view> name;
+    if (by_row) {
+      name = elements.name_at(found_rows_[r], key);
+    } else if (const auto it = elements.name_by_key.find(rastr::to_digits(key)); it != elements.name_by_key.end()) {
+      name = it->second;
     }
-    column.push_back(name ? *name : std::string());
+    column.push_back(name ? std::string(*name) : std::string());
   }
   table().insert_column(0, kNameControl, std::move(column));
 }

@@ -31,6 +31,7 @@ void BaseDataRM::clear() {
   i_key.clear();
   short_key_by_row_.clear();
   name_by_row_.clear();
+  names_by_row_.clear();
   scheme.clear();
   for (std::string_view field : enum_values<FieldsScheme>()) scheme[std::string(field)];
   scheme[std::string(CALC_FIELD_AUTOMATION)];
@@ -38,8 +39,13 @@ void BaseDataRM::clear() {
 
 void BaseDataRM::add_element(const Key& key, long index, int state, std::string display_name) {
   sta[key] = state;
-  std::string& name = name_by_key[key];
-  name = std::move(display_name);
+  if (const auto filed = key_i.find(key); filed != key_i.end() && filed->second >= 0 &&
+                                          static_cast<std::size_t>(filed->second) < name_by_row_.size())
+    name_by_row_[static_cast<std::size_t>(filed->second)].by_row = false;
+  const NameSpan span{static_cast<std::uint32_t>(names_by_row_.size()), static_cast<std::uint32_t>(display_name.size()),
+                      true};
+  names_by_row_ += display_name;
+  name_by_key[key] = std::move(display_name);
   key_i[key] = index;
   std::string short_key = digits_to_short_key(key);
   skey_i[short_key] = index;
@@ -48,21 +54,23 @@ void BaseDataRM::add_element(const Key& key, long index, int state, std::string 
   const auto row = static_cast<std::size_t>(index);
   if (row >= short_key_by_row_.size()) {
     short_key_by_row_.resize(row + 1);
-    name_by_row_.resize(row + 1, nullptr);
+    name_by_row_.resize(row + 1);
   }
   short_key_by_row_[row] = std::move(short_key);
-  name_by_row_[row] = &name;
+  name_by_row_[row] = span;
 }
 
-const std::string* BaseDataRM::name_at(std::size_t row, const Value& key) const {
-  if (row < name_by_row_.size() && name_by_row_[row]) {
+std::optional<std::string_view> BaseDataRM::name_at(std::size_t row, const Value& key) const {
+  if (row < name_by_row_.size() && name_by_row_[row].by_row) {
     const std::string& short_key = short_key_by_row_[row];
     const auto* text = std::get_if<std::string>(&key);
     const auto* number = std::get_if<std::int64_t>(&key);
-    if (text ? *text == short_key : number && std::to_string(*number) == short_key) return name_by_row_[row];
+    if (text ? *text == short_key : number && std::to_string(*number) == short_key)
+      return std::string_view(names_by_row_).substr(name_by_row_[row].begin, name_by_row_[row].size);
   }
   const auto found = name_by_key.find(to_digits(key));
-  return found == name_by_key.end() ? nullptr : &found->second;
+  if (found == name_by_key.end()) return std::nullopt;
+  return std::string_view(found->second);
 }
 
 void BaseDataRM::add_scheme(const Key& key, const std::string& repair, const std::string& disable,

@@ -3,7 +3,9 @@
 // name, row, short key and disconnection schemes, read once from the initial model so that the
 // contingency run never asks the package again.
 
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,8 +38,8 @@ class BaseDataRM : public RootBaseDataRM {
   // form of the element ("15.20", "15,20,0"). Nothing when it has none.
   const std::vector<std::string>* scheme_of(std::string_view scheme_field, const Value& element_key) const;
   // The display name of the element at a row of the model table, found by the row while `key` (a
-  // short key text or a node-like number) is the key read there, else by the key. Null when unknown.
-  const std::string* name_at(std::size_t row, const Value& key) const;
+  // short key text or a node-like number) is the key read there, else by the key. Nothing when unknown.
+  std::optional<std::string_view> name_at(std::size_t row, const Value& key) const;
 
  protected:
   // Empties the maps before a new reading.
@@ -50,9 +52,17 @@ class BaseDataRM : public RootBaseDataRM {
                   const std::string& double_repair);
 
  private:
-  // By row of the reading: the short key text and the name filed under the key.
+  // By row of the reading: the short key text and the name filed under the key. The names lie back to
+  // back in one text: a violation table names thousands of found rows at a time, and names scattered
+  // over the key map cost a cache miss each. A row whose key a later row files again is named by the
+  // key, so that it reads the name filed last, as the key map holds it.
+  struct NameSpan {
+    std::uint32_t begin = 0, size = 0;
+    bool by_row = false;
+  };
   std::vector<std::string> short_key_by_row_;
-  std::vector<const std::string*> name_by_row_;
+  std::vector<NameSpan> name_by_row_;
+  std::string names_by_row_;
 };
 
 }  // namespace velto::rastr
