@@ -69,6 +69,21 @@ Column Column::from_integers(std::vector<std::int64_t> values) {
   return column;
 }
 
+Column Column::from_reals(std::vector<double> values) {
+  Column column(ColumnType::Float);
+  column.size_ = values.size();
+  column.reals_ = std::move(values);
+  return column;
+}
+
+Column Column::from_texts(std::vector<std::string> values) {
+  Column column(ColumnType::Text);
+  column.size_ = values.size();
+  column.objects_.reserve(values.size());
+  for (std::string& text : values) column.objects_.emplace_back(std::move(text));
+  return column;
+}
+
 Value Column::operator[](std::size_t row) const {
   if (is_null(row)) return Value{};
   switch (type_) {

@@ -46,8 +46,10 @@ class Column {
   Column(ColumnType type, const std::vector<Value>& values);
   // Kind inferred from the values.
   static Column from_values(const std::vector<Value>& values);
-  // An Int column without nulls, built in one piece.
+  // Columns of one kind without nulls, built in one piece.
   static Column from_integers(std::vector<std::int64_t> values);
+  static Column from_reals(std::vector<double> values);
+  static Column from_texts(std::vector<std::string> values);
   Column(std::initializer_list<Value> values) : Column(from_values(std::vector<Value>(values))) {}
 
   ColumnType type() const { return type_; }

@@ -29,18 +29,8 @@ velto::ColumnType rastr_table_frame_type(engine::ColumnType type) {
 velto::Column rastr_table_column_of(engine::ColumnValues&& values) {
   switch (rastr_table_frame_type(values.type)) {
     case velto::ColumnType::Int: return velto::Column::from_integers(std::move(values.ints));
-    case velto::ColumnType::Float: {
-      velto::Column column(velto::ColumnType::Float);
-      column.reserve(values.reals.size());
-      for (const double v : values.reals) column.push_back(Value{v});
-      return column;
-    }
-    default: {
-      velto::Column column(velto::ColumnType::Text);
-      column.reserve(values.texts.size());
-      for (auto& text : values.texts) column.push_back(Value{std::move(text)});
-      return column;
-    }
+    case velto::ColumnType::Float: return velto::Column::from_reals(std::move(values.reals));
+    default: return velto::Column::from_texts(std::move(values.texts));
   }
 }
 

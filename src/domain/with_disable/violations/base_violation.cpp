@@ -75,7 +75,7 @@ void TypeViolation::add(const ContingencyModel& model, CalcNameDTN permissible_l
 void TypeViolation::add_dname(const ContingencyModel& model) {
   const auto& elements = model.stores().dt.store(def_.table_name);
   const Column& keys = table().column(table().find("s_key").value());
-  Column column(ColumnType::Text);
+  std::vector<std::string> column;
   column.reserve(keys.size());
   Value scratch;
   const bool by_row = found_rows_.size() == keys.size();
@@ -87,9 +87,9 @@ void TypeViolation::add_dname(const ContingencyModel& model) {
     } else if (const auto it = elements.name_by_key.find(rastr::to_digits(key)); it != elements.name_by_key.end()) {
       name = it->second;
     }
-    column.push_back(name ? std::string(*name) : std::string());
+    column.emplace_back(name ? *name : std::string_view());
   }
-  table().insert_column(0, kNameControl, std::move(column));
+  table().insert_column(0, kNameControl, Column::from_texts(std::move(column)));
 }
 
 void TypeViolation::round_columns(const std::vector<std::string>& columns, int decimals) {
@@ -98,11 +98,9 @@ void TypeViolation::round_columns(const std::vector<std::string>& columns, int d
     const Column& values = table().column(name);
     if (values.type() == ColumnType::Float && values.null_count() == 0) {
       // The common case read straight from the typed cells: the same values the general path gives.
-      Column rounded(ColumnType::Float);
-      rounded.reserve(values.size());
-      for (std::size_t r = 0; r < values.size(); ++r)
-        rounded.push_back(Value{text::round_half_even(values.float_at(r), decimals)});
-      table().replace_column(name, std::move(rounded));
+      std::vector<double> rounded(values.size());
+      for (std::size_t r = 0; r < values.size(); ++r) rounded[r] = text::round_half_even(values.float_at(r), decimals);
+      table().replace_column(name, Column::from_reals(std::move(rounded)));
       continue;
     }
     table().transform_column(name, [decimals](const Value& value) -> Value {

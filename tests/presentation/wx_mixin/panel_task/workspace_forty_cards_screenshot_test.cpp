@@ -32,13 +32,15 @@ TEST_F(WorkspaceFortyCards, TopMiddleAndEndOfTheTaskArea) {
   int step_x = 0;
   int step_y = 0;
   area->GetScrollPixelsPerUnit(&step_x, &step_y);
+  // The cards that come into sight are built from the scroll's events: beside a busy suite they may
+  // take longer than a moment.
   area->Scroll(0, height / 2 / std::max(step_y, 1));
+  EXPECT_TRUE(run_gui_until([&] { return cards_in_view_built(); }));
   run_gui_for(std::chrono::milliseconds(200));
-  EXPECT_TRUE(cards_in_view_built());
   EXPECT_FALSE(screenshot_of(frame, "workspace_forty_cards_middle").empty());
   area->Scroll(0, height / std::max(step_y, 1));
+  EXPECT_TRUE(run_gui_until([&] { return cards_in_view_built(); }));
   run_gui_for(std::chrono::milliseconds(200));
-  EXPECT_TRUE(cards_in_view_built());
   EXPECT_FALSE(screenshot_of(frame, "workspace_forty_cards_end").empty());
   EXPECT_EQ(manager().tasks.size(), 40u);
 }
