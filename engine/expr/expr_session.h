@@ -80,7 +80,8 @@ class ExprSession {
   void eval_once(int program, std::size_t row, std::size_t at);
   ColumnSource source_of(const Table& table, const Column& column);
   // The texts of a text formula at rows, from the column's kept texts where what it reads has not
-  // changed since; false (nothing read) when the formula follows a reference or reads another formula.
+  // changed since; false (nothing read) when the formula follows a reference, reads another formula or
+  // folds an aggregate of another table.
   bool kept_formula_texts(const Table& table, const Column& column, int program,
                           const std::vector<std::uint32_t>& rows, std::vector<std::string>& out);
   int derived_program(const Table& table, const Column& column);

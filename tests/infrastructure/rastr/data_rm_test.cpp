@@ -138,6 +138,13 @@ TEST_F(Stores, NamesOfFoundRowsByRowAndByKey) {
   EXPECT_EQ(found->frame.row_count(), 5u);
   EXPECT_EQ(as_text(found->frame.at(2, ColumnKey("s_key"))), "20,30,1");
   EXPECT_FALSE(table("vetv").get_df_with_rows("s_key", std::string("ip=99")));
+
+  // A key filed again by a later row: both rows read the name filed last, as the key map holds it.
+  table("vetv").add_row({{"ip", i(30)}, {"iq", i(10)}, {"np", i(0)}, {"dname", s("Второй")}});
+  rm_->dt.save_date_tables();
+  EXPECT_EQ(name(vetv, 1, s("30,10")), "Второй");
+  EXPECT_EQ(name(vetv, 9, s("30,10")), "Второй");
+  EXPECT_EQ(name(vetv, 6, s("20,30,1")), "Б - Узел 30");
 }
 
 TEST_F(Stores, BranchToAMissingNodeStopsTheReading) {
