@@ -128,7 +128,6 @@ TEST(SelectedColumns, IntegerFormulaColumnsRoundAsTheRowReadDoes) {
     EXPECT_EQ(Value{found->columns[0].ints[r]}, vetv->cols()->item("rounded")->z(static_cast<long>(r)));
 }
 
-}  // namespace
 // A text formula's values are kept between reads while what it reads holds: every kind of change of
 // its inputs, of the formula and of the rows must show in the next read, and formulas that read other
 // tables (a reference, an aggregate) are evaluated anew each time.
@@ -172,4 +171,5 @@ TEST(SelectedColumns, TextFormulasKeptBetweenReadsFollowEveryChange) {
   EXPECT_NE(read("node_total")[0].texts.front(), before[1].texts.front());
 }
 
+}  // namespace
 }  // namespace velto::engine
