@@ -11,29 +11,62 @@ namespace {
 
 // The rows of a SplitRows as raw pointers, for the loops of the dense solves.
 struct SplitRowsView {
+  const int* row_of;
   const int* starts;
   const int* columns;
   const double* values;
   const int* last_column;
   const double* last_value;
 
-  // head − Σ values·x over row i: the pairs summed in two SSE2 lanes (the even entries in one and
-  // the odd ones in the other, a shorter chain of dependent additions), the entry kept apart last.
-  double solved(int i, double head, const double* x) const {
+  // head − Σ values·x over the `pairs` pairs from position p: summed in two SSE2 lanes (the even
+  // entries in one and the odd ones in the other, a shorter chain of dependent additions), the stored
+  // row's entry kept apart last.
+  template <int Pairs>
+  double solved(int at, int p, int pairs, double head, const double* x) const {
     __m128d sum = _mm_setzero_pd();
-    for (int p = starts[i]; p < starts[i + 1]; p += 2) {
+    const int count = Pairs >= 0 ? Pairs : pairs;
+    for (int q = 0; q < count; ++q, p += 2) {
       const __m128d xs = _mm_loadh_pd(_mm_load_sd(x + columns[p]), x + columns[p + 1]);
       sum = _mm_add_pd(sum, _mm_mul_pd(_mm_loadu_pd(values + p), xs));
     }
     double lanes[2];
     _mm_storeu_pd(lanes, sum);
-    return (head - (lanes[0] + lanes[1])) - last_value[i] * x[last_column[i]];
+    return (head - (lanes[0] + lanes[1])) - last_value[at] * x[last_column[at]];
+  }
+
+  // The stored rows [begin, end), all of `pairs` pairs; x_i ← its sum with the head x_i·scale_i.
+  template <int Pairs>
+  void solve_run(int begin, int end, int pairs, const double* scale, double* x) const {
+    int p = starts[begin];
+    for (int at = begin; at < end; ++at, p += 2 * pairs) {
+      const int i = row_of[at];
+      x[i] = solved<Pairs>(at, p, pairs, scale ? x[i] * scale[i] : x[i], x);
+    }
   }
 };
 
 template <class SplitRows>
 SplitRowsView view_of(const SplitRows& r) {
-  return {r.starts.data(), r.rows.data(), r.values.data(), r.last_column.data(), r.last_value.data()};
+  return {r.row_of.data(), r.starts.data(), r.rows.data(), r.values.data(), r.last_column.data(),
+          r.last_value.data()};
+}
+
+// Solves the stored rows run by run, the common pair counts with loops of a fixed count.
+template <class SplitRows>
+void solve_rows(const SplitRows& r, const double* scale, double* x) {
+  const SplitRowsView rows = view_of(r);
+  int begin = 0;
+  for (const auto& run : r.runs) {
+    switch (run.pairs) {
+      case 0: rows.solve_run<0>(begin, run.end, 0, scale, x); break;
+      case 1: rows.solve_run<1>(begin, run.end, 1, scale, x); break;
+      case 2: rows.solve_run<2>(begin, run.end, 2, scale, x); break;
+      case 3: rows.solve_run<3>(begin, run.end, 3, scale, x); break;
+      case 4: rows.solve_run<4>(begin, run.end, 4, scale, x); break;
+      default: rows.solve_run<-1>(begin, run.end, run.pairs, scale, x); break;
+    }
+    begin = run.end;
+  }
 }
 
 }  // namespace
@@ -123,13 +156,34 @@ bool TriangularFactors::assign(LuFactorsCsc&& f, const std::vector<int>& full_of
   return true;
 }
 
-// Each row's entry in the column solved last before it (the largest column below the diagonal, the
-// smallest above it) is kept apart and added after the others: the solves are a chain of rows that
-// wait on the row just before, and with that entry last a row waits one product and one
-// subtraction instead of its whole sum. A row without entries keeps a zero one in its own column.
-// The rest are padded to pairs: an odd count gets a zero entry in the row's own column (a finite
-// unknown of the row itself: adds 0). Row i's values are multiplied by scale[i] when given.
+// The rows are taken by levels and within a level by their count of pairs (the header). Each row's entry
+// in the column solved last before it (the largest column below the diagonal, the smallest above it)
+// is kept apart and added after the others, so that a row waiting on a row of the level just before
+// waits one product and one subtraction instead of its whole sum. A row without entries keeps a zero
+// one in its own column. The rest are padded to pairs: an odd count gets a zero entry in the row's own
+// column (a finite unknown of the row itself: adds 0). Row i's values are multiplied by scale[i] when
+// given.
 void TriangularFactors::split_rows(const Triangle& t, int n, bool lower, const double* scale, SplitRows& out) {
+  std::vector<int> level(n, 0);
+  for (int step = 0; step < n; ++step) {
+    const int i = lower ? step : n - 1 - step;
+    int l = 0;
+    for (int p = t.starts[i]; p < t.starts[i + 1]; ++p) l = std::max(l, level[t.rows[p]] + 1);
+    level[i] = l;
+  }
+  // Within a level by the count of pairs, so that the rows of one count run together.
+  const auto pairs_of = [&](int i) { return (t.starts[i + 1] - t.starts[i]) / 2; };
+  out.row_of.resize(n);
+  for (int step = 0; step < n; ++step) out.row_of[step] = lower ? step : n - 1 - step;
+  std::stable_sort(out.row_of.begin(), out.row_of.end(), [&](int a, int b) {
+    return level[a] != level[b] ? level[a] < level[b] : pairs_of(a) < pairs_of(b);
+  });
+  out.runs.clear();
+  for (int at = 0; at < n; ++at) {
+    const int pairs = pairs_of(out.row_of[at]);
+    if (out.runs.empty() || out.runs.back().pairs != pairs) out.runs.push_back({at, pairs});
+    out.runs.back().end = at + 1;
+  }
   out.starts.assign(n + 1, 0);
   out.rows.clear();
   out.values.clear();
@@ -137,13 +191,14 @@ void TriangularFactors::split_rows(const Triangle& t, int n, bool lower, const d
   out.last_value.assign(n, 0.0);
   out.rows.reserve(t.rows.size() + n);
   out.values.reserve(t.rows.size() + n);
-  for (int i = 0; i < n; ++i) {
+  for (int at = 0; at < n; ++at) {
+    const int i = out.row_of[at];
     int last = -1;
     for (int p = t.starts[i]; p < t.starts[i + 1]; ++p)
       if (last < 0 || (lower ? t.rows[p] > t.rows[last] : t.rows[p] < t.rows[last])) last = p;
     const double by = scale ? scale[i] : 1.0;
-    out.last_column[i] = last < 0 ? i : t.rows[last];
-    out.last_value[i] = last < 0 ? 0.0 : t.values[last] * by;
+    out.last_column[at] = last < 0 ? i : t.rows[last];
+    out.last_value[at] = last < 0 ? 0.0 : t.values[last] * by;
     int count = 0;
     for (int p = t.starts[i]; p < t.starts[i + 1]; ++p) {
       if (p == last) continue;
@@ -155,7 +210,7 @@ void TriangularFactors::split_rows(const Triangle& t, int n, bool lower, const d
       out.rows.push_back(i);
       out.values.push_back(0.0);
     }
-    out.starts[i + 1] = static_cast<int>(out.rows.size());
+    out.starts[at + 1] = static_cast<int>(out.rows.size());
   }
 }
 
@@ -184,17 +239,12 @@ void TriangularFactors::forward(const std::vector<double>& full_b, std::vector<d
     for (int k = 0; k < n; ++k) z[k] = sign * full_b[row_source_[k]];
   }
   // By rows: each unknown a sum of those before it (no stores in the inner loop).
-  const SplitRowsView rows = view_of(lt_);
-  double* x = z.data();
-  for (int i = 0; i < n; ++i) x[i] = rows.solved(i, x[i], x);
+  solve_rows(lt_, nullptr, z.data());
 }
 
 void TriangularFactors::backward(std::vector<double>& z, std::vector<double>& full_x) const {
-  const SplitRowsView rows = view_of(ut_split_);
-  const double* inverse = inverse_diagonal_.data();
-  double* x = z.data();
-  for (int i = n_ - 1; i >= 0; --i) x[i] = rows.solved(i, x[i] * inverse[i], x);
-  for (int k = 0; k < n_; ++k) full_x[column_target_[k]] = x[k];
+  solve_rows(ut_split_, inverse_diagonal_.data(), z.data());
+  for (int k = 0; k < n_; ++k) full_x[column_target_[k]] = z[k];
 }
 
 void TriangularFactors::forward_unit(int row, SparseColumn& out) { unit_solve(l_, nullptr, row, out); }

@@ -15,6 +15,13 @@
 // by a depth-first search whose reverse postorder is an order in which the columns can be applied.
 // The same holds for Uᵀ, lower triangular, whose graph is U's rows: U⁻ᵀ·e_j gives the row
 // e_jᵀ·U⁻¹ that picks one unknown out of a backward solve.
+//
+// The dense solves take the rows by levels: a row's level is one more than the highest of the rows
+// its entries wait on, so the rows of one level are independent and may go in any order (a network's
+// factors have a few hundred levels for some 17,000 rows). Within a level they go by their count of
+// entries, in runs whose loops have a fixed count: in the natural order that count changes from row
+// to row and the loop's exit is mispredicted about once a row, which cost a quarter of a solve's time.
+// Each row's sum is formed as in the natural order, so the results are the same to the bit.
 
 #include "engine/regime/sparse_lu.h"
 
@@ -62,8 +69,15 @@ class TriangularFactors {
     std::vector<double> values;
   };
   static void transpose(const Triangle& t, int n, Triangle& out);
-  // Rows for the dense solves: each row's entry in the column solved just before it apart.
+  // Rows for the dense solves, stored in the order they are solved (row_of) in runs of one count of
+  // pairs, each row's entry in the column solved last before it apart.
+  struct Run {
+    int end;
+    int pairs;
+  };
   struct SplitRows : Triangle {
+    std::vector<int> row_of;
+    std::vector<Run> runs;
     std::vector<int> last_column;
     std::vector<double> last_value;
   };
