@@ -48,7 +48,6 @@ RegimeReport PowerFlow::solve(Network& network, const RegimeSettings& settings) 
   report.unsupplied_nodes = model_.unsupplied_count();
   if (report.code == RegimeCode::Failed) return report;
   write_back(network);
-  compute_node_flows(network);
   compute_branch_flows(model_, branch_flows_);
   return report;
 }
@@ -86,6 +85,8 @@ void PowerFlow::write_back(Network& network) {
   const auto& generation = model_.generation();
   const auto& injections = model_.newton().injections();
   const auto& supplied = model_.supplied();
+  // One pass over the node records for both (they are large and the pass waits on memory).
+  node_flows_.resize(network.nodes.size());
   for (std::size_t i = 0; i < network.nodes.size(); ++i) {
     auto& node = network.nodes[i];
     const auto& gen = generation[i];
@@ -98,6 +99,7 @@ void PowerFlow::write_back(Network& network) {
       node.in_service = false;
       node.voltage_kv = 0;
       node.angle_deg = 0;
+      node_flows_[i] = {};
       continue;
     }
     const auto& bus = buses[i];
@@ -111,6 +113,7 @@ void PowerFlow::write_back(Network& network) {
       node.gen_mvar = (bus.role == BusRole::Voltage ? required_reactive_generation(bus, injections[i], state.vm[i])
                                                     : bus.q_gen) * kBaseMva;
     }
+    node_flows_[i] = node_flows_of(node, state.vm[i]);
   }
   distribute_to_generators(network);
 }
@@ -147,21 +150,15 @@ void PowerFlow::distribute_to_generators(Network& network) {
   }
 }
 
-void PowerFlow::compute_node_flows(const Network& network) {
-  const auto& buses = model_.buses();
-  const auto& state = model_.state();
-  node_flows_.assign(network.nodes.size(), {});
-  for (std::size_t i = 0; i < network.nodes.size(); ++i) {
-    if (buses[i].role == BusRole::Dead) continue;
-    const auto& node = network.nodes[i];
-    const auto share = load_share(node.load_characteristic, state.vm[i]);
-    const double kv2 = node.voltage_kv * node.voltage_kv;
-    auto& out = node_flows_[i];
-    out.load_mw = node.load_mw * share.p;
-    out.load_mvar = node.load_mvar * share.q;
-    out.shunt_mw = node.shunt_g_us * 1e-6 * kv2;
-    out.shunt_mvar = node.shunt_b_us * 1e-6 * kv2;
-  }
+NodeFlows PowerFlow::node_flows_of(const NetworkNode& node, double vm) {
+  const auto share = load_share(node.load_characteristic, vm);
+  const double kv2 = node.voltage_kv * node.voltage_kv;
+  NodeFlows out;
+  out.load_mw = node.load_mw * share.p;
+  out.load_mvar = node.load_mvar * share.q;
+  out.shunt_mw = node.shunt_g_us * 1e-6 * kv2;
+  out.shunt_mvar = node.shunt_b_us * 1e-6 * kv2;
+  return out;
 }
 
 }  // namespace velto::engine

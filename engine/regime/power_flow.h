@@ -37,9 +37,11 @@ class PowerFlow {
 
  private:
   NrOutcome iterate(const NrOptions& options, bool stored_start);
+  // The results into the nodes and generators, and the nodes' load and shunt flows.
   void write_back(Network& network);
   void distribute_to_generators(Network& network);
-  void compute_node_flows(const Network& network);
+  // Of a supplied node whose results were written.
+  static NodeFlows node_flows_of(const NetworkNode& node, double vm);
 
   // In-service generators of one node, summed for sharing the node's generation among them.
   struct GeneratorSum {

@@ -58,8 +58,7 @@ Outcome RegimeModel::build(const Network& network, StartMode start) {
   if (std::find(supplied_.begin(), supplied_.end(), 1) == supplied_.end())
     return Outcome::failure("ни один узел не под напряжением: в сети нет включённого базисного узла");
   assemble_admittances(network);
-  set_roles(network);
-  set_start(network, start);
+  set_roles_and_start(network, start);
   return Outcome::success();
 }
 
@@ -246,80 +245,81 @@ void RegimeModel::assemble_admittances(const Network& network) {
   ++assemblies_;
 }
 
-void RegimeModel::set_roles(const Network& network) {
+void RegimeModel::set_roles_and_start(const Network& network, StartMode start) {
   const int n = structure_.node_count();
   buses_.resize(n);
-  for (int i = 0; i < n; ++i) {
-    const auto& node = network.nodes[i];
-    auto& bus = buses_[i];
-    bus = SolverBus{};
-    if (!supplied_[i]) continue;
-    const auto& gen = generation_[i];
-    bus.p_gen = gen.p_mw / kBaseMva;
-    bus.q_gen = node.gen_mvar / kBaseMva;
-    bus.p_load = node.load_mw / kBaseMva;
-    bus.q_load = node.load_mvar / kBaseMva;
-    bus.characteristic = node.load_characteristic;
-    bus.q_min = gen.qmin_mvar / kBaseMva;
-    bus.q_max = gen.qmax_mvar / kBaseMva;
-    const double setpoint = node.setpoint_kv / node.nominal_kv;
-    switch (node_type_of(node.tip)) {
-      case NodeType::Base:
-        bus.role = BusRole::Slack;
-        bus.v_set = setpoint > 0 ? setpoint : 1.0;
-        break;
-      case NodeType::Generator:
-        if (setpoint > 0) {
-          bus.role = BusRole::Voltage;
-          bus.generator = true;
-          bus.v_set = setpoint;
-        } else {
-          bus.role = BusRole::Load;
-        }
-        break;
-      case NodeType::Load:
-        bus.role = BusRole::Load;
-        break;
-    }
-  }
-}
-
-void RegimeModel::set_start(const Network& network, StartMode start) {
-  const int n = structure_.node_count();
   state_.vm.assign(n, 0.0);
   state_.va.assign(n, 0.0);
   held_.clear();
   for (int i = 0; i < n; ++i) {
-    auto& bus = buses_[i];
-    if (bus.role == BusRole::Dead) continue;
     const auto& node = network.nodes[i];
-    const double stored = node.voltage_kv / node.nominal_kv;
-    const bool has_stored = stored > 0;
-    double& vm = state_.vm[i];
-    double& va = state_.va[i];
-    switch (start) {
-      case StartMode::Flat:
-        vm = bus.role == BusRole::Load ? 1.0 : bus.v_set;
-        va = bus.role == BusRole::Slack ? node.angle_deg * kDegree : 0.0;
-        break;
-      case StartMode::Stored:
-        vm = bus.role == BusRole::Load ? (has_stored ? stored : 1.0) : bus.v_set;
-        va = bus.role == BusRole::Slack || has_stored ? node.angle_deg * kDegree : 0.0;
-        // A generator stored at a reactive limit away from its set point starts there.
-        if (has_stored && bus.role == BusRole::Voltage) {
-          const SolverBus holding_set_point = bus;
-          if (hold_stored_limit(bus, node, stored)) {
-            vm = stored;
-            held_.push_back({i, holding_set_point});
-          }
+    set_role(i, node);
+    set_start(i, node, start);
+  }
+}
+
+void RegimeModel::set_role(int i, const NetworkNode& node) {
+  auto& bus = buses_[i];
+  bus = SolverBus{};
+  if (!supplied_[i]) return;
+  const auto& gen = generation_[i];
+  bus.p_gen = gen.p_mw / kBaseMva;
+  bus.q_gen = node.gen_mvar / kBaseMva;
+  bus.p_load = node.load_mw / kBaseMva;
+  bus.q_load = node.load_mvar / kBaseMva;
+  bus.characteristic = node.load_characteristic;
+  bus.q_min = gen.qmin_mvar / kBaseMva;
+  bus.q_max = gen.qmax_mvar / kBaseMva;
+  const double setpoint = node.setpoint_kv / node.nominal_kv;
+  switch (node_type_of(node.tip)) {
+    case NodeType::Base:
+      bus.role = BusRole::Slack;
+      bus.v_set = setpoint > 0 ? setpoint : 1.0;
+      break;
+    case NodeType::Generator:
+      if (setpoint > 0) {
+        bus.role = BusRole::Voltage;
+        bus.generator = true;
+        bus.v_set = setpoint;
+      } else {
+        bus.role = BusRole::Load;
+      }
+      break;
+    case NodeType::Load:
+      bus.role = BusRole::Load;
+      break;
+  }
+}
+
+void RegimeModel::set_start(int i, const NetworkNode& node, StartMode start) {
+  auto& bus = buses_[i];
+  if (bus.role == BusRole::Dead) return;
+  const double stored = node.voltage_kv / node.nominal_kv;
+  const bool has_stored = stored > 0;
+  double& vm = state_.vm[i];
+  double& va = state_.va[i];
+  switch (start) {
+    case StartMode::Flat:
+      vm = bus.role == BusRole::Load ? 1.0 : bus.v_set;
+      va = bus.role == BusRole::Slack ? node.angle_deg * kDegree : 0.0;
+      break;
+    case StartMode::Stored:
+      vm = bus.role == BusRole::Load ? (has_stored ? stored : 1.0) : bus.v_set;
+      va = bus.role == BusRole::Slack || has_stored ? node.angle_deg * kDegree : 0.0;
+      // A generator stored at a reactive limit away from its set point starts there.
+      if (has_stored && bus.role == BusRole::Voltage) {
+        const SolverBus holding_set_point = bus;
+        if (hold_stored_limit(bus, node, stored)) {
+          vm = stored;
+          held_.push_back({i, holding_set_point});
         }
-        break;
-      case StartMode::Current:
-        vm = has_stored ? stored : bus.v_set;
-        va = node.angle_deg * kDegree;
-        hold_stored_limit(bus, node, vm);
-        break;
-    }
+      }
+      break;
+    case StartMode::Current:
+      vm = has_stored ? stored : bus.v_set;
+      va = node.angle_deg * kDegree;
+      hold_stored_limit(bus, node, vm);
+      break;
   }
 }
 

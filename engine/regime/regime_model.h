@@ -83,8 +83,10 @@ class RegimeModel {
   Outcome first_faulty_value(const Network& network) const;
   void sum_generators(const Network& network);
   void assemble_admittances(const Network& network);
-  void set_roles(const Network& network);
-  void set_start(const Network& network, StartMode start);
+  // The buses' roles and the start state, in one pass over the node records.
+  void set_roles_and_start(const Network& network, StartMode start);
+  void set_role(int i, const NetworkNode& node);
+  void set_start(int i, const NetworkNode& node, StartMode start);
 
   NetworkStructure structure_;
   long structure_version_ = 0;
