@@ -180,6 +180,24 @@ BENCHMARK_CAPTURE(jacobian_solve, klu, 0)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(jacobian_solve, ours, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(jacobian_solve, unit_column_and_row, 2)->Unit(benchmark::kMicrosecond);
 
+// The model built anew from case9241pegase with one branch opened and closed in turn, as before each
+// outage's solve (its records warm in the cache: the passes' own cost).
+void model_build(benchmark::State& state) {
+  auto net = converged_pegase(test::kReferenceToleranceMva);
+  engine::PowerFlow pf;
+  engine::RegimeSettings settings;
+  settings.tolerance_mva = test::kReferenceToleranceMva;
+  pf.solve(net, settings);
+  auto& model = pf.model();
+  std::size_t b = 0;
+  for (auto _ : state) {
+    net.branches[b].state = 1 - net.branches[b].state;
+    if (net.branches[b].state == 0) b = (b + 1) % kOutages;
+    benchmark::DoNotOptimize(model.build(net, engine::StartMode::Stored));
+  }
+}
+BENCHMARK(model_build)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK_CAPTURE(solve_case, case118, "case118", false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(solve_case, case2869pegase, "case2869pegase", false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(solve_case, case9241pegase, "case9241pegase", false)->Unit(benchmark::kMillisecond);

@@ -66,20 +66,23 @@ Outcome RegimeModel::check_values(const Network& network) const {
   // The common case, every value sound, in one pass of sums without a branch per value: a sum is
   // finite when its terms are (and an overflow of finite terms only sends the check to the search for
   // the first fault, which then finds none).
-  double sum = 0;
+  // Four running sums of short terms: one long chain of dependent additions would set the pace.
+  double sums[4] = {0, 0, 0, 0};
   bool nominal_set = true;
   for (const auto& n : network.nodes) {
     if (!n.in_service) continue;
-    sum += n.nominal_kv + n.load_mw + n.load_mvar + n.gen_mw + n.gen_mvar + n.setpoint_kv + n.qmin + n.qmax +
-           n.shunt_g_us + n.shunt_b_us + n.voltage_kv + n.angle_deg;
+    sums[0] += (n.nominal_kv + n.load_mw) + (n.load_mvar + n.gen_mw);
+    sums[1] += (n.gen_mvar + n.setpoint_kv) + (n.qmin + n.qmax);
+    sums[2] += (n.shunt_g_us + n.shunt_b_us) + (n.voltage_kv + n.angle_deg);
     nominal_set &= n.nominal_kv > 0;
   }
   for (const auto& b : network.branches) {
     if (branch_state_of(b.state) == BranchState::Off) continue;
-    sum += b.r_ohm + b.x_ohm + b.g_us + b.b_us + b.ratio + b.ratio_im;
+    sums[3] += (b.r_ohm + b.x_ohm) + (b.g_us + b.b_us) + (b.ratio + b.ratio_im);
   }
   for (const auto& g : network.generators)
-    if (g.in_service) sum += g.p_mw + g.qmin_mvar + g.qmax_mvar;
+    if (g.in_service) sums[0] += g.p_mw + g.qmin_mvar + g.qmax_mvar;
+  const double sum = (sums[0] + sums[1]) + (sums[2] + sums[3]);
   if (std::isfinite(sum) && nominal_set) return Outcome::success();
   return first_faulty_value(network);
 }
