@@ -28,6 +28,8 @@ constexpr std::size_t kKeptColumns = 32;
 // The first step may leave out the mismatch outside the changed nodes when it is this small against
 // the largest (the start is the reference's solution): the next steps take it in.
 constexpr double kNegligibleOutside = 1e-2;
+// A step leaves out the mismatches below this share of the tolerance.
+constexpr double kNegligibleShareOfTolerance = 1e-2;
 
 // Whether two supplied nodes have the same unknowns and mismatch equations, reactive limits included.
 // A base node has none (its generation is a result).
@@ -308,9 +310,9 @@ bool KeptFactorisationPath::prepare_correction(RegimeModel& model) {
   return std::isfinite(rcond) && rcond > kMinCorrectionRcond;
 }
 
-void KeptFactorisationPath::corrected_solve(const std::vector<double>& mismatch) {
+void KeptFactorisationPath::corrected_solve(const std::vector<double>& mismatch, double negligible) {
   auto& c = *correction_;
-  factors_.forward(mismatch, c.z, -1.0);
+  factors_.forward_without_negligible(mismatch, negligible, c.z, -1.0);
   const int m = static_cast<int>(c.unknowns.size());
   if (m > 0) {
     c.small.resize(m);
@@ -406,7 +408,8 @@ std::optional<NrOutcome> KeptFactorisationPath::solve(RegimeModel& model, const 
     }
     if (out.iterations >= most_steps) break;
     const auto& mismatch = newton.mismatch();
-    if (out.iterations > 0 || !step_from_columns(mismatch, largest)) corrected_solve(mismatch);
+    if (out.iterations > 0 || !step_from_columns(mismatch, largest))
+      corrected_solve(mismatch, kNegligibleShareOfTolerance * options.tolerance_pu);
     acceleration_.accelerate(step_);
     const double two_before = before;
     before = largest;

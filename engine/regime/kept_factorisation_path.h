@@ -34,6 +34,9 @@
 //   - From the reference's solution the mismatch lies in the changed nodes' rows, F(x₀) = E·f (but
 //     for the reference's own, below its tolerance), and then A⁻¹·E·f = Q̃·U⁻¹·W̃·(I + D·G)⁻¹·f: the
 //     first step, a full Newton step on the changed network, needs only the backward half.
+//   - A step leaves out the mismatches far below the tolerance: they lie away from the change, where
+//     the forward half then need not go (triangular_factors.h), and being below it they keep no step
+//     from counting as the solution (the stop is tested on all of F).
 //   - The steps are accelerated (anderson_acceleration.h): the slowly decaying part of the error
 //     that plain chord steps leave is taken out from the last steps, which roughly halves the steps
 //     of the outages that move the state most.
@@ -112,8 +115,9 @@ class KeptFactorisationPath {
  private:
   bool factorise_reference(RegimeModel& model);
   bool prepare_correction(RegimeModel& model);
-  // The corrected step: step_ ← −A⁻¹·mismatch on full-length vectors (held entries stay 0).
-  void corrected_solve(const std::vector<double>& mismatch);
+  // The corrected step: step_ ← −A⁻¹·mismatch on full-length vectors (held entries stay 0), the
+  // mismatches below `negligible` left out.
+  void corrected_solve(const std::vector<double>& mismatch, double negligible);
   // The first step from a start whose mismatch lies in the changed nodes' rows (the reference's
   // solution): F = E·f, and A⁻¹·E·f = W·(I + D·EᵀW)⁻¹·f needs no solve with the factors. False when
   // the mismatch elsewhere is not negligible.

@@ -242,6 +242,48 @@ void TriangularFactors::forward(const std::vector<double>& full_b, std::vector<d
   solve_rows(lt_, nullptr, z.data());
 }
 
+void TriangularFactors::forward_without_negligible(const std::vector<double>& full_b, double negligible,
+                                                   std::vector<double>& z, double sign) const {
+  // By columns the work is the reached columns' entries; by rows all of L in loops of a fixed count.
+  // Above this share of nonzero entries the rows are the faster.
+  constexpr int kMostNonzeroShare = 4;  // one in
+  const int n = n_;
+  z.resize(n);
+  int nonzero = 0;
+  for (int k = 0; k < n; ++k) {
+    const double b = full_b[row_source_[k]];
+    const bool kept = !(std::abs(b) < negligible);  // a NaN too
+    z[k] = kept ? sign * row_factor_[k] * b : 0.0;
+    nonzero += kept;
+  }
+  if (nonzero * kMostNonzeroShare > n) {
+    solve_rows(lt_, nullptr, z.data());
+    return;
+  }
+  const int* __restrict starts = l_.starts.data();
+  const int* __restrict rows = l_.rows.data();
+  const double* __restrict values = l_.values.data();
+  double* __restrict x = z.data();
+  const auto apply = [&](int j) {
+    const double xj = x[j];
+    if (xj == 0.0) return;
+    for (int p = starts[j]; p < starts[j + 1]; ++p) x[rows[p]] -= values[p] * xj;
+  };
+  // Columns tested four at once: the zeros come in runs, and one test a run is fewer mispredicted
+  // branches than one a column.
+  const __m128d zero = _mm_setzero_pd();
+  int j = 0;
+  for (; j + 4 <= n; j += 4) {
+    const __m128d any = _mm_or_pd(_mm_cmpneq_pd(_mm_loadu_pd(x + j), zero), _mm_cmpneq_pd(_mm_loadu_pd(x + j + 2), zero));
+    if (_mm_movemask_pd(any) == 0) continue;
+    apply(j);
+    apply(j + 1);
+    apply(j + 2);
+    apply(j + 3);
+  }
+  for (; j < n; ++j) apply(j);
+}
+
 void TriangularFactors::backward(std::vector<double>& z, std::vector<double>& full_x) const {
   solve_rows(ut_split_, inverse_diagonal_.data(), z.data());
   for (int k = 0; k < n_; ++k) full_x[column_target_[k]] = z[k];

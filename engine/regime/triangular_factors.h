@@ -22,6 +22,11 @@
 // entries, in runs whose loops have a fixed count: in the natural order that count changes from row
 // to row and the loop's exit is mispredicted about once a row, which cost a quarter of a solve's time.
 // Each row's sum is formed as in the natural order, so the results are the same to the bit.
+//
+// A right-hand side whose entries lie mostly below a bound that does not matter (a mismatch near a
+// change, falling off with the distance from it) goes by columns instead: its small entries taken as
+// 0, column j of L is applied only when z_j ≠ 0, and z is nonzero only at the nodes reachable from
+// the rest — on a network's factors a fifth of L or less for the mismatch of a branch outage.
 
 #include "engine/regime/sparse_lu.h"
 
@@ -56,6 +61,10 @@ class TriangularFactors {
 
   // z = L⁻¹·b̃ from a full-length right-hand side times `sign` (z resized to size()).
   void forward(const std::vector<double>& full_b, std::vector<double>& z, double sign = 1.0) const;
+  // The same with the entries of full_b below `negligible` in magnitude taken as 0, by columns when
+  // few are left (else as forward()).
+  void forward_without_negligible(const std::vector<double>& full_b, double negligible, std::vector<double>& z,
+                                  double sign = 1.0) const;
   // x = the solution of U·x̃ = z put into the free unknowns of full_x; its held entries are left as
   // they are (a caller keeps them 0). z is overwritten.
   void backward(std::vector<double>& z, std::vector<double>& full_x) const;

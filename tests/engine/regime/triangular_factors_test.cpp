@@ -215,5 +215,33 @@ TEST(TriangularFactors, SparseSolvesEqualTheDenseHalves) {
   }
 }
 
+// Leaving out the small entries is the forward half of the right-hand side with them set to 0, both
+// when few entries are left (by columns) and when most are (by rows, as forward()).
+TEST(TriangularFactors, ForwardWithoutNegligibleEntriesSolvesTheRest) {
+  const TriangularTestMatrix a(120, 11);
+  SparseLu lu;
+  LuFactorsCsc extracted;
+  factorise_plainly(a, lu, extracted);
+  if (HasFatalFailure()) return;
+  TriangularFactors factors;
+  ASSERT_TRUE(factors.assign(std::move(extracted), triangular_identity_order(a.n), a.n));
+  std::mt19937 random(12);
+  std::uniform_real_distribution<double> value(-1.0, 1.0);
+  constexpr double kNegligible = 1e-6;
+  for (const int large_every : {40, 2}) {
+    std::vector<double> b(a.n), zeroed(a.n);
+    for (int k = 0; k < a.n; ++k) {
+      b[k] = k % large_every == 0 ? value(random) : 0.9 * kNegligible * value(random);
+      zeroed[k] = k % large_every == 0 ? b[k] : 0.0;
+    }
+    std::vector<double> expected, got;
+    factors.forward(zeroed, expected, -1.0);
+    factors.forward_without_negligible(b, kNegligible, got, -1.0);
+    ASSERT_EQ(got.size(), expected.size());
+    for (int i = 0; i < a.n; ++i)
+      EXPECT_NEAR(got[i], expected[i], 1e-12 * (1 + std::abs(expected[i]))) << large_every << ' ' << i;
+  }
+}
+
 }  // namespace
 }  // namespace velto::engine
