@@ -14,28 +14,59 @@ namespace {
 constexpr double kMinRelativePivot = 1e-14;
 constexpr int kMaxDepth = 4;
 
-// a·b and a·c over n entries, in two pairs of SSE2 lanes each (the reductions vectorise without
-// reordering options of the compiler, and two independent sums halve the chain of dependent additions).
-void anderson_two_dots(const double* a, const double* b, const double* c, std::size_t n, double& ab, double& ac) {
-  __m128d sum_ab0 = _mm_setzero_pd(), sum_ac0 = _mm_setzero_pd();
-  __m128d sum_ab1 = _mm_setzero_pd(), sum_ac1 = _mm_setzero_pd();
+// The new column ΔS = s − last_raw into `ds` and ΔX + ΔS = last_taken + ΔS into `sum`, last_raw ← s,
+// and every held column's products with ΔS and with s, in one pass over the vectors (they are larger
+// than the cache, so each pass is a trip to memory). Column 0 is the new one, 1… the `Others` held
+// ones. Each product is summed in two pairs of SSE2 lanes by fours, the pairs added and then the tail:
+// the reductions vectorise without reordering options of the compiler, and two independent sums
+// halve the chain of dependent additions.
+template <int Others>
+void anderson_new_column(const double* s, double* raw, const double* taken, double* ds, double* sum,
+                         const double* const* others, std::size_t n, double* with_new, double* with_s) {
+  constexpr int kColumns = Others + 1;
+  __m128d new0[kColumns], new1[kColumns], s0_sum[kColumns], s1_sum[kColumns];
+  for (int c = 0; c < kColumns; ++c) new0[c] = new1[c] = s0_sum[c] = s1_sum[c] = _mm_setzero_pd();
   std::size_t r = 0;
   for (; r + 4 <= n; r += 4) {
-    const __m128d x0 = _mm_loadu_pd(a + r);
-    const __m128d x1 = _mm_loadu_pd(a + r + 2);
-    sum_ab0 = _mm_add_pd(sum_ab0, _mm_mul_pd(x0, _mm_loadu_pd(b + r)));
-    sum_ac0 = _mm_add_pd(sum_ac0, _mm_mul_pd(x0, _mm_loadu_pd(c + r)));
-    sum_ab1 = _mm_add_pd(sum_ab1, _mm_mul_pd(x1, _mm_loadu_pd(b + r + 2)));
-    sum_ac1 = _mm_add_pd(sum_ac1, _mm_mul_pd(x1, _mm_loadu_pd(c + r + 2)));
+    const __m128d s0 = _mm_loadu_pd(s + r), s1 = _mm_loadu_pd(s + r + 2);
+    const __m128d raw0 = _mm_loadu_pd(raw + r), raw1 = _mm_loadu_pd(raw + r + 2);
+    const __m128d d0 = _mm_sub_pd(s0, raw0), d1 = _mm_sub_pd(s1, raw1);
+    _mm_storeu_pd(sum + r, _mm_add_pd(_mm_loadu_pd(taken + r), d0));
+    _mm_storeu_pd(sum + r + 2, _mm_add_pd(_mm_loadu_pd(taken + r + 2), d1));
+    _mm_storeu_pd(ds + r, d0);
+    _mm_storeu_pd(ds + r + 2, d1);
+    _mm_storeu_pd(raw + r, s0);
+    _mm_storeu_pd(raw + r + 2, s1);
+    new0[0] = _mm_add_pd(new0[0], _mm_mul_pd(d0, d0));
+    new1[0] = _mm_add_pd(new1[0], _mm_mul_pd(d1, d1));
+    s0_sum[0] = _mm_add_pd(s0_sum[0], _mm_mul_pd(d0, s0));
+    s1_sum[0] = _mm_add_pd(s1_sum[0], _mm_mul_pd(d1, s1));
+    for (int c = 1; c < kColumns; ++c) {
+      const __m128d x0 = _mm_loadu_pd(others[c - 1] + r), x1 = _mm_loadu_pd(others[c - 1] + r + 2);
+      new0[c] = _mm_add_pd(new0[c], _mm_mul_pd(x0, d0));
+      new1[c] = _mm_add_pd(new1[c], _mm_mul_pd(x1, d1));
+      s0_sum[c] = _mm_add_pd(s0_sum[c], _mm_mul_pd(x0, s0));
+      s1_sum[c] = _mm_add_pd(s1_sum[c], _mm_mul_pd(x1, s1));
+    }
   }
-  double lanes_ab[2], lanes_ac[2];
-  _mm_storeu_pd(lanes_ab, _mm_add_pd(sum_ab0, sum_ab1));
-  _mm_storeu_pd(lanes_ac, _mm_add_pd(sum_ac0, sum_ac1));
-  ab = lanes_ab[0] + lanes_ab[1];
-  ac = lanes_ac[0] + lanes_ac[1];
+  for (int c = 0; c < kColumns; ++c) {
+    double lanes[2];
+    _mm_storeu_pd(lanes, _mm_add_pd(new0[c], new1[c]));
+    with_new[c] = lanes[0] + lanes[1];
+    _mm_storeu_pd(lanes, _mm_add_pd(s0_sum[c], s1_sum[c]));
+    with_s[c] = lanes[0] + lanes[1];
+  }
   for (; r < n; ++r) {
-    ab += a[r] * b[r];
-    ac += a[r] * c[r];
+    const double d = s[r] - raw[r];
+    sum[r] = taken[r] + d;
+    ds[r] = d;
+    raw[r] = s[r];
+    with_new[0] += d * d;
+    with_s[0] += d * s[r];
+    for (int c = 1; c < kColumns; ++c) {
+      with_new[c] += others[c - 1][r] * d;
+      with_s[c] += others[c - 1][r] * s[r];
+    }
   }
 }
 
@@ -111,40 +142,31 @@ void AndersonAcceleration::accelerate(std::vector<double>& step) {
     h.taken_is_raw = true;
     return;
   }
-  // The new column: ΔS = s − last_raw, ΔX + ΔS = last_taken + ΔS; last_raw ← s.
+  // The new column, newest first in `order`, so that a near-dependent tail drops the oldest.
   const int slot = h.next;
-  {
-    double* __restrict ds = h.ds[slot].data();
-    double* __restrict sum = h.dx_ds[slot].data();
-    double* __restrict raw = h.last_raw.data();
-    if (h.taken_is_raw) {
-      for (std::size_t r = 0; r < n; ++r) {
-        const double d = s[r] - raw[r];
-        ds[r] = d;
-        sum[r] = raw[r] + d;
-        raw[r] = s[r];
-      }
-    } else {
-      const double* __restrict taken = h.last_taken.data();
-      for (std::size_t r = 0; r < n; ++r) {
-        const double d = s[r] - raw[r];
-        ds[r] = d;
-        sum[r] = taken[r] + d;
-        raw[r] = s[r];
-      }
-    }
-  }
   h.next = (h.next + 1) % h.depth;
   h.count = std::min(h.count + 1, h.depth);
   const int p = h.count;
-  // Newest column first, so that a near-dependent tail drops the oldest.
   int order[kMaxDepth];
   for (int c = 0; c < p; ++c) order[c] = (h.next - 1 - c + h.depth) % h.depth;
-  // One pass: the new column against every held one (Gram row) and every column against s.
+  const double* others[kMaxDepth] = {};
+  for (int c = 1; c < p; ++c) others[c - 1] = h.ds[order[c]].data();
+  // Its products with every held column (Gram row) and every column's with s.
   double new_dots[kMaxDepth] = {};
   double rhs_ring[kMaxDepth] = {};
-  for (int c = 0; c < p; ++c)
-    anderson_two_dots(h.ds[order[c]].data(), h.ds[slot].data(), s, n, new_dots[c], rhs_ring[c]);
+  {
+    double* raw = h.last_raw.data();
+    // When the last step was taken unchanged, ΔX + ΔS is last_raw + ΔS (read before it is replaced).
+    const double* taken = h.taken_is_raw ? raw : h.last_taken.data();
+    double* ds = h.ds[slot].data();
+    double* sum = h.dx_ds[slot].data();
+    switch (p) {
+      case 1: anderson_new_column<0>(s, raw, taken, ds, sum, others, n, new_dots, rhs_ring); break;
+      case 2: anderson_new_column<1>(s, raw, taken, ds, sum, others, n, new_dots, rhs_ring); break;
+      case 3: anderson_new_column<2>(s, raw, taken, ds, sum, others, n, new_dots, rhs_ring); break;
+      default: anderson_new_column<3>(s, raw, taken, ds, sum, others, n, new_dots, rhs_ring); break;
+    }
+  }
   for (int c = 0; c < p; ++c) h.gram[slot][order[c]] = h.gram[order[c]][slot] = new_dots[c];
   // Normal equations ΔSᵀΔS·γ = ΔSᵀs of at most `depth` unknowns.
   Eigen::Matrix<double, kMaxDepth, kMaxDepth> gram;
