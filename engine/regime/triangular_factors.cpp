@@ -69,6 +69,21 @@ void solve_rows(const SplitRows& r, const double* scale, double* x) {
   }
 }
 
+// Calls visit(j) for every j in [begin, n), in order, but for the runs of four that are all zero when
+// their turn comes: the zeros of a sparse solve come in runs, and one test a run is fewer mispredicted
+// branches than one a column. visit may change the entries after j.
+template <class Visit>
+void visit_unless_zero_by_fours(const double* x, int begin, int n, Visit visit) {
+  const __m128d zero = _mm_setzero_pd();
+  int j = begin;
+  for (; j + 4 <= n; j += 4) {
+    const __m128d any = _mm_or_pd(_mm_cmpneq_pd(_mm_loadu_pd(x + j), zero), _mm_cmpneq_pd(_mm_loadu_pd(x + j + 2), zero));
+    if (_mm_movemask_pd(any) == 0) continue;
+    for (int k = j; k < j + 4; ++k) visit(k);
+  }
+  for (; j < n; ++j) visit(j);
+}
+
 }  // namespace
 
 void TriangularFactors::clear() {
@@ -150,8 +165,6 @@ bool TriangularFactors::assign(LuFactorsCsc&& f, const std::vector<int>& full_of
     column_position_[full_c] = k;
   }
   work_.assign(n, 0.0);
-  mark_.assign(n, 0);
-  stamp_ = 0;
   n_ = n;
   return true;
 }
@@ -264,24 +277,11 @@ void TriangularFactors::forward_without_negligible(const std::vector<double>& fu
   const int* __restrict rows = l_.rows.data();
   const double* __restrict values = l_.values.data();
   double* __restrict x = z.data();
-  const auto apply = [&](int j) {
+  visit_unless_zero_by_fours(x, 0, n, [&](int j) {
     const double xj = x[j];
     if (xj == 0.0) return;
     for (int p = starts[j]; p < starts[j + 1]; ++p) x[rows[p]] -= values[p] * xj;
-  };
-  // Columns tested four at once: the zeros come in runs, and one test a run is fewer mispredicted
-  // branches than one a column.
-  const __m128d zero = _mm_setzero_pd();
-  int j = 0;
-  for (; j + 4 <= n; j += 4) {
-    const __m128d any = _mm_or_pd(_mm_cmpneq_pd(_mm_loadu_pd(x + j), zero), _mm_cmpneq_pd(_mm_loadu_pd(x + j + 2), zero));
-    if (_mm_movemask_pd(any) == 0) continue;
-    apply(j);
-    apply(j + 1);
-    apply(j + 2);
-    apply(j + 3);
-  }
-  for (; j < n; ++j) apply(j);
+  });
 }
 
 void TriangularFactors::backward(std::vector<double>& z, std::vector<double>& full_x) const {
@@ -296,44 +296,21 @@ void TriangularFactors::transposed_backward_unit(int column, SparseColumn& out) 
 }
 
 // x = T⁻¹·e_start for T lower triangular with the strict part t and the diagonal 1/inverse_diagonal
-// (unit without it): the nodes reachable from start, in reverse postorder, then the columns applied.
+// (unit without it): the columns from start on, in their order (an order in which they can be
+// applied), each applied when its entry is nonzero; work_ is all zero between the calls.
 void TriangularFactors::unit_solve(const Triangle& t, const double* inverse_diagonal, int start, SparseColumn& out) {
   out.clear();
   if (start < 0 || start >= n_) return;
-  if (++stamp_ == 0) {
-    std::fill(mark_.begin(), mark_.end(), 0u);
-    stamp_ = 1;
-  }
-  order_.clear();
-  stack_.clear();
-  mark_[start] = stamp_;
-  stack_.emplace_back(start, t.starts[start]);
-  while (!stack_.empty()) {
-    auto& [j, p] = stack_.back();
-    const int end = t.starts[j + 1];
-    while (p < end && mark_[t.rows[p]] == stamp_) ++p;
-    if (p < end) {
-      const int i = t.rows[p++];
-      mark_[i] = stamp_;
-      stack_.emplace_back(i, t.starts[i]);
-    } else {
-      order_.push_back(j);
-      stack_.pop_back();
-    }
-  }
   double* x = work_.data();
   x[start] = 1.0;
-  out.index.reserve(order_.size());
-  out.value.reserve(order_.size());
-  for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
-    const int j = *it;
+  visit_unless_zero_by_fours(x, start, n_, [&](int j) {
+    if (x[j] == 0.0) return;
     const double xj = inverse_diagonal ? x[j] * inverse_diagonal[j] : x[j];
     x[j] = 0.0;
     out.index.push_back(j);
     out.value.push_back(xj);
-    if (xj == 0.0) continue;
     for (int p = t.starts[j]; p < t.starts[j + 1]; ++p) x[t.rows[p]] -= t.values[p] * xj;
-  }
+  });
 }
 
 }  // namespace velto::engine

@@ -10,11 +10,12 @@
 // and the two halves can be called apart, so that a low-rank correction (kept_factorisation_path.h)
 // works between them, in the space of z.
 //
-// With a right-hand side of one nonzero the solves are sparse (Gilbert–Peierls): L⁻¹·e_i is nonzero
-// only at the nodes reachable from i in the graph of L (an edge j → k for every L(k, j) ≠ 0), found
-// by a depth-first search whose reverse postorder is an order in which the columns can be applied.
-// The same holds for Uᵀ, lower triangular, whose graph is U's rows: U⁻ᵀ·e_j gives the row
-// e_jᵀ·U⁻¹ that picks one unknown out of a backward solve.
+// With a right-hand side of one nonzero the solves are sparse: L⁻¹·e_i is nonzero only at the nodes
+// reachable from i in the graph of L (an edge j → k for every L(k, j) ≠ 0), a few hundred of a
+// network's thousands. The columns are taken from i on in their order, each applied only when its
+// entry is nonzero, and the zero ones passed four at a time (cheaper than finding the reached nodes
+// by a search first). The same holds for Uᵀ, lower triangular, whose graph is U's rows: U⁻ᵀ·e_j gives
+// the row e_jᵀ·U⁻¹ that picks one unknown out of a backward solve.
 //
 // The dense solves take the rows by levels: a row's level is one more than the highest of the rows
 // its entries wait on, so the rows of one level are independent and may go in any order (a network's
@@ -24,9 +25,9 @@
 // Each row's sum is formed as in the natural order, so the results are the same to the bit.
 //
 // A right-hand side whose entries lie mostly below a bound that does not matter (a mismatch near a
-// change, falling off with the distance from it) goes by columns instead: its small entries taken as
-// 0, column j of L is applied only when z_j ≠ 0, and z is nonzero only at the nodes reachable from
-// the rest — on a network's factors a fifth of L or less for the mismatch of a branch outage.
+// change, falling off with the distance from it) goes by columns as well: its small entries taken as
+// 0, z is nonzero only at the nodes reachable from the rest — on a network's factors a fifth of L or
+// less for the mismatch of a branch outage.
 
 #include "engine/regime/sparse_lu.h"
 
@@ -109,10 +110,6 @@ class TriangularFactors {
 
   // Work of the sparse solves: a dense vector kept zero between them, and the search's marks.
   std::vector<double> work_;
-  std::vector<std::uint32_t> mark_;
-  std::uint32_t stamp_ = 0;
-  std::vector<int> order_;
-  std::vector<std::pair<int, int>> stack_;
 };
 
 }  // namespace velto::engine
