@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 namespace velto::engine {
 
@@ -39,6 +41,15 @@ bool same_equations(const SolverBus& a, const SolverBus& b) {
   return a.generator == b.generator && a.limit == b.limit && a.p_gen == b.p_gen && a.p_load == b.p_load &&
          a.q_load == b.q_load && a.characteristic == b.characteristic && a.q_min == b.q_min &&
          a.q_max == b.q_max && (a.role != BusRole::Load || a.q_gen == b.q_gen);
+}
+
+// Records equal byte for byte have the same equations (their values are finite, as the model checks
+// its inputs): a few wide comparisons per node instead of one per field, the fields compared only
+// where the bytes differ.
+bool same_bytes(const SolverBus& a, const SolverBus& b) {
+  constexpr std::size_t kValues = offsetof(SolverBus, q_max) + sizeof(double) - offsetof(SolverBus, p_gen);
+  return a.role == b.role && a.generator == b.generator && a.limit == b.limit &&
+         std::memcmp(&a.p_gen, &b.p_gen, kValues) == 0;
 }
 
 // Whether a node differs from the reference only in starting held at a reactive limit where the
@@ -147,7 +158,7 @@ KeptFactorisationPath::Relation KeptFactorisationPath::relate(const RegimeModel&
       ++cut;
       continue;
     }
-    if (!supplied[i] || same_equations(buses[i], buses_[i])) continue;
+    if (!supplied[i] || same_bytes(buses[i], buses_[i]) || same_equations(buses[i], buses_[i])) continue;
     if (!held_where_reference_holds_set_point(buses[i], buses_[i])) return relation;
     held.push_back(static_cast<int>(i));
   }

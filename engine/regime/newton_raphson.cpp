@@ -187,7 +187,9 @@ bool NewtonRaphson::near_same_state(const VoltageState& state, const VoltageStat
   for (std::size_t i = 0; i < n; ++i) {
     const double vm = state.vm[i];
     if (vm == 0) continue;  // cut off or dead in both
-    if (!(near.vm[i] > 0 && std::abs(vm / near.vm[i] - 1) <= kSameState &&
+    // |vm / near − 1| without a division per node.
+    const double near_vm = near.vm[i];
+    if (!(near_vm > 0 && std::abs(vm - near_vm) <= kSameState * near_vm &&
           std::abs(state.va[i] - near.va[i]) <= kSameState))
       return false;
   }
