@@ -391,7 +391,13 @@ std::optional<NrOutcome> KeptFactorisationPath::solve(RegimeModel& model, const 
   acceleration_.restart(step_.size());
   const int most_steps = std::min(kMaxSteps, options.max_iterations);
   NrOutcome out;
-  newton.pack(buses);
+  // Equations that relate to the reference with no node cut off are the same in every such model: a
+  // packing of the last outage's still holds while nothing specified others since.
+  const bool cuts = std::any_of(changed_nodes_.begin(), changed_nodes_.end(), [&](int i) { return changed_[i] == 2; });
+  if (cuts || newton.specifications() != packed_at_) {
+    newton.pack(buses);
+    packed_at_ = cuts ? -1 : newton.specifications();
+  }
   const auto& starts = structure.y_row_starts();
   const auto& columns = structure.y_columns();
   changed_rows_ = changed_nodes_;

@@ -128,6 +128,9 @@ class KeptFactorisationPath {
 
   bool kept_ = false;
   bool factorised_ = false;
+  // The newton's specification count after the last pack of equations that relate to the reference
+  // with no node cut off (then those of every such model are the same).
+  long packed_at_ = -1;
   long structure_version_ = -1;
   std::vector<Complex> y_;
   std::vector<SolverBus> buses_;

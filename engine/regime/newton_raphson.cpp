@@ -138,6 +138,7 @@ double NewtonRaphson::evaluate_after_step(const NetworkStructure& structure, con
 void NewtonRaphson::specify(const std::vector<SolverBus>& buses, const VoltageState* state) {
   const std::size_t n = buses.size();
   auto& s = specified_;
+  ++specifications_;
   s.buses = &buses;
   s.mask.resize(2 * n);
   s.value.resize(2 * n);

@@ -94,6 +94,9 @@ class NewtonRaphson {
   // mismatch needs of each node into short arrays, read by the two calls below instead of the bus
   // records (a pass over those costs about as much as the sums over Y). `buses` must outlive them.
   void pack(const std::vector<SolverBus>& buses);
+  // Counts the specifications of node equations so far (pack and every evaluation with buses): a
+  // caller that packed the same equations at a count still current need not pack them again.
+  long specifications() const { return specifications_; }
   // Evaluates at `state` with the voltages turned from those of a state `near` this one
   // (near_voltages of `near` as evaluated).
   double evaluate_near_packed(const NetworkStructure& structure, const std::vector<Complex>& y,
@@ -178,6 +181,7 @@ class NewtonRaphson {
     std::vector<int> dependent;       // free nodes whose load depends on the voltage
   };
   Specified specified_;
+  long specifications_ = 0;
   JacobianBlocks jacobian_;
   std::vector<double> step_;
   VoltageState previous_;

@@ -113,6 +113,20 @@ TEST_P(OutagesOnKeptFactorisation, EqualFullNewtonPath) {
 INSTANTIATE_TEST_SUITE_P(Grids, OutagesOnKeptFactorisation,
                          ::testing::Values(OutageCase{"case118", 100000}, OutageCase{"case2383wp", 100}));
 
+// Loads that follow the voltage take their specified power anew at every evaluation, also when one
+// outage's equations are carried over to the next.
+TEST(KeptFactorisation, OutagesWithVoltageDependentLoadsEqualFullNewtonPath) {
+  auto base = velto::test::load_matpower_network(velto::test::grids_dir() / "case118.m");
+  for (std::size_t i = 0; i < base.nodes.size(); i += 3) base.nodes[i].load_characteristic = 1 + (i / 3) % 2;
+  PowerFlow pf;
+  RegimeSettings settings;
+  settings.tolerance_mva = kTightToleranceMva;
+  ASSERT_EQ(pf.solve(base, settings).code, RegimeCode::Converged);
+  TwoPaths paths(base, kTightToleranceMva);
+  paths.expect_same_single_outages(base, base.branches.size());
+  EXPECT_GT(paths.kept.kept_factorisation_solves(), static_cast<long>(base.branches.size() / 2));
+}
+
 TEST(KeptFactorisation, TwoBranchesAtOnceAndReturnToBase) {
   const auto base = converged("case118");
   TwoPaths paths(base, kTightToleranceMva);
