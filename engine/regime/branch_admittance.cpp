@@ -36,9 +36,9 @@ BranchFlowConstants branch_flow_constants(const NetworkBranch& branch, double fr
   c.from_amperes = kAmperesPerUnitKv / from_base_kv;
   c.to_amperes = kAmperesPerUnitKv / to_base_kv;
   const double r = branch.r_ohm;
-  c.x = branch.x_ohm;
-  if (r == 0 && c.x == 0) c.x = kZeroImpedancePu * from_base_kv * from_base_kv / kBaseMva;
-  c.z2 = r * r + c.x * c.x;
+  double x = branch.x_ohm;
+  if (r == 0 && x == 0) x = kZeroImpedancePu * from_base_kv * from_base_kv / kBaseMva;
+  c.x_by_z2 = x / (r * r + x * x);
   c.transformer = branch.is_transformer();
   if (c.transformer) {
     const Complex k(branch.ratio, branch.ratio_im);

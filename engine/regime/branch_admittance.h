@@ -37,8 +37,7 @@ TwoPort closed_two_port(const NetworkBranch& branch, double from_base_kv, double
 struct BranchFlowConstants {
   double from_kv = 0, to_kv = 0;  // the ends' base voltages
   double from_amperes = 0, to_amperes = 0;  // amperes per unit of current at each end
-  double x = 0;                   // series reactance, Ohm (that of a branch without impedance)
-  double z2 = 0;                  // r² + x²
+  double x_by_z2 = 0;             // x / (r² + x²), 1/Ohm (x that of a branch without impedance)
   bool transformer = false;
   Complex ratio_conj;             // conj(k)
   double inverse_ratio2 = 0;      // 1 / |k|²

@@ -61,8 +61,9 @@ void compute_branch_flows(const RegimeModel& model, std::vector<BranchFlows>& fl
   BranchFlows* __restrict flow = flows.data();
   for (std::size_t b = 0; b < slots.size(); ++b) {
     auto& out = flow[b];
-    out = {};
     const auto connection = connections[b];
+    // A closed branch's flows are all written below; the others keep zeros where nothing flows.
+    if (connection != BranchState::On) out = {};
     if (connection == BranchState::Off) continue;
     const auto& s = ends[b];
     const auto& tp = two_ports[b];
@@ -100,7 +101,7 @@ void compute_branch_flows(const RegimeModel& model, std::vector<BranchFlows>& fl
     const Complex ut_kv = vt * ut;
     // The series voltage: U_ip − U_iq·conj(k)/|k|² (U_ip − U_iq without a transformer).
     const Complex series = c.transformer ? uf_kv - times(ut_kv, c.ratio_conj) * c.inverse_ratio2 : uf_kv - ut_kv;
-    out.series_mvar = std::norm(series) * c.x / c.z2;
+    out.series_mvar = std::norm(series) * c.x_by_z2;
     out.shunt_mvar = c.transformer ? c.b * std::norm(uf_kv) : 0.5 * c.b * (std::norm(uf_kv) + std::norm(ut_kv));
   }
 }
