@@ -250,6 +250,7 @@ bool KeptFactorisationPath::factorise_reference(RegimeModel& model) {
   }
   factorised_ = true;
   columns_->clear();
+  step_.assign(2 * buses_.size(), 0.0);  // the new factors may hold other unknowns
   return true;
 }
 
@@ -307,7 +308,7 @@ bool KeptFactorisationPath::prepare_correction(RegimeModel& model) {
   }
   // W̃, the rows, G = EᵀJ₀⁻¹E as their products and I + D·G.
   if (!columns_->fetch(factors_, c.unknowns, c.w, c.rows)) return false;
-  c.dense.assign(static_cast<std::size_t>(factors_.size()), 0.0);
+  if (c.dense.size() != static_cast<std::size_t>(factors_.size())) c.dense.assign(factors_.size(), 0.0);
   Eigen::MatrixXd g(m, m);
   for (int q = 0; q < m; ++q) {
     c.add_column(q, 1.0, c.dense);
@@ -387,7 +388,10 @@ std::optional<NrOutcome> KeptFactorisationPath::solve(RegimeModel& model, const 
   auto& state = model.state();
   auto& newton = model.newton();
   const int n = structure.node_count();
-  step_.assign(2 * static_cast<std::size_t>(n), 0.0);  // the held entries stay 0
+  // The held entries stay 0: no step on the same factors writes them (the solves write the free
+  // unknowns, the acceleration combines steps that are 0 there), so they need no clearing between
+  // outages.
+  if (step_.size() != 2 * static_cast<std::size_t>(n)) step_.assign(2 * static_cast<std::size_t>(n), 0.0);
   acceleration_.restart(step_.size());
   const int most_steps = std::min(kMaxSteps, options.max_iterations);
   NrOutcome out;
