@@ -120,9 +120,12 @@ void PowerFlow::write_back(Network& network) {
 
 void PowerFlow::distribute_to_generators(Network& network) {
   auto& sums = generator_sums_;
-  sums.assign(network.nodes.size(), {});
   const auto& nodes_of = model_.generator_nodes();
   const auto& supplied = model_.supplied();
+  // Only the generators' nodes are read: those are cleared, not the whole array.
+  sums.resize(network.nodes.size());
+  for (std::size_t g = 0; g < network.generators.size(); ++g)
+    if (nodes_of[g] >= 0) sums[nodes_of[g]] = {};
   for (std::size_t g = 0; g < network.generators.size(); ++g) {
     const auto& gen = network.generators[g];
     const int i = nodes_of[g];

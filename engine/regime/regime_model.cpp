@@ -114,7 +114,11 @@ Outcome RegimeModel::first_faulty_value(const Network& network) const {
 
 void RegimeModel::sum_generators(const Network& network) {
   const int n = structure_.node_count();
-  generation_.assign(n, {});
+  // Every entry is written below: the generators' nodes cleared and summed, the others set. Those of
+  // the last build's generators are cleared first, as their nodes may have none now.
+  generation_.resize(n);
+  for (const int i : generator_nodes_)
+    if (i >= 0 && i < n) generation_[i] = {};
   // The lookups by number are kept while the structure and the generators' nodes stay.
   const bool mapped = generators_mapped_for_ == structure_version_ &&
                       generator_node_numbers_.size() == network.generators.size();
@@ -127,6 +131,10 @@ void RegimeModel::sum_generators(const Network& network) {
       generator_nodes_[g] = structure_.node_index(gen.node);
       generator_node_numbers_[g] = gen.node;
     }
+    if (generator_nodes_[g] >= 0) generation_[generator_nodes_[g]] = {};
+  }
+  for (std::size_t g = 0; g < network.generators.size(); ++g) {
+    const auto& gen = network.generators[g];
     const int i = generator_nodes_[g];
     if (i < 0) continue;
     auto& sum = generation_[i];

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -345,6 +347,30 @@ TEST(PowerFlowSmall, AcceptsValuesThatTakeNoPartAndHugeFiniteOnes) {
   net.nodes.back().load_mw = INFINITY;
   net.nodes[1].qmax = net.nodes[2].qmax = 1.7e308;  // their sum overflows
   EXPECT_EQ(PowerFlow().solve(net, tight()).code, RegimeCode::Converged);
+}
+
+// A node whose generators moved away or were removed between two solves of one model takes its own
+// generation again, as a model built afresh does.
+TEST(PowerFlowSmall, GeneratorsMovedOrRemovedBetweenSolvesLeaveNoSumsBehind) {
+  auto net = meshed_network();
+  net.generators = {generator(1, 2, 70, -30, 20), generator(2, 2, 50, -30, 40)};
+  PowerFlow pf;
+  ASSERT_EQ(pf.solve(net, tight()).code, RegimeCode::Converged);
+  const auto changes = std::vector<std::function<void(Network&)>>{
+      [](Network& n) { n.generators[1].node = 3; },  // one moves to a load node
+      [](Network& n) { n.generators.clear(); },      // none left
+  };
+  for (std::size_t c = 0; c < changes.size(); ++c) {
+    SCOPED_TRACE(c);
+    auto again = net;
+    auto fresh = net;
+    changes[c](again);
+    changes[c](fresh);
+    const auto a = pf.solve(again, tight());
+    const auto b = PowerFlow().solve(fresh, tight());
+    ASSERT_EQ(a.code, b.code) << a.cause << " / " << b.cause;
+    EXPECT_EQ(again, fresh);
+  }
 }
 
 TEST(PowerFlowSmall, SwitchingABranchKeepsTheSymbolicAnalysis) {
