@@ -114,8 +114,8 @@ Outcome RegimeModel::first_faulty_value(const Network& network) const {
 
 void RegimeModel::sum_generators(const Network& network) {
   const int n = structure_.node_count();
-  // Every entry is written below: the generators' nodes cleared and summed, the others set. Those of
-  // the last build's generators are cleared first, as their nodes may have none now.
+  // The generators' nodes are cleared and summed, the others keep none. Those of the last build's
+  // generators are cleared first, as their nodes may have none now.
   generation_.resize(n);
   for (const int i : generator_nodes_)
     if (i >= 0 && i < n) generation_[i] = {};
@@ -143,11 +143,6 @@ void RegimeModel::sum_generators(const Network& network) {
     sum.p_mw += gen.p_mw;
     sum.qmin_mvar += gen.qmin_mvar;
     sum.qmax_mvar += gen.qmax_mvar;
-  }
-  for (int i = 0; i < n; ++i) {
-    if (generation_[i].has_generators) continue;
-    const auto& node = network.nodes[i];
-    generation_[i] = {false, node.gen_mw, node.qmin, node.qmax};
   }
 }
 
@@ -273,7 +268,8 @@ void RegimeModel::set_role(int i, const NetworkNode& node) {
   auto& bus = buses_[i];
   bus = SolverBus{};
   if (!supplied_[i]) return;
-  const auto& gen = generation_[i];
+  const auto& sums = generation_[i];
+  const NodeGeneration gen = sums.has_generators ? sums : NodeGeneration{false, node.gen_mw, node.qmin, node.qmax};
   bus.p_gen = gen.p_mw / kBaseMva;
   bus.q_gen = node.gen_mvar / kBaseMva;
   bus.p_load = node.load_mw / kBaseMva;

@@ -30,7 +30,8 @@ namespace velto::engine {
 //   Current: the network's voltages as they are, for every node (sensitivities at a solved regime).
 enum class StartMode { Stored, Flat, Current };
 
-// Generation of a node after its Generator rows are summed in.
+// Generation of a node after its Generator rows are summed in; a node without them has its own
+// (pg, qmin, qmax), not copied here.
 struct NodeGeneration {
   bool has_generators = false;  // the node has Generator rows (in any state)
   double p_mw = 0;
