@@ -198,6 +198,21 @@ void model_build(benchmark::State& state) {
 }
 BENCHMARK(model_build)->Unit(benchmark::kMicrosecond);
 
+void mismatch_pass(benchmark::State& state) {
+  auto net = converged_pegase(test::kReferenceToleranceMva);
+  engine::PowerFlow pf;
+  engine::RegimeSettings settings;
+  settings.tolerance_mva = test::kReferenceToleranceMva;
+  pf.solve(net, settings);
+  auto& model = pf.model();
+  auto& newton = model.newton();
+  newton.pack(model.buses());
+  std::vector<double> step(2 * model.buses().size(), 0.0);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(newton.take_step_packed(model.structure(), model.y(), model.state(), step));
+}
+BENCHMARK(mismatch_pass)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK_CAPTURE(solve_case, case118, "case118", false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(solve_case, case2869pegase, "case2869pegase", false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(solve_case, case9241pegase, "case9241pegase", false)->Unit(benchmark::kMillisecond);
