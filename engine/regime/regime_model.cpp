@@ -160,7 +160,9 @@ void RegimeModel::assemble_admittances(const Network& network) {
     flow_constants_.assign(slots.size(), {});
   }
   connections_.resize(slots.size());
-  nominal_kv_.resize(n);
+  // shunt_scale_[i] is always that of nominal_kv_[i] (0 for 0): worked out again only when it changes.
+  nominal_kv_.resize(n, 0.0);
+  shunt_scale_.resize(n, 0.0);
   shunts_.resize(n);
   if (row_rewritten_.size() != static_cast<std::size_t>(n)) row_rewritten_.assign(n, 0);
   for (const int i : rewritten_rows_) row_rewritten_[i] = 0;
@@ -172,10 +174,11 @@ void RegimeModel::assemble_admittances(const Network& network) {
   };
   for (int i = 0; i < n; ++i) {
     const auto& node = network.nodes[i];
-    nominal_kv_[i] = node.nominal_kv;
-    const double kv2 = node.nominal_kv * node.nominal_kv;
-    const Complex shunt = supplied_[i] ? Complex(node.shunt_g_us, -node.shunt_b_us) * (1e-6 * kv2 / kBaseMva)
-                                       : Complex(0, 0);
+    if (!(node.nominal_kv == nominal_kv_[i])) {
+      nominal_kv_[i] = node.nominal_kv;
+      shunt_scale_[i] = 1e-6 * (node.nominal_kv * node.nominal_kv) / kBaseMva;
+    }
+    const Complex shunt = supplied_[i] ? Complex(node.shunt_g_us, -node.shunt_b_us) * shunt_scale_[i] : Complex(0, 0);
     if (incremental && !(shunt == shunts_[i])) rewrite(i);
     shunts_[i] = shunt;
   }

@@ -120,6 +120,7 @@ class RegimeModel {
   std::vector<int> rewritten_rows_;
   std::vector<char> row_rewritten_;
   std::vector<double> nominal_kv_;
+  std::vector<double> shunt_scale_;  // µS to per unit at nominal_kv_: 1e-6·U²/S_b
   std::vector<Complex> shunts_;  // added to the diagonal of supplied nodes
   std::vector<BranchState> connections_;
   std::vector<Complex> y_;
