@@ -414,11 +414,15 @@ std::optional<NrOutcome> KeptFactorisationPath::solve(RegimeModel& model, const 
   start_ = state;
   double before = 2 * largest / kSlowestTwoStepRate;  // the first step is held to reducing it
   bool bumped = false;
+  bool checked_limits = false;  // reactive_check_ prepared for this model's buses
   while (std::isfinite(largest)) {
     const bool small = largest < std::max(options.tolerance_pu, kReactiveLimitCheckBelow);
     // The node equations are the reference's, generator flags included.
-    if (small && !reactive_limits_hold(buses, generator_nodes_, newton.injections(), state, options.tolerance_pu))
-      break;
+    if (small && !checked_limits) {
+      reactive_check_.prepare(buses, generator_nodes_, options.tolerance_pu);
+      checked_limits = true;
+    }
+    if (small && !reactive_check_.hold(buses, newton.injections(), state)) break;
     // A start taken over from the reference is evaluated in full before it counts as the solution.
     if (largest < options.tolerance_pu && out.iterations == 0)
       largest = newton.evaluate_near_packed(structure, y, state, state_, voltages_);

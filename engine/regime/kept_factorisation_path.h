@@ -73,6 +73,7 @@
 #include "engine/regime/anderson_acceleration.h"
 #include "engine/regime/jacobian_blocks.h"
 #include "engine/regime/newton_raphson.h"
+#include "engine/regime/reactive_limits.h"
 #include "engine/regime/reduced_jacobian.h"
 #include "engine/regime/solver_bus.h"
 #include "engine/regime/triangular_factors.h"
@@ -160,6 +161,7 @@ class KeptFactorisationPath {
   std::unique_ptr<KeptColumns> columns_;
   std::vector<double> step_;
   AndersonAcceleration acceleration_{3};
+  ReactiveLimitCheck reactive_check_;
   VoltageState start_;
   VoltageState reference_start_, stored_start_;
 };

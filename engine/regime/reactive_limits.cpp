@@ -71,6 +71,34 @@ bool reactive_limits_hold(const std::vector<SolverBus>& buses, const std::vector
   return true;
 }
 
+void ReactiveLimitCheck::prepare(const std::vector<SolverBus>& buses, const std::vector<int>& generator_nodes,
+                                 double tolerance_pu) {
+  bounds_.clear();
+  others_.clear();
+  tolerance_pu_ = tolerance_pu;
+  for (const int i : generator_nodes) {
+    const auto& bus = buses[i];
+    if (!bus.generator || bus.switches >= kMaxSwitches) continue;  // never switches
+    if (bus.role == BusRole::Voltage && !voltage_dependent(bus.characteristic)) {
+      // required_reactive_generation with f_Q = 1, and the bounds of switch_due.
+      bounds_.push_back({i, bus.q_load, bus.q_max + tolerance_pu, bus.q_min - tolerance_pu});
+      continue;
+    }
+    others_.push_back(i);
+  }
+}
+
+bool ReactiveLimitCheck::hold(const std::vector<SolverBus>& buses, const std::vector<Complex>& injections,
+                              const VoltageState& state) const {
+  for (const auto& b : bounds_) {
+    const double q = injections[b.node].imag() + b.q_load;  // f_Q = 1 exactly
+    if (q > b.above || q < b.below) return false;
+  }
+  for (const int i : others_)
+    if (switch_due(buses[i], injections[i], state.vm[i], tolerance_pu_) != Switch::None) return false;
+  return true;
+}
+
 std::vector<int> generator_nodes_of(const std::vector<SolverBus>& buses) {
   std::vector<int> out;
   for (std::size_t i = 0; i < buses.size(); ++i)

@@ -33,4 +33,26 @@ bool reactive_limits_hold(const std::vector<SolverBus>& buses, const std::vector
 // The nodes of `buses` with generators, for the call above.
 std::vector<int> generator_nodes_of(const std::vector<SolverBus>& buses);
 
+// reactive_limits_hold for repeated calls on the same buses and tolerance (the steps of one iteration
+// whose roles stay): a node holding its set point with a load independent of the voltage is then a
+// reactive injection and two bounds in a short array, the few others go by the rules.
+class ReactiveLimitCheck {
+ public:
+  void prepare(const std::vector<SolverBus>& buses, const std::vector<int>& generator_nodes, double tolerance_pu);
+  // As reactive_limits_hold with the arguments of prepare; the same answers.
+  bool hold(const std::vector<SolverBus>& buses, const std::vector<Complex>& injections,
+            const VoltageState& state) const;
+
+ private:
+  struct Bound {
+    int node;
+    double q_load;
+    double above;  // q_max + tolerance
+    double below;  // q_min − tolerance
+  };
+  std::vector<Bound> bounds_;
+  std::vector<int> others_;
+  double tolerance_pu_ = 0;
+};
+
 }  // namespace velto::engine
