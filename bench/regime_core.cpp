@@ -132,16 +132,23 @@ void outage_differences(benchmark::State& state) {
 }
 BENCHMARK(outage_differences)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// case9241pegase solved at the accuracy tests' tolerance, with the model of its solution.
+struct SolvedPegase {
+  engine::Network net = converged_pegase(test::kReferenceToleranceMva);
+  engine::PowerFlow pf;
+  SolvedPegase() {
+    engine::RegimeSettings settings;
+    settings.tolerance_mva = test::kReferenceToleranceMva;
+    pf.solve(net, settings);
+  }
+};
+
 // One solve with the factorised Jacobian of case9241pegase at its solution: KLU's own solve against
 // our triangular solves on the extracted factors (the kept factorisation's chord steps), and the
 // sparse solves of one unit right-hand side that give the correction's columns and rows.
 void jacobian_solve(benchmark::State& state, int form) {
-  auto net = converged_pegase(test::kReferenceToleranceMva);
-  engine::PowerFlow pf;
-  engine::RegimeSettings settings;
-  settings.tolerance_mva = test::kReferenceToleranceMva;
-  pf.solve(net, settings);
-  auto& model = pf.model();
+  SolvedPegase solved;
+  auto& model = solved.pf.model();
   const auto& blocks = model.newton().jacobian_at(model.structure(), model.y(), model.buses(), model.state());
   engine::ReducedJacobian jacobian;
   jacobian.use_block_triangular(false);
@@ -183,12 +190,9 @@ BENCHMARK_CAPTURE(jacobian_solve, unit_column_and_row, 2)->Unit(benchmark::kMicr
 // The model built anew from case9241pegase with one branch opened and closed in turn, as before each
 // outage's solve (its records warm in the cache: the passes' own cost).
 void model_build(benchmark::State& state) {
-  auto net = converged_pegase(test::kReferenceToleranceMva);
-  engine::PowerFlow pf;
-  engine::RegimeSettings settings;
-  settings.tolerance_mva = test::kReferenceToleranceMva;
-  pf.solve(net, settings);
-  auto& model = pf.model();
+  SolvedPegase solved;
+  auto& net = solved.net;
+  auto& model = solved.pf.model();
   std::size_t b = 0;
   for (auto _ : state) {
     net.branches[b].state = 1 - net.branches[b].state;
@@ -198,13 +202,11 @@ void model_build(benchmark::State& state) {
 }
 BENCHMARK(model_build)->Unit(benchmark::kMicrosecond);
 
+// One mismatch pass at the solution (a zero step, so the state stays), as each step of either path
+// takes it.
 void mismatch_pass(benchmark::State& state) {
-  auto net = converged_pegase(test::kReferenceToleranceMva);
-  engine::PowerFlow pf;
-  engine::RegimeSettings settings;
-  settings.tolerance_mva = test::kReferenceToleranceMva;
-  pf.solve(net, settings);
-  auto& model = pf.model();
+  SolvedPegase solved;
+  auto& model = solved.pf.model();
   auto& newton = model.newton();
   newton.pack(model.buses());
   std::vector<double> step(2 * model.buses().size(), 0.0);
