@@ -37,6 +37,24 @@ void solve_case(benchmark::State& state, const char* name, bool kept) {
   state.counters["iterations"] = iterations;
 }
 
+// The first solve of a network in a new solver: the symbolic analysis and the first factorisation
+// with pivoting are made there.
+void first_solve(benchmark::State& state, const char* name) {
+  const auto base = test::load_matpower_network(test::grids_dir() / (std::string(name) + ".m"));
+  engine::RegimeSettings settings;
+  settings.tolerance_mva = test::kReferenceToleranceMva;
+  int iterations = 0;
+  for (auto _ : state) {
+    auto net = base;
+    engine::PowerFlow pf;
+    const auto report = pf.solve(net, settings);
+    iterations = report.iterations;
+    if (report.code != engine::RegimeCode::Converged) state.SkipWithError("not converged");
+  }
+  state.counters["iterations"] = iterations;
+}
+BENCHMARK_CAPTURE(first_solve, case9241pegase, "case9241pegase")->Unit(benchmark::kMillisecond);
+
 constexpr std::size_t kOutages = 400;
 
 engine::Network converged_pegase(double tolerance_mva) {
@@ -141,33 +159,45 @@ struct SolvedPegase {
     settings.tolerance_mva = test::kReferenceToleranceMva;
     pf.solve(net, settings);
   }
+  // The Jacobian's blocks at the solution.
+  const engine::JacobianBlocks& jacobian() {
+    auto& model = pf.model();
+    return model.newton().jacobian_at(model.structure(), model.y(), model.buses(), model.state());
+  }
+  // `reduced` made current for the solution's node roles and factorised there.
+  bool factorise(engine::ReducedJacobian& reduced) {
+    auto& model = pf.model();
+    return reduced.select(model.structure(), model.buses()) == engine::LuStatus::Ok &&
+           reduced.factor(jacobian()) == engine::LuStatus::Ok;
+  }
 };
 
-// One solve with the factorised Jacobian of case9241pegase at its solution: KLU's own solve against
-// our triangular solves on the extracted factors (the kept factorisation's chord steps), and the
-// sparse solves of one unit right-hand side that give the correction's columns and rows.
-void jacobian_solve(benchmark::State& state, int form) {
+// One solve with the factorised Jacobian of case9241pegase at its solution: KLU's own solve, the solve
+// on our paired refactorisation, our triangular solves on the extracted factors (the kept
+// factorisation's chord steps), and the sparse solves of one unit right-hand side that give the
+// correction's columns and rows.
+enum class JacobianSolve { Klu, Paired, Triangular, UnitColumnAndRow };
+
+void jacobian_solve(benchmark::State& state, JacobianSolve form) {
   SolvedPegase solved;
-  auto& model = solved.pf.model();
-  const auto& blocks = model.newton().jacobian_at(model.structure(), model.y(), model.buses(), model.state());
   engine::ReducedJacobian jacobian;
   jacobian.use_block_triangular(false);
+  jacobian.use_paired_refactorisation(form != JacobianSolve::Klu);
   engine::TriangularFactors factors;
-  if (jacobian.select(model.structure(), model.buses()) != engine::LuStatus::Ok ||
-      jacobian.factor(blocks) != engine::LuStatus::Ok || jacobian.extract(factors) != engine::LuStatus::Ok) {
+  if (!solved.factorise(jacobian) || jacobian.extract(factors) != engine::LuStatus::Ok) {
     state.SkipWithError("not factorised");
     return;
   }
-  const std::size_t full_n = 2 * model.buses().size();
+  const std::size_t full_n = 2 * solved.pf.model().buses().size();
   std::vector<double> b(full_n), z;
   engine::SparseColumn column;
   std::size_t unknown = 0, entries = 0, solves = 0;
   for (auto _ : state) {
-    if (form < 2)
+    if (form != JacobianSolve::UnitColumnAndRow)
       for (std::size_t k = 0; k < full_n; ++k) b[k] = 1e-3 * double(k % 17);
-    if (form == 0) {
+    if (form == JacobianSolve::Klu || form == JacobianSolve::Paired) {
       jacobian.solve(b);
-    } else if (form == 1) {
+    } else if (form == JacobianSolve::Triangular) {
       factors.forward(b, z);
       factors.backward(z, b);
     } else {
@@ -183,9 +213,40 @@ void jacobian_solve(benchmark::State& state, int form) {
   }
   if (solves > 0) state.counters["entries_each"] = double(entries) / double(2 * solves);
 }
-BENCHMARK_CAPTURE(jacobian_solve, klu, 0)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(jacobian_solve, ours, 1)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(jacobian_solve, unit_column_and_row, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(jacobian_solve, klu, JacobianSolve::Klu)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(jacobian_solve, paired, JacobianSolve::Paired)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(jacobian_solve, triangular, JacobianSolve::Triangular)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(jacobian_solve, unit_column_and_row, JacobianSolve::UnitColumnAndRow)->Unit(benchmark::kMicrosecond);
+
+// One refactorisation of case9241pegase's Jacobian at its solution on the order of a fresh one: KLU's
+// own against our paired one.
+void jacobian_refactorisation(benchmark::State& state, bool paired) {
+  SolvedPegase solved;
+  engine::ReducedJacobian jacobian;
+  jacobian.use_paired_refactorisation(paired);
+  if (!solved.factorise(jacobian)) {
+    state.SkipWithError("not factorised");
+    return;
+  }
+  const auto& blocks = solved.jacobian();
+  for (auto _ : state)
+    if (jacobian.factor(blocks) != engine::LuStatus::Ok) state.SkipWithError("not refactorised");
+}
+BENCHMARK_CAPTURE(jacobian_refactorisation, klu, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(jacobian_refactorisation, paired, true)->Unit(benchmark::kMicrosecond);
+
+// The first factorisation of that Jacobian, its symbolic analysis included: the plan of our
+// refactorisation is made then.
+void jacobian_first_factorisation(benchmark::State& state, bool paired) {
+  SolvedPegase solved;
+  for (auto _ : state) {
+    engine::ReducedJacobian jacobian;
+    jacobian.use_paired_refactorisation(paired);
+    if (!solved.factorise(jacobian)) state.SkipWithError("not factorised");
+  }
+}
+BENCHMARK_CAPTURE(jacobian_first_factorisation, klu, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(jacobian_first_factorisation, paired, true)->Unit(benchmark::kMillisecond);
 
 // The model built anew from case9241pegase with one branch opened and closed in turn, as before each
 // outage's solve (its records warm in the cache: the passes' own cost).

@@ -74,6 +74,7 @@ LuStatus ReducedJacobian::build(System& s, const NetworkStructure& structure) {
   if (s.full_of.empty()) return LuStatus::Ok;  // nothing free: nothing to solve
   ++analyses_;
   s.lu.use_block_triangular(block_triangular_);
+  s.lu.use_paired_refactorisation(paired_);
   return s.lu.analyse(static_cast<int>(s.full_of.size()), std::move(column_starts), std::move(row_indices));
 }
 

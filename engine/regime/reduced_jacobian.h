@@ -33,6 +33,8 @@ class ReducedJacobian {
   // The block triangular pre-ordering for the analyses that follow (off: the factors can always be
   // extracted).
   void use_block_triangular(bool on) { block_triangular_ = on; }
+  // Our own refactorisation (on by default; sparse_lu.h) for the analyses that follow.
+  void use_paired_refactorisation(bool on) { paired_ = on; }
 
   // Makes the system of the free unknowns of `buses` current, analysing it when it is not kept.
   LuStatus select(const NetworkStructure& structure, const std::vector<SolverBus>& buses);
@@ -74,6 +76,7 @@ class ReducedJacobian {
   long uses_ = 0;
   long analyses_ = 0;
   bool block_triangular_ = true;
+  bool paired_ = true;
 };
 
 }  // namespace velto::engine

@@ -1,5 +1,7 @@
 #include "engine/regime/sparse_lu.h"
 
+#include "engine/regime/paired_lu.h"
+
 #include <fmt/format.h>
 #include <klu.h>
 
@@ -46,6 +48,9 @@ struct SparseLu::Klu {
 
   double fresh_rcond = 0;
   bool complex = false;
+  // A real system is refactorised and solved by our own pairs on the fresh factorisation's order;
+  // KLU's numeric object is then let go (it would hold a second copy of the factors).
+  PairedLu paired;
 
   // Row scaling is left off: the per-unit Jacobian is well scaled and scaling costs a pass over A
   // at every refactorisation.
@@ -58,6 +63,7 @@ struct SparseLu::Klu {
     if (symbolic) klu_free_symbolic(&symbolic, &common);
   }
   void free_numeric() {
+    paired.clear();
     if (!numeric) return;
     if (complex)
       klu_z_free_numeric(&numeric, &common);
@@ -72,7 +78,7 @@ SparseLu::SparseLu(Scalar scalar) : klu_(std::make_unique<Klu>()), scalar_(scala
 SparseLu::~SparseLu() = default;
 
 bool SparseLu::analysed() const { return klu_->symbolic != nullptr; }
-bool SparseLu::factorised() const { return klu_->numeric != nullptr; }
+bool SparseLu::factorised() const { return klu_->numeric != nullptr || klu_->paired.planned(); }
 
 LuStatus SparseLu::analyse(int n, std::vector<int> column_starts, std::vector<int> row_indices) {
   klu_->free_numeric();
@@ -89,7 +95,10 @@ LuStatus SparseLu::factor(const double* values) {
   auto* common = &klu_->common;
   auto* x = const_cast<double*>(values);
   singular_column_ = -1;
-  if (klu_->numeric) {
+  if (klu_->paired.planned()) {
+    if (paired_sound(values)) return LuStatus::Ok;
+    klu_->paired.clear();
+  } else if (klu_->numeric) {
     if (refactor_sound(x)) return LuStatus::Ok;
     klu_->free_numeric();
   }
@@ -110,7 +119,31 @@ LuStatus SparseLu::factor(const double* values) {
     return LuStatus::IllConditioned;
   }
   klu_->fresh_rcond = common->rcond;
+  plan_paired(values);
   return LuStatus::Ok;
+}
+
+void SparseLu::plan_paired(const double* values) {
+  auto& paired = klu_->paired;
+  LuFactorsCsc fresh;
+  if (!paired_on_ || is_complex() || extract_klu(fresh) != LuStatus::Ok ||
+      !paired.plan(fresh, column_starts_, row_indices_) || !paired.factor(values)) {
+    paired.clear();
+    return;
+  }
+  auto* numeric = klu_->numeric;
+  klu_->numeric = nullptr;
+  klu_free_numeric(&numeric, &klu_->common);
+}
+
+bool SparseLu::paired_sound(const double* values) {
+  auto& paired = klu_->paired;
+  if (!paired.factor(values)) return false;
+  const double rcond = paired.rcond();
+  if (!std::isfinite(rcond) || rcond < kMinRcond) return false;
+  if (rcond >= klu_->fresh_rcond * kGrowthCheckBelowFreshRcond) return true;
+  const double growth = paired.growth(values);
+  return std::isfinite(growth) && growth >= kMinRefactorGrowth;
 }
 
 bool SparseLu::rcond_of() {
@@ -137,6 +170,14 @@ bool SparseLu::refactor_sound(double* values) {
 void SparseLu::use_block_triangular(bool on) { klu_->common.btf = on ? 1 : 0; }
 
 LuStatus SparseLu::extract(LuFactorsCsc& out) const {
+  if (klu_->paired.planned()) {
+    klu_->paired.extract(out);
+    return LuStatus::Ok;
+  }
+  return extract_klu(out);
+}
+
+LuStatus SparseLu::extract_klu(LuFactorsCsc& out) const {
   auto* numeric = klu_->numeric;
   if (!numeric || is_complex()) return LuStatus::NotAnalysed;
   if (numeric->nzoff != 0) return LuStatus::Failed;
@@ -160,6 +201,10 @@ LuStatus SparseLu::extract(LuFactorsCsc& out) const {
 }
 
 LuStatus SparseLu::solve(double* rhs, int count) {
+  if (klu_->paired.planned()) {
+    for (int c = 0; c < count; ++c) klu_->paired.solve(rhs + static_cast<std::ptrdiff_t>(c) * n_);
+    return LuStatus::Ok;
+  }
   if (!klu_->numeric) return LuStatus::NotAnalysed;
   const bool solved = is_complex() ? klu_z_solve(klu_->symbolic, klu_->numeric, n_, count, rhs, &klu_->common)
                                    : klu_solve(klu_->symbolic, klu_->numeric, n_, count, rhs, &klu_->common);
@@ -167,6 +212,10 @@ LuStatus SparseLu::solve(double* rhs, int count) {
 }
 
 LuStatus SparseLu::solve_transposed(double* rhs) {
+  if (klu_->paired.planned()) {
+    klu_->paired.solve_transposed(rhs);
+    return LuStatus::Ok;
+  }
   if (!klu_->numeric) return LuStatus::NotAnalysed;
   // A complex system is solved with Aᵀ, not its conjugate.
   const bool solved = is_complex() ? klu_z_tsolve(klu_->symbolic, klu_->numeric, n_, 1, rhs, 0, &klu_->common)

@@ -1,7 +1,9 @@
 #pragma once
 // Sparse LU of a square matrix in compressed-column form, split by lifetime like KLU itself:
 // analyse a pattern once, factorise values (refactorising with the kept pivot order while it stays
-// sound), then solve as often as needed. Diagnostics are results, not exceptions.
+// sound), then solve as often as needed. Diagnostics are results, not exceptions. KLU analyses and
+// factorises afresh, with pivoting; a real system is then refactorised and solved by our own
+// refactorisation on that order (paired_lu.h), about twice as fast as KLU's on a network's Jacobian.
 
 #include <cstdint>
 #include <memory>
@@ -46,6 +48,10 @@ class SparseLu {
   // The block triangular pre-ordering (on by default) for the analyses that follow. Without it the
   // factors are one block, so they can always be extracted.
   void use_block_triangular(bool on);
+  // Real systems are refactorised and solved on our own pairs (paired_lu.h) unless this is off: then
+  // with KLU's own refactorisation and solves (for the benchmarks' comparison), from the next fresh
+  // factorisation on.
+  void use_paired_refactorisation(bool on) { paired_on_ = on; }
 
   // Copies out the current real factorisation; Failed when it is complex or has entries outside its
   // diagonal blocks (the block triangular form couples them).
@@ -73,6 +79,10 @@ class SparseLu {
  private:
   bool is_complex() const { return scalar_ == Scalar::Complex; }
   bool refactor_sound(double* values);
+  // After a fresh real factorisation: our own refactorisation planned on its order (paired_lu.h).
+  void plan_paired(const double* values);
+  bool paired_sound(const double* values);
+  LuStatus extract_klu(LuFactorsCsc& out) const;
   bool rcond_of();
 
   struct Klu;
@@ -80,6 +90,7 @@ class SparseLu {
   Scalar scalar_;
   int n_ = 0;
   int singular_column_ = -1;
+  bool paired_on_ = true;
   std::vector<int> column_starts_;
   std::vector<int> row_indices_;
 };
