@@ -385,7 +385,7 @@ void NewtonRaphson::fill_jacobian(const NetworkStructure& structure, const std::
     if (!buses[i].theta_free()) continue;
     for (int k = starts[i]; k < starts[i + 1]; ++k) {
       const int j = columns[k];
-      const Complex t = voltage_[i] * std::conj(y[k] * voltage_[j]);
+      const Complex t = times(voltage_[i], std::conj(times(y[k], voltage_[j])));
       if (j != i) {
         blocks.dp_dtheta(k) = t.imag();
         blocks.dq_dtheta(k) = -t.real();
