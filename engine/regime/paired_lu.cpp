@@ -87,12 +87,23 @@ bool PairedLu::plan(const LuFactorsCsc& f, const std::vector<int>& a_starts, con
   first_.push_back(n);
   const int pairs = static_cast<int>(first_.size()) - 1;
 
-  a_starts_ = a_starts;
-  a_row_.resize(a_rows.size());
-  for (std::size_t p = 0; p < a_rows.size(); ++p) {
-    const int r = a_rows[p];
+  for (const int r : a_rows)
     if (r < 0 || r >= n) return false;
-    a_row_[p] = row_position[r];
+  // A's entries by pair, in the order of their columns and rows there.
+  a_begin_.assign(1, 0);
+  a_position_.clear();
+  a_position_.reserve(a_rows.size());
+  a_slot_.clear();
+  a_slot_.reserve(a_rows.size());
+  for (int pair = 0; pair < pairs; ++pair) {
+    for (int lane = 0; lane < width(pair); ++lane) {
+      const int c = f.columns[first_[pair] + lane];
+      for (int p = a_starts[c]; p < a_starts[c + 1]; ++p) {
+        a_position_.push_back(p);
+        a_slot_.push_back(2 * row_position[a_rows[p]] + lane);
+      }
+    }
+    a_begin_.push_back(static_cast<int>(a_position_.size()));
   }
   // L below each pair (in any order: its rows are independent) and the pairs of U above it (in
   // increasing order: each final when its turn comes).
@@ -159,10 +170,7 @@ bool PairedLu::factor(const double* a_values) {
 void PairedLu::factor_pair(int pair, const double* a_values, double* x) {
   const int k = first_[pair];
   const bool two = width(pair) == 2;
-  for (int lane = 0; lane < width(pair); ++lane) {
-    const int c = columns_[k + lane];
-    for (int p = a_starts_[c]; p < a_starts_[c + 1]; ++p) x[2 * a_row_[p] + lane] = a_values[p];
-  }
+  for (int q = a_begin_[pair]; q < a_begin_[pair + 1]; ++q) x[a_slot_[q]] = a_values[a_position_[q]];
   const __m128d zero = _mm_setzero_pd();
   const int* __restrict l_rows = l_rows_.data();
   const double* __restrict l_values = l_values_.data();
@@ -232,10 +240,9 @@ double PairedLu::growth(const double* a_values) const {
   for (int pair = 0; pair < pairs; ++pair) {
     const double* d = &diagonal_[static_cast<std::size_t>(kDiagonalSize) * pair];
     double a_most[2] = {0, 0};
-    for (int lane = 0; lane < width(pair); ++lane) {
-      const int c = columns_[first_[pair] + lane];
-      for (int p = a_starts_[c]; p < a_starts_[c + 1]; ++p)
-        a_most[lane] = std::max(a_most[lane], std::abs(a_values[p]));
+    for (int q = a_begin_[pair]; q < a_begin_[pair + 1]; ++q) {
+      const int lane = a_slot_[q] & 1;
+      a_most[lane] = std::max(a_most[lane], std::abs(a_values[a_position_[q]]));
     }
     double u_most[2] = {std::abs(d[kU00]), std::max(std::abs(d[kU01]), std::abs(d[kU11]))};
     for (int e = u_begin_[pair]; e < u_begin_[pair + 1]; ++e) {

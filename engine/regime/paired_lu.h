@@ -66,9 +66,9 @@ class PairedLu {
   double rcond_ = 0.0;
   std::vector<int> rows_, columns_;  // Ã(i, j) = A(rows_[i], columns_[j])
   std::vector<int> first_;           // the pairs' first pivots, and n_ after the last
-  // A's columns, and the row of Ã of each of its entries.
-  std::vector<int> a_starts_;
-  std::vector<int> a_row_;
+  // A's entries by pair: value position and place in the work vector (2·Ã's row + lane).
+  std::vector<int> a_begin_;
+  std::vector<int> a_position_, a_slot_;
   // Below each pair, by the rows it shares: L(i, k) and L(i, k+1) side by side (0 for a single).
   std::vector<int> l_begin_;
   std::vector<int> l_rows_;
