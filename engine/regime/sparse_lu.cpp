@@ -92,16 +92,28 @@ LuStatus SparseLu::analyse(int n, std::vector<int> column_starts, std::vector<in
 
 LuStatus SparseLu::factor(const double* values) {
   if (!klu_->symbolic) return LuStatus::NotAnalysed;
-  auto* common = &klu_->common;
-  auto* x = const_cast<double*>(values);
   singular_column_ = -1;
   if (klu_->paired.planned()) {
     if (paired_sound(values)) return LuStatus::Ok;
     klu_->paired.clear();
   } else if (klu_->numeric) {
-    if (refactor_sound(x)) return LuStatus::Ok;
+    if (refactor_sound(const_cast<double*>(values))) return LuStatus::Ok;
     klu_->free_numeric();
   }
+  const auto status = factor_afresh(values);
+  if (status != LuStatus::Ok || !paired_on_ || is_complex()) return status;
+  LuFactorsCsc fresh;
+  if (extract_klu(fresh) != LuStatus::Ok) return status;  // coupled blocks: KLU refactorises
+  // Copied out, KLU's own factors go first, so that their memory can serve ours.
+  klu_->free_numeric();
+  if (klu_->paired.plan(fresh, column_starts_, row_indices_) && klu_->paired.factor(values)) return LuStatus::Ok;
+  klu_->paired.clear();
+  return factor_afresh(values);
+}
+
+LuStatus SparseLu::factor_afresh(const double* values) {
+  auto* common = &klu_->common;
+  auto* x = const_cast<double*>(values);
   klu_->numeric = is_complex() ? klu_z_factor(column_starts_.data(), row_indices_.data(), x, klu_->symbolic, common)
                                : klu_factor(column_starts_.data(), row_indices_.data(), x, klu_->symbolic, common);
   if (!klu_->numeric || common->status == KLU_SINGULAR) {
@@ -119,21 +131,7 @@ LuStatus SparseLu::factor(const double* values) {
     return LuStatus::IllConditioned;
   }
   klu_->fresh_rcond = common->rcond;
-  plan_paired(values);
   return LuStatus::Ok;
-}
-
-void SparseLu::plan_paired(const double* values) {
-  auto& paired = klu_->paired;
-  LuFactorsCsc fresh;
-  if (!paired_on_ || is_complex() || extract_klu(fresh) != LuStatus::Ok ||
-      !paired.plan(fresh, column_starts_, row_indices_) || !paired.factor(values)) {
-    paired.clear();
-    return;
-  }
-  auto* numeric = klu_->numeric;
-  klu_->numeric = nullptr;
-  klu_free_numeric(&numeric, &klu_->common);
 }
 
 bool SparseLu::paired_sound(const double* values) {

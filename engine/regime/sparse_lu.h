@@ -79,8 +79,9 @@ class SparseLu {
  private:
   bool is_complex() const { return scalar_ == Scalar::Complex; }
   bool refactor_sound(double* values);
-  // After a fresh real factorisation: our own refactorisation planned on its order (paired_lu.h).
-  void plan_paired(const double* values);
+  // A fresh factorisation with pivoting by KLU.
+  LuStatus factor_afresh(const double* values);
+  // Our own refactorisation (paired_lu.h) of values with its judgement of the result.
   bool paired_sound(const double* values);
   LuStatus extract_klu(LuFactorsCsc& out) const;
   bool rcond_of();
