@@ -4,16 +4,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace velto::engine {
 
 namespace {
 
 // The diagonal block of a pair, six values per pair.
-enum Diagonal { kU00, kU01, kL10, kU11, kInverse00, kInverse11, kDiagonalSize };
+enum PairedDiagonal { kU00, kU01, kL10, kU11, kInverse00, kInverse11, kDiagonalSize };
 
 // Whether every entry of a factor's compressed columns lies within the n×n matrix.
-bool entries_within(int n, const std::vector<int>& starts, const std::vector<int>& rows) {
+bool paired_entries_within(int n, const std::vector<int>& starts, const std::vector<int>& rows) {
   if (starts.size() != static_cast<std::size_t>(n) + 1 || starts[0] != 0 || starts[n] < 0 ||
       rows.size() < static_cast<std::size_t>(starts[n]))
     return false;
@@ -24,7 +25,7 @@ bool entries_within(int n, const std::vector<int>& starts, const std::vector<int
   return true;
 }
 
-bool is_permutation_of(const std::vector<int>& order, int n, std::vector<int>& inverse) {
+bool paired_is_permutation(const std::vector<int>& order, int n, std::vector<int>& inverse) {
   if (order.size() != static_cast<std::size_t>(n)) return false;
   inverse.assign(n, -1);
   for (int k = 0; k < n; ++k) {
@@ -35,8 +36,8 @@ bool is_permutation_of(const std::vector<int>& order, int n, std::vector<int>& i
   return true;
 }
 
-inline __m128d broadcast_low(__m128d v) { return _mm_unpacklo_pd(v, v); }
-inline __m128d broadcast_high(__m128d v) { return _mm_unpackhi_pd(v, v); }
+inline __m128d paired_broadcast_low(__m128d v) { return _mm_unpacklo_pd(v, v); }
+inline __m128d paired_broadcast_high(__m128d v) { return _mm_unpackhi_pd(v, v); }
 
 }  // namespace
 
@@ -50,12 +51,12 @@ bool PairedLu::plan(const LuFactorsCsc& f, const std::vector<int>& a_starts, con
   const int n = f.n;
   if (n <= 0 || a_starts.size() != static_cast<std::size_t>(n) + 1 ||
       a_rows.size() != static_cast<std::size_t>(a_starts[n]) || f.row_scale.size() != static_cast<std::size_t>(n) ||
-      !entries_within(n, f.l_starts, f.l_rows) || !entries_within(n, f.u_starts, f.u_rows))
+      !paired_entries_within(n, f.l_starts, f.l_rows) || !paired_entries_within(n, f.u_starts, f.u_rows))
     return false;
   for (const double s : f.row_scale)
     if (s != 1.0) return false;
   std::vector<int> row_position, mark;
-  if (!is_permutation_of(f.rows, n, row_position) || !is_permutation_of(f.columns, n, mark)) return false;
+  if (!paired_is_permutation(f.rows, n, row_position) || !paired_is_permutation(f.columns, n, mark)) return false;
   const auto& l_starts = f.l_starts;
   const auto& l_rows = f.l_rows;
 
@@ -191,8 +192,8 @@ void PairedLu::factor_pair(int pair, const double* a_values, double* x) {
       for (int q = begin; q < end; ++q) {
         double* xr = x + 2 * l_rows[q];
         const __m128d lv = _mm_loadu_pd(l_values + 2 * q);
-        const __m128d once = _mm_sub_pd(_mm_loadu_pd(xr), _mm_mul_pd(broadcast_low(lv), u0));
-        _mm_storeu_pd(xr, _mm_sub_pd(once, _mm_mul_pd(broadcast_high(lv), u1)));
+        const __m128d once = _mm_sub_pd(_mm_loadu_pd(xr), _mm_mul_pd(paired_broadcast_low(lv), u0));
+        _mm_storeu_pd(xr, _mm_sub_pd(once, _mm_mul_pd(paired_broadcast_high(lv), u1)));
       }
     } else {
       _mm_storeu_pd(block + 2, zero);

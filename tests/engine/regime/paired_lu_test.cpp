@@ -24,7 +24,7 @@ std::vector<double> paired_test_rhs(int n, unsigned seed) {
   return b;
 }
 
-void expect_solves(const TriangularTestMatrix& a, SparseLu& lu, unsigned seed) {
+void paired_expect_solves(const TriangularTestMatrix& a, SparseLu& lu, unsigned seed) {
   const auto b = paired_test_rhs(a.n, seed);
   auto x = b;
   ASSERT_EQ(lu.solve(x.data()), LuStatus::Ok);
@@ -53,12 +53,12 @@ TEST(PairedLu, RefactorisedValuesSolveTheirMatrixAndItsTranspose) {
         lu.use_block_triangular(block_triangular);
         ASSERT_EQ(lu.analyse(a.n, a.starts, a.rows), LuStatus::Ok);
         ASSERT_EQ(lu.factor(a.values.data()), LuStatus::Ok);
-        expect_solves(a, lu, seed);
+        paired_expect_solves(a, lu, seed);
         ASSERT_EQ(lu.factor(changed.values.data()), LuStatus::Ok);
-        expect_solves(changed, lu, seed + 1);
+        paired_expect_solves(changed, lu, seed + 1);
         // And back: the kept order serves both.
         ASSERT_EQ(lu.factor(a.values.data()), LuStatus::Ok);
-        expect_solves(a, lu, seed + 2);
+        paired_expect_solves(a, lu, seed + 2);
       }
     }
   }
@@ -121,7 +121,7 @@ TEST(PairedLu, AVanishingPivotOrSingularValuesGoBackToAFreshFactorisation) {
   ASSERT_TRUE(paired.plan(fresh, a.starts, a.rows));
   EXPECT_FALSE(paired.factor(vanishing.values.data()));
   ASSERT_EQ(lu.factor(vanishing.values.data()), LuStatus::Ok);
-  expect_solves(vanishing, lu, 10);
+  paired_expect_solves(vanishing, lu, 10);
 
   // A column of zeros: singular, named by its column.
   auto singular = a;
@@ -130,7 +130,7 @@ TEST(PairedLu, AVanishingPivotOrSingularValuesGoBackToAFreshFactorisation) {
   EXPECT_EQ(lu.factor(singular.values.data()), LuStatus::Singular);
   EXPECT_EQ(lu.singular_column(), column);
   ASSERT_EQ(lu.factor(a.values.data()), LuStatus::Ok);
-  expect_solves(a, lu, 11);
+  paired_expect_solves(a, lu, 11);
 }
 
 }  // namespace
