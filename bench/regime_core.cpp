@@ -164,11 +164,12 @@ struct SolvedPegase {
     auto& model = pf.model();
     return model.newton().jacobian_at(model.structure(), model.y(), model.buses(), model.state());
   }
-  // `reduced` made current for the solution's node roles and factorised there.
-  bool factorise(engine::ReducedJacobian& reduced) {
+  // `reduced` made current for the solution's node roles and factorised with `blocks` (the Jacobian
+  // at the solution).
+  bool factorise(engine::ReducedJacobian& reduced, const engine::JacobianBlocks& blocks) {
     auto& model = pf.model();
     return reduced.select(model.structure(), model.buses()) == engine::LuStatus::Ok &&
-           reduced.factor(jacobian()) == engine::LuStatus::Ok;
+           reduced.factor(blocks) == engine::LuStatus::Ok;
   }
 };
 
@@ -184,7 +185,7 @@ void jacobian_solve(benchmark::State& state, JacobianSolve form) {
   jacobian.use_block_triangular(false);
   jacobian.use_paired_refactorisation(form != JacobianSolve::Klu);
   engine::TriangularFactors factors;
-  if (!solved.factorise(jacobian) || jacobian.extract(factors) != engine::LuStatus::Ok) {
+  if (!solved.factorise(jacobian, solved.jacobian()) || jacobian.extract(factors) != engine::LuStatus::Ok) {
     state.SkipWithError("not factorised");
     return;
   }
@@ -224,11 +225,11 @@ void jacobian_refactorisation(benchmark::State& state, bool paired) {
   SolvedPegase solved;
   engine::ReducedJacobian jacobian;
   jacobian.use_paired_refactorisation(paired);
-  if (!solved.factorise(jacobian)) {
+  const auto& blocks = solved.jacobian();
+  if (!solved.factorise(jacobian, blocks)) {
     state.SkipWithError("not factorised");
     return;
   }
-  const auto& blocks = solved.jacobian();
   for (auto _ : state)
     if (jacobian.factor(blocks) != engine::LuStatus::Ok) state.SkipWithError("not refactorised");
 }
@@ -239,10 +240,11 @@ BENCHMARK_CAPTURE(jacobian_refactorisation, paired, true)->Unit(benchmark::kMicr
 // refactorisation is made then.
 void jacobian_first_factorisation(benchmark::State& state, bool paired) {
   SolvedPegase solved;
+  const auto& blocks = solved.jacobian();
   for (auto _ : state) {
     engine::ReducedJacobian jacobian;
     jacobian.use_paired_refactorisation(paired);
-    if (!solved.factorise(jacobian)) state.SkipWithError("not factorised");
+    if (!solved.factorise(jacobian, blocks)) state.SkipWithError("not factorised");
   }
 }
 BENCHMARK_CAPTURE(jacobian_first_factorisation, klu, false)->Unit(benchmark::kMillisecond);

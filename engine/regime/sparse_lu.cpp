@@ -137,11 +137,7 @@ LuStatus SparseLu::factor_afresh(const double* values) {
 bool SparseLu::paired_sound(const double* values) {
   auto& paired = klu_->paired;
   if (!paired.factor(values)) return false;
-  const double rcond = paired.rcond();
-  if (!std::isfinite(rcond) || rcond < kMinRcond) return false;
-  if (rcond >= klu_->fresh_rcond * kGrowthCheckBelowFreshRcond) return true;
-  const double growth = paired.growth(values);
-  return std::isfinite(growth) && growth >= kMinRefactorGrowth;
+  return refactorisation_sound(paired.rcond(), [&] { return paired.growth(values); });
 }
 
 bool SparseLu::rcond_of() {
@@ -156,13 +152,20 @@ bool SparseLu::refactor_sound(double* values) {
   int* ai = row_indices_.data();
   const bool refactored = is_complex() ? klu_z_refactor(ap, ai, values, klu_->symbolic, klu_->numeric, common)
                                        : klu_refactor(ap, ai, values, klu_->symbolic, klu_->numeric, common);
-  if (!refactored || common->status != KLU_OK || !rcond_of() || !std::isfinite(common->rcond) ||
-      common->rcond < kMinRcond)
-    return false;
-  if (common->rcond >= klu_->fresh_rcond * kGrowthCheckBelowFreshRcond) return true;
-  const bool grown = is_complex() ? klu_z_rgrowth(ap, ai, values, klu_->symbolic, klu_->numeric, common)
-                                  : klu_rgrowth(ap, ai, values, klu_->symbolic, klu_->numeric, common);
-  return grown && std::isfinite(common->rgrowth) && common->rgrowth >= kMinRefactorGrowth;
+  if (!refactored || common->status != KLU_OK || !rcond_of()) return false;
+  return refactorisation_sound(common->rcond, [&] {
+    const bool grown = is_complex() ? klu_z_rgrowth(ap, ai, values, klu_->symbolic, klu_->numeric, common)
+                                    : klu_rgrowth(ap, ai, values, klu_->symbolic, klu_->numeric, common);
+    return grown ? common->rgrowth : NAN;
+  });
+}
+
+template <class Growth>
+bool SparseLu::refactorisation_sound(double rcond, Growth growth) const {
+  if (!std::isfinite(rcond) || rcond < kMinRcond) return false;
+  if (rcond >= klu_->fresh_rcond * kGrowthCheckBelowFreshRcond) return true;
+  const double g = growth();
+  return std::isfinite(g) && g >= kMinRefactorGrowth;
 }
 
 void SparseLu::use_block_triangular(bool on) { klu_->common.btf = on ? 1 : 0; }

@@ -79,6 +79,10 @@ class SparseLu {
  private:
   bool is_complex() const { return scalar_ == Scalar::Complex; }
   bool refactor_sound(double* values);
+  // A refactorisation with this condition estimate is sound; its pivot growth (computed only when the
+  // estimate has fallen well below the fresh one's) decides otherwise.
+  template <class Growth>
+  bool refactorisation_sound(double rcond, Growth growth) const;
   // A fresh factorisation with pivoting by KLU.
   LuStatus factor_afresh(const double* values);
   // Our own refactorisation (paired_lu.h) of values with its judgement of the result.
