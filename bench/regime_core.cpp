@@ -17,8 +17,9 @@ namespace {
 
 using namespace velto;
 
-// With the kept factorisation on, the repeated solve of the same network from its stored voltages runs
-// on the factors kept at the first solution.
+// Without the kept factorisation every solve takes the full Newton path from the stored voltages, the
+// symbolic analysis reused. With it the same network solved again starts from the kept solution and
+// takes no step: that figure is of the checks, flows and write-back alone.
 void solve_case(benchmark::State& state, const char* name, bool kept) {
   const auto base = test::load_matpower_network(test::grids_dir() / (std::string(name) + ".m"));
   engine::PowerFlow pf;
@@ -281,7 +282,7 @@ BENCHMARK(mismatch_pass)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(solve_case, case118, "case118", false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(solve_case, case2869pegase, "case2869pegase", false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(solve_case, case9241pegase, "case9241pegase", false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(solve_case, case9241pegase_kept, "case9241pegase", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(solve_case, case9241pegase_repeat_kept_solution, "case9241pegase", true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,7 @@
-// Whole rgm calls on public networks in a warm workspace, table reads and writes included: from the
-// case's stored voltages, and N-1 over branch outages from the converged base.
+// Whole rgm calls on public networks, table reads and writes included: the first call of a workspace
+// from the case's stored voltages (the full Newton path, symbolic analysis included), the same network
+// calculated again in a warm workspace (it starts from its kept solution and takes no step), and N-1
+// over branch outages from the converged base.
 
 #include "engine/regime/regime_calculation.h"
 #include "support/matpower/matpower_network.h"
@@ -37,10 +39,29 @@ struct NodeState {
   }
 };
 
-void rgm_from_stored(benchmark::State& state, const char* name) {
+// A fresh workspace for every call, made outside the timing: the stored voltages are the start.
+void rgm_first_from_stored(benchmark::State& state, const char* name) {
+  const auto network = test::load_matpower_network(test::grids_dir() / (std::string(name) + ".m"));
+  int iterations = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto ws = test::workspace_of(network, test::kReferenceToleranceMva);
+    state.ResumeTiming();
+    if (ws->rgm("") != 0) state.SkipWithError("not converged");
+    iterations = engine::last_regime_report(*ws)->iterations;
+    state.PauseTiming();
+    ws.reset();
+    state.ResumeTiming();
+  }
+  state.counters["iterations"] = iterations;
+}
+
+// The stored voltages written back before every call, but the workspace keeps the solution of the call
+// before: it is the better start, so the call takes no step (reads, checks, flows and writes alone).
+void rgm_repeated_kept_solution(benchmark::State& state, const char* name) {
   auto ws = case_workspace(name, test::kReferenceToleranceMva);
   const NodeState stored(*ws);
-  ws->rgm("");  // warm: structure analysed, buffers sized
+  ws->rgm("");
   int iterations = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -84,8 +105,10 @@ void n_minus_1(benchmark::State& state) {
   state.counters["iterations"] = static_cast<double>(iterations) / kOutages;
 }
 
-BENCHMARK_CAPTURE(rgm_from_stored, case118, "case118")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(rgm_from_stored, case9241pegase, "case9241pegase")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(rgm_first_from_stored, case118, "case118")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(rgm_first_from_stored, case9241pegase, "case9241pegase")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(rgm_repeated_kept_solution, case118, "case118")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(rgm_repeated_kept_solution, case9241pegase, "case9241pegase")->Unit(benchmark::kMillisecond);
 BENCHMARK(n_minus_1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
