@@ -150,6 +150,8 @@ class Reader final : public nlohmann::json_sax<json> {
     throw Malformed{fmt::format("нарушена структура JSON в байте {}", position)};
   }
 
+  bool header_seen() const { return header_checked_; }
+
   std::size_t input_size_ = 0;
   std::vector<std::size_t> row_hints_;  // expected rows per table, in file order (a guess only)
 
@@ -384,6 +386,24 @@ std::vector<std::size_t> count_rows_by_layout(std::string_view bytes) {
   return hints;
 }
 
+// The header ("format" first, then the format's name) lies in the first bytes of every file of ours.
+constexpr std::size_t kHeaderProbeBytes = 4096;
+
+// Whether the first bytes of a longer file open a document of this format: the reader meets the
+// header before the bytes run out.
+bool begins_with_header(std::string_view head) {
+  Reader probe("");
+  probe.input_size_ = head.size() + 1;  // the bytes end before the file does
+  try {
+    json::sax_parse(head.begin(), head.end(), &probe, nlohmann::detail::input_format_t::json, true);
+  } catch (const NotOurFormat&) {
+    return false;
+  } catch (...) {
+    // Whatever else the head shows, the whole file is read and judged.
+  }
+  return probe.header_seen();
+}
+
 }  // namespace
 
 const StandinTable* StandinDocument::find(std::string_view name) const {
@@ -416,6 +436,14 @@ StandinDocument read_standin_file(const std::filesystem::path& path) {
   if (!in) throw RastrEngineError(fmt::format("Не удалось открыть файл {}", name));
   const auto size = std::filesystem::file_size(path, ec);
   if (ec) throw RastrEngineError(fmt::format("Не удалось прочитать файл {}", name));
+  // A large file of another kind is refused on its first bytes instead of costing its size in memory.
+  if (size > kHeaderProbeBytes) {
+    std::string head(kHeaderProbeBytes, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    if (static_cast<std::size_t>(in.gcount()) != head.size() || !begins_with_header(head))
+      throw RastrEngineError(not_ours(name));
+    in.seekg(0);
+  }
   std::string bytes(size, '\0');
   in.read(bytes.data(), static_cast<std::streamsize>(size));
   if (static_cast<std::uintmax_t>(in.gcount()) != size) throw RastrEngineError(fmt::format("Не удалось прочитать файл {}", name));

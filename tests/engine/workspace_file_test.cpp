@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cmath>
+#include <fstream>
 
 #include "core/text/path_text.h"
 #include "engine/calculations/engine_calculations.h"
@@ -91,6 +94,9 @@ class RefusedFiles : public ::testing::Test {
     EXPECT_EQ(ws_->tables().item("vetv")->size(), 7);
     return message;
   }
+  std::string load_error_at(const std::filesystem::path& path) {
+    return workspace_error_of([&] { ws_->load(LoadMode::Load, text::path_text(path), test::template_path("rg2")); });
+  }
   velto::test::TempDir dir_;
   std::unique_ptr<Workspace> ws_;
   std::string good_;
@@ -125,6 +131,28 @@ TEST_F(RefusedFiles, TruncatedOrMalformed) {
             "Файл не найден: " + text::path_text(dir_ / "none.rg2"));
   EXPECT_EQ(workspace_error_of([&] { ws_->load(LoadMode::Load, good_, text::path_text(dir_ / "none.rg2")); }),
             "Шаблон не найден: " + text::path_text(dir_ / "none.rg2"));
+}
+
+// The peak memory of this process so far, in KiB.
+long peak_memory_kib() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+TEST_F(RefusedFiles, LargeFileOfAnotherKindIsRefusedOnItsFirstBytes) {
+  const auto zeros = dir_ / "zeros.rg2";
+  std::ofstream(zeros).close();
+  std::filesystem::resize_file(zeros, std::uintmax_t{2} << 30);  // sparse: no disk is used
+  const long before = peak_memory_kib();
+  EXPECT_EQ(load_error_at(zeros), "Файл " + text::path_text(zeros) + " не является файлом встроенного расчётного ядра");
+  EXPECT_LT(peak_memory_kib() - before, 64 * 1024);
+
+  // A file of ours longer than the first bytes still loads.
+  ASSERT_GT(std::filesystem::file_size(text::to_path(good_)), 4096u);
+  Workspace other(engine_calculations());
+  other.load(LoadMode::Load, good_, test::template_path("rg2"));
+  EXPECT_EQ(other.tables().item("node")->size(), 6);
 }
 
 TEST(WorkspaceFiles, NewFileEmptiesOnlyItsPart) {
