@@ -232,9 +232,11 @@ std::shared_ptr<const DxfDocument> DXFReader::read_bytes(std::string_view bytes,
   } catch (const DecodingError&) {
     rethrow_as(DataSourceError("Текст DXF файла не в кодировке " + std::string(encoding) + ": " + std::string(name)));
   }
-  if (const auto fault = find_structure_fault(decoded)) throw DataSourceError(damaged(name, *fault));
+  const DxfStructure structure = check_dxf_structure(decoded);
+  if (structure.fault) throw DataSourceError(damaged(name, *structure.fault));
 
-  DxflibFeed feed = make_dxflib_feed(decoded);
+  // What follows the end of file is not read: the check has not looked at it.
+  DxflibFeed feed = make_dxflib_feed(std::string_view(decoded).substr(0, structure.length));
   auto builder = std::make_unique<DocumentBuilder>(feed);
   try {
     std::istringstream stream(std::move(feed.text));

@@ -46,6 +46,17 @@ bool unread(EntityKind kind, int code, std::string_view value_line) {
   }
 }
 
+// The library keeps the arrays of a polyline, spline or leader, and the loops of a hatch, from one
+// record to the next and hands them over again for a record that states no counts of its own:
+// zero counts right after the record's start clear them.
+std::string_view cleared_counts(std::string_view type) {
+  if (type == "LWPOLYLINE") return "90\n0\n";
+  if (type == "SPLINE") return "72\n0\n73\n0\n74\n0\n";
+  if (type == "LEADER") return "76\n0\n";
+  if (type == "HATCH") return "93\n0\n";
+  return {};
+}
+
 class Lines {
  public:
   explicit Lines(std::string_view text) : text_(text) {}
@@ -92,7 +103,16 @@ DxflibFeed make_dxflib_feed(std::string_view text) {
       section_starts = false;
     }
     // The library starts a new record at group 9 as well as at group 0.
-    if (code == 0 || code == 9) kind = in_entities ? kind_of(value) : EntityKind::other;
+    if (code == 0 || code == 9) {
+      kind = in_entities ? kind_of(value) : EntityKind::other;
+      if (const std::string_view cleared = cleared_counts(value); !cleared.empty()) {
+        const auto record_start = static_cast<std::size_t>(value_line.data() - text.data()) + value_line.size();
+        feed.text.append(text.substr(kept_from, record_start - kept_from));
+        if (!feed.text.empty() && feed.text.back() != '\n') feed.text += '\n';
+        feed.text.append(cleared);
+        kept_from = record_start;
+      }
+    }
     if (in_entities && unread(kind, code, value_line)) {
       const auto group_start = static_cast<std::size_t>(code_line.data() - text.data());
       feed.text.append(text.substr(kept_from, group_start - kept_from));

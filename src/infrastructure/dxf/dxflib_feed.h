@@ -4,7 +4,8 @@
 // callback reads are left out of the entity section before it sees them: handles, subclass markers,
 // line-type scales, line weights, Z coordinates, the alignment of single-line texts and their rotation
 // when it is the library's default of 0, in the entity types the drawing is built from. The same pass
-// notes what the callbacks cannot tell apart.
+// notes what the callbacks cannot tell apart, and clears the arrays the library would carry over
+// from the record before.
 
 #include <cstddef>
 #include <deque>
@@ -19,7 +20,7 @@ struct DxflibFeed {
   std::size_t objects = 0;           // group-0 records, an upper bound of the entities
 };
 
-// `text` has passed find_structure_fault.
+// `text` has passed check_dxf_structure and ends with its end of file.
 DxflibFeed make_dxflib_feed(std::string_view text);
 
 }  // namespace velto::dxf

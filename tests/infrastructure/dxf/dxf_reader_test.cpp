@@ -24,6 +24,11 @@ std::shared_ptr<const DxfDocument> read_text(const DxfText& dxf) {
   return DXFReader::read_bytes(dxf.cp1251(), "cp1251", "схема.dxf");
 }
 
+// A crafted file of the fuzz corpus.
+std::string crafted(const char* name) {
+  return velto::test::read_file(velto::test::source_root() / "tests" / "fuzz" / "corpus" / "dxf_reader" / name);
+}
+
 std::vector<std::string> types(const DxfDocument& d) {
   std::vector<std::string> out;
   for (const auto& e : d.entities) out.push_back(e.type);
@@ -149,12 +154,40 @@ TEST(DxfReader, MissingAndDamagedFilesAreRefusedNamingTheFile) {
        "недопустимые координаты у сущности LINE"},
       {"not cp1251", "0\nSECTION\n2\nENTITIES\n0\nTEXT\n1\n\x98\n0\nENDSEC\n0\nEOF\n", "не в кодировке cp1251"},
       {"not DXF at all", "Hello, world", "код группы"},
+      // The library allocates by these counts whatever the section; a failed allocation used to
+      // free its vertex array twice, a large one to take gigabytes.
+      {"polyline counts in the header", crafted("polyline_counts_in_header.dxf"), "число элементов 600000000"},
+      {"vertex count in the tables", crafted("vertex_count_in_tables.dxf"), "число элементов 100000000"},
+      {"counts repeated in one record",
+       "0\nSECTION\n2\nENTITIES\n0\nSPLINE\n" + [] {
+         std::string counts;
+         for (int i = 0; i < 500; ++i) counts += "73\n400\n";
+         return counts;
+       }() + "0\nENDSEC\n0\nEOF\n",
+       "число элементов 400 в записи SPLINE"},
+      {"counts as strtol reads them", "0\nSECTION\n2\nENTITIES\n0\nLEADER\n76\n  +4294967396\n0\nENDSEC\n0\nEOF\n",
+       "число элементов 100 в записи LEADER"},
   };
   for (const auto& c : cases) {
     const std::string message = error_of<DataSourceError>([&] { DXFReader::read_bytes(c.bytes, "cp1251", "схема.dxf"); });
     EXPECT_NE(message.find(c.fragment), std::string::npos) << c.what << ": " << message;
     EXPECT_NE(message.find("схема.dxf"), std::string::npos) << c.what << ": " << message;
   }
+}
+
+TEST(DxfReader, WhatFollowsTheEndOfFileIsNotRead) {
+  // An over-long line after the end of file used to keep the library reading for ever.
+  const auto doc = DXFReader::read_bytes(crafted("long_line_after_eof.dxf"), "cp1251", "схема.dxf");
+  ASSERT_EQ(types(*doc), std::vector<std::string>{"LINE"});
+  EXPECT_DOUBLE_EQ(doc->entities[0].end.x, 10);
+}
+
+TEST(DxfReader, APolylineWithoutItsOwnVerticesHasNone) {
+  // The library hands the vertices of the polyline before over again to one without a count.
+  const auto doc = DXFReader::read_bytes(crafted("polylines_without_counts.dxf"), "cp1251", "схема.dxf");
+  ASSERT_EQ(doc->entities.size(), 4u);
+  EXPECT_EQ(doc->entities[0].points.size(), 3u);
+  for (std::size_t i = 1; i < 4; ++i) EXPECT_TRUE(doc->entities[i].points.empty()) << i;
 }
 
 TEST(DxfReader, TextsAreDecodedFromTheCodePageAsked) {

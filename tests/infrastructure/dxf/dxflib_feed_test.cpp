@@ -42,7 +42,8 @@ TEST(DxflibFeed, LeavesOutOnlyTheUnreadGroupsOfDrawnEntities) {
   for (const auto& c : cases) {
     const std::string entity = std::string("  0\n") + c.type + "\n";
     const std::string file = section("ENTITIES", entity + c.groups) + "  0\nEOF\n";
-    EXPECT_EQ(make_dxflib_feed(file).text, section("ENTITIES", entity + c.kept) + "  0\nEOF\n") << c.type;
+    const std::string cleared = std::string(c.type) == "LWPOLYLINE" ? "90\n0\n" : "";
+    EXPECT_EQ(make_dxflib_feed(file).text, section("ENTITIES", entity + cleared + c.kept) + "  0\nEOF\n") << c.type;
   }
 }
 
@@ -57,10 +58,21 @@ TEST(DxflibFeed, KeepsOtherSectionsAndLineEndsAndNotesPolylineKinds) {
   EXPECT_EQ(feed.text, tables + blocks +
                            section("ENTITIES",
                                    "  0\r\nPOLYLINE\r\n 10\r\n0\r\n  0\r\nVERTEX\r\n 30\r\n0\r\n  0\r\nSEQEND\r\n  0\r\nLWPOLYLINE\r\n"
-                                   " 90\r\n0\r\n  0\r\nPOLYLINE\r\n") +
+                                   "90\n0\n 90\r\n0\r\n  0\r\nPOLYLINE\r\n") +
                            "  0\nEOF\n");
   EXPECT_EQ(feed.light_polylines, (std::deque<bool>{false, true, false}));
   EXPECT_EQ(feed.objects, 16u);
+}
+
+// The library carries the arrays of these records over to the next one that states no counts; a record
+// started by group 9 counts as well, in any section.
+TEST(DxflibFeed, ClearsTheCountsOfEveryRecordTheLibraryAllocatesFor) {
+  const std::string tables =
+      section("TABLES", "  9\nLEADER\n 76\n2\n  0\nSPLINE\n 72\n1\n  0\nHATCH\n 91\n1\n  0\nLAYER\n  2\nA\n");
+  EXPECT_EQ(make_dxflib_feed(tables + "  0\nEOF").text,
+            section("TABLES", "  9\nLEADER\n76\n0\n 76\n2\n  0\nSPLINE\n72\n0\n73\n0\n74\n0\n 72\n1\n"
+                              "  0\nHATCH\n93\n0\n 91\n1\n  0\nLAYER\n  2\nA\n") +
+                "  0\nEOF");
 }
 
 }  // namespace
