@@ -1,5 +1,7 @@
 #include "infrastructure/update/bat_generator.h"
 
+#include <string_view>
+
 #include "core/error/error.h"
 #include "core/fs/file_io.h"
 #include "core/log/log.h"
@@ -26,6 +28,17 @@ std::string bat_path(const std::filesystem::path& path) {
     }
   }
   return text;
+}
+
+// Text for an unquoted echo: the interpreter's operators, the parentheses of the block around it
+// included, escaped with ^ (which bat_path refuses, so it never stands in the text itself).
+std::string echo_text(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    if (std::string_view("&|<>()").find(c) != std::string_view::npos) out += '^';
+    out += c;
+  }
+  return out;
 }
 
 void check_temp_dir(const std::filesystem::path& temp_dir) {
@@ -83,7 +96,7 @@ std::vector<std::string> BatGenerator::script_lines(const BatPlan& plan) {
       "if exist \"%EXE_PATH%\" (",
       "    start \"\" \"%EXE_PATH%\"",
       ") else (",
-      "    echo ОШИБКА: Файл " + exe + " не найден в " + target,
+      "    echo ОШИБКА: Файл " + exe + " не найден в " + echo_text(target),
       "    pause",
       "    exit /b 1",
       ")",

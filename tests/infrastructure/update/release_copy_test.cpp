@@ -117,6 +117,42 @@ TEST_F(BatGeneratorTest, ScriptCopiesThroughTheNewProgramAndRestartsIt) {
 #endif
 }
 
+// The nesting of parenthesised blocks after each line as the command interpreter reads it: quoted
+// text and characters escaped by ^ are not syntax.
+std::vector<int> block_depths(const std::vector<std::string>& lines) {
+  std::vector<int> depths;
+  int depth = 0;
+  for (const std::string& line : lines) {
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      if (line[i] == '"') quoted = !quoted;
+      else if (quoted) continue;
+      else if (line[i] == '^') ++i;
+      else if (line[i] == '(') ++depth;
+      else if (line[i] == ')') --depth;
+    }
+    depths.push_back(depth);
+  }
+  return depths;
+}
+
+TEST_F(BatGeneratorTest, FolderNamesWithParenthesesOrAmpersandsKeepTheBlocksWhole) {
+  const auto plain = BatGenerator::script_lines(plan());
+  ASSERT_EQ(block_depths(plain).back(), 0);
+  for (const char* folder : {"/Program Files (x86)/Velto", "/opt/R&D (new)/Velto", "/opt/a)b|c<d>e"}) {
+    BatPlan odd = plan();
+    odd.target_dir = folder;
+    const auto lines = BatGenerator::script_lines(odd);
+    EXPECT_EQ(block_depths(lines), block_depths(plain)) << folder;
+  }
+  BatPlan x86 = plan();
+  x86.target_dir = "/Program Files (x86)/Velto";
+  const auto lines = BatGenerator::script_lines(x86);
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "    echo ОШИБКА: Файл Velto_1.3.4.exe не найден в \\Program Files ^(x86^)\\Velto"),
+            lines.end());
+}
+
 TEST_F(BatGeneratorTest, RefusesNamesAndPathsTheInterpreterWouldRead) {
   for (const char* exe : {"velto.bat", "a b.exe", "x&calc.exe", "..\\velto.exe", "velto.exe\r\n"}) {
     BatPlan bad = plan();
