@@ -68,7 +68,7 @@ void write_entities(DL_Dxf& dxf, DL_WriterA& dw, const GraphicsDrawing& drawing)
   }
   for (const auto& t : drawing.texts) {
     const std::string text = text::encode_cp1251(t.text, text::ErrorMode::replace);
-    dxf.writeText(dw, DL_TextData(t.at.x, t.at.y, 0, t.at.x, t.at.y, 0, t.height, 1.0, 0, 0, 0, text, kTextStyle, 0.0),
+    dxf.writeText(dw, DL_TextData(t.at.x, t.at.y, 0, t.at.x, t.at.y, 0, t.height, 1.0, 0, 0, 0, text, kTextStyle, t.angle),
                   attributes(t.colour));
   }
   dw.sectionEnd();

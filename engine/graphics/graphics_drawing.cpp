@@ -1,5 +1,6 @@
 #include "engine/graphics/graphics_drawing.h"
 
+#include "engine/graphics/branch_text_layout.h"
 #include "core/log/log.h"
 #include "engine/calc/column_access.h"
 #include "engine/store/cell_convert.h"
@@ -28,6 +29,7 @@ constexpr std::size_t kLastBranchSlot = 12;
 constexpr int kMaxBends = 4;
 constexpr double kTextLineSpacing = 1.2;
 constexpr double kTextOffset = 1.0;
+constexpr double kBarHalfThickness = 0.2;
 
 struct GraphNode {
   std::int64_t ny = 0;
@@ -183,22 +185,6 @@ std::vector<DrawingPoint> branch_points(const GraphBranch& b, const GraphNode& f
   return points;
 }
 
-// The point at a share of a polyline's length.
-DrawingPoint along(const std::vector<DrawingPoint>& points, double share) {
-  double total = 0;
-  for (std::size_t i = 1; i < points.size(); ++i) total += std::hypot(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y);
-  double left = total * share;
-  for (std::size_t i = 1; i < points.size(); ++i) {
-    const double length = std::hypot(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y);
-    if (left <= length && length > 0) {
-      const double t = left / length;
-      return {points[i - 1].x + t * (points[i].x - points[i - 1].x), points[i - 1].y + t * (points[i].y - points[i - 1].y)};
-    }
-    left -= length;
-  }
-  return points.back();
-}
-
 }  // namespace
 
 int dxf_true_colour(std::int64_t stored) {
@@ -246,15 +232,21 @@ GraphicsDrawing build_graphics_drawing(Workspace& ws) {
     return it == node_row.end() ? 0 : colours.of(uhom[it->second]);
   };
 
+  // Node symbols and texts first: branch texts keep clear of them.
+  TextBoxIndex taken;
   std::unordered_map<std::int64_t, const GraphNode*> graph_node_of;
   for (const auto& n : nodes) {
     graph_node_of.emplace(n.ny, &n);
     const int colour = colour_of(n.ny);
     const DrawingPoint at = drawing_point(n.k_x, n.k_y);
-    if (n.npri > 0)
-      drawing.lines.push_back({at, drawing_point(n.k_x + n.npri, n.k_y), colour});
-    else
+    if (n.npri > 0) {
+      const DrawingPoint end = drawing_point(n.k_x + n.npri, n.k_y);
+      drawing.lines.push_back({at, end, colour});
+      taken.add(upright_box(at.x, at.y - kBarHalfThickness, end.x, at.y + kBarHalfThickness));
+    } else {
       drawing.circles.push_back({at, kPointNodeRadius, colour});
+      taken.add(upright_box(at.x - kPointNodeRadius, at.y - kPointNodeRadius, at.x + kPointNodeRadius, at.y + kPointNodeRadius));
+    }
     const auto row = node_row.find(n.ny);
     if (row == node_row.end()) continue;
     int line = 0;
@@ -265,6 +257,7 @@ GraphicsDrawing build_graphics_drawing(Workspace& ws) {
       const auto& layer = node_layers[k];
       ++line;
       drawing.texts.push_back({{at.x + kTextOffset, at.y - line * kTextLineSpacing * layer.height}, layer.height, text, layer.colour});
+      taken.add(text_box(drawing.texts.back()));
     }
   }
 
@@ -279,18 +272,16 @@ GraphicsDrawing build_graphics_drawing(Workspace& ws) {
     drawing.polylines.push_back({points, colour_of(b.ip)});
     const auto row = branch_row.find(BranchKey{b.ip, b.iq, b.np});
     if (row == branch_row.end()) continue;
-    int line = 0;
+    std::vector<DrawnText> by_end[3];
     for (std::size_t k = 0, column = 0; k < branch_layers.size(); ++k) {
       if (!branch_present[k]) continue;
       const std::string& text = branch_texts[row->second][column++];
       if (text.empty()) continue;
       const auto& layer = branch_layers[k];
-      const double share = layer.field.ends_with("_ip") ? 0.25 : layer.field.ends_with("_iq") ? 0.75 : 0.5;
-      const DrawingPoint at = along(points, share);
-      drawing.texts.push_back({{at.x + kTextOffset / 2, at.y + kTextOffset / 2 + line * kTextLineSpacing * layer.height},
-                               layer.height, text, layer.colour});
-      ++line;
+      by_end[static_cast<int>(branch_end_of(layer.field))].push_back({{}, layer.height, text, layer.colour});
     }
+    for (const BranchEnd end : {BranchEnd::start, BranchEnd::end, BranchEnd::middle})
+      place_branch_texts(points, end, std::move(by_end[static_cast<int>(end)]), taken, drawing.texts);
   }
   if (skipped > 0) VLOG_DEBUG(graphics_drawing_logger(), "Графика: ветвей без узлов на схеме {}", skipped);
   return drawing;

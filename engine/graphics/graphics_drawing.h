@@ -10,9 +10,9 @@
 // nominal voltage nearest to their uhom (black without graph_unom rows).
 // Texts: the rows of profile 0 of graph_settext (rows 0–13; slots 0–6 node fields, 7–12 branch fields)
 // with zapret = 0 and a field the table has, in the row's colour, sy / kTextSizePerUnit drawing units
-// high. A node's texts stand one unit right of the node, one line under another; a branch's texts at
-// the middle of its polyline, those of a field ending in "_ip" at a quarter from ip, "_iq" at a quarter
-// from iq. Empty values are left out.
+// high. A node's texts stand one unit right of the node, one line under another; a branch's texts
+// along the branch by the end their field belongs to (branch_text_layout.h), clear of the node texts.
+// Empty values are left out.
 // Colours are kept as DXF true colours (red·65536 + green·256 + blue); the tables store
 // red + 256·green + 65536·blue.
 
@@ -45,10 +45,11 @@ struct DrawnPolyline {
   int colour = 0;
 };
 struct DrawnText {
-  DrawingPoint at;
+  DrawingPoint at;  // the start of the baseline
   double height = 1;
   std::string text;  // UTF-8
   int colour = 0;
+  double angle = 0;  // of the baseline, radians counter-clockwise
 };
 
 struct GraphicsDrawing {

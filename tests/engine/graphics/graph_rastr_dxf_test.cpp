@@ -12,8 +12,11 @@
 #include <dxflib/dl_creationadapter.h>
 #include <dxflib/dl_dxf.h>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -206,6 +209,123 @@ TEST(GraphRastrDxf, SampleNamesStandAboutAGridStepHighWithoutOverlapping) {
       }
   }
   EXPECT_GE(models, 4);
+}
+
+// The flows of the shipped graphics settings: P and Q of the start by the start and of the end by the
+// end of every drawn branch, along its end segment, reading left to right or upward, clear of the node
+// names and of one another.
+TEST(GraphRastrDxf, SampleBranchesShowTheirFlowsAlongEachEnd) {
+  velto::test::TempDir dir;
+  Workspace ws(engine_calculations());
+  ws.load(LoadMode::Load, sample("rg2").string(), velto::test::rastr_template("rg2"));
+  ws.load(LoadMode::Load, sample("grf").string(), velto::test::rastr_template("grf"));
+  GraphRastr graph;
+  graph.read_from_rastr_int(ws, kAttributes, kTables);
+  const auto path = dir.path() / "схема.dxf";
+  graph.import_dxf(path.string());
+  const auto e = read_back(path);
+
+  // A text's rectangle, turned with it (0.6 of the height per letter, as the export counts).
+  struct Box {
+    std::pair<double, double> corners[4];
+    std::string text;
+  };
+  auto box_of = [](const DL_TextData& t) {
+    const double w = 0.6 * t.height * static_cast<double>(t.text.size()), c = std::cos(t.angle), s = std::sin(t.angle);
+    return Box{{{t.ipx, t.ipy},
+                {t.ipx + w * c, t.ipy + w * s},
+                {t.ipx + w * c - t.height * s, t.ipy + w * s + t.height * c},
+                {t.ipx - t.height * s, t.ipy + t.height * c}},
+               fmt::format("«{}» at ({:.2f}, {:.2f})", text::decode_cp1251(t.text), t.ipx, t.ipy)};
+  };
+  // Separating axes: two rectangles are apart when the normal of an edge of one separates them.
+  auto overlap = [](const Box& a, const Box& b) {
+    for (const Box* box : {&a, &b})
+      for (int k = 0; k < 2; ++k) {
+        const double nx = -(box->corners[k + 1].second - box->corners[k].second),
+                     ny = box->corners[k + 1].first - box->corners[k].first;
+        double a_lo = INFINITY, a_hi = -INFINITY, b_lo = INFINITY, b_hi = -INFINITY;
+        for (const auto& [x, y] : a.corners) a_lo = std::min(a_lo, x * nx + y * ny), a_hi = std::max(a_hi, x * nx + y * ny);
+        for (const auto& [x, y] : b.corners) b_lo = std::min(b_lo, x * nx + y * ny), b_hi = std::max(b_hi, x * nx + y * ny);
+        const double room = 1e-6 * std::hypot(nx, ny);
+        if (a_hi <= b_lo + room || b_hi <= a_lo + room) return false;
+      }
+    return true;
+  };
+  const auto names = ws.table("node").texts("name");
+  const std::set<std::string> known(names.begin(), names.end());
+  std::vector<Box> name_boxes;
+  std::vector<std::size_t> free_texts;
+  for (std::size_t k = 0; k < e.text_data.size(); ++k) {
+    if (known.count(text::decode_cp1251(e.text_data[k].text)))
+      name_boxes.push_back(box_of(e.text_data[k]));
+    else
+      free_texts.push_back(k);
+  }
+
+  const auto& vetv = ws.table("vetv");
+  const auto ip = vetv.numbers("ip"), iq = vetv.numbers("iq"), np = vetv.numbers("np");
+  const auto graph_ip = ws.table("graph_vetv").numbers("ip"), graph_iq = ws.table("graph_vetv").numbers("iq"),
+             graph_np = ws.table("graph_vetv").numbers("np");
+  ASSERT_EQ(e.polylines.size(), graph_ip.size());
+  std::vector<Box> flow_boxes;
+  for (std::size_t b = 0; b < graph_ip.size(); ++b) {
+    std::size_t row = 0;
+    while (row < ip.size() && !(ip[row] == graph_ip[b] && iq[row] == graph_iq[b] && np[row] == graph_np[b])) ++row;
+    ASSERT_LT(row, ip.size());
+    const auto& points = e.polylines[b].points;
+    const std::string branch = fmt::format("{}-{}-{}", graph_ip[b], graph_iq[b], graph_np[b]);
+    double total = 0;
+    for (std::size_t k = 1; k < points.size(); ++k)
+      total += std::hypot(points[k].first - points[k - 1].first, points[k].second - points[k - 1].second);
+    for (const bool at_start : {true, false}) {
+      // The text lies along a segment, beside it, within the half of the branch at its end.
+      auto along_its_half = [&](const DL_TextData& t) {
+        const double c = std::cos(t.angle), s = std::sin(t.angle);
+        const double w = 0.6 * t.height * static_cast<double>(t.text.size());
+        double before = 0;
+        for (std::size_t k = 1; k < points.size(); ++k) {
+          const auto& a = at_start ? points[k - 1] : points[points.size() - k];
+          const auto& z = at_start ? points[k] : points[points.size() - k - 1];
+          const double length = std::hypot(z.first - a.first, z.second - a.second);
+          const double ux = (z.first - a.first) / length, uy = (z.second - a.second) / length;
+          const double along = (t.ipx - a.first) * ux + (t.ipy - a.second) * uy;
+          const double end_along = along + w * (c * ux + s * uy);
+          const double aside = std::abs((t.ipx - a.first) * uy - (t.ipy - a.second) * ux);
+          if (std::abs(c * uy - s * ux) < 1e-6 && std::min(along, end_along) >= -1e-6 &&
+              std::max(along, end_along) <= length + 1e-6 && before + std::max(along, end_along) <= total / 2 + 1e-6 &&
+              aside <= 2.5 * t.height)
+            return true;
+          before += length;
+        }
+        return false;
+      };
+      for (const char* field : {at_start ? "pl_ip" : "pl_iq", at_start ? "ql_ip" : "ql_iq"}) {
+        const std::string expected = fmt::format("{:.2f}", vetv.numbers(field)[row]);
+        auto found = free_texts.end();
+        for (auto it = free_texts.begin(); it != free_texts.end(); ++it) {
+          const DL_TextData& t = e.text_data[*it];
+          if (t.text != expected || !along_its_half(t)) continue;
+          const double c = std::cos(t.angle), s = std::sin(t.angle);
+          EXPECT_TRUE(c > 1e-9 || (std::abs(c) <= 1e-9 && s > 0)) << branch << ": " << field << " reads backward";
+          found = it;
+          break;
+        }
+        if (found == free_texts.end()) {
+          ADD_FAILURE() << branch << ": no " << field << " = " << expected << " along its end";
+          continue;
+        }
+        flow_boxes.push_back(box_of(e.text_data[*found]));
+        free_texts.erase(found);
+      }
+    }
+  }
+  EXPECT_EQ(flow_boxes.size(), 4 * graph_ip.size());
+  for (std::size_t a = 0; a < flow_boxes.size(); ++a) {
+    for (const auto& name : name_boxes) EXPECT_FALSE(overlap(flow_boxes[a], name)) << flow_boxes[a].text << " on " << name.text;
+    for (std::size_t b = a + 1; b < flow_boxes.size(); ++b)
+      EXPECT_FALSE(overlap(flow_boxes[a], flow_boxes[b])) << flow_boxes[a].text << " on " << flow_boxes[b].text;
+  }
 }
 
 TEST(GraphRastrDxf, MissingGraphicsRaiseTheRecognisedError) {

@@ -251,13 +251,23 @@ SampleFiles build_sample_files(const Description& d, const Regime& regime, bool 
                                {Value(110.0), Value(I(2)), Value(I(255 * 65536)), Value(I(1))},
                                {Value(15.75), Value(I(1)), Value(I(128 + 128 * 256 + 128 * 65536)), Value(I(1))},
                                {Value(10.5), Value(I(1)), Value(I(128 + 128 * 256 + 128 * 65536)), Value(I(1))}}});
-    // Texts 40 high, 1.6 drawing units: about a grid step, the finest spacing of bays along a bar; one
-    // height for all, so the lines under a node do not run into each other.
-    files.graphics.push_back({"graph_settext", "tip,sx,sy,color,wid,zapret,napr,ntip",
-                              {{Value(std::string("name")), Value(I(40)), Value(I(40)), Value(I(0)), Value(I(1)),
-                                Value(I(0)), Value(I(0)), Value(I(0))},
-                               {Value(std::string("vras")), Value(I(40)), Value(I(40)), Value(I(128)), Value(I(1)),
-                                Value(I(0)), Value(I(0)), Value(I(1))}}});
+    // Profile 0 of the text layers: node slots 0–6, branch slots 7–12. Node texts 40 high, 1.6 drawing
+    // units: about a grid step, the finest spacing of bays along a bar; one height for all, so the lines
+    // under a node do not run into each other. The flows at both ends of every branch a little smaller,
+    // P in blue, Q in violet.
+    auto layer = [](I slot, const char* field, I size, I colour, bool shown) {
+      return Row{Value(std::string(field)), Value(size), Value(size), Value(colour), Value(I(1)),
+                 Value(I(shown ? 0 : 1)), Value(I(slot >= 7 ? 1 : 0)), Value(slot)};
+    };
+    const I blue = 160 * 65536, violet = 128 + 128 * 65536;
+    Rows layers{layer(0, "name", 40, 0, true), layer(1, "vras", 40, 128, true)};
+    for (I slot = 2; slot < 7; ++slot) layers.push_back(layer(slot, "", 40, 0, false));
+    layers.push_back(layer(7, "pl_ip", 32, blue, true));
+    layers.push_back(layer(8, "ql_ip", 32, violet, true));
+    layers.push_back(layer(9, "pl_iq", 32, blue, true));
+    layers.push_back(layer(10, "ql_iq", 32, violet, true));
+    for (I slot = 11; slot < 14; ++slot) layers.push_back(layer(slot, "", 32, 0, false));
+    files.graphics.push_back({"graph_settext", "tip,sx,sy,color,wid,zapret,napr,ntip", std::move(layers)});
   }
   return files;
 }
