@@ -1,6 +1,5 @@
 #include "application/modules/calc_disables_steps.h"
 
-#include <algorithm>
 #include <memory>
 
 #include "application/go_tasks/manager_go_task.h"
@@ -50,17 +49,6 @@ class ChildOptionsOfModel final : public contingency::IChildOptions {
   rastr::RastrModelGOST* rm_;
 };
 
-// The names of the outage panels of the manager in the order they first appear.
-std::vector<std::string> outage_types(const ManagerGoTask& manager) {
-  std::vector<std::string> types;
-  for (const auto& task : manager.tasks()) {
-    const std::string name(task->name());
-    if (contingency::disable_class().count(name) && std::find(types.begin(), types.end(), name) == types.end())
-      types.push_back(name);
-  }
-  return types;
-}
-
 }  // namespace
 
 void CalcDisablesSteps::set_breach_settings() { Breach::set_settings_from_user(); }
@@ -95,13 +83,12 @@ void run_outages_on(Model& rm, ManagerGoTask& manager, const TaskAll& task, Save
   ChildOptionsOfModel child_options(options, rm);
   contingency::ContingencyParts parts(child_options);
   const contingency::ContingencyModel model(rm);
-  for (const std::string& type : outage_types(manager)) {
-    for (BaseGoTask* panel : manager.get_all_go_obj_by_name(type)) {
-      if (panel->data_panel().disable()) continue;
-      auto strategy = contingency::disable_class().at(type)(model, task.name_module, info_save,
-                                                            automation.exist() ? &automation : nullptr, parts);
-      strategy->execute(panel->data_panel().values());
-    }
+  // One strategy per outage type: a later panel of a type replaces the values of the earlier one.
+  for (const auto& [type, panel] : manager.get_dict_disable()) {
+    if (panel.disable() || !contingency::disable_class().count(type)) continue;
+    auto strategy = contingency::disable_class().at(type)(model, task.name_module, info_save,
+                                                          automation.exist() ? &automation : nullptr, parts);
+    strategy->execute(panel.values());
   }
   options.save_all_result_process(rm);
 }

@@ -64,28 +64,36 @@ class StaticRun : public test::RunTest {
     RunTest::TearDown();
   }
 
-  TaskAll task(const std::string& parameters, bool control = false) const {
+  static yaml::Node card(std::initializer_list<yaml::Node::Entry> values) {
+    yaml::Node node = yaml::Node::mapping({{"DISABLE_PANEL", false}});
+    for (const auto& [key, value] : values) node.set(key, value);
+    return node;
+  }
+
+  // The normal scheme, with the single outages when asked for.
+  static yaml::Node combinations_card(bool single_outages) {
+    return card({{"NORMAL_SCHEME", true}, {"DISABLE", single_outages}, {"REPAIR", false},
+                 {"REPAIR_DISABLE_ABV", false}, {"REPAIR_DISABLE_GD", false}, {"DOUBLE_REPAIR", false},
+                 {"DOUBLE_REPAIR_DISABLE", false}, {"FIELD_FILTER", false}, {"FILTER_VALUE", 5},
+                 {"FIELD_DISABLE", true}, {"AUTO_CHOICE", false}, {"AUTO_CHOICE_SEL", ""}});
+  }
+
+  // The cards of the run; `extra` go after them in their order.
+  TaskAll task(const std::string& parameters, bool control = false,
+               std::vector<std::pair<std::string, yaml::Node>> extra = {}) const {
     const auto templates = test::source_root() / "resources" / "rastr_templates";
     yaml::Node settings = USER.to_dict();
     settings["common"].set("path_pattern_rg2", text::path_text(templates / text::to_path("режим.rg2")));
     settings["common"].set("load_same_name_files", false);
-    const auto card = [](std::initializer_list<yaml::Node::Entry> values) {
-      yaml::Node node = yaml::Node::mapping({{"DISABLE_PANEL", false}});
-      for (const auto& [key, value] : values) node.set(key, value);
-      return node;
-    };
     yaml::Node panels = yaml::Node::mapping();
     panels.set("0 Загрузка файла формата RastrWin3", card({{"PATH_FILE", text::path_text(files_.sch)}}));
     panels.set("1 Загрузка файла формата RastrWin3", card({{"PATH_FILE", text::path_text(files_.ut2)}}));
     panels.set("2 Параметры расчета", card({{"IRREGULAR_FLUCTUATIONS_P", parameters}, {"NS", "1  # Комментарии"}}));
-    panels.set("3 Отключаемые элементы: комбинации",
-               card({{"NORMAL_SCHEME", true}, {"DISABLE", true}, {"REPAIR", false}, {"REPAIR_DISABLE_ABV", false},
-                     {"REPAIR_DISABLE_GD", false}, {"DOUBLE_REPAIR", false}, {"DOUBLE_REPAIR_DISABLE", false},
-                     {"FIELD_FILTER", false}, {"FILTER_VALUE", 5}, {"FIELD_DISABLE", true}, {"AUTO_CHOICE", false},
-                     {"AUTO_CHOICE_SEL", ""}}));
+    panels.set("3 Отключаемые элементы: комбинации", combinations_card(true));
     if (control)
       panels.set("4 Контролируемые элементы", card({{"FIELD_CONTROL", true}, {"AUTO_CHOICE", false},
                                                     {"AUTO_CHOICE_SEL", ""}, {"TABLE_ALLOWED_VALUES", false}}));
+    for (auto& [key, values] : extra) panels.set(key, std::move(values));
     return TaskService::create("static", source().to_yaml(), panels, settings);
   }
 
@@ -108,6 +116,18 @@ TEST_F(StaticRun, EverySituationLoadsTheSectionToItsLimit) {
   EXPECT_EQ(occurrences(text, "Предельный переток: "), 3u);
   EXPECT_EQ(occurrences(text, "Допустимый переток (Pпр*0.8 - ΔPнк, МВт): "), 1u);
   EXPECT_EQ(occurrences(text, "Допустимый переток (Pпр*0.92 - ΔPнк, МВт): "), 2u);
+}
+
+// The later card of the same outage type replaces the earlier one: only the normal scheme is calculated.
+TEST_F(StaticRun, ALaterOutageCardOfTheSameTypeReplacesTheEarlier) {
+  test::LogCapture log;
+  StaticModule runner(task("P1=100; P2=150; K=1.5", false,
+                           {{"5 Отключаемые элементы: комбинации", combinations_card(false)}}));
+  runner.run(false);
+  const std::string text = log.text();
+  EXPECT_EQ(occurrences(text, "Начальная загрузка: "), 1u) << text;
+  EXPECT_EQ(occurrences(text, "Допустимый переток в нормальной схеме по критерию статической устойчивости"), 1u);
+  EXPECT_EQ(occurrences(text, "Допустимый переток в послеаварийной схеме по критерию статической устойчивости"), 0u);
 }
 
 TEST_F(StaticRun, ViolationsOfEverySituationAreStored) {
