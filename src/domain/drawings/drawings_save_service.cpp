@@ -30,7 +30,7 @@ bool DrawingsSaveService::flag(std::string_view key, bool fallback) const {
 
 bool DrawingsSaveService::should_save(const rastr::RastrModelGOST& model, const DrawingContext& context) const {
   if (flag("SAVE_ALL_SRS", false)) return true;
-  if (flag("VIOLATIONS_ONLY", false) && context.breaches && context.breaches->exist()) return true;
+  if (flag("VIOLATIONS_ONLY", false) && context.breaches && context.breaches->has_violation()) return true;
   return flag("SAVE_INITIAL_MODES", false) &&
          context.count_disable == static_cast<std::int64_t>(model.nm().scheme_tags().size());
 }
@@ -57,7 +57,8 @@ std::string DrawingsSaveService::build_drawing_file_name(const rastr::RastrModel
 std::optional<std::filesystem::path> DrawingsSaveService::process_combination(rastr::RastrModelGOST& model,
                                                                               const DrawingContext& context,
                                                                               DrawingFrame& rows) const {
-  if (!dynamic_cast<rastr::RastrModelGostCalc*>(&model))
+  // Both calculation models (steady state and static stability) draw their situations.
+  if (!dynamic_cast<rastr::RastrModelGostCalc*>(&model) && !dynamic_cast<rastr::RastrModelGostCalcStatic*>(&model))
     throw TypeError("rm должен быть экземпляром RastrModelGostCalc, получено: " + model.class_name());
   if (!should_save(model, context)) return std::nullopt;
   const std::string file_name = build_drawing_file_name(model, context.name_srs);

@@ -36,7 +36,7 @@ class DrawingsSaveService {
   const std::filesystem::path& folder_path() const { return folder_; }
 
   // Appends the situation's row and gives the path of its .rg2 copy when it is kept; nothing
-  // otherwise. TypeError for a model that is not of the calculation class.
+  // otherwise. TypeError for a model of neither calculation class (calc, static).
   std::optional<std::filesystem::path> process_combination(rastr::RastrModelGOST& model, const DrawingContext& context,
                                                            DrawingFrame& rows) const;
 

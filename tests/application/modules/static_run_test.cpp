@@ -130,6 +130,34 @@ TEST_F(StaticRun, ALaterOutageCardOfTheSameTypeReplacesTheEarlier) {
   EXPECT_EQ(occurrences(text, "Допустимый переток в послеаварийной схеме по критерию статической устойчивости"), 0u);
 }
 
+// The drawings card keeps a model copy of every situation, as in the calc module.
+TEST_F(StaticRun, DrawingsCardKeepsEverySituation) {
+  const yaml::Node drawings = card({{"VIOLATIONS_ONLY", false},
+                                    {"SAVE_ALL_SRS", true},
+                                    {"SAVE_INITIAL_MODES", false},
+                                    {"SAVE_DATA_DRAWINGS", false},
+                                    {"SAVE_RG2", true},
+                                    {"SAVE_DXF", false},
+                                    {"SAVE_PDF", false},
+                                    {"DXF_PARAMETERS", ""},
+                                    {"DRAWINGS_NAME_PATTERN", "[Рисунок Б.1.][1] - Номер СРС. [Вариант 1] ... [Южный энергорайон.]"},
+                                    {"DOCX_FORMAT", "A3"},
+                                    {"DOCX_ORIENTATION", "Альбомная"},
+                                    {"DOCX_TITLE", "Приложение Б Результаты расчетов в графическом виде"}});
+  StaticModule runner(task("P1=100; P2=150; K=1.5", false, {{"5 Расчёты в графическом виде", drawings}}));
+  runner.run(false);
+
+  const DataTable rows = sql::get_df_from_sql_query(
+      "SELECT comb_id, \"Имя файла\", \"Источник\" FROM Drawings_info ORDER BY comb_id", PATHS_WORK.path_db);
+  // The normal scheme and the two single outages.
+  ASSERT_EQ(rows.row_count(), 3u);
+  const stdfs::path folder = PATHS_WORK.dir_result_date / text::to_path("Рисунки rg2");
+  for (const RowView row : rows) {
+    EXPECT_EQ(as_text(row[2]), "Расчёт");
+    EXPECT_TRUE(stdfs::exists(folder / text::to_path(as_text(row[1])))) << as_text(row[1]);
+  }
+}
+
 TEST_F(StaticRun, ViolationsOfEverySituationAreStored) {
   // A controlled line whose permissible currents every regime exceeds.
   rastr::RastrFile::patterns = rastr::test::shipped_templates();
