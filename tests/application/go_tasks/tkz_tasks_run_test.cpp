@@ -210,28 +210,55 @@ TEST_F(TkzRun, CalculationPanelsStoreResultsAndWriteTheirWorkbooks) {
 
 // With more than the model's display asked for, the card makes the pictures of the calculated models
 // as "Рисунки РМ" does.
-TEST_F(TkzRun, GraphicsCardDrawsTheCalculatedModels) {
-  const auto samples = test::source_root() / "help" / "test_rm";
-  const std::string graphics = "Зимний максимум 2026 (минус 25°C).grf";
-  stdfs::copy_file(samples / text::to_path(graphics), models_dir() / text::to_path(graphics));
-  yaml::Node panels = yaml::Node::mapping();
-  panels.set("0 Расчёт ТКЗ (рисунки)",
-             yaml::Node::mapping({{"CHOICE", "ny=14"},
-                                  {"ONLY_RM_FOR_GRAPHICS", false},
-                                  {"DRAWINGS_NAME_PATTERN", "[Рисунок Г.][1] - [Токи КЗ] ... [Южный энергорайон.]"},
-                                  {"DOCX_TITLE", "Приложение Г Результаты расчетов токов КЗ"},
-                                  {"DOCX_FORMAT", "A3"},
-                                  {"DOCX_ORIENTATION", "Альбомная"},
-                                  {"SAVE_DXF", false},
-                                  {"SAVE_PDF", false},
-                                  {"DXF_PARAMETERS", ""}}));
-  TaskAll tkz = task(panels, 1);
-  tkz.settings["common"].set("path_pattern_grf",
-                             text::path_text(test::source_root() / "resources" / "rastr_templates" / "графика.grf"));
-  const CalculationResult result = CalculationService::execute("tkz", tkz);
+class TkzGraphicsRun : public TkzRun {
+ protected:
+  void SetUp() override {
+    TkzRun::SetUp();
+    const auto samples = test::source_root() / "help" / "test_rm";
+    const std::string graphics = "Зимний максимум 2026 (минус 25°C).grf";
+    stdfs::copy_file(samples / text::to_path(graphics), models_dir() / text::to_path(graphics));
+  }
+
+  // The graphics card drawing both models, then the given cards.
+  CalculationResult run_with_graphics(const std::vector<std::pair<std::string, yaml::Node>>& more = {}) const {
+    yaml::Node panels = yaml::Node::mapping();
+    panels.set("0 Расчёт ТКЗ (рисунки)",
+               yaml::Node::mapping({{"CHOICE", "ny=14"},
+                                    {"ONLY_RM_FOR_GRAPHICS", false},
+                                    {"DRAWINGS_NAME_PATTERN", "[Рисунок Г.][1] - [Токи КЗ] ... [Южный энергорайон.]"},
+                                    {"DOCX_TITLE", "Приложение Г Результаты расчетов токов КЗ"},
+                                    {"DOCX_FORMAT", "A3"},
+                                    {"DOCX_ORIENTATION", "Альбомная"},
+                                    {"SAVE_DXF", false},
+                                    {"SAVE_PDF", false},
+                                    {"DXF_PARAMETERS", ""}}));
+    for (const auto& [key, values] : more) panels.set(key, values);
+    TaskAll tkz = task(panels, 1);
+    tkz.settings["common"].set("path_pattern_grf",
+                               text::path_text(test::source_root() / "resources" / "rastr_templates" / "графика.grf"));
+    return CalculationService::execute("tkz", tkz);
+  }
+};
+
+TEST_F(TkzGraphicsRun, GraphicsCardDrawsTheCalculatedModels) {
+  const CalculationResult result = run_with_graphics();
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
   const stdfs::path db = *result.results_dir / "Данные" / "Данные.db";
   EXPECT_EQ(count(db, "SELECT COUNT(*) FROM Drawings_RM WHERE NamePanel = '0 Расчёт ТКЗ (рисунки)'"), 2);
+}
+
+// The note cites the figures of both drawn models.
+TEST_F(TkzGraphicsRun, TheNoteCitesTheDrawingsOfTheGraphicsCard) {
+  const CalculationResult result = run_with_graphics({{"1 Пояснительная записка (ТКЗ)", yaml::Node::mapping()}});
+  ASSERT_TRUE(result.success) << result.message << result.traceback_text;
+  const stdfs::path note = *result.results_dir / "Пояснительная_записка_ТКЗ.docx";
+  ASSERT_TRUE(stdfs::exists(note));
+  std::string text;
+  for (const auto& paragraph : docx::Document(note).paragraphs()) text += paragraph.text() + "\n";
+  EXPECT_NE(text.find("Графическое представление результатов расчётов токов КЗ приведено в приложении Г на рисунках "
+                      "Г.1 – Г.2."),
+            std::string::npos)
+      << text;
 }
 
 TEST_F(TkzRun, BadInputIsReportedWithThePanel) {

@@ -53,10 +53,11 @@ std::optional<tkz::TKZNoteDrawings> run_drawings(const BaseGoTask* graphics) {
   tkz::TKZNoteDrawings drawings{stored_text(graphics->data_panel(), enum_name(KeyPanelDrawings::DOCX_TITLE)),
                                 stored_text(graphics->data_panel(), enum_name(KeyPanelDrawings::DRAWINGS_NAME_PATTERN)),
                                 0};
+  // The drawing step stores the card's key ("0 Расчёт ТКЗ (рисунки)"), not its type.
   const std::string table(DrawingsModelDB::name);
   if (sql::check_availability_in_db(PATHS_WORK.path_db, table)) {
     const DataTable rows = sql::get_df_from_sql_query("SELECT COUNT(*) FROM \"" + table + "\" WHERE NamePanel = ?",
-                                                      PATHS_WORK.path_db, {}, {Value(std::string(graphics->data_panel().get_type_panel()))});
+                                                      PATHS_WORK.path_db, {}, {Value(graphics->data_panel().name())});
     drawings.drawn = static_cast<std::size_t>(as_int(rows.at(0, 0)));
   }
   return drawings;
