@@ -134,18 +134,14 @@ void TableExcelExportMixin::save_table_to_excel(notes::AppendixBase& appendix) {
     record->name = name_table;
     record->sheet_name = sheet_name;
     VLOG_INFO(table_excel_export_logger(), "Сохранение таблицы {} в книгу {}", name_table, text::path_text(*path_xl));
+    // Saved after every sheet: a failure on a later sheet leaves the earlier ones in the workbook.
     try {
       if (!book) book = WorkbookService::load_or_create(*path_xl);
       _table_to_xl(*book, part, sheet_name);
+      WorkbookService::save(*path_xl, *book);
     } catch (const std::exception&) {
       rethrow_saving();
     }
-  }
-  if (!book) return;
-  try {
-    WorkbookService::save(*path_xl, *book);
-  } catch (const std::exception&) {
-    rethrow_saving();
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/error/error.h"
 #include "core/text/path_text.h"
 #include "core/xlsx/workbook.h"
 #include "core/xlsx/worksheet.h"
@@ -228,6 +229,42 @@ TEST_F(TableKindsTest, MissingOrSituationlessTablesHaveNoData) {
     table.save_table_to_excel(*appendix_);
   }
   EXPECT_EQ(appendix_->name_tables.next_num(), 1);
+}
+
+// A section table whose highlighting fails on the sheet of one type.
+class TableFailingOnType final : public TableCommon {
+ public:
+  TableFailingOnType(std::string failing_sheet)
+      : TableCommon("f.rg2", 1, "CD_SECTION_1", "Зимний максимум 2026 г."), failing_sheet_(std::move(failing_sheet)) {}
+  std::string_view tag() const override { return "SECTION"; }
+  void _highlight_breaches_body(xlsx::Worksheet& ws, const SheetPart& part) const override {
+    if (ws.name() == failing_sheet_) throw ValueError("сбой оформления");
+    TableCommon::_highlight_breaches_body(ws, part);
+  }
+
+ private:
+  std::string failing_sheet_;
+};
+
+TEST_F(TableKindsTest, AFailureOnALaterSheetKeepsTheSheetsWrittenBefore) {
+  test::store_cd_table("CD_SECTION_1", {"1"},
+                       {test::cd_header("Контролируемые элементы", {test::t("Сечение 1")}),
+                        test::cd_header("МДП, МВт", {test::r(500)}),
+                        {"О", "АО Л-2.", "1.3.1", "P, МВт", {test::r(450)}},
+                        {"Р", "Ремонт Л-1.", "1.2.1", "P, МВт", {test::r(600)}}});
+  TableFailingOnType table("1_2 Р");
+  table.get_and_process_data(yaml::Node::mapping());
+  try {
+    table.save_table_to_excel(*appendix_);
+    FAIL() << "the failure of the second sheet is not reported";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("Ошибка при сохранении таблицы Таблица В.1.2"), std::string::npos) << e.what();
+  }
+  ASSERT_TRUE(table.path_xl);
+  ASSERT_TRUE(std::filesystem::exists(*table.path_xl));
+  auto book = xlsx::Workbook::open(*table.path_xl);
+  EXPECT_EQ(book.sheet_names(), (std::vector<std::string>{"1_1 О"}));
+  EXPECT_EQ(xlsx::to_display_text(book.sheet("1_1 О").value(2, 4)), "Сечение 1");
 }
 
 }  // namespace
