@@ -43,6 +43,7 @@ class CellStore {
   struct Formula {
     std::string text;
     std::string attributes;  // raw attributes of <f> as written (" t=\"shared\" si=\"0\"")
+    bool computed_on_save = false;  // set by the program: its value is computed when the workbook is saved
   };
 
   const std::vector<Row>& rows() const { return rows_; }

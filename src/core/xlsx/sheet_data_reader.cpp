@@ -177,7 +177,7 @@ class SheetDataReader {
       read_cell_content();
       decode_value(cell);
       if (content_.has_formula && source_.keep_formulas)
-        cell.formula = store_.add_formula({content_.formula_text, content_.formula_attributes});
+        cell.formula = store_.add_formula({content_.formula_text, content_.formula_attributes, false});
       const bool bare = cell.kind == Kind::empty && cell.formula == CellStore::kNoFormula && cell.style == 0;
       if (bare && !(source_.merges && source_.merges->containing({row.index, cell.col}))) continue;
       count_cell();

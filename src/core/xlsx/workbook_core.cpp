@@ -9,6 +9,7 @@
 #include "core/xlsx/names.h"
 #include "core/xlsx/namespaces.h"
 #include "core/xlsx/part_names.h"
+#include "core/xlsx/workbook_formulas.h"
 #include "core/xlsx/xlsx_error.h"
 #include "core/xlsx/xml_dom.h"
 #include "core/xlsx/xml_text.h"
@@ -338,6 +339,8 @@ void WorkbookCore::save(const std::filesystem::path& path) {
   if (std::none_of(sheets.begin(), sheets.end(), [](const SheetEntry& e) { return e.state == SheetState::visible; }))
     throw ValueError("В книге должен остаться хотя бы один видимый лист");
 
+  // Readers that never recalculate show only the values stored beside the formulas.
+  if (formulas_added) WorkbookFormulas(*this).compute();
   bool content_changed = content_removed;
   for (auto& e : sheets) {
     if (!e.sheet || !e.sheet->dirty_) continue;

@@ -159,7 +159,7 @@ void Worksheet::set_formula(CellRef cell, std::string_view formula) {
   if (!formula.empty() && formula.front() == '=') formula.remove_prefix(1);
   Cell& c = cell_for_write(cell);
   store_value(c, CellValue{});
-  c.formula = cells_.add_formula({std::string(formula), {}});
+  c.formula = cells_.add_formula({std::string(formula), {}, true});
   core_->formulas_added = true;
 }
 

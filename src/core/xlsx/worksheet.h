@@ -58,8 +58,9 @@ class Worksheet {
   void set_value(std::uint32_t row, std::uint32_t col, const CellValue& value) { set_value(CellRef{row, col}, value); }
   // Formula of a cell without the leading "=", nullopt when it holds none.
   std::optional<std::string> formula(CellRef cell) const;
-  // Sets a formula ("SUM(A1:A3)"; a leading "=" is dropped); the cell has no computed value until a
-  // spreadsheet program computes it.
+  // Sets a formula ("SUM(A1:A3)"; a leading "=" is dropped). Saving stores its computed value beside it
+  // (formula_eval.h says which formulas are computed); one outside that has no value until a spreadsheet
+  // program computes it.
   void set_formula(CellRef cell, std::string_view formula);
   // Whether the sheet holds a record for the cell (a value, a formula or a format).
   bool has_cell(CellRef cell) const;
@@ -131,6 +132,7 @@ class Worksheet {
  private:
   friend class WorkbookCore;
   friend class Workbook;
+  friend class WorkbookFormulas;
 
   using Kind = CellStore::Kind;
   using Cell = CellStore::Cell;

@@ -37,8 +37,8 @@ TEST_F(FeatureWorkbook, ValuesReadBackWithTheirKinds) {
     EXPECT_EQ(wb.sheet(c.sheet).value(c.cell), c.value) << c.sheet << "!" << c.cell.to_string();
   auto& formulas = wb.sheet("Формулы");
   EXPECT_EQ(formulas.formula({3, 1}), "A1*A2+1");
-  // Never computed by a spreadsheet program: no value.
-  EXPECT_TRUE(is_empty(formulas.value({3, 1})));
+  // Computed when saved, for readers that do not recalculate.
+  EXPECT_EQ(formulas.value({3, 1}), CellValue{7.0});
   EXPECT_EQ(wb.sheet_state("Второй"), SheetState::hidden);
   EXPECT_EQ(wb.active_sheet(), 0u);
 }
