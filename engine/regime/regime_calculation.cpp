@@ -3,6 +3,7 @@
 #include "core/log/log.h"
 #include "engine/api/rastr_engine_error.h"
 #include "engine/calc/column_access.h"
+#include "engine/regime/network_input_check.h"
 #include "engine/regime/power_flow.h"
 #include "engine/regime/regime_tables.h"
 #include "engine/regime/section_sensitivity.h"
@@ -96,7 +97,18 @@ void write_sensitivities(Workspace& workspace, const std::string& /*param*/) {
 
 void end_sensitivities(Workspace& workspace) { state_of(workspace).sensitivity.end(); }
 
+std::optional<std::string> refused_regime_data(const std::function<const Table*(std::string_view)>& table) {
+  const Table* nodes = table("node");
+  if (!nodes) return std::nullopt;
+  Network network;
+  read_network(*nodes, table("vetv"), table("Generator"), network);
+  for (const Outcome& fault : {first_repeated_node(network), first_non_number(network)})
+    if (!fault) return fault.cause();
+  return std::nullopt;
+}
+
 void install_regime_calculations(CalculationHooks& hooks) {
+  hooks.refused_data = refused_regime_data;
   hooks.rgm = calculate_regime;
   hooks.sensiv_start = start_sensitivities;
   hooks.sensiv_back = add_sensitivity_line;

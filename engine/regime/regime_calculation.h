@@ -3,10 +3,14 @@
 
 #include "engine/regime/regime_result.h"
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace velto::engine {
 
+class Table;
 class Workspace;
 struct CalculationHooks;
 
@@ -17,6 +21,9 @@ const RegimeReport* last_regime_report(Workspace& workspace);
 // converged, 1 when it did not (the last iterate is written), 2 when it could not be calculated
 // (nothing is written); the cause goes to the log.
 int calculate_regime(Workspace& workspace, const std::string& param);
+// The fault of a loaded model's node, vetv and Generator rows that no regime can take (a node given
+// twice, a value that is not a number); none when the load brings no node table.
+std::optional<std::string> refused_regime_data(const std::function<const Table*(std::string_view)>& table);
 
 // sensiv_start: forms and factorises the Jacobian at the regime in the tables.
 void start_sensitivities(Workspace& workspace, const std::string& param);

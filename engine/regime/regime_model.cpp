@@ -1,5 +1,7 @@
 #include "engine/regime/regime_model.h"
 
+#include "engine/regime/network_input_check.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -31,12 +33,6 @@ bool hold_stored_limit(SolverBus& bus, const NetworkNode& node, double vm) {
     return false;
   }
   bus.role = BusRole::Load;
-  return true;
-}
-
-bool finite(std::initializer_list<double> values) {
-  for (double v : values)
-    if (!std::isfinite(v)) return false;
   return true;
 }
 
@@ -88,26 +84,10 @@ Outcome RegimeModel::check_values(const Network& network) const {
 }
 
 Outcome RegimeModel::first_faulty_value(const Network& network) const {
+  if (auto numbers = first_non_number(network); !numbers) return numbers;
   for (const auto& n : network.nodes) {
-    if (!n.in_service) continue;
-    if (!finite({n.nominal_kv, n.load_mw, n.load_mvar, n.gen_mw, n.gen_mvar, n.setpoint_kv, n.qmin, n.qmax,
-                 n.shunt_g_us, n.shunt_b_us, n.voltage_kv, n.angle_deg})) {
-      return Outcome::failure(fmt::format("узел {}: нечисловое значение в исходных данных", n.number));
-    }
-    if (n.nominal_kv <= 0) {
+    if (n.in_service && n.nominal_kv <= 0)
       return Outcome::failure(fmt::format("узел {}: не задано номинальное напряжение", n.number));
-    }
-  }
-  for (const auto& b : network.branches) {
-    if (branch_state_of(b.state) == BranchState::Off) continue;
-    if (!finite({b.r_ohm, b.x_ohm, b.g_us, b.b_us, b.ratio, b.ratio_im})) {
-      return Outcome::failure(fmt::format("ветвь {}-{}-{}: нечисловое значение в исходных данных", b.from, b.to, b.parallel));
-    }
-  }
-  for (const auto& g : network.generators) {
-    if (g.in_service && !finite({g.p_mw, g.qmin_mvar, g.qmax_mvar})) {
-      return Outcome::failure(fmt::format("генератор {}: нечисловое значение в исходных данных", g.number));
-    }
   }
   return Outcome::success();
 }

@@ -150,9 +150,16 @@ void write_united_areas(TableStore& store, const GroupBalances& areas) {
 }  // namespace
 
 void read_network(const TableStore& store, Network& network) {
-  read_nodes(store.table("node"), network.nodes);
-  read_branches(store.table("vetv"), network.branches);
-  read_generators(store.find_table("Generator"), network.generators);
+  read_network(store.table("node"), &store.table("vetv"), store.find_table("Generator"), network);
+}
+
+void read_network(const Table& nodes, const Table* branches, const Table* generators, Network& network) {
+  read_nodes(nodes, network.nodes);
+  if (branches)
+    read_branches(*branches, network.branches);
+  else
+    network.branches.clear();
+  read_generators(generators, network.generators);
 }
 
 RegimeSettings read_regime_settings(const TableStore& store) {

@@ -13,6 +13,8 @@ namespace velto::engine {
 // Fills `network` from the tables, reusing its storage. Raises RastrEngineError when node or vetv
 // is missing.
 void read_network(const TableStore& store, Network& network);
+// The same from the tables themselves; a missing branch or generator table gives none of them.
+void read_network(const Table& nodes, const Table* branches, const Table* generators, Network& network);
 
 // com_regim row 0: neb_p (default 1 MW/Mvar) and it_max (default 100).
 RegimeSettings read_regime_settings(const TableStore& store);

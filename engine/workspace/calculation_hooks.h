@@ -5,13 +5,16 @@
 // called.
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/api/rastr_types.h"
 
 namespace velto::engine {
 
+class Table;
 class Workspace;
 
 struct CalculationHooks {
@@ -28,6 +31,11 @@ struct CalculationHooks {
   std::function<void(Workspace&, const std::string& param)> sensiv_write;
   std::function<void(Workspace&)> sensiv_end;
   std::function<void(Workspace&, const std::string& param)> ekv;
+  // Asked before a file's load takes effect: the fault of the loaded data that no calculation can
+  // take, which refuses the file. `table` gives a table as the load leaves it, null for one the
+  // file does not bring. Empty: every file is taken.
+  std::function<std::optional<std::string>(const std::function<const Table*(std::string_view name)>& table)>
+      refused_data;
 };
 
 }  // namespace velto::engine

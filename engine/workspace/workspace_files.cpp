@@ -130,6 +130,15 @@ void Workspace::load(LoadMode mode, const std::string& file, const std::string& 
     table->selection().select_all();
     staged.push_back(std::move(table));
   }
+  if (hooks_.refused_data) {
+    const auto staged_table = [&staged](std::string_view name) -> const Table* {
+      for (const auto& table : staged)
+        if (table->name() == name) return table.get();
+      return nullptr;
+    };
+    if (const auto fault = hooks_.refused_data(staged_table))
+      throw RastrEngineError(fmt::format("Файл {} не загружен: {}", file, *fault));
+  }
   for (auto& table : staged) store_.put(std::move(table));
   last_template_ = t.declared;
   VLOG_DEBUG(workspace_files_logger(), "Загружен файл {} по шаблону {} (режим {}): {} таблиц за {} мс", file, templ,

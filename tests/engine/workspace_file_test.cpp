@@ -31,8 +31,8 @@ TEST(WorkspaceFiles, SaveLoadSaveIsByteIdentical) {
   node->cols()->item("name")->set_z(0, Value{std::string("Кавычка \" слэш \\ таб\tперевод\nстроки \x01")});
   node->cols()->item("pn")->set_z(1, Value{0.1 + 0.2});
   node->cols()->item("qn")->set_z(1, Value{-1e-300});
-  node->cols()->item("vzd")->set_z(1, Value{std::nan("")});
-  node->cols()->item("qmax")->set_z(1, Value{HUGE_VAL});
+  node->cols()->item("umin")->set_z(1, Value{std::nan("")});
+  node->cols()->item("umax")->set_z(1, Value{HUGE_VAL});
   const std::string rg2 = test::template_path("rg2");
   const std::string first = text::path_text(dir / "a.rg2");
   const std::string second = text::path_text(dir / "b.rg2");
@@ -46,8 +46,8 @@ TEST(WorkspaceFiles, SaveLoadSaveIsByteIdentical) {
   EXPECT_EQ(loaded->item("name")->z(0), node->cols()->item("name")->z(0));
   EXPECT_EQ(loaded->item("pn")->z(1), Value{0.1 + 0.2});
   EXPECT_EQ(loaded->item("qn")->z(1), Value{-1e-300});
-  EXPECT_TRUE(std::isnan(velto::as_double(loaded->item("vzd")->z(1))));
-  EXPECT_EQ(loaded->item("qmax")->z(1), Value{HUGE_VAL});
+  EXPECT_TRUE(std::isnan(velto::as_double(loaded->item("umin")->z(1))));
+  EXPECT_EQ(loaded->item("umax")->z(1), Value{HUGE_VAL});
   EXPECT_EQ(other.tables().item("vetv")->write_safe_array("ip,iq,np,i_zag"),
             ws->tables().item("vetv")->write_safe_array("ip,iq,np,i_zag"));
 
@@ -131,6 +131,40 @@ TEST_F(RefusedFiles, TruncatedOrMalformed) {
             "Файл не найден: " + text::path_text(dir_ / "none.rg2"));
   EXPECT_EQ(workspace_error_of([&] { ws_->load(LoadMode::Load, good_, text::path_text(dir_ / "none.rg2")); }),
             "Шаблон не найден: " + text::path_text(dir_ / "none.rg2"));
+}
+
+// Data no regime can take refuse the file with the fault; the same values in elements out of service
+// do not.
+TEST_F(RefusedFiles, DataNoRegimeCanTake) {
+  const struct {
+    const char* table;
+    const char* column;
+    long row;
+    Value value;
+    std::string fault;  // empty: the file loads
+  } cases[] = {
+      {"node", "uhom", 0, Value{std::nan("")}, "узел 1: нечисловое значение в исходных данных"},
+      {"node", "vras", 1, Value{std::nan("")}, "узел 2: нечисловое значение в исходных данных"},
+      {"node", "ny", 2, Value{I{1}}, "узел 1 задан более одного раза"},
+      {"vetv", "x", 2, Value{HUGE_VAL}, "ветвь 2-3-0: нечисловое значение в исходных данных"},
+      {"Generator", "P", 0, Value{std::nan("")}, "генератор 1: нечисловое значение в исходных данных"},
+      {"node", "uhom", 3, Value{std::nan("")}, ""},
+      {"Generator", "P", 2, Value{std::nan("")}, ""},
+  };
+  const std::string path = text::path_text(dir_ / "bad.rg2");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.table) + "." + c.column);
+    auto faulty = test::make_network();
+    faulty->tables().item(c.table)->cols()->item(c.column)->set_z(c.row, c.value);
+    const std::string source = text::path_text(dir_ / "faulty.rg2");
+    faulty->save(source, test::template_path("rg2"));
+    if (c.fault.empty()) {
+      Workspace other(engine_calculations());
+      EXPECT_NO_THROW(other.load(LoadMode::Load, source, test::template_path("rg2")));
+      continue;
+    }
+    EXPECT_EQ(load_error(velto::test::read_file(text::to_path(source))), "Файл " + path + " не загружен: " + c.fault);
+  }
 }
 
 // The peak memory of this process so far, in KiB.
