@@ -20,11 +20,29 @@ int checked_size(std::string_view text) {
 }  // namespace
 
 Connection::Connection(const std::filesystem::path& path, std::chrono::milliseconds busy_timeout, OpenMode mode) {
+  const std::string file = text::path_text(path);
+  open(file, busy_timeout, mode);
+  if (mode != OpenMode::ReadOnly || !meets_hot_journal()) return;
+  // A writer died in the middle of a transaction and left its journal: a read-only connection
+  // cannot roll it back, a read-write one does so when it first reads.
+  sqlite3_close_v2(db_);
+  db_ = nullptr;
+  try {
+    open(file, busy_timeout, OpenMode::ReadWrite);
+    sqlite3_exec(db_, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+  } catch (const DatabaseError&) {
+    // A file that cannot be written stays as it is: the read below tells why it cannot be read.
+  }
+  sqlite3_close_v2(db_);
+  db_ = nullptr;
+  open(file, busy_timeout, OpenMode::ReadOnly);
+}
+
+void Connection::open(const std::string& file, std::chrono::milliseconds busy_timeout, OpenMode mode) {
   const int access = mode == OpenMode::ReadOnly          ? SQLITE_OPEN_READONLY
                      : mode == OpenMode::ReadWriteCreate ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
                                                          : SQLITE_OPEN_READWRITE;
   const int flags = access | SQLITE_OPEN_NOMUTEX;
-  const std::string file = text::path_text(path);
   const int rc = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) {
     std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
@@ -35,6 +53,10 @@ Connection::Connection(const std::filesystem::path& path, std::chrono::milliseco
   }
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, static_cast<int>(busy_timeout.count()));
+}
+
+bool Connection::meets_hot_journal() const {
+  return sqlite3_exec(db_, "PRAGMA schema_version", nullptr, nullptr, nullptr) == SQLITE_READONLY_ROLLBACK;
 }
 
 Connection::~Connection() {

@@ -44,7 +44,9 @@ class Connection {
   };
 
   // Opens the file and sets the busy timeout: how long SQLite waits for a lock that another
-  // connection holds before it fails. DatabaseError when the file cannot be opened.
+  // connection holds before it fails. DatabaseError when the file cannot be opened. A read-only
+  // connection to a file whose last writer died mid-transaction rolls that transaction back first
+  // (when the file can be written), so the file reads as the writer's last commit left it.
   Connection(const std::filesystem::path& path, std::chrono::milliseconds busy_timeout,
              OpenMode mode = OpenMode::ReadWriteCreate);
   ~Connection();
@@ -60,6 +62,10 @@ class Connection {
   [[noreturn]] void raise_last_error() const;
 
  private:
+  void open(const std::string& file, std::chrono::milliseconds busy_timeout, OpenMode mode);
+  // Whether a first read meets the journal of a writer that died, which a read-only connection cannot undo.
+  bool meets_hot_journal() const;
+
   sqlite3* db_ = nullptr;
 };
 
