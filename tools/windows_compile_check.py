@@ -11,9 +11,10 @@ says which files and why.
 
 With --helper-tests DIR it builds instead one Windows test program of the pure helpers that have
 Windows branches (HELPER_SOURCES, the GoogleTest files of DIR and GoogleTest's own source from Debian's
-googletest package) and runs it under Wine.
+googletest package) and runs it under Wine. With --pool-tests DIR it does the same for the process pool
+(POOL_SOURCES and the GoogleTest files of DIR, which bring their own main: the program is its own child).
 
-Usage: windows_compile_check.py ROOT OUT [--jobs N] [--files PATH...] [--helper-tests DIR]
+Usage: windows_compile_check.py ROOT OUT [--jobs N] [--files PATH...] [--helper-tests DIR | --pool-tests DIR]
   ROOT   holds src/ and engine/ (a planted tree in the tests, else the checkout)
   OUT    folder for the header links, the object files and the Wine prefix
 Exits with 1 when a file does not compile or a test fails, with 2 when the cross compiler is missing,
@@ -84,6 +85,19 @@ HELPER_SOURCES = [
     "src/core/office/com/automation_object.cpp", "src/core/office/com/variant_conversion.cpp",
     "src/core/office/com/dispatch_object.cpp", "src/core/office/com/com_failure.cpp",
 ]
+# The process pool and what it needs, with spdlog from its headers alone.
+POOL_SOURCES = sorted(
+    ["src/infrastructure/concurrency/" + name for name in (
+        "child_context.cpp", "error_description.cpp", "exchange.cpp", "message_channel.cpp", "new_process.cpp",
+        "new_threading.cpp", "pool_wire.cpp", "process_escort.cpp", "process_hooks.cpp", "process_info.cpp",
+        "run_multiprocessing.cpp", "worker_mode.cpp", "worker_targets.cpp")]
+    + ["src/infrastructure/ui/dialogs.cpp", "src/infrastructure/ui/dialogs_port.cpp",
+       "src/core/process/windows_command_line.cpp", "src/core/log/log.cpp", "src/core/error/error_text.cpp",
+       "src/core/text/strings.cpp", "src/core/value/value.cpp", "src/core/text/number_parse.cpp",
+       "src/core/text/number_text.cpp"]
+    + [s for s in HELPER_SOURCES if "/office/" not in s])
+POOL_DEFINES = ["-DFMT_HEADER_ONLY", "-DSPDLOG_FMT_EXTERNAL", "-DSPDLOG_ACTIVE_LEVEL=SPDLOG_LEVEL_TRACE",
+                "-DBOOST_STACKTRACE_USE_NOOP"]
 GOOGLETEST = "/usr/src/googletest/googletest"
 # A program that links: fmt from its headers alone, no stack traces (they need the debugger engine).
 HELPER_DEFINES = ["-DFMT_HEADER_ONLY", "-DBOOST_STACKTRACE_USE_NOOP"]
@@ -91,14 +105,7 @@ HELPER_LIBRARIES = ["-static", "-lole32", "-loleaut32", "-luuid"]
 SKIPPED = 77
 
 # Files of ROOT that have no Windows branch yet, with the reason; left out by name.
-POOL_REASON = ("the process pool's child processes, pipes and worker switch are POSIX only (fork and exec, poll, "
-               "socket pairs); their Windows branch is not written yet")
-NOT_YET_FOR_WINDOWS = {
-    "src/infrastructure/concurrency/message_channel.cpp": POOL_REASON,
-    "src/infrastructure/concurrency/new_process.cpp": POOL_REASON,
-    "src/infrastructure/concurrency/run_multiprocessing.cpp": POOL_REASON,
-    "src/infrastructure/concurrency/worker_mode.cpp": POOL_REASON,
-}
+NOT_YET_FOR_WINDOWS = {}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]', re.M)
 
@@ -195,20 +202,20 @@ def wine_runs(wine, env):
         return False
 
 
-def helper_tests(root, out, headers, tests_dir, jobs, env):
-    """Builds the helpers' Windows test program and runs it under Wine."""
+def windows_tests(root, out, headers, tests_dir, jobs, env, own_sources, defines, program_name, with_main):
+    """Builds a Windows test program of OWN_SOURCES and the GoogleTest files of TESTS_DIR and runs it under Wine."""
     wine = shutil.which("wine")
     if not wine:
-        print("Wine is missing: the Windows helpers' tests are not run (the compile check stands alone)")
+        print("Wine is missing: the Windows tests are not run (the compile check stands alone)")
         return SKIPPED
-    sources = [os.path.join(root, s) for s in HELPER_SOURCES]
+    sources = [os.path.join(root, s) for s in own_sources]
     sources += sorted(os.path.join(tests_dir, n) for n in os.listdir(tests_dir) if n.endswith(".cpp"))
-    obj_dir = os.path.join(out, "helper-obj")
+    obj_dir = os.path.join(out, program_name + "-obj")
     gtest_include = ["-isystem", os.path.join(GOOGLETEST, "include")]
     commands = [(os.path.relpath(s, root), compile_command(root, headers, s, os.path.join(obj_dir, os.path.basename(s) + ".o"),
-                                                         [d for d in DEFINES if d != "-DFMT_SHARED"] + HELPER_DEFINES, gtest_include))
+                                                         defines, gtest_include))
                 for s in sources]
-    for name in ("gtest-all.cc", "gtest_main.cc"):
+    for name in ("gtest-all.cc",) + (("gtest_main.cc",) if with_main else ()):
         source = os.path.join(GOOGLETEST, "src", name)
         command = [COMPILER, "-std=c++20", "-O1", "-I", GOOGLETEST, *gtest_include, "-c", source,
                    "-o", os.path.join(obj_dir, name + ".o")]
@@ -216,7 +223,7 @@ def helper_tests(root, out, headers, tests_dir, jobs, env):
         commands.append((name, [launcher, *command] if launcher else command))
     if compile_all(jobs, commands, env):
         return 1
-    program = os.path.join(out, "windows_helpers_test.exe")
+    program = os.path.join(out, program_name + ".exe")
     link = [COMPILER, "-o", program, *[c[c.index("-o") + 1] for _, c in commands], *HELPER_LIBRARIES]
     linked = subprocess.run(link, capture_output=True, text=True)
     if linked.returncode != 0:
@@ -224,7 +231,7 @@ def helper_tests(root, out, headers, tests_dir, jobs, env):
         return 1
     wine_env = dict(env, WINEPREFIX=os.path.join(out, "wine-prefix"), WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
     if not wine_runs(wine, wine_env):
-        print("Wine cannot start a Windows program here: the Windows helpers' tests are not run "
+        print("Wine cannot start a Windows program here: the Windows tests are not run "
               "(the compile check stands alone)")
         return SKIPPED
     run = subprocess.run([wine, program], capture_output=True, text=True, env=wine_env, timeout=600)
@@ -239,6 +246,7 @@ def main():
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     parser.add_argument("--files", nargs="*", help="only these files (relative to ROOT)")
     parser.add_argument("--helper-tests", help="folder of the helpers' Windows tests: build and run them")
+    parser.add_argument("--pool-tests", help="folder of the process pool's Windows tests: build and run them")
     args = parser.parse_args()
     root = os.path.abspath(args.root)
     out = os.path.abspath(args.out)
@@ -251,7 +259,11 @@ def main():
     make_header_links(headers)
     env = dict(os.environ, CCACHE_BASEDIR=root)
     if args.helper_tests:
-        return helper_tests(root, out, headers, os.path.abspath(args.helper_tests), args.jobs, env)
+        return windows_tests(root, out, headers, os.path.abspath(args.helper_tests), args.jobs, env, HELPER_SOURCES,
+                             [d for d in DEFINES if d != "-DFMT_SHARED"] + HELPER_DEFINES, "windows_helpers_test", True)
+    if args.pool_tests:
+        return windows_tests(root, out, headers, os.path.abspath(args.pool_tests), args.jobs, env, POOL_SOURCES,
+                             POOL_DEFINES + ["-DPOINTERHOLDER_TRANSITION=4"], "windows_pool_test", False)
     units = translation_units(root)
     if args.files:
         wanted = {os.path.normpath(os.path.join(root, f)) for f in args.files}

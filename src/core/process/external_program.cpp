@@ -2,6 +2,7 @@
 
 #include "core/error/error.h"
 #include "core/process/environment.h"
+#include "core/process/windows_command_line.h"
 #include "core/text/path_text.h"
 
 #include <atomic>
@@ -75,31 +76,6 @@ class CaptureFile {
 
 std::wstring wide(const std::string& utf8) { return text::to_path(utf8).wstring(); }
 
-// One argument quoted for CommandLineToArgvW: backslashes doubled only before a quote.
-void append_quoted(std::wstring& line, const std::wstring& arg) {
-  if (!line.empty()) line += L' ';
-  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
-    line += arg;
-    return;
-  }
-  line += L'"';
-  for (auto it = arg.begin();; ++it) {
-    std::size_t backslashes = 0;
-    while (it != arg.end() && *it == L'\\') ++it, ++backslashes;
-    if (it == arg.end()) {
-      line.append(backslashes * 2, L'\\');
-      break;
-    }
-    if (*it == L'"') {
-      line.append(backslashes * 2 + 1, L'\\');
-    } else {
-      line.append(backslashes, L'\\');
-    }
-    line += *it;
-  }
-  line += L'"';
-}
-
 HANDLE inheritable(std::FILE* file) {
   HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
   SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
@@ -109,7 +85,7 @@ HANDLE inheritable(std::FILE* file) {
 ProgramRun run_captured(const std::vector<std::string>& argv, std::chrono::milliseconds timeout, CaptureFile& out,
                         CaptureFile& err) {
   std::wstring command_line;
-  for (const std::string& arg : argv) append_quoted(command_line, wide(arg));
+  for (const std::string& arg : argv) append_windows_argument(command_line, wide(arg));
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;

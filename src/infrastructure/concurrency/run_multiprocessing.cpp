@@ -1,7 +1,5 @@
 #include "infrastructure/concurrency/run_multiprocessing.h"
 
-#include <poll.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -61,23 +59,21 @@ class Chunk {
   // Waits up to `timeout` for messages of the chunk's children, answers them and reaps the
   // children that have ended.
   void service(std::chrono::milliseconds timeout) {
-    std::vector<pollfd> entries;
+    std::vector<const MessageChannel*> channels;
     std::vector<NewProcess*> owners;
     bool reap_pending = false;
     for (auto& child : children) {
       if (child->channel().is_open()) {
-        entries.push_back({child->channel().fd(), POLLIN, 0});
+        channels.push_back(&child->channel());
         owners.push_back(child.get());
       } else if (child->is_alive()) {
         reap_pending = true;
       }
     }
     if (reap_pending) timeout = std::min(timeout, std::chrono::duration_cast<std::chrono::milliseconds>(kReapPoll));
-    const int ready = ::poll(entries.data(), entries.size(), static_cast<int>(timeout.count()));
-    if (ready > 0) {
-      for (std::size_t i = 0; i < entries.size(); ++i)
-        if (entries[i].revents != 0) receive_one(*owners[i]);
-    }
+    const std::vector<bool> ready = MessageChannel::wait_readable(channels, static_cast<int>(timeout.count()));
+    for (std::size_t i = 0; i < ready.size(); ++i)
+      if (ready[i]) receive_one(*owners[i]);
     // A child that has ended has written all it will: take what is left and close its channel.
     for (auto& child : children) {
       if (!child->channel().is_open() || child->is_alive()) continue;

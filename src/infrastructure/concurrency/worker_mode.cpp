@@ -1,13 +1,19 @@
 #include "infrastructure/concurrency/worker_mode.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 
 #include "core/concurrency/file_lock.h"
 #include "core/error/error.h"
@@ -144,11 +150,44 @@ std::string text_field(const Json& message, const char* key) {
   return found != message.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
-int run_child(const std::string& target_name, int fd) {
+#ifdef _WIN32
+
+// "read:write": the pipe handles the pool made inheritable for this child.
+std::optional<MessageChannel> parent_channel(std::string_view text) {
+  const auto colon = text.find(':');
+  if (colon == std::string_view::npos) return std::nullopt;
+  std::uintptr_t ends[2] = {0, 0};
+  const std::string_view parts[2] = {text.substr(0, colon), text.substr(colon + 1)};
+  for (int i = 0; i < 2; ++i) {
+    const auto parsed = std::from_chars(parts[i].data(), parts[i].data() + parts[i].size(), ends[i]);
+    if (parsed.ec != std::errc() || parsed.ptr != parts[i].data() + parts[i].size()) return std::nullopt;
+  }
+  HANDLE read_end = reinterpret_cast<HANDLE>(ends[0]), write_end = reinterpret_cast<HANDLE>(ends[1]);
+  for (HANDLE end : {read_end, write_end}) {
+    if (GetFileType(end) != FILE_TYPE_PIPE) return std::nullopt;
+    SetHandleInformation(end, HANDLE_FLAG_INHERIT, 0);  // programs this child starts do not get the channel
+  }
+  return MessageChannel(read_end, write_end);
+}
+
+#else
+
+std::optional<MessageChannel> parent_channel(std::string_view text) {
+  int fd = -1;
+  const auto parsed = std::from_chars(text.data(), text.data() + text.size(), fd);
+  if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size()) return std::nullopt;
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISSOCK(info.st_mode)) return 2;
+  if (::fstat(fd, &info) != 0 || !S_ISSOCK(info.st_mode)) return std::nullopt;
   ::fcntl(fd, F_SETFD, FD_CLOEXEC);  // programs this child starts do not get the channel
-  MessageChannel channel(fd);
+  return MessageChannel(fd);
+}
+
+#endif
+
+int run_child(const std::string& target_name, std::string_view channel_text) {
+  std::optional<MessageChannel> parent = parent_channel(channel_text);
+  if (!parent) return 2;
+  MessageChannel channel = std::move(*parent);
   const auto init = pool_wire::receive(channel);
   if (!init || init->value("op", "") != "init") return 2;
 
@@ -184,13 +223,10 @@ void run_worker_if_requested(int argc, char** argv, std::initializer_list<Regist
     for (const Registration registration : registrations) registration();
   });
   if (argc != 4 || std::strcmp(argv[1], kWorkerSwitch) != 0) return;
-  int fd = -1;
-  const char* fd_text = argv[3];
-  const auto parsed = std::from_chars(fd_text, fd_text + std::strlen(fd_text), fd);
-  const int code = parsed.ec == std::errc() ? run_child(argv[2], fd) : 2;
+  const int code = run_child(argv[2], argv[3]);
   log::flush_all();
   std::fflush(nullptr);
-  ::_exit(code);  // no static destruction: the child's work is done and reported
+  std::_Exit(code);  // no static destruction: the child's work is done and reported
 }
 
 }  // namespace velto

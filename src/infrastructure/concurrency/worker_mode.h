@@ -1,6 +1,8 @@
 #pragma once
 // The hidden worker mode: the pool starts the program itself with
-//   <program> --velto-worker <target> <channel fd>
+//   <program> --velto-worker <target> <channel>
+// the channel being the descriptor number of its socket, or on Windows the numbers of its two
+// inherited pipe handles, "read:write".
 // and every main() calls run_worker_if_requested first. An ordinary start (no switch) only runs
 // the registrations and returns; arguments are read for nothing else. In worker mode the child
 // takes its task from the parent over the channel, runs the registered target, sends its report
