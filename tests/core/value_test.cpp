@@ -32,6 +32,8 @@ TEST(Value, KeepsIntAndRealApartAndConverts) {
   EXPECT_EQ(as_text(Value{}), "");
   EXPECT_DOUBLE_EQ(as_double(Value{std::string(" 2.5 ")}), 2.5);
   EXPECT_EQ(as_int(Value{7.9}), 7);
+  for (const double no_integer : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 9.7e55})
+    EXPECT_THROW(as_int(Value{no_integer}), ValueError) << no_integer;
   EXPECT_THROW(as_double(Value{std::string("abc")}), ValueError);
   EXPECT_THROW(as_double(Value{}), ValueError);
 }

@@ -110,6 +110,12 @@ double round_half_even(double value, int ndigits) {
   return std::signbit(value) ? -out : out;
 }
 
+std::optional<std::int64_t> round_to_whole(double value) {
+  const double whole = round_half_even(value);
+  if (!(std::fabs(whole) <= 0x1p53)) return std::nullopt;
+  return static_cast<std::int64_t>(whole);
+}
+
 std::string format_fixed(double value, int decimals) {
   if (decimals < 0) throw ValueError(fmt::format("Отрицательное число знаков после запятой: {}", decimals));
   if (std::isnan(value)) return "nan";

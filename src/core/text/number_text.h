@@ -1,6 +1,8 @@
 #pragma once
 // Fixed text forms of numbers: what the user sees and what stored files hold.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace velto::text {
@@ -14,6 +16,11 @@ std::string float_repr(double value);
 // binary value: 0.125 → 0.12, 0.375 → 0.38, 2.675 → 2.67 (2.675 is stored as 2.67499...).
 // The sign of zero is kept; nan and infinities come back unchanged.
 double round_half_even(double value, int ndigits = 0);
+
+// `value` rounded half to even to a whole number, as an integer; nothing for nan, infinities and
+// magnitudes beyond 2^53, where a double no longer holds every whole number (and a cast would be
+// undefined far sooner than any real quantity gets there).
+std::optional<std::int64_t> round_to_whole(double value);
 
 // Fixed notation with exactly `decimals` digits after the point (none and no point for 0), rounded
 // like round_half_even: format_fixed(2.5, 0) = "2", format_fixed(0.05, 1) = "0.1", "-0.0" for -0.04.

@@ -27,7 +27,8 @@ std::int64_t as_int(const Value& v) {
   if (const auto* i = std::get_if<std::int64_t>(&v)) return *i;
   if (const auto* b = std::get_if<bool>(&v)) return *b ? 1 : 0;
   const double d = as_double(v);
-  if (!std::isfinite(d)) throw ValueError(fmt::format("Значение не является целым числом: {}", describe(v)));
+  // Beyond 2^63 the cast is undefined: such a number is no integer either.
+  if (!(std::fabs(d) < 0x1p63)) throw ValueError(fmt::format("Значение не является целым числом: {}", describe(v)));
   return static_cast<std::int64_t>(d);
 }
 

@@ -50,7 +50,7 @@ std::string combination_cell_text(const Value& value) {
   if (is_int(value)) return std::to_string(std::get<std::int64_t>(value));
   if (is_double(value)) {
     const double d = std::get<double>(value);
-    if (std::isfinite(d) && d == std::trunc(d)) return std::to_string(static_cast<std::int64_t>(d));
+    if (std::fabs(d) < 1e15 && d == std::trunc(d)) return std::to_string(static_cast<std::int64_t>(d));
     return as_text(value);
   }
   std::string text(text::strip(as_text(value)));

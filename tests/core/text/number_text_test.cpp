@@ -34,6 +34,17 @@ TEST(RoundHalfEven, RoundsTheExactBinaryValue) {
   EXPECT_EQ(round_half_even(-std::numeric_limits<double>::infinity(), 2), -std::numeric_limits<double>::infinity());
 }
 
+// A non-finite or huge value has no whole number: a cast would give -9223372036854775808.
+TEST(RoundHalfEven, ToWholeRefusesWhatNoIntegerHolds) {
+  EXPECT_EQ(round_to_whole(12.5), 12);
+  EXPECT_EQ(round_to_whole(13.5), 14);
+  EXPECT_EQ(round_to_whole(-4061.4), -4061);
+  EXPECT_EQ(round_to_whole(0x1p53), std::int64_t{1} << 53);
+  for (const double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity(), 9.7e55, -3.2e54, 0x1p54})
+    EXPECT_FALSE(round_to_whole(bad).has_value()) << bad;
+}
+
 // The printed form rounds the exact binary value too: both must agree on every value, ties and near ties
 // included.
 TEST(RoundHalfEven, AgreesWithTheFixedForm) {

@@ -226,8 +226,10 @@ WordTable word_table(const std::vector<BalanceRecord>& records, std::string_view
     if (is_hidden(definition.key)) continue;
     const auto row = static_cast<std::uint32_t>(kFirstRow + i);
     notes::Node::List cells{notes::Node(definition.title)};
-    for (const auto& model : values)
-      cells.emplace_back(std::to_string(static_cast<std::int64_t>(text::round_half_even(model.at(row)))));
+    for (const auto& model : values) {
+      const auto whole = text::round_to_whole(model.at(row));
+      cells.emplace_back(whole ? std::to_string(*whole) : std::string("-"));
+    }
     rows.emplace_back(std::move(cells));
   }
   return make_word_table(header, std::move(rows), caption, vertical);

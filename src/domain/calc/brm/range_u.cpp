@@ -86,7 +86,11 @@ xlsx::CellValue sheet_number(double value) {
 // The voltage on the sheet: a whole number for classes above 100 kV, else one decimal.
 xlsx::CellValue sheet_voltage(const VoltageNode& node) {
   const double vras = node.vras.value_or(0.0);
-  if (node.uhom && *node.uhom > 100) return static_cast<std::int64_t>(text::round_half_even(vras));
+  if (node.uhom && *node.uhom > 100) {
+    if (const auto whole = text::round_to_whole(vras)) return *whole;
+    return xlsx::CellValue{};  // a voltage that is no number is no cell value either
+  }
+  if (!std::isfinite(vras)) return xlsx::CellValue{};
   return text::round_half_even(vras, 1);
 }
 
@@ -116,12 +120,17 @@ void write_sheet(xlsx::Workbook& workbook, std::string_view sheet_name, const st
 }
 
 std::string word_class(const VoltageNode& node) {
-  return std::to_string(static_cast<std::int64_t>(text::round_half_even(node.uhom.value_or(0.0))));
+  const auto whole = text::round_to_whole(node.uhom.value_or(0.0));
+  return whole ? std::to_string(*whole) : "-";
 }
 
 std::string word_voltage(const VoltageNode& node) {
   const double vras = node.vras.value_or(0.0);
-  if (std::abs(vras) > 50) return std::to_string(static_cast<std::int64_t>(text::round_half_even(vras)));
+  if (!std::isfinite(vras)) return "-";
+  if (std::abs(vras) > 50) {
+    const auto whole = text::round_to_whole(vras);
+    return whole ? std::to_string(*whole) : "-";
+  }
   return text::format_fixed(vras, 1);
 }
 

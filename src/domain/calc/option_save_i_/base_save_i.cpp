@@ -2,6 +2,9 @@
 
 #include "core/log/log.h"
 #include "domain/with_disable/gost.h"
+#include "infrastructure/rastr/rastr_model_gost.h"
+#include "vocabulary/counter_id/code_srs.h"
+#include "vocabulary/counter_id/counter_id.h"
 
 namespace velto::save_i_detail {
 namespace {
@@ -27,6 +30,11 @@ bool needs_construction(const rastr::RastrModelGOST& rm, std::size_t count) {
   if (contingency::Gost::need_build(rm, count) != 0) return true;
   VLOG_DEBUG(base_save_i_logger(), "СРС не соответствует требованиям ГОСТ (отключений: {}), пропускаем", count);
   return false;
+}
+
+std::string current_situation_code(const rastr::RastrModelGOST& rm) {
+  return CodeSRS::get_code(rm.nm().code_model, CounterID::get_id("comb_id"), CounterID::get_id("action_id"),
+                           CounterID::get_id("rm_id"));
 }
 
 }  // namespace velto::save_i_detail

@@ -5,8 +5,10 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/value/value.h"
+#include "vocabulary/constants/panels/panel_names.h"
 
 namespace velto {
 namespace rastr {
@@ -29,6 +31,10 @@ class BaseSaveI {
 };
 
 namespace save_i_detail {
+// The source of the collectors' final messages: the panel.
+inline constexpr std::string_view kSaveISource = enum_value(NamePanelOptionsCalc::PIVOT_CONTROL);
+// The code ("Номер СРС") of the situation being collected, from the model code and the current ids.
+std::string current_situation_code(const rastr::RastrModelGOST& rm);
 // "Кол. откл. эл." of the record; nullopt (logged "Отсутствует информация о СРС") without a record.
 std::optional<std::size_t> count_disable(const SaveIArguments& arguments);
 // Whether the standard asks for grid construction in the situation; a skipped situation is logged.

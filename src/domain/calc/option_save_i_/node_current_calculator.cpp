@@ -145,7 +145,9 @@ std::int64_t NodeCurrentCalculator::get_cluster_current(const std::vector<NodeBr
     VLOG_DEBUG(logger_, "Внутренний выключатель {}-{}: ток {:.1f} А", branch.ip, branch.iq, switch_i);
     internal += switch_i;
   }
-  const auto current = static_cast<std::int64_t>(text::round_half_even(total - internal));
+  const auto whole = text::round_to_whole(total - internal);
+  if (!whole) VLOG_WARN(logger_, "Кластер: ток {} А не является числом, принят 0", text::float_repr(total - internal));
+  const std::int64_t current = whole.value_or(0);
   if (logger_->should_log(spdlog::level::info)) {
     const std::vector<std::int64_t> sorted(members.begin(), members.end());
     VLOG_INFO(logger_, "Кластер [{}]: сумма узлов {:.1f} А - внутренние выключатели {:.1f} А = {} А",

@@ -5,6 +5,7 @@
 #include "core/error/error_text.h"
 #include "core/log/log.h"
 #include "core/text/strings.h"
+#include "domain/calc/calculated_value_guard.h"
 #include "domain/calc/option_save_i_/save_i_queries.h"
 #include "domain/calc/option_save_i_/vetv_save_i.h"
 #include "infrastructure/rastr/rastr_model_gost.h"
@@ -60,6 +61,21 @@ Rows NodeSaveI::situation_rows(const std::vector<NodeBranch>& branches) const {
   return builder_->collect_nodes_data(kept, calculator_->find_switch_clusters(kept));
 }
 
+bool NodeSaveI::plausible_currents(const rastr::RastrModelGOST& rm, const std::vector<NodeBranch>& branches) const {
+  // A node's sum over a current that is no possible number would be none either: the situation gives no row.
+  for (const NodeBranch& branch : branches) {
+    if (!calculator_->is_controlled(branch.ip) && !calculator_->is_controlled(branch.iq)) continue;
+    for (const auto& [value, quantity] : {std::pair{branch.i_start, "ib"}, {branch.i_end, "ie"}, {branch.pl_ip, "pl_ip"}}) {
+      if (calc_values::plausible(value)) continue;
+      const std::string element =
+          std::to_string(branch.ip) + "," + std::to_string(branch.iq) + "," + std::to_string(branch.np);
+      calc_values::report_refused(value, {kSaveISource, current_situation_code(rm), element, quantity});
+      return false;
+    }
+  }
+  return true;
+}
+
 void NodeSaveI::for_control(rastr::RastrModelGOST& rm, const SaveIArguments& arguments) {
   if (nodes_.empty()) {
     VLOG_WARN(node_save_i_logger(), "Нет узлов для обработки");
@@ -77,6 +93,7 @@ void NodeSaveI::for_control(rastr::RastrModelGOST& rm, const SaveIArguments& arg
   for (const Row& row : read)
     branches.push_back({as_int(row.at(0)), as_int(row.at(1)), as_int(row.at(2)), number_of(row.at(4)),
                         number_of(row.at(3)), number_of(row.at(5)), as_int(row.at(6))});
+  if (!plausible_currents(rm, branches)) return;
   Rows rows = situation_rows(branches);
   if (rows.empty()) {
     VLOG_WARN(node_save_i_logger(), "Нет данных для сохранения");

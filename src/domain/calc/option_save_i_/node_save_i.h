@@ -32,6 +32,10 @@ class NodeSaveI final : public BaseSaveI {
   Rows situation_rows(const std::vector<NodeBranch>& branches) const;
 
  private:
+  // False, with the refusal reported, when a branch at a controlled node has a current or power that is
+  // no possible number.
+  bool plausible_currents(const rastr::RastrModelGOST& rm, const std::vector<NodeBranch>& branches) const;
+
   std::string setsel_;
   std::vector<std::int64_t> nodes_;
   std::unique_ptr<NodeCurrentCalculator> calculator_;

@@ -100,8 +100,10 @@ DataTable TablePatternSaveBase::table_rows(const PatternTableOptions& options) c
     std::vector<SeasonRow>* side = season == "зимний" ? &winter : season == "летний" ? &summer : nullptr;
     if (!side) continue;  // the flood season stays out of the table
     const Value current = rows.at(r, I_MAX_COLUMN);
+    // A stored current that is no whole number (not finite) stays an empty cell.
+    const auto whole = is_number(current) ? text::round_to_whole(as_double(current)) : std::nullopt;
     side->push_back({as_text(rows.at(r, KEY_COLUMN)), as_text(rows.at(r, NAME_CONTROL_COLUMN)),
-                     is_number(current) ? Value{static_cast<std::int64_t>(text::round_half_even(as_double(current)))} : Value{},
+                     whole ? Value{*whole} : Value{},
                      sru_text(as_text(rows.at(r, "Наименование режима")), as_text(rows.at(r, "Наименование СРС")),
                               codes[r], show_code),
                      pictures[r]});

@@ -4,6 +4,7 @@
 
 #include "core/error/error.h"
 #include "core/log/log.h"
+#include "domain/calc/calculated_value_guard.h"
 #include "domain/calc/option_save_i_/save_i_queries.h"
 #include "infrastructure/rastr/rastr_model_gost.h"
 #include "infrastructure/rastr/rastr_model_mixin/data_rm/mixin_data_save_rm.h"
@@ -31,6 +32,20 @@ std::string branch_name(const rastr::RastrModelGOST& rm, const std::string& s_ke
     if (it != names.end()) return it->second;
   }
   return s_key;
+}
+
+// A read row (s_key, i_max, i_zag, i_zag_av) fit to be stored: a loading that is no possible number
+// is left empty, a current that is none drops the row. Each refusal is reported.
+bool vetv_save_i_checked(const rastr::RastrModelGOST& rm, Row& row, const std::string& situation) {
+  static constexpr std::string_view kQuantities[] = {kCurrent, "Iзагр. ддтн,%", "Iзагр. адтн,%"};
+  for (std::size_t c = 1; c <= std::size(kQuantities) && c < row.size(); ++c) {
+    if (!is_number(row[c]) || calc_values::plausible(as_double(row[c]))) continue;
+    const std::string name = branch_name(rm, as_text(row[0]));
+    calc_values::report_refused(as_double(row[c]), {kSaveISource, situation, name, kQuantities[c - 1]});
+    if (c == 1) return false;
+    row[c] = Value{};
+  }
+  return true;
 }
 
 }  // namespace
@@ -71,8 +86,10 @@ void VetvSaveI::for_control(rastr::RastrModelGOST& rm, const SaveIArguments& arg
     VLOG_WARN(vetv_save_i_logger(), "Нет данных токовой загрузки для сохранения");
     return;
   }
+  const std::string situation = current_situation_code(rm);
   for (std::size_t r = 0; r < frame->row_count(); ++r) {
     Row row = frame->row_values(r);
+    if (!vetv_save_i_checked(rm, row, situation)) continue;
     row.insert(row.end(), {rm_id, comb_id, action_id});
     collected_.push_back(std::move(row));
   }

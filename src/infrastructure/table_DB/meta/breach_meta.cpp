@@ -10,7 +10,7 @@ std::optional<std::string> text(const MappingView& data, std::string_view column
   const Value value = data.get(column);
   if (is_empty(value)) return std::nullopt;
   if (decimal_key) {
-    if (const auto* real = std::get_if<double>(&value); real && std::isfinite(*real) && std::trunc(*real) == *real)
+    if (const auto* real = std::get_if<double>(&value); real && std::fabs(*real) < 1e15 && std::trunc(*real) == *real)
       return std::to_string(static_cast<std::int64_t>(*real));
   }
   return as_text(value);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/xlsx/workbook.h"
 #include "core/xlsx/worksheet.h"
 #include "domain/calc/option_save_i_/node_save_i.h"
@@ -116,6 +118,24 @@ TEST_F(BranchTables, TechnicalSpecificationTableInItsLayout) {
   EXPECT_EQ(ws.style(xlsx::CellRef::parse("B4")).font.size.value_or(0), 12);
   EXPECT_EQ(ws.style(xlsx::CellRef::parse("G6")).border.bottom.style, "thin");
   EXPECT_EQ(ws.frozen_panes(), xlsx::CellRef::parse("A4"));
+}
+
+// A current an earlier run stored without a value (an infinite one, from a regime that did not converge)
+// leaves its cell empty instead of turning into -9223372036854775808.
+TEST_F(BranchTables, AStoredCurrentThatIsNoNumberLeavesItsCellEmpty) {
+  current("ВЛ 9", "9,10,0", std::numeric_limits<double>::infinity(), 1, 2);
+  write();
+  xlsx::Workbook book = xlsx::Workbook::open(main_book());
+  const xlsx::Worksheet& ws = book.sheet("Табл 1 Ветви");
+  bool found = false;
+  for (std::uint32_t row = 4; row <= ws.max_row(); ++row) {
+    for (std::uint32_t col = 2; col <= 7; ++col)
+      EXPECT_EQ(xlsx::to_display_text(ws.value(row, col)).find("-922"), std::string::npos) << row << "," << col;
+    if (xlsx::to_display_text(ws.value(row, 1)) != "ВЛ 9") continue;
+    found = true;
+    EXPECT_EQ(xlsx::to_display_text(ws.value(row, 2)), "");
+  }
+  EXPECT_TRUE(found);
 }
 
 TEST_F(BranchTables, SettingsOffLeaveCodesAndNumbersOut) {

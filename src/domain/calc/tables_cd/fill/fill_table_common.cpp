@@ -4,6 +4,7 @@
 
 #include "core/table/row_labels.h"
 #include "core/text/number_text.h"
+#include "domain/calc/calculated_value_guard.h"
 #include "infrastructure/rastr/rastr_model.h"
 #include "infrastructure/rastr/rastr_model_mixin/data_rm/manager_data_rm.h"
 #include "infrastructure/rastr/rastr_model_mixin/data_rm/mixin_data_save_rm.h"
@@ -11,6 +12,11 @@
 #include "infrastructure/rastr/short_key.h"
 
 namespace velto {
+namespace {
+
+constexpr std::string_view kFillTableSource = "Расчёты в табличном виде";
+
+}  // namespace
 
 FillTableCommonFromRM::FillTableCommonFromRM(const FillTableSpec& spec, std::optional<std::string> setsel)
     : spec_(spec), setsel_(setsel ? std::move(*setsel) : std::string(spec.setsel)) {}
@@ -64,8 +70,12 @@ void FillTableCommonFromRM::init_table(std::vector<Value> keys, const std::vecto
   std::vector<ColumnType> types(keys_.size(), ColumnType::Text);
   Rows rows;
   std::vector<Column> levels(NAMES_INDEX.size(), Column(ColumnType::Text));
+  if (!constant_rows.empty()) {
+    names_.clear();
+    for (const Value& name : constant_rows.front().values) names_.push_back(is_text(name) ? as_text(name) : std::string());
+  }
   for (const ParameterRow& row : constant_rows) {
-    rows.push_back(row.values);
+    rows.push_back(checked_values(row, ""));
     for (std::size_t level = 0; level + 1 < NAMES_INDEX.size(); ++level)
       levels[level].push_back(Value{std::string(tables_cd::kHeaderMark)});
     levels.back().push_back(Value{row.parameter});
@@ -80,7 +90,20 @@ void FillTableCommonFromRM::append_situation(const std::string& type_srs, const 
                                              const std::string& srs_id, const std::vector<ParameterRow>& rows) {
   if (!data_) return;
   for (const ParameterRow& row : rows)
-    data_->append_row(row.values, Row{Value{type_srs}, Value{name_srs}, Value{srs_id}, Value{row.parameter}});
+    data_->append_row(checked_values(row, srs_id), Row{Value{type_srs}, Value{name_srs}, Value{srs_id}, Value{row.parameter}});
+}
+
+Row FillTableCommonFromRM::checked_values(const ParameterRow& row, const std::string& srs_id) const {
+  Row values = row.values;
+  for (std::size_t c = 0; c < values.size(); ++c) {
+    if (!is_number(values[c]) || calc_values::plausible(as_double(values[c]))) continue;
+    const std::string element = c < names_.size() && !names_[c].empty() ? names_[c]
+                                : c < keys_.size()                      ? cd_element_key_text(keys_[c])
+                                                                        : std::string();
+    calc_values::report_refused(as_double(values[c]), {kFillTableSource, srs_id, element, row.parameter});
+    values[c] = Value{};
+  }
+  return values;
 }
 
 std::optional<std::size_t> FillTableCommonFromRM::element_position(const Value& key) const {
@@ -93,7 +116,8 @@ std::string cd_element_key_text(const Value& key) {
   if (is_text(key)) return as_text(key);
   if (is_double(key)) {
     const double number = std::get<double>(key);
-    if (std::isfinite(number) && number == std::floor(number)) return std::to_string(static_cast<std::int64_t>(number));
+    if (const auto whole = text::round_to_whole(number); whole && number == static_cast<double>(*whole))
+      return std::to_string(*whole);
   }
   if (is_empty(key)) return {};
   return as_text(key);
@@ -101,9 +125,7 @@ std::string cd_element_key_text(const Value& key) {
 
 Value cd_rounded(const Value& value, int decimals) {
   if (!is_number(value)) return Value{};
-  const double number = as_double(value);
-  if (!std::isfinite(number)) return Value{};
-  return Value{text::round_half_even(number, decimals)};
+  return Value{text::round_half_even(as_double(value), decimals)};
 }
 
 }  // namespace velto

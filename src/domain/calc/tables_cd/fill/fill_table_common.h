@@ -94,11 +94,15 @@ class FillTableCommonFromRM {
     }
     return row;
   }
-  // Appends the rows of one situation in order.
+  // Appends the rows of one situation in order. A number that no regime could show (not finite or
+  // absurdly large) is refused, so here and in the constant rows: reported with the situation and the
+  // element, left empty.
   void append_situation(const std::string& type_srs, const std::string& name_srs, const std::string& srs_id,
                         const std::vector<ParameterRow>& rows);
 
   std::size_t element_count() const { return keys_.size(); }
+  // The row's values with the numbers that are not plausible left empty, each one reported.
+  Row checked_values(const ParameterRow& row, const std::string& srs_id) const;
   std::optional<std::size_t> element_position(const Value& key) const;
 
  private:
@@ -106,13 +110,15 @@ class FillTableCommonFromRM {
   std::string setsel_;
   std::optional<DataTable> data_;
   std::vector<Value> keys_;
+  std::vector<std::string> names_;  // the names row, for the messages
   std::unordered_map<std::string, std::size_t> position_by_key_;
   std::unique_ptr<rastr::ManagerDataRM> own_stores_;
 };
 
 // The text by which an element key is matched: a text as it is, a whole number in decimal.
 std::string cd_element_key_text(const Value& key);
-// A cell brought to `decimals` places (half to even); a null or non-number stays null.
+// A cell brought to `decimals` places (half to even); a null or non-number stays null, a number that
+// is not finite stays as it is for the table to refuse.
 Value cd_rounded(const Value& value, int decimals);
 
 }  // namespace velto

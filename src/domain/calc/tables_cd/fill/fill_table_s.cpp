@@ -32,7 +32,8 @@ Value fill_table_s_percent(double s, const Value& limit) {
 }  // namespace
 
 std::optional<double> fill_table_s_flow(const Value& value) {
-  if (!is_text(value)) return fill_table_s_number(value);
+  // A flow that is no finite number passes on, so that the power made of it is refused, not taken as 0.
+  if (!is_text(value)) return is_number(value) ? std::optional<double>(as_double(value)) : std::nullopt;
   return text::try_parse_double(text::replace(text::remove_whitespace(as_text(value)), ",", "."));
 }
 
