@@ -9,6 +9,7 @@
 #include "domain/drawings/drawings.h"
 #include "domain/drawings/drawings_save_service.h"
 #include "domain/with_disable/violations/breach.h"
+#include "domain/with_disable/violations/loaded_branch_breach.h"
 #include "infrastructure/rastr/model_fixture.h"
 #include "infrastructure/rastr/rastr_model_gost_calc.h"
 #include "support/error_of.h"
@@ -61,6 +62,22 @@ TEST_F(DrawingsSave, KeptSituationsAndTheirFileNames) {
   DrawingFrame rows;
   const DrawingsSaveService service(yaml::parse_yaml("{SAVE_ALL_SRS: true}"), dir_ / "Рисунки rg2");
   EXPECT_THROW(service.process_combination(plain, {0, &none, "Н"}, rows), TypeError);
+}
+
+TEST_F(DrawingsSave, OnlyARegimeWithAnOverloadIsKeptWithDeviations) {
+  rastr::RastrModelGostCalc model(rastr::test::copy_sample(dir_.path(), {".rg2"}));
+  const DrawingsSaveService service(yaml::parse_yaml("{VIOLATIONS_ONLY: true}"), dir_ / "Рисунки rg2");
+  const Breach low = test::loaded_branch_breach(721, 21);
+  ASSERT_TRUE(low.exist());  // the table goes to the store all the same
+  DrawingFrame rows;
+  EXPECT_FALSE(service.process_combination(model, {1, &low, "Откл. ВЛ 110 кВ А-Б"}, rows));
+  EXPECT_TRUE(rows.empty());
+
+  const Breach overloaded = test::loaded_branch_breach(3665, 105);
+  EXPECT_TRUE(service.process_combination(model, {1, &overloaded, "Откл. ВЛ 110 кВ А-Б"}, rows));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].name_drawing, "Откл. ВЛ 110 кВ А-Б Токовая нагрузка ВЛ 500 кВ ГРЭС-1 - Северная составляет 105 % "
+                                  "(3665 А) от ДДТН = 3490 А, 92 % от АДТН = 4000 А.");
 }
 
 TEST_F(DrawingsSave, ModelWithoutGraphicsIsRefusedNamingTheGraphicsFile) {

@@ -23,14 +23,16 @@ void BreachStorageChildProcess::for_control(rastr::RastrModelGOST&, const ChildP
 BreachStorageChildProcess::BreachStorageChildProcess(ChildProcessOptionKwargs kwargs)
     : NamedOption(std::move(kwargs)), collection_(PATHS_WORK.path_db) {}
 
-void BreachStorageChildProcess::save_data_active(const Breach& breach) { add_breach_rows(breach, collection_); }
+void BreachStorageChildProcess::save_data_active(const Breach& breach) {
+  add_breach_rows(breach, collection_);
+  if (breach.has_violation()) violation_found_ = true;
+}
 
 void BreachStorageChildProcess::save_result_process(rastr::RastrModelGOST&) {
-  if (collection_.tables().empty()) {
+  if (!violation_found_)
     VLOG_INFO(breach_storage_child_logger(), "Отклонения параметров режима от допустимых значений не выявлено.");
-    return;
-  }
-  collection_.save_to_sql();
+  // The loadings are stored for the tables even when none of them is over its limit.
+  if (!collection_.tables().empty()) collection_.save_to_sql();
 }
 
 }  // namespace velto

@@ -28,6 +28,8 @@ class BreachStorageChildProcess final : public NamedOption<BreachStorageChildPro
 
  private:
   SaveInfo collection_;
+  // Whether a stored regime had a real violation: the current tables hold every loaded element.
+  bool violation_found_ = false;
 };
 
 }  // namespace velto

@@ -5,6 +5,7 @@
 #include "core/error/error.h"
 #include "core/text/number_parse.h"
 #include "core/text/strings.h"
+#include "domain/with_disable/violations/violation_row.h"
 
 namespace velto::breach_in_rm {
 namespace {
@@ -100,6 +101,18 @@ void AnyManagerMeta::copy_groups_for_key(const AnyManagerMeta& source, const std
     const auto [rm, comb, action] = group.ids;
     if (!key_srs.count(CombKey{rm, comb})) continue;
     for (const auto& [key, row] : group.rows) add_meta(key, row, rm, comb, action);
+  }
+}
+
+}  // namespace velto::breach_in_rm
+
+namespace velto::breach_in_rm {
+
+void AnyManagerMeta::copy_violations(const AnyManagerMeta& source, CalcNameDTN level) {
+  for (const Group& group : source.groups_) {
+    const auto [rm, comb, action] = group.ids;
+    for (const auto& [key, row] : group.rows)
+      if (contingency::is_violation_row(*row, level)) add_meta(key, row, rm, comb, action);
   }
 }
 

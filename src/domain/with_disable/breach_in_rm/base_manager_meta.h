@@ -17,6 +17,7 @@
 #include "infrastructure/table_DB/breach_tables.h"
 #include "infrastructure/table_DB/meta/breach_meta.h"
 #include "vocabulary/constants/keys_breach.h"
+#include "vocabulary/constants/level_control.h"
 
 namespace velto::breach_in_rm {
 
@@ -62,6 +63,8 @@ class AnyManagerMeta {
 
   // The groups of `source` whose (rm_id, comb_id) is in key_srs, added here with the same rows.
   void copy_groups_for_key(const AnyManagerMeta& source, const std::set<CombKey>& key_srs);
+  // The rows of `source` that are violations at the level, added here; a group without one is left out.
+  void copy_violations(const AnyManagerMeta& source, CalcNameDTN level);
 
  private:
   struct KeyHash {

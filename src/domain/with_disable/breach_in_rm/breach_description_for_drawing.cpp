@@ -6,6 +6,7 @@
 #include "core/text/strings.h"
 #include "domain/with_disable/breach_in_rm/manager_all_breath_meta.h"
 #include "domain/with_disable/violations/breach_titles.h"
+#include "domain/with_disable/violations/violation_row.h"
 #include "domain/with_disable/violations/violation_texts.h"
 
 namespace velto {
@@ -51,7 +52,9 @@ std::string element_name(const BaseBreachMeta& meta) {
 
 std::string kind_block(KeysBreach kind, const breach_in_rm::MetaGroup<BaseBreachMeta>& records, const Type& type) {
   std::string entries;
+  const CalcNameDTN level = contingency::level_for_type_srs(type);
   for (const auto& [key, meta] : records) {
+    if (!contingency::is_violation_row(*meta, level)) continue;
     const std::string value = value_text(*meta, type);
     if (value.empty()) continue;
     const std::string element = element_name(*meta);

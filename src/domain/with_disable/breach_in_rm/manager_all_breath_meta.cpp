@@ -71,6 +71,12 @@ std::set<CombKey> ManagerAllBreathMeta::get_usage_keys_comb_id() const {
   return keys;
 }
 
+ManagerAllBreathMeta ManagerAllBreathMeta::violations_only(CalcNameDTN level) const {
+  ManagerAllBreathMeta out;
+  for (const auto& [kind, source] : _managers_by_id()) out.find_manager(kind)->copy_violations(*source, level);
+  return out;
+}
+
 ManagerAllBreathMeta ManagerAllBreathMeta::create_manager_for_key(const ManagerAllBreathMeta& mg_self,
                                                                   const std::set<CombKey>& key_srs,
                                                                   const std::set<KeysBreach>& exclude_breach_types) {

@@ -48,6 +48,10 @@ class ManagerAllBreathMeta {
                                                                                 std::int64_t action_id) const;
   std::set<CombKey> get_usage_keys_comb_id() const;
 
+  // Only the rows that are violations at the level: the current and power tables store every loaded
+  // element, and a situation none of whose rows is a violation is left out.
+  ManagerAllBreathMeta violations_only(CalcNameDTN level) const;
+
   // The groups of the chosen combinations for every kind not excluded; excluded kinds stay empty.
   static ManagerAllBreathMeta create_manager_for_key(const ManagerAllBreathMeta& mg_self, const std::set<CombKey>& key_srs,
                                                      const std::set<KeysBreach>& exclude_breach_types = {});

@@ -72,8 +72,8 @@ std::string DataStaticP::get_info() const {
 DataStaticLimitation::DataStaticLimitation(rastr::RastrModelGostCalcStatic& rm, CalcNameDTN level,
                                            const contingency::TypeViolation& violation)
     : BaseDataResultStatic(rm, level),
-      limiting_elements_(violation.get_column_violation_to_str(contingency::kNameControl)),
-      limit_(violation.get_column_violation_to_str(violation.current_permissible_name())) {
+      limiting_elements_(violation.get_violating_column_to_str(contingency::kNameControl)),
+      limit_(violation.get_violating_column_to_str(violation.current_permissible_name())) {
   p_ultimate_ = p_start_;
 }
 

@@ -43,7 +43,8 @@ void AccumulatorViolations::search(const contingency::ContingencyModel& model, M
     auto violation = contingency::make_violation(kind);
     if (!violation) continue;
     violation->add(model, level_);
-    if (!violation->exist) continue;
+    // The current table lists every loaded branch: the criterion is reached at the first overload.
+    if (!violation->has_violation()) continue;
     VLOG_INFO(static_loading_section_logger(), "{}: {}", kind, violation->in_str());
     result.add(limitation_records().at(kind)(result.rm(), level_, *violation));
     found = true;

@@ -3,6 +3,7 @@
 #include "core/log/log.h"
 #include "core/text/number_text.h"
 #include "domain/with_disable/contingency_model.h"
+#include "domain/with_disable/violations/violation_row.h"
 #include "infrastructure/rastr/short_key.h"
 
 namespace velto::contingency {
@@ -35,6 +36,21 @@ std::string BaseViolation::get_column_violation_to_str(const std::string& name_c
   return join(parts, "; ");
 }
 
+std::string BaseViolation::get_violating_column_to_str(const std::string& name_column) const {
+  if (!violation || !violation->contains(name_column)) return {};
+  std::vector<std::string> parts;
+  for (const auto& row : *violation)
+    if (is_violation_at(row)) parts.push_back(plain_text(row[name_column]));
+  return join(parts, "; ");
+}
+
+bool BaseViolation::has_violation() const {
+  if (!exist || !violation) return false;
+  for (const auto& row : *violation)
+    if (is_violation_at(row)) return true;
+  return false;
+}
+
 NotModeled::NotModeled() : BaseViolation("NOT_MODELED") {}
 
 void NotModeled::add() {
@@ -46,6 +62,10 @@ TypeViolation::TypeViolation(Definition definition) : BaseViolation(definition.n
 
 const std::string& TypeViolation::current_permissible_name() const {
   return permissible_load_ == CalcNameDTN::ADTN ? def_.short_time_permissible_name : def_.long_time_permissible_name;
+}
+
+bool TypeViolation::is_violation_at(const RowView& row) const {
+  return is_violation_row(name, row, permissible_load_);
 }
 
 void TypeViolation::add(const ContingencyModel& model, CalcNameDTN permissible_load) {
@@ -122,7 +142,10 @@ std::string FormattedViolation::in_str_current() {
   if (!violation) return {};
   std::vector<std::string> pieces;
   for (const auto& row : *violation)
-    pieces.push_back(as_text(row[kNameControl]) + (pieces.empty() ? " составляет " : " - ") + format_row(row));
+    if (is_violation_at(row))
+      pieces.push_back(as_text(row[kNameControl]) + (pieces.empty() ? " составляет " : " - ") + format_row(row));
+  // A table of loaded elements none of which is overloaded describes no violation.
+  if (pieces.empty()) return {};
   return get_violation_title() + " " + join(pieces, ", ") + ".";
 }
 

@@ -30,6 +30,12 @@ class BaseViolation {
   std::string in_str();
   // The values of one column in row order, in their plain text form, joined by "; ".
   std::string get_column_violation_to_str(const std::string& name_column) const;
+  // The same over the rows that are violations only.
+  std::string get_violating_column_to_str(const std::string& name_column) const;
+  // Whether the table holds a row that is a violation (the current tables list every loaded element).
+  bool has_violation() const;
+  // Whether one row of the table is a violation at the level searched.
+  virtual bool is_violation_at(const RowView&) const { return true; }
 
   std::optional<DataTable> violation;
   bool exist = true;
@@ -75,6 +81,7 @@ class TypeViolation : public BaseViolation {
   // The permissible-value column at the level of the last search.
   const std::string& current_permissible_name() const;
   CalcNameDTN permissible_load() const { return permissible_load_; }
+  bool is_violation_at(const RowView& row) const override;
   const Definition& definition() const { return def_; }
 
  protected:

@@ -55,11 +55,19 @@ void Breach::add(std::unique_ptr<contingency::BaseViolation> violation) {
   violations_.emplace_back(name, std::move(violation));
 }
 
+bool Breach::has_violation() const {
+  for (const auto& [name, violation] : violations_)
+    if (violation->has_violation()) return true;
+  return false;
+}
+
 std::string Breach::in_str() const {
   if (str_violation_.empty() && !violations_.empty()) {
     for (const auto& [name, violation] : violations_) {
+      const std::string text = violation->in_str();
+      if (text.empty()) continue;
       if (!str_violation_.empty()) str_violation_ += " ";
-      str_violation_ += violation->in_str();
+      str_violation_ += text;
     }
   }
   return str_violation_;

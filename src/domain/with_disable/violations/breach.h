@@ -30,12 +30,15 @@ class Breach {
   void add(std::unique_ptr<contingency::BaseViolation> violation);
 
   bool exist() const { return !violations_.empty(); }
+  // Whether a recorded kind holds a real violation: the current and power kinds record every loaded
+  // element, overloaded or not.
+  bool has_violation() const;
   explicit operator bool() const { return exist(); }
   std::size_t size() const { return violations_.size(); }
   const std::vector<std::pair<std::string, std::unique_ptr<contingency::BaseViolation>>>& violations() const {
     return violations_;
   }
-  // The texts of the kinds joined by one blank; built once.
+  // The texts of the kinds with violations joined by one blank; built once.
   std::string in_str() const;
 
  private:

@@ -37,6 +37,18 @@ TEST_F(DrawingDescription, CurrentOverloadsOfOneSituation) {
   EXPECT_EQ(build_breach_description_for_drawing(store_, 1, 3, 1, "НР"), "");
 }
 
+TEST_F(DrawingDescription, LoadedBranchesWithinTheirLimitsAreNotDescribed) {
+  // The store holds every loaded controlled branch; only the loading over the situation's level is told.
+  store_.manager_i.add_meta("1", line("ГРЭС-1 500 - ПС Северная 500", 721, 3490, 21, 4000, 18), 1, 1, 1);
+  store_.manager_i.add_meta("2", line("ВЛ 110 кВ Л-3", 630, 600, 105, 700, 90), 1, 1, 1);
+  EXPECT_EQ(build_breach_description_for_drawing(store_, 1, 1, 1, "НР"),
+            "Токовая нагрузка ВЛ 110 кВ Л-3 составляет 105 % (630 А) от ДДТН = 600 А, 90 % от АДТН = 700 А.");
+  // After a disturbance Л-3 is within its АДТН: the situation has nothing to describe.
+  EXPECT_EQ(build_breach_description_for_drawing(store_, 1, 1, 1, "О"), "");
+  store_.manager_i.add_meta("1", line("ГРЭС-1 500 - ПС Северная 500", 721, 3490, 21, 4000, 18), 1, 2, 1);
+  EXPECT_EQ(build_breach_description_for_drawing(store_, 1, 2, 1, "НР"), "");
+}
+
 TEST_F(DrawingDescription, ARecordWithoutItsValueIsLeftOut) {
   store_.manager_i.add_meta("1", line("ВЛ 110 кВ А-Б", std::nullopt, 500, 120), 1, 1, 1);
   store_.manager_i.add_meta("2", line("ВЛ 110 кВ В-Г", 525, 500, 105), 1, 1, 1);

@@ -102,6 +102,23 @@ TEST_F(Loading30, EmergencyLevelAndLimitations) {
   EXPECT_NE(info.find("Предельный переток:  " + text::float_repr(*current->p_ultimate()) + " МВт\n"), std::string::npos);
 }
 
+TEST_F(Loading30, LoadedBranchesWithinTheirLimitDoNotStopTheCurrentCriterion) {
+  // Every branch controlled, each starting at about a fifth of its permissible current.
+  auto vetv = (*rm_->tb)("vetv");
+  vetv.set_value_by_sel("", "all_control", Value{true});
+  for (const char* column : {"i_dop_r", "i_dop_r_av"})
+    vetv.set_value_by_formula("i_max>0", column, Value{std::string("i_max/0.21")});
+  ASSERT_TRUE(rm_->rgm("test"));
+  const ManagerDataResultStatic result = StaticLoadingSection(*rm_, CalcNameDTN::DDTN).loading_section();
+  const BaseDataResultStatic* stability = result.find(DataStaticP::CRITERION);
+  const BaseDataResultStatic* current = result.find(DataStaticI::CRITERION);
+  ASSERT_NE(current, nullptr);
+  // From 21 % the branches reach 100 % when the flow is some four times its start; the first step
+  // only doubles it.
+  EXPECT_GT(*current->p_ultimate(), 3 * stability->p_start()) << result.get_info();
+  EXPECT_LT(*current->p_ultimate(), *stability->p_ultimate());
+}
+
 TEST_F(Loading30, InitialRegimeNotBalancedGivesNoLimit) {
   (*rm_->tb)("node").set_value_by_sel("ny=8", "pn", Value{50000.0});
   velto::test::LogCapture log;

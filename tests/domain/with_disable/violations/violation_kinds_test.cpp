@@ -29,11 +29,15 @@ TEST_F(Kinds, CurrentsTakeEveryLoadedControlledBranchRoundedHalfToEven) {
   EXPECT_EQ(column_values(table, "i_zag")[1], Value{101.0});
   EXPECT_EQ(kind.current_permissible_name(), "i_dop_r");
   EXPECT_EQ(kind.get_column_violation_to_str("i_max"), "402.0; 406.0; 110.0; 110.0");
-  EXPECT_EQ(kind.in_str().substr(0, std::string("Токовая нагрузка ВЛ 1-2 составляет 100 % (402 А) от ДДТН = 400 А").size()),
-            "Токовая нагрузка ВЛ 1-2 составляет 100 % (402 А) от ДДТН = 400 А");
+  // The text names the overloaded branches only: ВЛ 1-2 at 100 % stays in the table alone.
+  EXPECT_EQ(kind.in_str().substr(0, std::string("Токовая нагрузка ВЛ 1-4 составляет 101 % (406 А) от ДДТН = 400 А").size()),
+            "Токовая нагрузка ВЛ 1-4 составляет 101 % (406 А) от ДДТН = 400 А");
   EXPECT_NE(kind.in_str().find(", Т-1 - 122 % (110 А) от ДДТН = 90 А, 92 % от АДТН = 120 А, ПС Г - ПС Д - "),
             std::string::npos)
       << kind.in_str();
+  EXPECT_EQ(kind.in_str().find("ВЛ 1-2"), std::string::npos) << kind.in_str();
+  EXPECT_TRUE(kind.has_violation());
+  EXPECT_EQ(kind.get_violating_column_to_str(kNameControl), "ВЛ 1-4; Т-1; ПС Г - ПС Д");
   // The found rows are marked.
   const auto sel = tables().item("vetv")->cols()->item("sel");
   EXPECT_TRUE(as_bool(sel->z(0)));
@@ -85,7 +89,7 @@ TEST_F(Kinds, VoltagesSkipSwitchedOffNodesAndZeroLimits) {
   EXPECT_EQ(high.current_permissible_name(), "umax");
 }
 
-TEST_F(Kinds, SectionsAboveTheirLimitWithDifferenceOfUnroundedFlows) {
+TEST_F(Kinds, SectionsAboveTheirLimitWithDifferenceOfRoundedFlows) {
   OverloadsSection kind;
   kind.add(*model_, CalcNameDTN::ADTN);
   ASSERT_TRUE(kind.exist);
@@ -94,7 +98,7 @@ TEST_F(Kinds, SectionsAboveTheirLimitWithDifferenceOfUnroundedFlows) {
   ASSERT_EQ(table.row_count(), 1u);  // equal flow and limit is no violation; section 3 is not controlled
   EXPECT_EQ(table.at(0, "psech"), Value{120.0});
   EXPECT_EQ(table.at(0, "pmax"), Value{120.0});
-  EXPECT_EQ(table.at(0, "dP"), Value{1.0});
+  EXPECT_EQ(table.at(0, "dP"), Value{0.0});  // 120.4 and 119.6 as stored
   EXPECT_EQ(kind.in_str(), "Загрузка сечения Сечение 1 составляет 120 МВт при МДП 120 МВт.");
 }
 

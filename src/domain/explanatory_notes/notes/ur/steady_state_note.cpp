@@ -10,6 +10,7 @@
 #include "domain/explanatory_notes/notes/ur_fill/fill_paragraph_for_breath.h"
 #include "domain/explanatory_notes/utils/data_source.h"
 #include "domain/with_disable/manager_info_calculate/manager_all_info_and_breath.h"
+#include "domain/with_disable/violations/violation_row.h"
 #include "infrastructure/config/data_energy/type_srs.h"
 
 namespace velto::notes {
@@ -71,8 +72,10 @@ void SteadyStateNote::add_scheme_type_section(const std::string& code) {
     }
   }
 
-  auto [info, breaches] = ManagerAllInfoAndBreath::get_mg_info_and_all_breath_by_type_srs(
+  auto [info, stored] = ManagerAllInfoAndBreath::get_mg_info_and_all_breath_by_type_srs(
       *data.mg_info, *data.mg_all_breath, code, {KeysBreach::NOT_MODELED});
+  // The current and power tables store every loaded element: the text names only those over their limits.
+  ManagerAllBreathMeta breaches = stored.violations_only(contingency::level_for_type_srs(code));
   if (!is_max_only_style(config.detail_level)) {
     if (breaches) {
       if (!section->paragraphs.empty()) section->add_paragraph(Node(""));

@@ -210,8 +210,9 @@ TEST_F(SteadyStateNoteTest, MaximumOnlyNarrativeComesFromItsSlot) {
   auto raw = config();
   raw->detail_level = "max_only";
   raw->breach_types = "HIGH_I";
-  append("HIGH_I", DataTable::from_rows({"rm_id", "comb_id", "action_id", "i_max", "s_key"},
-                                        {{steady_note_int(1), steady_note_int(1), steady_note_int(1), Value{500.0}, steady_note_text("1,2,0")}}));
+  append("HIGH_I", DataTable::from_rows({"rm_id", "comb_id", "action_id", "i_max", "i_zag", "i_zag_av", "s_key"},
+                                        {{steady_note_int(1), steady_note_int(1), steady_note_int(1), Value{500.0},
+                                          Value{125.0}, Value{105.0}, steady_note_text("1,2,0")}}));
   EXPECT_THROW(generated(raw), NotImplementedError);
   std::vector<std::string> narrated;
   steady_state_note_parts().max_only_breach = [&](SectionBase& section, const std::string& type_srs,
@@ -227,6 +228,41 @@ TEST_F(SteadyStateNoteTest, MaximumOnlyNarrativeComesFromItsSlot) {
   const auto note = generated(raw);
   EXPECT_EQ(narrated.size(), 1u);
   EXPECT_EQ(texts(section(*note, 7)), std::vector<std::string>{"максимум"});
+}
+
+// The current table stores every loaded controlled branch; the outage is judged by АДТН.
+TEST_F(SteadyStateNoteTest, OnlyLoadingsOverTheirLimitAreNamed) {
+  const auto outage_texts = [&](const Rows& rows) {
+    sql::SaveOptions replace;
+    replace.if_exists = sql::IfExists::Replace;
+    sql::save_to_sqlite(db, "HIGH_I",
+                        DataTable::from_rows({"rm_id", "comb_id", "action_id", "Контролируемые элементы", "s_key", "i_max",
+                                              "i_dop_r", "i_zag", "i_dop_r_av", "i_zag_av"},
+                                             rows),
+                        replace);
+    const auto note = generated(config());
+    std::string joined;
+    for (const std::string& text : texts(section(*note, 7))) joined += text + "\n";
+    return joined;
+  };
+  const auto branch = [](const char* name, const char* key, double i_max, double i_zag, double i_zag_av) {
+    return Row{steady_note_int(1), steady_note_int(1), steady_note_int(1), steady_note_text(name), steady_note_text(key),
+               Value{i_max}, Value{500.0}, Value{i_zag}, Value{600.0}, Value{i_zag_av}};
+  };
+  // 21 % and 17 %, and a branch over its ДДТН but within its АДТН.
+  const std::string low = outage_texts({branch("ГРЭС-1 500 - ПС Северная 500", "1,2", 105, 21, 17),
+                                        branch("ВЛ 110 кВ Л-2", "2,3", 550, 110, 92)});
+  EXPECT_EQ(low.find("ГРЭС-1"), std::string::npos) << low;
+  EXPECT_EQ(low.find("Л-2"), std::string::npos) << low;
+  EXPECT_EQ(low.find("выявлены отклонения"), std::string::npos) << low;
+  EXPECT_NE(low.find("Режим"), std::string::npos) << low;  // the not-modelled outage is still told
+
+  const std::string overloaded = outage_texts({branch("ГРЭС-1 500 - ПС Северная 500", "1,2", 105, 21, 17),
+                                               branch("ВЛ 110 кВ Л-3", "3,4", 630, 126, 105)});
+  EXPECT_NE(overloaded.find("В следующих СРС выявлены отклонения"), std::string::npos) << overloaded;
+  EXPECT_NE(overloaded.find("ВЛ 110 кВ Л-3"), std::string::npos) << overloaded;
+  EXPECT_NE(overloaded.find("105 % (630 А) от АДТН = 600 А"), std::string::npos) << overloaded;
+  EXPECT_EQ(overloaded.find("ГРЭС-1"), std::string::npos) << overloaded;
 }
 
 TEST_F(SteadyStateNoteTest, WrittenDocumentHoldsContentsAndNumberedHeadings) {
