@@ -118,10 +118,12 @@ void BranchCurrentColumns::write(Table& vetv, FaultResult* result) {
   static const char* const kNames[] = {"a", "1", "2", "0"};
   for (int which = 0; which < kCurrents; ++which) {
     const std::string name = std::string(kNames[which % kCurrentsPerEnd]) + (which < kCurrentsPerEnd ? "_ip" : "_iq");
+    // The member is captured by an init-capture: clang before 16 cannot capture a structured binding.
     for (const auto& [prefix, part] : {std::pair{"i", &PolarForm::magnitude}, std::pair{"di", &PolarForm::angle_deg}})
       calc::defer_column_by(
-          vetv, prefix + name, [snapshot, which, part](std::size_t b) { return snapshot->column_value(which, b).*part; },
-          [snapshot, which, part](std::size_t b) { return snapshot->cell_of(which, b).*part; });
+          vetv, prefix + name,
+          [snapshot, which, member = part](std::size_t b) { return snapshot->column_value(which, b).*member; },
+          [snapshot, which, member = part](std::size_t b) { return snapshot->cell_of(which, b).*member; });
   }
 }
 

@@ -73,7 +73,7 @@ std::string convert_node_to_bus(RastrModel& rm, std::int64_t ny,
       continue;
     }
     const auto found = std::find_if(node_branches.begin(), node_branches.end(),
-                                    [&](const auto& entry) { return entry.first == branch; });
+                                    [&moved = branch](const auto& entry) { return entry.first == moved; });
     if (found == node_branches.end()) {
       VLOG_WARN(convert_node_to_bus_logger(), "Ветвь {} не найдена, пропущена", branch.text());
       continue;
