@@ -132,15 +132,18 @@ void write_entry(Connection& connection, const std::filesystem::path& path_db, s
   savepoint.release();
 }
 
-// Every entry in one transaction.
+// Each entry in its own transaction, committed when its write is done: a failure on a later entry
+// leaves the earlier ones written, and all rows of one table still go in one commit.
 template <class Entries, class WriteOne>
 void save_entries(const std::filesystem::path& path_db, const Entries& entries, WriteOne&& write_one) {
   run_fun_with_lock("save_to_sqlite", [&] {
     on_database(path_db, [&] {
       Connection connection(path_db, kBusyTimeout, Connection::OpenMode::ReadWriteCreate);
-      Transaction transaction(connection);
-      for (const auto& entry : entries) write_one(connection, entry);
-      transaction.commit();
+      for (const auto& entry : entries) {
+        Transaction transaction(connection);
+        write_one(connection, entry);
+        transaction.commit();
+      }
     });
   });
 }

@@ -124,20 +124,21 @@ TEST_F(SqlTest, QuotesAndBracketsInNamesNeitherBreakNorChangeStatements) {
   EXPECT_EQ(found.row_count(), 1u);
 }
 
-TEST_F(SqlTest, AWriteOfSeveralTablesIsAllOrNothing) {
+TEST_F(SqlTest, EachTableOfAWriteIsCommittedWhenItsWriteIsDone) {
   save_to_sqlite(db, "Models", DataTable::from_rows({"rm_id"}, {{std::int64_t{1}}}));
   const DataTable model = DataTable::from_rows({"rm_id"}, {{std::int64_t{2}}});
   const DataTable combination = DataTable::from_rows({"rm_id", "comb_id"}, {{std::int64_t{2}, std::int64_t{1}}});
   const DataTable without_columns;
-  EXPECT_THROW(save_to_sqlite(db, {{"Models", model}, {"Combinations", combination}, {"Actions", without_columns}},
+  const DataTable action = DataTable::from_rows({"rm_id"}, {{std::int64_t{2}}});
+  EXPECT_THROW(save_to_sqlite(db, {{"Models", model}, {"Combinations", combination}, {"Actions", without_columns},
+                                   {"Later", action}},
                               append()),
                ValueError);
-  EXPECT_EQ(read_all(db, "Models").row_count(), 1u);
-  EXPECT_FALSE(check_availability_in_db(db, "Combinations"));
-
-  save_to_sqlite(db, {{"Models", model}, {"Combinations", combination}}, append());
+  // The entries before the bad one are written; the bad one and those after it are not.
   EXPECT_EQ(read_all(db, "Models").row_count(), 2u);
   EXPECT_EQ(read_all(db, "Combinations").row_count(), 1u);
+  EXPECT_FALSE(check_availability_in_db(db, "Actions"));
+  EXPECT_FALSE(check_availability_in_db(db, "Later"));
 }
 
 TEST_F(SqlTest, RowLabelsWrittenAsIndexedLeadingColumnsAndReadBack) {
