@@ -120,11 +120,10 @@ OverloadsSection::OverloadsSection()
 
 void OverloadsSection::add_current_class(const ContingencyModel& model) {
   auto& t = table();
-  // dP from the flows as calculated: rounded flows of 120.4 and 119.6 both read 120, the excess 1.
-  std::vector<Value> dp;
-  for (const auto& row : t)
-    dp.emplace_back(text::round_half_even(as_double(row["psech"]) - as_double(row["pmax"])));
+  // dP from the rounded flows, so that it agrees with the stored psech and pmax (120.4 and 119.6 give 0).
   round_columns({"psech", "pmax"});
+  std::vector<Value> dp;
+  for (const auto& row : t) dp.emplace_back(as_double(row["psech"]) - as_double(row["pmax"]));
   t.add_column("dP", Column(ColumnType::Float, dp));
   rename_key_column("ns");
   add_dname(model);

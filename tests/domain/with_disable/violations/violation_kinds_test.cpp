@@ -89,7 +89,7 @@ TEST_F(Kinds, VoltagesSkipSwitchedOffNodesAndZeroLimits) {
   EXPECT_EQ(high.current_permissible_name(), "umax");
 }
 
-TEST_F(Kinds, SectionsAboveTheirLimitWithDifferenceOfUnroundedFlows) {
+TEST_F(Kinds, SectionsAboveTheirLimitWithDifferenceOfRoundedFlows) {
   OverloadsSection kind;
   kind.add(*model_, CalcNameDTN::ADTN);
   ASSERT_TRUE(kind.exist);
@@ -98,7 +98,7 @@ TEST_F(Kinds, SectionsAboveTheirLimitWithDifferenceOfUnroundedFlows) {
   ASSERT_EQ(table.row_count(), 1u);  // equal flow and limit is no violation; section 3 is not controlled
   EXPECT_EQ(table.at(0, "psech"), Value{120.0});
   EXPECT_EQ(table.at(0, "pmax"), Value{120.0});
-  EXPECT_EQ(table.at(0, "dP"), Value{1.0});
+  EXPECT_EQ(table.at(0, "dP"), Value{0.0});  // 120.4 and 119.6 as stored
   EXPECT_EQ(kind.in_str(), "Загрузка сечения Сечение 1 составляет 120 МВт при МДП 120 МВт.");
 }
 
