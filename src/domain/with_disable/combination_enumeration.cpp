@@ -1,9 +1,46 @@
 #include "domain/with_disable/combination_enumeration.h"
 
+#include <optional>
+
 #include "core/error/error.h"
+#include "core/log/log.h"
 #include "domain/with_disable/make_disable.h"
+#include "infrastructure/rastr/rastr_vocabulary.h"
+#include "infrastructure/rastr/short_key.h"
 
 namespace velto::contingency {
+namespace {
+
+const auto& combination_enumeration_logger() {
+  static const auto log = velto::log::get("velto.domain.with_disable.combination_enumeration");
+  return log;
+}
+
+// A candidate as a scheme tag's short key names it: its table and selection.
+std::optional<rastr::KeySelection> combination_enumeration_selection(const ElementCombinations::Fields& fields) {
+  try {
+    if (fields.table == "vetv") return rastr::recognize_short_key(fields.s_key);
+    const auto field = rastr::table_key(fields.table);
+    if (!field || field->find(',') != std::string_view::npos) return std::nullopt;
+    return rastr::KeySelection{fields.table, std::string(*field) + "=" + fields.s_key};
+  } catch (const Error&) {
+    return std::nullopt;
+  }
+}
+
+// The tag element that names the candidate: the model file's own scheme already has it out.
+const ElementCombinationsFromNameRM* combination_enumeration_tag_of(const ElementCombinations::Fields& fields,
+                                                                    const RoleElements& tags) {
+  const auto candidate = combination_enumeration_selection(fields);
+  if (!candidate) return nullptr;
+  for (const auto& [role, element] : tags) {
+    const auto* tag = dynamic_cast<const ElementCombinationsFromNameRM*>(element.get());
+    if (tag && tag->table() == candidate->table && tag->selection() == candidate->selection) return tag;
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 void for_each_choice(std::size_t n, std::size_t k, const std::function<void(const std::vector<std::size_t>&)>& visit) {
   if (k > n) return;
@@ -25,7 +62,16 @@ void enumerate_assignments(const DataTable& frame, std::size_t count, const Role
   // rewrites their role-dependent fields.
   std::vector<ElementCombinations::Fields> candidates;
   candidates.reserve(frame.row_count());
-  for (std::size_t row = 0; row < frame.row_count(); ++row) candidates.push_back(fields_from_frame(frame, row));
+  for (std::size_t row = 0; row < frame.row_count(); ++row) {
+    ElementCombinations::Fields fields = fields_from_frame(frame, row);
+    if (const auto* tag = combination_enumeration_tag_of(fields, tags)) {
+      VLOG_INFO(combination_enumeration_logger(),
+                "Комбинации с элементом {}: {} пропущены: элемент уже выведен из работы по тегу схемы РМ ({}).", fields.table,
+                fields.s_key, tag->to_string());
+      continue;
+    }
+    candidates.push_back(std::move(fields));
+  }
   const auto generator_class = gen_sub_comb_class().find(mark);
   if (generator_class == gen_sub_comb_class().end()) throw KeyError("Нет генератора сочетаний модуля " + std::string(mark));
   const auto& make_generator = generator_class->second;

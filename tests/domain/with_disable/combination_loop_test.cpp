@@ -243,10 +243,14 @@ TEST_F(Loop, ModelNameWithARepairTag) {
   EXPECT_EQ(names(parts), (std::vector<std::string>{
                               "1 Ремонт ВЛ 2-3.",
                               "2 АО ВЛ 1-2 в схеме ремонта ВЛ 2-3.",
-                              "3 АО ВЛ 2-3 в схеме ремонта ВЛ 2-3.",
-                              "4 АО ВЛ 3-4 в схеме ремонта ВЛ 2-3.",
+                              "3 АО ВЛ 3-4 в схеме ремонта ВЛ 2-3.",
                           }));
   EXPECT_TRUE(log.contains("Тип СРС не проходит по тегу РМ: ['R ']. Пропуск.", "info"));
+  // The line already out for repair is not switched off in its own repair scheme.
+  EXPECT_TRUE(log.contains("Комбинации с элементом vetv: 2,3 пропущены: элемент уже выведен из работы по тегу схемы РМ "
+                           "(2,3).",
+                           "info"))
+      << log.text();
   // The tag element is never switched by the program.
   EXPECT_TRUE(parts.records[0].off.empty());
   EXPECT_EQ(parts.records[1].off, std::set<std::string>{"vetv 1,2,0"});
