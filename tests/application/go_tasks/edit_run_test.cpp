@@ -10,6 +10,7 @@
 #include "application/services/calculation_service.h"
 #include "application/services/module_registry.h"
 #include "application/services/task_service.h"
+#include "core/sqlite/sql.h"
 #include "core/xlsx/workbook.h"
 #include "core/xlsx/worksheet.h"
 #include "infrastructure/config/user/user_settings.h"
@@ -205,6 +206,47 @@ TEST_F(EditRun, EveryEditPanelRunsOverTheSampleModels) {
     const auto pdf = test::convert_with_libreoffice(book, out);
     ASSERT_TRUE(pdf && stdfs::file_size(*pdf) > 0) << text::path_text(book);
   }
+}
+
+// Models of one name in different sub-folders: each gets its own column, headed with the sub-folder,
+// and the columns and rows follow the model list, whatever order the model processes end in.
+TEST_F(EditRun, ComparisonOfModelsOfOneNameInSubFolders) {
+  const stdfs::path copies = models_dir() / "копия";
+  stdfs::create_directories(copies);
+  const std::string twin = kStems[0] + ".rg2";
+  stdfs::copy_file(models_dir() / text::to_path(twin), copies / text::to_path(twin));
+  yaml::Node panels = yaml::Node::mapping();
+  panels.set("0 Сравнение РМ", yaml::Node::mapping({{"VALUE", "node = pn"}, {"SUMMARY_EXCEL", true}}));
+  yaml::Node settings = USER.to_dict();
+  settings["common"].set("path_pattern_rg2", text::path_text(test::rastr_template("rg2")));
+  settings["common"].set("load_same_name_files", false);
+  settings["general"].set("max_processors", 3);
+  const CalculationResult result =
+      CalculationService::execute("edit", TaskService::create("edit", source().to_yaml(), panels, settings));
+  ASSERT_TRUE(result.success) << result.message << result.traceback_text;
+  const stdfs::path run = *result.results_dir;
+
+  const DataTable models = sql::get_df_from_sql_query(
+      "SELECT rm_id, \"Имя файла c расширением\", \"Папка\" FROM Models ORDER BY rm_id", run / "Данные" / "Данные.db");
+  ASSERT_EQ(models.row_count(), 5u);
+  std::vector<std::string> expected{"Параметр"};
+  for (const RowView row : models) {
+    const bool in_copies = text::to_path(as_text(row[2])) == copies;
+    expected.push_back(in_copies ? text::path_text(text::to_path("копия") / text::to_path(as_text(row[1])))
+                                 : as_text(row[1]));
+  }
+  auto info = xlsx::Workbook::open(run / "Информация о РМ.xlsx");
+  const auto& counts = info.sheet("Количество элементов");
+  std::vector<std::string> headings;
+  for (std::uint32_t col = 1; col <= counts.max_col(); ++col)
+    headings.push_back(xlsx::to_display_text(counts.value(1, col)));
+  EXPECT_EQ(headings, expected);
+
+  auto compare = xlsx::Workbook::open(run / "[0] Сравнение РМ.xlsx");
+  const auto& data = compare.sheet("Данные о РМ");
+  ASSERT_EQ(data.max_row(), 6u);
+  for (std::uint32_t row = 2; row <= data.max_row(); ++row)
+    EXPECT_EQ(xlsx::to_display_text(data.value(row, 1)), std::to_string(row - 1));
 }
 
 }  // namespace

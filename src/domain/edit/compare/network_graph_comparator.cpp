@@ -8,6 +8,7 @@
 #include "core/data/excel_write.h"
 #include "core/error/error.h"
 #include "core/log/log.h"
+#include "core/text/path_text.h"
 #include "core/text/strings.h"
 #include "domain/edit/result_workbook.h"
 #include "infrastructure/rastr/rastr_model.h"
@@ -28,18 +29,62 @@ constexpr std::string_view kMissing = "ОТСУТСТВУЕТ";
 
 ColumnKey key_of(std::string_view title) { return ColumnKey(std::string(title)); }
 
-// The model table's ids and file names, in its order.
-std::vector<std::pair<std::int64_t, std::string>> model_files() {
-  std::vector<std::pair<std::int64_t, std::string>> out;
-  if (!ModelsDB::availability()) return out;
+// The model table's ids and file names in the order of the model list (the ids), whatever order
+// the model processes appended their rows in.
+std::vector<std::pair<std::int64_t, std::string>> model_files(std::map<std::int64_t, std::string>* folders = nullptr) {
+  std::map<std::int64_t, std::string> by_id;
+  if (!ModelsDB::availability()) return {};
   const DataTable models = ModelsDB::get_df();
   const ColumnKey file = key_of(KeyTableModelsDB::file_extension);
-  std::set<std::int64_t> seen;
+  const ColumnKey dir = key_of(KeyTableModelsDB::dir);
+  const bool has_dir = models.contains(dir);
   for (std::size_t r = 0; r < models.row_count(); ++r) {
     const std::int64_t id = as_int(models.at(r, key_of(kRmId)));
-    if (seen.insert(id).second) out.emplace_back(id, as_text(models.at(r, file)));
+    if (!by_id.try_emplace(id, as_text(models.at(r, file))).second) continue;
+    if (folders && has_dir) (*folders)[id] = as_text(models.at(r, dir));
   }
-  return out;
+  return {by_id.begin(), by_id.end()};
+}
+
+// The deepest folder holding all the given folders.
+std::filesystem::path common_folder(const std::vector<std::filesystem::path>& folders) {
+  std::filesystem::path common = folders.front();
+  for (const auto& folder : folders) {
+    std::filesystem::path shared;
+    for (auto a = common.begin(), b = folder.begin(); a != common.end() && b != folder.end() && *a == *b; ++a, ++b)
+      shared /= *a;
+    common = shared;
+  }
+  return common;
+}
+
+// One heading per model: its file name, or, for a name that several models share (models of one
+// name in different sub-folders), the file's path from the folder that holds them all.
+std::vector<std::string> model_headings(const std::vector<std::pair<std::int64_t, std::string>>& models,
+                                        const std::map<std::int64_t, std::string>& folders) {
+  std::map<std::string, std::vector<std::filesystem::path>> folders_of_name;
+  for (const auto& [id, file] : models) {
+    const auto folder = folders.find(id);
+    folders_of_name[file].push_back(folder == folders.end() ? std::filesystem::path() : text::to_path(folder->second));
+  }
+  std::vector<std::string> headings;
+  std::set<std::string> taken;
+  for (const auto& [id, file] : models) {
+    std::string heading = file;
+    const auto& shared = folders_of_name[file];
+    if (shared.size() > 1) {
+      const auto folder = folders.find(id);
+      const std::filesystem::path own = folder == folders.end() ? std::filesystem::path() : text::to_path(folder->second);
+      heading = text::path_text((own.lexically_relative(common_folder(shared)) / text::to_path(file)).lexically_normal());
+    }
+    // A heading still taken (no folder in the table) gets the model's id in front.
+    if (!taken.insert(heading).second) {
+      heading = "[" + std::to_string(id) + "] " + heading;
+      taken.insert(heading);
+    }
+    headings.push_back(std::move(heading));
+  }
+  return headings;
 }
 
 std::map<std::int64_t, std::int64_t> rows_per_model(const DataTable& table) {
@@ -129,9 +174,10 @@ void NetworkGraphComparator::save_data_to_db(rastr::RastrModel& rm, int num_pane
 }
 
 void NetworkGraphComparator::build_count_excel(const std::filesystem::path& path_xl, int num_panel) {
-  const auto models = model_files();
+  std::map<std::int64_t, std::string> folders;
+  const auto models = model_files(&folders);
   std::vector<ColumnKey> keys{key_of("Параметр")};
-  for (const auto& model : models) keys.push_back(key_of(model.second));
+  for (const auto& heading : model_headings(models, folders)) keys.push_back(key_of(heading));
   Rows rows;
   for (const auto& count : COUNT_TABLES) {
     std::map<std::int64_t, std::int64_t> counts;
