@@ -51,7 +51,11 @@ def fuzz(root, out, target, seconds):
         command = [os.path.join(out, "tests", target), found, corpus,
                    "-max_total_time=%d" % seconds, "-timeout=10", "-rss_limit_mb=2048",
                    "-artifact_prefix=" + artifacts + os.sep, "-print_final_stats=1"]
-        result = run(command, cwd=scratch)
+        # The targets' own logs would fill the output: only libFuzzer's summary, or the end of a failure.
+        result = run(command, cwd=scratch, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        lines = result.stdout.decode("utf-8", "replace").splitlines()
+        shown = lines[-150:] if result.returncode != 0 else [line for line in lines if line.startswith("stat::")]
+        print("\n".join(shown), flush=True)
         kept = []
         for name in sorted(os.listdir(artifacts)):
             if name.startswith(FAILED_INPUT_PREFIXES):
