@@ -6,6 +6,7 @@
 #include "application/options/calc/breach_storage_child.h"
 #include "core/error/error.h"
 #include "domain/with_disable/violations/breach.h"
+#include "domain/with_disable/violations/loaded_branch_breach.h"
 #include "infrastructure/rastr/rastr_model_gost_calc.h"
 #include "support/error_of.h"
 #include "support/log_capture.h"
@@ -96,6 +97,23 @@ TEST_F(ChildOptionsCalc, NothingFoundWritesNothing) {
   manager.save_all_result_process(rm_);
   EXPECT_TRUE(writer_->writes.empty());
   EXPECT_TRUE(log.contains("Отклонения параметров режима от допустимых значений не выявлено.", "info"));
+}
+
+TEST_F(ChildOptionsCalc, LoadingsWithinTheirLimitsAreStoredAndAreNoViolation) {
+  const auto run_model = [&](const Breach& breach) {
+    velto::test::LogCapture log;
+    ManagerOptionChildProcessCalc manager(kwargs());
+    ChildProcessControlContext ctx;
+    ctx.KEY_BREACH = &breach;
+    manager.all_for_control(rm_, ctx);
+    manager.save_all_result_process(rm_);
+    return log.contains("Отклонения параметров режима от допустимых значений не выявлено.", "info");
+  };
+  EXPECT_TRUE(run_model(test::loaded_branch_breach(721, 21)));
+  ASSERT_EQ(writer_->writes.size(), 1u);  // the loading goes to the tables all the same
+  EXPECT_EQ(writer_->writes[0].at(0).first, "HIGH_I");
+  EXPECT_FALSE(run_model(test::loaded_branch_breach(3665, 105)));
+  EXPECT_EQ(writer_->writes.size(), 2u);
 }
 
 TEST_F(ChildOptionsCalc, TheTablesOptionComesAfterTheViolationStore) {
