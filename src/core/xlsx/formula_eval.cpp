@@ -385,8 +385,9 @@ class Evaluator {
   }
 
   // The numbers of the arguments as the aggregate functions take them: of a reference only the number
-  // cells (texts, truth values and empty cells left out), a value given directly as a number.
+  // cells (texts and empty cells left out), a value given directly as a number.
   std::optional<FormulaError> numbers_of(const std::vector<Operand>& list, std::vector<double>& out) {
+    bool truth_value = false;
     for (const Operand& argument : list) {
       if (const auto* reference = std::get_if<Reference>(&argument)) {
         const CellRangeRef& block = reference->block;
@@ -396,6 +397,7 @@ class Evaluator {
             const FormulaValue value = cell(reference->sheet, {row, col});
             if (const auto* d = std::get_if<double>(&value)) out.push_back(*d);
             else if (const auto* e = std::get_if<FormulaError>(&value)) return *e;
+            else if (std::holds_alternative<bool>(value)) truth_value = true;
           }
       } else {
         const Number n = number(argument);
@@ -403,6 +405,8 @@ class Evaluator {
         out.push_back(n.value);
       }
     }
+    // Excel leaves truth values in references out, LibreOffice counts them as numbers; an error wins in both.
+    if (truth_value) throw NotKnown{};
     return std::nullopt;
   }
 

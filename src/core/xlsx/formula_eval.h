@@ -4,7 +4,9 @@
 // Known: numbers, texts in quotes, TRUE and FALSE; references to cells and rectangles of the same or
 // another sheet ('Лист 1'!B3, Лист1!A1:C4, $B$3); + - * / ^ % &, unary signs and parentheses; the
 // functions SUM, MIN, MAX, AVERAGE and ABS. Anything else (comparisons, names, other functions, whole
-// rows or columns, other workbooks) leaves the formula without a value: a guessed value would be worse.
+// rows or columns, other workbooks), and whatever spreadsheet programs compute differently (a truth value
+// in a summed rectangle, a decimal or a date given as text), leaves the formula without a value: a
+// guessed value would be worse.
 
 #include <optional>
 #include <string>
