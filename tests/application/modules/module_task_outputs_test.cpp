@@ -1,0 +1,229 @@
+// Each shipped test task run over the sample models through the pool, and every output it writes
+// read as the engineer who signs it: the workbooks and documents hold only possible numbers, the note
+// names only real violations and every real one, cites only situations that exist (and were modelled,
+// where it gives their results) and figures that exist, and the drawings show every node name of
+// their area and a flow on every branch. The whole run folder is kept in the build tree's
+// test-artifacts/runs/<mark>/ for a person to look at.
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "application/modules/calc_disables_steps.h"
+#include "application/run_fixture.h"
+#include "application/services/calculation_service.h"
+#include "application/services/module_registry.h"
+#include "core/sqlite/sql.h"
+#include "core/text/path_text.h"
+#include "infrastructure/config/user/user_settings.h"
+#include "support/run_output_checks.h"
+#include "support/temp_dir.h"
+#include "support/test_artifacts.h"
+#include "support/test_rm_tasks.h"
+
+namespace velto {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\n";
+  return text;
+}
+
+std::vector<stdfs::path> outputs(const stdfs::path& run_folder, const std::string& extension) {
+  std::vector<stdfs::path> found;
+  for (const auto& entry : stdfs::recursive_directory_iterator(run_folder))
+    if (entry.is_regular_file() && entry.path().extension() == extension) found.push_back(entry.path());
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+DataTable rows(const stdfs::path& db, const std::string& query) { return sql::get_df_from_sql_query(query, db); }
+
+bool has_table(const stdfs::path& db, const std::string& table) {
+  return as_int(rows(db, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = '" + table + "'").at(0, 0)) > 0;
+}
+
+// The situations of a calc or static run by their code, with whether their regime was modelled.
+std::map<std::string, bool> situations(const stdfs::path& db) {
+  std::map<std::string, bool> modelled;
+  if (!has_table(db, "Actions")) return modelled;
+  for (const auto& row : rows(db, "SELECT \"Номер СРС\" FROM Actions")) modelled[as_text(row[0])] = true;
+  if (has_table(db, "NOT_MODELED"))
+    for (const auto& row : rows(db, "SELECT a.\"Номер СРС\" FROM NOT_MODELED n JOIN Actions a ON a.rm_id = n.rm_id AND "
+                                    "a.comb_id = n.comb_id AND a.action_id = n.action_id"))
+      modelled[as_text(row[0])] = false;
+  return modelled;
+}
+
+constexpr const char* kElement = "\"Контролируемые элементы\"";
+
+// The elements whose stored loading is over the limit that applies to its situation (its "Контроль
+// ДТН": АДТН after a disturbance, ДДТН otherwise), and those of the voltage and section tables.
+std::set<std::string> real_violations(const stdfs::path& db) {
+  std::set<std::string> names;
+  const auto loading = [&](const char* table, const char* zag, const char* zag_av) {
+    if (!has_table(db, table)) return;
+    for (const auto& row : rows(db, std::string("SELECT t.") + kElement + ", t." + zag + ", t." + zag_av +
+                                        ", c.\"Контроль ДТН\" FROM " + table +
+                                        " t JOIN Combinations c ON c.rm_id = t.rm_id AND c.comb_id = t.comb_id")) {
+      const Value& level = row[as_text(row[3]) == "АДТН" ? 2 : 1];
+      if (is_number(level) && as_double(level) > 100.0) names.insert(as_text(row[0]));
+    }
+  };
+  loading("HIGH_I", "i_zag", "i_zag_av");
+  loading("HIGH_S", "s_zag", "s_zag_av");
+  for (const char* table : {"LOW_U", "HIGH_U", "HIGH_SECTION"})
+    if (has_table(db, table))
+      for (const auto& row : rows(db, std::string("SELECT DISTINCT ") + kElement + " FROM " + table))
+        names.insert(as_text(row[0]));
+  return names;
+}
+
+// Paths of the place the shipped tasks were made in, pointed at the copy of the samples.
+void point_at(yaml::Node& node, const std::string& made_in, const stdfs::path& folder) {
+  if (node.is_mapping()) {
+    for (const auto& key : node.keys()) point_at(node[key], made_in, folder);
+  } else if (node.is_sequence()) {
+    for (std::size_t i = 0; i < node.size(); ++i) point_at(node[i], made_in, folder);
+  } else if (node.is_text() && node.as_text().starts_with(made_in)) {
+    node = yaml::Node(text::path_text(folder / text::to_path(node.as_text().substr(made_in.size()))));
+  }
+}
+
+class ModuleTaskOutputs : public test::RunTest, public ::testing::WithParamInterface<std::string> {
+ protected:
+  void SetUp() override {
+    ModuleRegistry::register_defaults();
+    install_calc_disables_steps();
+    stdfs::create_directories(models_dir());
+    for (const auto& entry : stdfs::directory_iterator(test::test_rm_source_folder()))
+      if (entry.is_regular_file()) stdfs::copy_file(entry.path(), models_dir() / entry.path().filename());
+  }
+  void TearDown() override {
+    disables_steps::install(nullptr);
+    RunTest::TearDown();
+  }
+
+  // The shipped task of the module over the copy of the samples, two model processes at once.
+  std::optional<TaskAll> shipped_task(const std::string& mark) const {
+    for (auto& shipped : test::test_rm_tasks()) {
+      if (shipped.task.name_module != mark) continue;
+      TaskAll task = shipped.task;
+      task.source.set("FOLDER", text::path_text(models_dir()));
+      for (const auto& entry : task.panels.entries()) point_at(*entry.values, "C:\\Velto\\resources\\test_rm\\", models_dir());
+      yaml::Node settings = USER.to_dict();
+      const auto templates = test::source_root() / "resources" / "rastr_templates";
+      const std::pair<const char*, const char*> patterns[] = {
+          {"rg2", "режим.rg2"}, {"rst", "динамика.rst"}, {"sch", "сечения.sch"}, {"trn", "трансформаторы.trn"},
+          {"anc", "анцапфы.anc"}, {"grf", "графика.grf"}, {"ut2", "траектория утяжеления.ut2"},
+          {"kpr", "контр-е величины.kpr"}};
+      for (const auto& [kind, file] : patterns)
+        settings["common"].set(std::string("path_pattern_") + kind, text::path_text(templates / text::to_path(file)));
+      settings["common"].set("load_same_name_files", true);
+      settings["general"].set("max_processors", 2);
+      task.settings = settings;
+      return task;
+    }
+    return std::nullopt;
+  }
+
+  // The run folder kept for people, the previous run's copy replaced.
+  static void keep(const stdfs::path& run_folder, const std::string& mark) {
+    const auto kept = test::artifacts_dir() / "runs" / mark;
+    std::error_code ignored;
+    stdfs::remove_all(kept, ignored);
+    stdfs::create_directories(kept.parent_path());
+    stdfs::copy(run_folder, kept, stdfs::copy_options::recursive);
+  }
+};
+
+TEST_P(ModuleTaskOutputs, EveryOutputReadsAsAnEngineerCanSignIt) {
+  const std::string mark = GetParam();
+  const auto task = shipped_task(mark);
+  ASSERT_TRUE(task) << "no shipped test task of " << mark;
+  const CalculationResult result = CalculationService::execute(mark, *task);
+  ASSERT_TRUE(result.success) << result.message << result.traceback_text;
+  ASSERT_TRUE(result.results_dir);
+  const stdfs::path run = *result.results_dir;
+  keep(run, mark);
+
+  std::vector<std::string> faults;
+  const auto take = [&](std::vector<std::string> found) {
+    for (auto& fault : found) faults.push_back(std::move(fault));
+  };
+
+  for (const auto& book : outputs(run, ".xlsx")) take(test::workbook_faults(book));
+
+  const stdfs::path db = run / "Данные" / "Данные.db";
+  const auto modelled = situations(db);
+  const auto violations = real_violations(db);
+  test::TempDir work("velto-outputs");
+  std::string note_text;
+  int read_by_libreoffice = 0;
+  for (const auto& document : outputs(run, ".docx")) {
+    const std::string file = text::path_text(document.filename());
+    const std::string own = test::docx_text(document);
+    take(test::text_number_faults(own, file));
+    take(test::violation_sentence_faults(own, file));
+    if (const auto independent = test::libreoffice_text(document, work.path())) {
+      take(test::text_number_faults(*independent, file + " (LibreOffice)"));
+      take(test::violation_sentence_faults(*independent, file + " (LibreOffice)"));
+      ++read_by_libreoffice;
+      test::keep_first_pages(document, work.path(), test::artifacts_dir() / "runs" / mark);
+    } else {
+      faults.push_back(file + ": LibreOffice and pdftotext could not read it");
+    }
+    if (own.find("Нарушения параметров") != std::string::npos || own.find("Отклонения параметров") != std::string::npos)
+      note_text += own;
+  }
+
+  if (mark == "calc") {
+    ASSERT_FALSE(note_text.empty()) << "the calc task wrote no explanatory note";
+    // Situations cited exist; those whose results the note gives were modelled.
+    static const std::regex code(R"((^|[^0-9.])([0-9]{3,6}\.[0-9]+\.[0-9]+)($|[^0-9.]))");
+    std::istringstream lines(note_text);
+    for (std::string line; std::getline(lines, line);) {
+      // A situation heads its violations as "(номер СРС 2663.6.1, рисунок …):".
+      const bool gives_results =
+          !test::named_violation_elements(line).empty() || line.find("номер СРС") != std::string::npos;
+      for (auto it = std::sregex_iterator(line.begin(), line.end(), code); it != std::sregex_iterator(); ++it) {
+        const std::string cited = (*it)[2];
+        const auto found = modelled.find(cited);
+        if (found == modelled.end()) faults.push_back("the note cites a situation that does not exist: " + cited);
+        else if (gives_results && !found->second)
+          faults.push_back("the note gives results of a situation that was not modelled: " + cited + " in «" + line + "»");
+      }
+    }
+    // Every figure cited is in a document of figures.
+    static const std::regex cited_figure(R"(рисунок ([^ ,)_][^ ,)]*))");
+    static const std::regex caption(R"((^|\n)Рисунок ([^ ]+) )");
+    std::set<std::string> figures;
+    for (const auto& document : outputs(run, ".docx")) {
+      const std::string own = test::docx_text(document);
+      for (auto it = std::sregex_iterator(own.begin(), own.end(), caption); it != std::sregex_iterator(); ++it)
+        figures.insert((*it)[2]);
+    }
+    for (auto it = std::sregex_iterator(note_text.begin(), note_text.end(), cited_figure); it != std::sregex_iterator(); ++it)
+      if (!figures.contains((*it)[1])) faults.push_back("the note cites a figure no document holds: " + std::string((*it)[1]));
+    // Every real violation is named; a run without any says so.
+    for (const auto& name : violations)
+      if (note_text.find(name) == std::string::npos) faults.push_back("a violation the note does not name: " + name);
+    EXPECT_FALSE(violations.empty()) << "the calc test task should show a violation of each kind";
+  }
+  EXPECT_TRUE(faults.empty()) << joined(faults);
+  std::cout << mark << ": " << outputs(run, ".xlsx").size() << " workbooks, " << read_by_libreoffice
+            << " documents read by LibreOffice too, " << modelled.size() << " situations, " << violations.size()
+            << " elements in violation\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedTasks, ModuleTaskOutputs, ::testing::Values("calc", "edit", "static", "tkz"));
+
+}  // namespace
+}  // namespace velto

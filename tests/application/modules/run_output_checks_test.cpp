@@ -1,0 +1,70 @@
+// The checks of run outputs catch what a wrong document shows: numbers of diverged regimes, integers
+// made of non-numbers, and loadings within their limits named as violations.
+
+#include <gtest/gtest.h>
+
+#include "core/xlsx/workbook.h"
+#include "core/xlsx/worksheet.h"
+#include "support/run_output_checks.h"
+#include "support/temp_dir.h"
+
+namespace velto::test {
+namespace {
+
+TEST(RunOutputChecks, ImpossibleNumbersInTextsAreFound) {
+  struct Case {
+    const char* text;
+    bool fault;
+  };
+  const Case cases[] = {
+      {"Ток 4061 А в СРС 2611.2.1 от 17.12.2026", false},
+      {"напряжение 114,41 кВ", false},
+      {"Ток -9223372036854775808 А", true},
+      {"Ток 9.7e55 А", true},
+      {"Ток 3,2e54 А", true},
+      {"Загрузка nan %", true},
+      {"Переток -inf МВт", true},
+      {"Информация о РМ", false},
+      {"Финансирование", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(!text_number_faults(c.text, "note").empty(), c.fault) << c.text;
+}
+
+TEST(RunOutputChecks, OnlyLoadingsOverTheirLimitPassAsViolations) {
+  struct Case {
+    const char* sentence;
+    bool fault;
+  };
+  const Case cases[] = {
+      {"загрузка ГРЭС-1 500 - ПС Северная 500 составляет 21 % (721 А) от ДДТН = 3490 А", true},
+      {"загрузка АТ-1 ПС Центральная составляет 112 % (1456 А) от ДДТН = 1300 А, 95 % от АДТН = 1533 А", false},
+      {"загрузка ВЛ 220 кВ ПС Северная - ПС Заречная I цепь составляет 104 % (858 А) от АДТН = 825 А", false},
+      {"загрузка ВЛ 110 кВ ПС Лесная - ПС Озёрная составляет 100 % (610 А) от АДТН = 610 А", true},
+      {"напряжение ПС Северная 220 составляет 177 кВ при МДН 195 кВ, АДН 185 кВ", false},
+      {"напряжение ПС Северная 220 составляет 200 кВ при МДН 195 кВ, АДН 185 кВ", true},
+      {"загрузка КС Север - Центр составляет 1210 МВт при МДП 1150 МВт", false},
+      {"загрузка КС Север - Центр составляет 1100 МВт при МДП 1150 МВт", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(!violation_sentence_faults(c.sentence, "note").empty(), c.fault) << c.sentence;
+    EXPECT_EQ(named_violation_elements(c.sentence).size(), 1u) << c.sentence;
+  }
+}
+
+TEST(RunOutputChecks, AWorkbookCellOfADivergedRegimeIsFound) {
+  TempDir dir("velto-output-checks");
+  auto book = xlsx::Workbook::create();
+  auto& sheet = book.add_sheet("Токи");
+  sheet.set_value(1, 1, std::string("Ток, А"));
+  sheet.set_value(2, 1, 1285.0);
+  sheet.set_value(3, 1, std::int64_t{-9223372036854775807 - 1});
+  sheet.set_value(4, 1, 9.7e55);
+  book.save(dir / "Токи.xlsx");
+  const auto faults = workbook_faults(dir / "Токи.xlsx");
+  ASSERT_EQ(faults.size(), 2u);
+  EXPECT_NE(faults[0].find("A3"), std::string::npos) << faults[0];
+  EXPECT_NE(faults[1].find("A4"), std::string::npos) << faults[1];
+}
+
+}  // namespace
+}  // namespace velto::test
