@@ -1,5 +1,7 @@
 #include "application/options/calc/drawings_child.h"
 
+#include <cmath>
+
 #include "application/notes/note_panel_fields.h"
 
 #include "core/error/error.h"
@@ -26,7 +28,7 @@ bool truth(const yaml::Node& value) {
 
 std::int64_t count_of(const Value& value) {
   if (is_int(value)) return std::get<std::int64_t>(value);
-  if (is_double(value)) return static_cast<std::int64_t>(std::get<double>(value));
+  if (is_double(value) && std::fabs(std::get<double>(value)) < 1e15) return static_cast<std::int64_t>(std::get<double>(value));
   return 0;
 }
 

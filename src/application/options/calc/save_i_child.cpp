@@ -18,7 +18,8 @@ SaveIChildProcess::SaveIChildProcess(ChildProcessOptionKwargs kwargs) : NamedOpt
 SaveIChildProcess::~SaveIChildProcess() = default;
 
 void SaveIChildProcess::for_control(rastr::RastrModelGOST& rm, const ChildProcessControlContext& ctx) {
-  if (!vetv_) return;
+  // A regime that did not converge leaves the model's currents at whatever the last iteration made them.
+  if (!vetv_ || !ctx.KEY_RM_RGM.value_or(false)) return;
   SaveIArguments arguments;
   if (!ctx.combinations_info.empty()) arguments.combinations = ctx.combinations_info;
   arguments.only_choice_equipment = only_choice_equipment_;

@@ -25,6 +25,7 @@ class SaveIChildProcess final : public NamedOption<SaveIChildProcess, OptionComm
   explicit SaveIChildProcess(ChildProcessOptionKwargs kwargs);
   ~SaveIChildProcess() override;
 
+  // Only a situation whose regime converged gives currents.
   void for_control(rastr::RastrModelGOST& rm, const ChildProcessControlContext& ctx) override;
   void save_result_process(rastr::RastrModelGOST& rm) override;
 

@@ -135,6 +135,7 @@ class SaveIChild : public velto::test::ChildOptionOnHandNetwork<SaveIChildProces
   void situation(SaveIChildProcess& child, std::int64_t comb, std::int64_t count) {
     CounterID::set_id("comb_id", comb);
     ChildProcessControlContext ctx;
+    ctx.KEY_RM_RGM = true;
     ctx.combinations_info = {{"Кол. откл. эл.", Value{count}}};
     child.for_control(*rm_, ctx);
   }
