@@ -84,6 +84,7 @@ HELPER_SOURCES = [
     "src/core/fs/file_io.cpp", "src/core/process/environment.cpp", "src/core/fs/os_error.cpp", "src/core/error/error.cpp",
     "src/core/office/com/automation_object.cpp", "src/core/office/com/variant_conversion.cpp",
     "src/core/office/com/dispatch_object.cpp", "src/core/office/com/com_failure.cpp",
+    "src/core/crypto/digest.cpp", "src/core/crypto/digest_windows.cpp",
 ]
 # The process pool and what it needs, with spdlog from its headers alone.
 POOL_SOURCES = sorted(
@@ -95,17 +96,19 @@ POOL_SOURCES = sorted(
        "src/core/process/windows_command_line.cpp", "src/core/log/log.cpp", "src/core/error/error_text.cpp",
        "src/core/text/strings.cpp", "src/core/value/value.cpp", "src/core/text/number_parse.cpp",
        "src/core/text/number_text.cpp"]
-    + [s for s in HELPER_SOURCES if "/office/" not in s])
+    + [s for s in HELPER_SOURCES if "/office/" not in s and "/crypto/" not in s])
 POOL_DEFINES = ["-DFMT_HEADER_ONLY", "-DSPDLOG_FMT_EXTERNAL", "-DSPDLOG_ACTIVE_LEVEL=SPDLOG_LEVEL_TRACE",
                 "-DBOOST_STACKTRACE_USE_NOOP"]
 GOOGLETEST = "/usr/src/googletest/googletest"
 # A program that links: fmt from its headers alone, no stack traces (they need the debugger engine).
 HELPER_DEFINES = ["-DFMT_HEADER_ONLY", "-DBOOST_STACKTRACE_USE_NOOP"]
-HELPER_LIBRARIES = ["-static", "-lole32", "-loleaut32", "-luuid"]
+HELPER_LIBRARIES = ["-static", "-lole32", "-loleaut32", "-luuid", "-lbcrypt", "-lcrypt32"]
 SKIPPED = 77
 
 # Files of ROOT that have no Windows branch yet, with the reason; left out by name.
 NOT_YET_FOR_WINDOWS = {}
+# A file named X_posix.cpp holds the POSIX side of a job whose Windows side is X_windows.cpp beside it.
+POSIX_SUFFIX, WINDOWS_SUFFIX = "_posix.cpp", "_windows.cpp"
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]', re.M)
 
@@ -270,8 +273,13 @@ def main():
         units = [u for u in units if u in wanted]
     scanner = IncludeScanner(root)
 
-    compiled, skipped = [], []
+    compiled, skipped, posix_only = [], [], []
     for unit in units:
+        if unit.endswith(POSIX_SUFFIX):
+            twin = unit[:-len(POSIX_SUFFIX)] + WINDOWS_SUFFIX
+            if os.path.isfile(twin):
+                posix_only.append(unit)
+                continue
         reason = NOT_YET_FOR_WINDOWS.get(os.path.relpath(unit, root).replace(os.sep, "/"))
         reason = reason or left_out_reason(scanner.outside_includes(unit))
         (skipped if reason else compiled).append((unit, reason))
@@ -283,6 +291,9 @@ def main():
     failures = compile_all(args.jobs, commands, env)
     elapsed = time.monotonic() - started
 
+    print(f"POSIX sides of jobs that their _windows.cpp twins do on Windows ({len(posix_only)} files):")
+    for unit in posix_only:
+        print(f"  {os.path.relpath(unit, root)}")
     print(f"Left out ({len(skipped)} files):")
     for unit, reason in skipped:
         print(f"  {os.path.relpath(unit, root)}: {reason}")

@@ -1,10 +1,9 @@
 #include "infrastructure/mail/mime_text.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <vector>
 
+#include "core/crypto/digest.h"
 #include "core/text/utf8.h"
 
 namespace velto::mail {
@@ -32,13 +31,7 @@ std::size_t bytes_that_fit(std::string_view text, std::size_t start, std::size_t
 
 }  // namespace
 
-std::string base64(std::string_view bytes) {
-  std::string out(4 * ((bytes.size() + 2) / 3), '\0');
-  const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                      reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-  out.resize(static_cast<std::size_t>(written));
-  return out;
-}
+std::string base64(std::string_view bytes) { return crypto::base64(bytes); }
 
 std::string base64_lines(std::string_view bytes) {
   const std::string encoded = base64(bytes);

@@ -1,12 +1,12 @@
 #include "domain/tkz/arm/arm_numbers.h"
 
-#include <openssl/evp.h>
 
 #include <memory>
 #include <set>
 #include <utility>
 #include <vector>
 
+#include "core/crypto/digest.h"
 #include "core/error/error.h"
 #include "core/fs/file.h"
 #include "core/log/log.h"
@@ -64,10 +64,8 @@ bool is_not_convertible_to_int(std::string_view text) {
 
 std::int64_t string_to_unique_number(std::string_view text) {
   const std::string_view trimmed = text::strip(text);
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_Digest(trimmed.data(), trimmed.size(), digest, &length, EVP_md5(), nullptr) != 1 || length < 4)
-    throw RuntimeError("MD5 недоступен");
+  const std::vector<unsigned char> digest = crypto::digest_of(crypto::DigestKind::md5, trimmed);
+  if (digest.size() < 4) throw RuntimeError("MD5 недоступен");
   const std::uint32_t head = (std::uint32_t{digest[0]} << 24) | (std::uint32_t{digest[1]} << 16) |
                              (std::uint32_t{digest[2]} << 8) | std::uint32_t{digest[3]};
   return 900'000'000 + static_cast<std::int64_t>(head % 100'000'000u);
