@@ -8,6 +8,7 @@
 #include "core/error/error.h"
 #include "core/fs/file_io.h"
 #include "core/log/log.h"
+#include "core/text/path_text.h"
 #include "infrastructure/http/https_get.h"
 #include "infrastructure/update/contained_path.h"
 #include "infrastructure/update/file_sha256.h"
@@ -77,7 +78,7 @@ std::optional<std::string> ManifestHandler::calculate_file_hash(const std::files
   try {
     return file_sha256(file, 4096);
   } catch (const std::exception& e) {
-    VLOG_WARN(manifest_handler_logger(), "Ошибка вычисления хеша {}: {}", file.string(), e.what());
+    VLOG_WARN(manifest_handler_logger(), "Ошибка вычисления хеша {}: {}", text::path_text(file), e.what());
     return std::nullopt;
   }
 }

@@ -62,7 +62,7 @@ void ResultBM::_loc_end_all_process(const DataPanel& panel) {
   if (!sheet) return;
   const auto path = PATHS_WORK.get_path_save_resalt(bm::BALANCE_POWER_FILE);
   bm::add_balance_power_rm_sheet(path, sheet->year_columns, sheet->rows);
-  VLOG_INFO(result_bm_task_logger(), "Лист «Баланс мощности РМ» создан: {}", path.string());
+  VLOG_INFO(result_bm_task_logger(), "Лист «Баланс мощности РМ» создан: {}", text::path_text(path));
 }
 
 }  // namespace velto

@@ -4,6 +4,7 @@
 #include "core/error/error_text.h"
 #include "core/log/log.h"
 #include "core/office/workbook_service.h"
+#include "core/text/path_text.h"
 #include "core/text/strings.h"
 #include "core/xlsx/workbook.h"
 #include "core/xlsx/worksheet.h"
@@ -40,10 +41,10 @@ bool copy_sipr_entry_from_file(xlsx::Workbook& wb, const std::filesystem::path& 
   try {
     source_book = WorkbookService::load(sipr_source_path, true);
   } catch (const FileNotFoundError&) {
-    balance_power_sipr_data_sheet_logger()->warn("Файл СИПР для вкладки «Данные СИПР» не найден: {}", sipr_source_path.string());
+    balance_power_sipr_data_sheet_logger()->warn("Файл СИПР для вкладки «Данные СИПР» не найден: {}", text::path_text(sipr_source_path));
     return false;
   } catch (const std::exception& error) {
-    balance_power_sipr_data_sheet_logger()->warn("Файл СИПР «{}» не удалось открыть как Excel: {}", sipr_source_path.string(), error.what());
+    balance_power_sipr_data_sheet_logger()->warn("Файл СИПР «{}» не удалось открыть как Excel: {}", text::path_text(sipr_source_path), error.what());
     return false;
   }
   std::size_t header = 0;
@@ -51,7 +52,7 @@ bool copy_sipr_entry_from_file(xlsx::Workbook& wb, const std::filesystem::path& 
   try {
     std::tie(header, entry_row) = get_sipr_header_and_entry_row(sheet_rows(source_book), entry_name);
   } catch (const std::exception& error) {
-    balance_power_sipr_data_sheet_logger()->warn("Не удалось прочитать структуру файла СИПР «{}»: {}", sipr_source_path.string(), error.what());
+    balance_power_sipr_data_sheet_logger()->warn("Не удалось прочитать структуру файла СИПР «{}»: {}", text::path_text(sipr_source_path), error.what());
     return false;
   }
   if (!entry_row) {

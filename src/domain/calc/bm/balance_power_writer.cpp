@@ -3,6 +3,7 @@
 #include "core/error/error_text.h"
 #include "core/log/log.h"
 #include "core/office/workbook_service.h"
+#include "core/text/path_text.h"
 #include "core/xlsx/workbook.h"
 #include "core/xlsx/worksheet.h"
 #include "domain/calc/bm/balance_power_sipr_charts.h"
@@ -75,7 +76,7 @@ std::filesystem::path write_balance_power_xlsx(const std::filesystem::path& path
     }
   }
   save(path, wb);
-  balance_power_writer_logger()->info("Таблица «Баланс мощности СИПР» сохранена: {}", path.string());
+  balance_power_writer_logger()->info("Таблица «Баланс мощности СИПР» сохранена: {}", text::path_text(path));
   return path;
 }
 
@@ -98,7 +99,7 @@ std::filesystem::path add_balance_power_rm_sheet(const std::filesystem::path& pa
     }
   }
   save(path, wb);
-  balance_power_writer_logger()->info("Лист «{}» добавлен: {}", sheet_name, path.string());
+  balance_power_writer_logger()->info("Лист «{}» добавлен: {}", sheet_name, text::path_text(path));
   return path;
 }
 

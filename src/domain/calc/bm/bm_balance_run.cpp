@@ -5,6 +5,7 @@
 #include "core/error/error.h"
 #include "core/error/error_text.h"
 #include "core/log/log.h"
+#include "core/text/path_text.h"
 #include "core/text/strings.h"
 #include "domain/calc/bm/balance_power_writer.h"
 
@@ -71,7 +72,7 @@ BmCalculationResult write_sipr_balance(const BmPanelChoice& choice, const PowerC
   content.sipr_entry = bp_entry;
   content.sipr_source_path = files.sipr_source;
   write_balance_power_xlsx(files.workbook, content);
-  bm_balance_run_logger()->info("Таблица «Баланс мощности» создана: {}", files.workbook.string());
+  bm_balance_run_logger()->info("Таблица «Баланс мощности» создана: {}", text::path_text(files.workbook));
 
   result.oes_name = choice.oes;
   result.coeff_name = choice.coeff_temp;
@@ -81,7 +82,7 @@ BmCalculationResult write_sipr_balance(const BmPanelChoice& choice, const PowerC
   result.bp_entry = bp_entry;
   try {
     write_bm_result(files.result_json, result);
-    bm_balance_run_logger()->info("БМ: JSON с результатом расчёта сохранён: {}", files.result_json.string());
+    bm_balance_run_logger()->info("БМ: JSON с результатом расчёта сохранён: {}", text::path_text(files.result_json));
   } catch (const std::exception& error) {
     bm_balance_run_logger()->error("БМ: не удалось сохранить JSON с результатом расчёта: {}\n{}", error.what(),
                     format_traceback(error));

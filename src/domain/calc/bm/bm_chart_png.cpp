@@ -8,6 +8,7 @@
 
 #include "core/log/log.h"
 #include "core/text/number_text.h"
+#include "core/text/path_text.h"
 #include "core/text/strings.h"
 
 namespace velto::bm {
@@ -104,7 +105,7 @@ void save_cropped(cairo_surface_t* surface, const std::filesystem::path& path) {
   cairo_set_source_surface(cr, surface, -left, -top);
   cairo_paint(cr);
   cairo_destroy(cr);
-  const cairo_status_t status = cairo_surface_write_to_png(cropped, path.string().c_str());
+  const cairo_status_t status = cairo_surface_write_to_png(cropped, text::path_text(path).c_str());
   cairo_surface_destroy(cropped);
   if (status != CAIRO_STATUS_SUCCESS) throw std::runtime_error(cairo_status_to_string(status));
 }
@@ -250,7 +251,7 @@ bool build_bm_chart_png(const std::filesystem::path& path_out, const std::vector
   const Points report = clean(years_report, values_report);
   const Points forecast = clean(years_forecast, values_forecast);
   if (report.empty() && forecast.empty()) {
-    bm_chart_png_logger()->debug("Нет данных для графика БМ: {}", path_out.filename().string());
+    bm_chart_png_logger()->debug("Нет данных для графика БМ: {}", text::path_text(path_out.filename()));
     return false;
   }
   Surface canvas;
@@ -261,7 +262,7 @@ bool build_bm_chart_png(const std::filesystem::path& path_out, const std::vector
   draw(canvas.cr, report, forecast, text);
   if (!path_out.parent_path().empty()) std::filesystem::create_directories(path_out.parent_path());
   save_cropped(canvas.surface, path_out);
-  bm_chart_png_logger()->info("График БМ сохранён: {}", path_out.string());
+  bm_chart_png_logger()->info("График БМ сохранён: {}", text::path_text(path_out));
   return true;
 }
 

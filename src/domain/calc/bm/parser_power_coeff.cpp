@@ -2,6 +2,7 @@
 
 #include "core/error/error.h"
 #include "core/log/log.h"
+#include "core/text/path_text.h"
 #include "core/text/strings.h"
 #include "core/xlsx/workbook.h"
 #include "core/xlsx/xlsx_error.h"
@@ -43,7 +44,7 @@ xlsx::Workbook open_single_sheet(const std::filesystem::path& path) {
     workbook.emplace(xlsx::Workbook::open(path, options));
   } catch (const xlsx::FormatError&) {
     rethrow_as(ValueError("Файл не является корректным xlsx (возможно HTML-ответ сервера или повреждение): " +
-                          path.string()));
+                          text::path_text(path)));
   }
   if (workbook->sheet_count() != 1) {
     std::vector<std::string> quoted;

@@ -2,6 +2,7 @@
 
 #include "core/error/error.h"
 #include "core/text/number_parse.h"
+#include "core/text/path_text.h"
 #include "core/text/strings.h"
 #include "core/xlsx/workbook.h"
 #include "core/xlsx/worksheet.h"
@@ -10,7 +11,7 @@ namespace velto::bm {
 
 void require_file(const std::filesystem::path& path) {
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) throw FileNotFoundError("Файл не найден: " + path.string());
+  if (!std::filesystem::is_regular_file(path, error)) throw FileNotFoundError("Файл не найден: " + text::path_text(path));
 }
 
 SheetRows sheet_rows(xlsx::Workbook& workbook) {

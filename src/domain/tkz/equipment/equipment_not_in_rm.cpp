@@ -3,6 +3,7 @@
 #include <map>
 
 #include "core/sqlite/sql.h"
+#include "core/text/path_text.h"
 #include "core/text/strings.h"
 #include "domain/tkz/equipment/equipment_data_loader.h"
 #include "domain/tkz/tkz_columns.h"
@@ -71,7 +72,7 @@ std::optional<DataTable> CheckNYEquipmentInRM::check_vetv(const ModelElements& m
 void CheckNYEquipmentToDB::rec_ny_in_db(rastr::RastrModel& model, const std::string& path_xl,
                                         const std::string& sheets, const std::filesystem::path& path_db) {
   if (path_xl.empty() || sheets.empty()) return;
-  rec_elements_in_db(ModelElements::of(model), model.nm().path_file.string(), path_xl, sheets, path_db);
+  rec_elements_in_db(ModelElements::of(model), text::path_text(model.nm().path_file), path_xl, sheets, path_db);
 }
 
 void CheckNYEquipmentToDB::rec_elements_in_db(const ModelElements& model, const std::string& model_path,

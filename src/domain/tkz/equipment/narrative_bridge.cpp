@@ -7,6 +7,7 @@
 #include "core/fs/file_io.h"
 #include "core/log/log.h"
 #include "core/text/case.h"
+#include "core/text/path_text.h"
 #include "core/text/strings.h"
 #include "domain/tkz/tkz_names.h"
 
@@ -107,7 +108,7 @@ void save_narrative_bridge(const EquipmentCheckRegistry& registry, const TKZEqui
   root["items"] = std::move(items);
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
   fs::write_file_atomically(path, root.dump(2, ' ', false));
-  VLOG_DEBUG(narrative_bridge_logger(), "Мост ПЗ оборудования сохранён: {} ({} записей)", path.string(), bridge.items.size());
+  VLOG_DEBUG(narrative_bridge_logger(), "Мост ПЗ оборудования сохранён: {} ({} записей)", text::path_text(path), bridge.items.size());
 }
 
 std::optional<EquipmentNarrativeBridge> load_narrative_bridge(const std::filesystem::path& path) {
@@ -117,7 +118,7 @@ std::optional<EquipmentNarrativeBridge> load_narrative_bridge(const std::filesys
   try {
     root = Json::parse(fs::read_file_bytes(path));
   } catch (const std::exception& e) {
-    VLOG_WARN(narrative_bridge_logger(), "Не удалось прочитать мост ПЗ оборудования {}: {}", path.string(), e.what());
+    VLOG_WARN(narrative_bridge_logger(), "Не удалось прочитать мост ПЗ оборудования {}: {}", text::path_text(path), e.what());
     return std::nullopt;
   }
   if (!root.is_object()) return std::nullopt;

@@ -254,7 +254,7 @@ std::optional<std::filesystem::path> draw_chart(const BmNoteSources& sources, co
   try {
     drawn = sources.draw_chart(path, series);
   } catch (const std::exception& error) {
-    bm_section_builder_logger()->warn("БМ: не удалось построить график {}: {}", path.filename().string(), error.what());
+    bm_section_builder_logger()->warn("БМ: не удалось построить график {}: {}", text::path_text(path.filename()), error.what());
   }
   if (drawn && std::filesystem::exists(path)) return path;
   return std::nullopt;
