@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <stdexcept>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -38,6 +39,12 @@ class InsertionOrderedMap {
   Value* find(const Key& key) {
     const auto it = index_.find(key);
     return it == index_.end() ? nullptr : &entries_[it->second].second;
+  }
+  // The value under `key`; std::out_of_range when absent.
+  const Value& at(const Key& key) const {
+    const Value* found = find(key);
+    if (!found) throw std::out_of_range("InsertionOrderedMap::at");
+    return *found;
   }
   bool contains(const Key& key) const { return index_.count(key) != 0; }
 

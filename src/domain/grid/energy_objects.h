@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/collection/insertion_ordered_map.h"
 #include "core/value/value.h"
 #include "domain/grid/energy_object_name.h"
 #include "domain/grid/geography.h"
@@ -70,8 +71,9 @@ class BaseObject {
 class PointObject : public BaseObject {
  public:
   std::optional<GeoPoint> geo;
-  // Voltage of the line → lines tied at it, in tying order; the structure owns the lines.
-  std::map<double, std::vector<PowerLines*>> u_adjacent_object;
+  // Voltage of the line → lines tied at it, voltages in the order they were first tied and lines in
+  // tying order; the structure owns the lines.
+  InsertionOrderedMap<double, std::vector<PowerLines*>> u_adjacent_object;
 
  protected:
   PointObject(const ObjectArgs& args, std::unique_ptr<EnergyObjectName> parsed_name,

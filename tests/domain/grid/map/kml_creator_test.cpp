@@ -64,6 +64,23 @@ TEST(KMLCreator, PlacemarksDescriptionsAndTheFileForm) {
             std::string::npos);
 }
 
+TEST(KMLCreator, AdjacentLinesComeInTheOrderTheirVoltagesWereFirstTied) {
+  Structure s;
+  Substation& centre = add_substation(s, "ПС 220 кВ Центральная", 220, 84.95, 56.45);
+  PowerLines& north = add_line(s, "ВЛ 220 кВ Центральная - Северная", 220, {{{{56.45, 84.95}, {56.5, 85.0}}}});
+  PowerLines& town = add_line(s, "ВЛ 110 кВ Центральная - Городская", 110, {{{{56.45, 84.95}, {56.4, 84.9}}}});
+  PowerLines& south = add_line(s, "ВЛ 220 кВ Центральная - Южная", 220, {{{{56.45, 84.95}, {56.3, 84.9}}}});
+  for (PowerLines* line : {&north, &town, &south}) centre.u_adjacent_object[line->u_nom].push_back(line);
+  pugi::xml_document xml;
+  ASSERT_TRUE(xml.load_string(KMLCreator::kml_text(s).c_str()));
+  const std::string text =
+      xml.select_node("//Folder[name='Подстанции']/Placemark").node().child_value("description");
+  EXPECT_NE(text.find("<b>Смежные ЛЭП:</b><br/>220.0 кВ: " + north.str() + ", " + south.str() + "<br/>110.0 кВ: " +
+                      town.str()),
+            std::string::npos)
+      << text;
+}
+
 TEST(KMLCreator, AnEmptyStructureWritesNothing) {
   const test::TempDir folder{"velto-kml"};
   test::LogCapture log;
