@@ -80,6 +80,11 @@ TEST(RegimeBalance, NoteLines) {
             "Неизвестный код РБУ: 'x'");
   EXPECT_EQ(error_of<ValueError>([] { build_rbu_temperature_descriptions({{Value{I{12}}, 1.0}}); }),
             "Неизвестный код РБУ: 12");
+  // A real reads as a code only when it is a whole number.
+  EXPECT_EQ(error_of<ValueError>([] { build_rbu_temperature_descriptions({{Value{3.7}, 1.0}}); }),
+            "Неизвестный код РБУ: 3.7");
+  EXPECT_EQ(build_rbu_temperature_descriptions({{Value{3.0}, 1.0}}),
+            build_rbu_temperature_descriptions({{Value{I{3}}, 1.0}}));
 }
 
 }  // namespace

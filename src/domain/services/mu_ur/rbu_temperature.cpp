@@ -22,9 +22,10 @@ std::optional<long long> whole_number(const Value& raw) {
   if (is_int(raw)) return std::get<std::int64_t>(raw);
   if (is_bool(raw)) return std::get<bool>(raw) ? 1 : 0;
   if (is_double(raw)) {
+    // 3.7 is no code: only a real that is a whole number reads as one.
     const double number = std::get<double>(raw);
-    if (!std::isfinite(number)) return std::nullopt;
-    return static_cast<long long>(std::trunc(number));
+    if (!std::isfinite(number) || number != std::trunc(number) || std::fabs(number) > 1e15) return std::nullopt;
+    return static_cast<long long>(number);
   }
   if (is_text(raw)) return text::try_parse_int(std::get<std::string>(raw));
   return std::nullopt;
