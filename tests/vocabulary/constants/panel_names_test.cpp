@@ -68,9 +68,10 @@ TEST(FormerPanelNames, RenamesOldKeys) {
       {"5 Расчёт токов КЗ", "5 Расчёт ТКЗ (таблицы)"},
       // Letter case matters: nothing matches.
       {"0 результаты расчетов: сводные таблицы с нарушениями", "0 результаты расчетов: сводные таблицы с нарушениями"},
-      // Every occurrence of each former text is replaced, all former texts in one pass.
+      // Every occurrence of the former text is replaced, and only the first pair in table order that
+      // matches is applied.
       {"Таблицы КО / Таблицы КО", "Расчёты в табличном виде / Расчёты в табличном виде"},
-      {"0 Таблицы КО и Графика для РМ", "0 Расчёты в табличном виде и Создать графику для РМ"},
+      {"0 Таблицы КО и Графика для РМ", "0 Расчёты в табличном виде и Графика для РМ"},
   };
   for (const auto& c : cases) EXPECT_EQ(renamed(c.key), c.expected) << c.key;
 

@@ -37,15 +37,16 @@ const std::vector<PanelNameAlias>& former_panel_names() {
   return table;
 }
 
+// The first pair whose former text the key holds renames it, and no other: a current name may hold
+// the former text of another pair.
 std::optional<PanelKeyRename> rename_former_panel_key(std::string_view key) {
   std::optional<PanelKeyRename> rename;
   for (const PanelNameAlias& pair : former_panel_names()) {
-    const std::string_view current = rename ? std::string_view(rename->new_key) : key;
-    if (current.find(pair.former) == std::string_view::npos) continue;
-    std::string new_key = text::replace(current, pair.former, pair.current);
-    if (!rename) rename.emplace();
-    rename->new_key = std::move(new_key);
+    if (key.find(pair.former) == std::string_view::npos) continue;
+    rename.emplace();
+    rename->new_key = text::replace(key, pair.former, pair.current);
     rename->pairs.push_back(pair);
+    break;
   }
   if (rename) {
     static const auto logger = log::get("velto.domain.constants.panel_keys");

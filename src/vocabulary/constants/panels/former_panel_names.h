@@ -61,7 +61,7 @@ const std::vector<PanelNameAlias>& former_panel_names();
 
 struct PanelKeyRename {
   std::string new_key;
-  std::vector<PanelNameAlias> pairs;  // the pairs applied, in table order
+  std::vector<PanelNameAlias> pairs;  // the pair applied (the first that matched)
 };
 
 // The stored panel key with every pair applied in table order whose former text occurs in it
