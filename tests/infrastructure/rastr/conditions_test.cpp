@@ -24,6 +24,10 @@ std::size_t count_of(const std::string& text, const std::string& fragment) {
 
 class ConditionText : public test::SampleModel {};
 
+constexpr const char* kNoValueInTagsLink =
+    "В ссылке на имя файла РМ «tags:» не указано значение. Знаки операций (в том числе «-») в значении не "
+    "допускаются: температуру пишите словом, например «минус 41°C».";
+
 TEST_F(ConditionText, GrammarTrueFalseAndFaults) {
   struct Case {
     std::string condition;
@@ -64,8 +68,9 @@ TEST_F(ConditionText, GrammarTrueFalseAndFaults) {
       {"{}", "Ошибка в условии {}"},
       {"{1 > 0", "Ошибка в условии {1 > 0"},
       // A file-name link with nothing after its colon must not pass every model.
-      {"{tags:}", "В ссылке на имя файла РМ «tags:» не указано значение."},
-      {"{tags: -41С}", "В ссылке на имя файла РМ «tags:» не указано значение."},
+      {"{tags:}", kNoValueInTagsLink},
+      // The minus cuts the value off: the message says how to write it.
+      {"{tags: -41С}", kNoValueInTagsLink},
       {"{1: nope > 0}", "В таблице node отсутствует поле nope."},
       {"{node.na=1: pn > 0}", "В таблице node по выборке na=1 найдено 7 строк"},
       {"{Промплощадка: 1 > 0}",

@@ -80,7 +80,11 @@ bool get_bool_by_name_rm(RastrModel& model, std::string_view link) {
   auto [part, value] = split_link(link);
   part = text::remove_whitespace(part);
   value = std::string(text::strip(value));
-  if (value.empty()) throw ValueError(fmt::format("В ссылке на имя файла РМ «{}» не указано значение.", link));
+  // Signs of operations cut the link, so "tags: -41С" arrives as "tags:": say how to write such a value.
+  if (value.empty())
+    throw ValueError(fmt::format("В ссылке на имя файла РМ «{}» не указано значение. Знаки операций (в том числе «-») "
+                                 "в значении не допускаются: температуру пишите словом, например «минус 41°C».",
+                                 link));
   const auto* name = dynamic_cast<const NameIdentifiedRM*>(&model.nm());
   if (!name)
     throw ValueError(fmt::format("Имя файла {} не разобрано на части, ссылка «{}» неприменима.", model.to_string(), link));
