@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
+
+#include "core/docx/document.h"
 #include "core/xlsx/workbook.h"
 #include "core/xlsx/worksheet.h"
 #include "domain/calc/brm/brm_fixture.h"
+#include "infrastructure/office/excel_to_word.h"
 
 namespace velto::brm {
 namespace {
@@ -75,6 +80,44 @@ TEST_F(BalanceQSheet, TitlesCommentsFormulasAndStyles) {
     if (row > 2) { EXPECT_EQ(style.number_format, "0"); }
   }
   EXPECT_TRUE(ws.style({3, 1}).alignment.wrap_text);
+}
+
+TEST_F(BalanceQSheet, FormulaRowsCarryTheirValuesIntoReadersAndTheWordExport) {
+  add_balance("А 2026", {100, 10, 5, 2, 7, -3, 80, 12, -20, 60, 30});
+  const auto path = dir_ / "Таблицы БРМ.xlsx";
+  BalanceQ::save_to_xl(path);
+
+  // (sheet row, value): losses, consumption, generation, the external flows.
+  const std::vector<std::pair<std::uint32_t, double>> sums{{4, 17}, {9, 127}, {15, 122}, {16, -5}, {17, -117}, {18, -37}};
+  {
+    xlsx::Workbook book = xlsx::Workbook::open(path);
+    xlsx::Worksheet& ws = book.sheet(std::string(BalanceQ::SHEET_NAME));
+    for (const auto& [row, value] : sums) {
+      EXPECT_EQ(ws.value({row, 2}), xlsx::CellValue{value}) << row;
+      EXPECT_TRUE(ws.formula({row, 2})) << row;
+    }
+  }
+
+  excel_insert_in_word(path, "", std::nullopt, std::nullopt, /*paste_as_picture=*/false, /*save_pdf=*/false,
+                       /*save_docx=*/true, std::nullopt, dir_ / "word");
+  std::vector<std::filesystem::path> documents;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_ / "word"))
+    if (entry.path().extension() == ".docx") documents.push_back(entry.path());
+  ASSERT_EQ(documents.size(), 1u);
+  docx::Document document(documents[0]);
+  auto tables = document.tables();
+  ASSERT_EQ(tables.size(), 1u);
+  std::map<std::string, std::string> shown;  // the row title and the model's value
+  for (int r = 0; r < tables[0].row_count(); ++r) shown[tables[0].cell(r, 0).text()] = tables[0].cell(r, 1).text();
+  for (const auto& [row, value] : sums) {
+    const std::string title(BalanceQ::ROWS[row - 2].title);
+    const bool hidden = row == 17 || row == 18;
+    if (hidden) {
+      EXPECT_FALSE(shown.count(title)) << title;
+    } else {
+      EXPECT_EQ(shown[title], std::to_string(static_cast<int>(value))) << title;
+    }
+  }
 }
 
 TEST_F(BalanceQSheet, SplitByYearGivesASheetPerYearOnlyWithSeveralYears) {
