@@ -1,11 +1,14 @@
 #include "infrastructure/dxf/converter.h"
 
+#include <tuple>
+
 #include "core/error/error.h"
 #include "core/error/error_text.h"
 #include "core/log/log.h"
 #include "core/text/number_text.h"
 #include "core/text/path_text.h"
 #include "infrastructure/dxf/dxf_service.h"
+#include "infrastructure/dxf/entity_renderers.h"
 #include "infrastructure/dxf/inkscape_service.h"
 #include "infrastructure/dxf/renderer.h"
 
@@ -24,8 +27,23 @@ bool SVGConversionStrategy::convert(const std::filesystem::path& dxf_path, const
                                     std::optional<double> height_mm, const ConversionOptions& options) {
   last_error_ = nullptr;
   try {
-    const auto [area, entities] = DXFService::load_and_filter(dxf_path, bounds);
-    SVGRenderer renderer(output_path, area, width_mm, height_mm, options.dpi, options.line_scale, options.text_scale);
+    const EntityList all = DXFReader::get_all_entities(DXFReader::read(dxf_path));
+    TextSize size{options.text_scale, 0};
+    auto [area, entities] = DXFService::picture_entities(all, bounds, size);
+    // The area grown by its texts keeps the scale asked: the picture grows with it.
+    auto grown = [&](double mm, double asked, double got) { return asked > 0 ? mm * got / asked : mm; };
+    auto width = [&] { return bounds ? grown(width_mm, bounds->width(), area.width()) : width_mm; };
+    auto height = [&]() -> std::optional<double> {
+      if (!height_mm || !bounds) return height_mm;
+      return grown(*height_mm, bounds->height(), area.height());
+    };
+    // Texts under the smallest font size are drawn at it, and take that much more room.
+    const double scale = SVGRenderer(output_path, area, width(), height(), options.dpi).transformer().scale();
+    if (scale > 0) {
+      size.min_height = TextRenderer::MIN_FONT_SIZE * options.text_scale / scale;
+      std::tie(area, entities) = DXFService::picture_entities(all, bounds, size);
+    }
+    SVGRenderer renderer(output_path, area, width(), height(), options.dpi, options.line_scale, options.text_scale);
     renderer.render_entities(entities);
     renderer.save();
     VLOG_INFO(converter_logger(),

@@ -33,7 +33,10 @@ struct DxfEntity {
   double start_angle = 0, end_angle = 0;      // ARC, degrees
   DxfPoint insert;                            // TEXT, MTEXT
   double height = 0;                          // TEXT, MTEXT (character height)
-  double rotation = 0;                        // TEXT, degrees
+  double rotation = 0;                        // TEXT, MTEXT, degrees
+  int h_align = 0;                            // TEXT: 0 left, 1 centre, 2 right, 3 aligned, 4 middle, 5 fit
+  int v_align = 0;                            // TEXT: 0 baseline, 1 bottom, 2 middle, 3 top
+  DxfPoint align_point;                       // TEXT: the point an alignment other than 0/0 refers to
   std::string text;                           // TEXT as stored; MTEXT with its formatting codes
   std::vector<DxfPoint> points;               // LWPOLYLINE points, POLYLINE vertex locations
   bool closed = false;                        // LWPOLYLINE, POLYLINE

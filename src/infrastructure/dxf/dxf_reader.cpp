@@ -17,11 +17,9 @@
 #include "core/log/log.h"
 #include "core/text/encoding.h"
 #include "core/text/path_text.h"
-#include "core/text/strings.h"
-#include "core/text/utf8.h"
 #include "infrastructure/dxf/dxf_structure_check.h"
 #include "infrastructure/dxf/dxflib_feed.h"
-#include "infrastructure/dxf/mtext_plain_text.h"
+#include "infrastructure/dxf/text_extent.h"
 
 namespace velto::dxf {
 namespace {
@@ -30,8 +28,6 @@ auto dxf_reader_logger() {
   static auto log = log::get("velto.infrastructure.dxf.reader");
   return log;
 }
-
-constexpr double kCharacterWidthPerHeight = 0.6;
 
 bool is_drawn_type(std::string_view type) {
   return type == "LINE" || type == "CIRCLE" || type == "ARC" || type == "TEXT" || type == "MTEXT" ||
@@ -93,6 +89,10 @@ class DocumentBuilder : public DL_CreationAdapter {
       e->insert = {d.ipx, d.ipy};
       e->height = d.height;
       e->rotation = d.angle * 180.0 / std::numbers::pi;
+      e->h_align = d.hJustification;
+      e->v_align = d.vJustification;
+      // Without group 11 the library leaves the alignment point not a number.
+      e->align_point = std::isfinite(d.apx) && std::isfinite(d.apy) ? DxfPoint{d.apx, d.apy} : e->insert;
       e->text = d.text;
     }
   }
@@ -175,20 +175,13 @@ bool sane_point(const DxfPoint& p) { return sane(p.x) && sane(p.y); }
 bool has_sane_geometry(const DxfEntity& e) {
   if (!is_drawn_type(e.type)) return true;
   return sane_point(e.start) && sane_point(e.end) && sane_point(e.center) && sane_point(e.insert) &&
+         sane_point(e.align_point) &&
          sane(e.radius) && sane(e.start_angle) && sane(e.end_angle) && sane(e.height) && sane(e.rotation) &&
          std::all_of(e.points.begin(), e.points.end(), sane_point);
 }
 
 std::string damaged(std::string_view name, const std::string& detail) {
   return "DXF файл повреждён или не является файлом DXF: " + std::string(name) + " (" + detail + ")";
-}
-
-// The text's extent in characters: its longest line.
-std::size_t text_columns(const DxfEntity& e) {
-  const std::string plain = e.type == "MTEXT" ? mtext_plain_text(e.text) : e.text;
-  std::size_t longest = 0;
-  for (const std::string& line : text::split(plain, "\n")) longest = std::max(longest, text::utf8_length(line));
-  return longest;
 }
 
 class Extents {
@@ -262,10 +255,9 @@ Bounds DXFReader::calculate_bounds(const DxfDocument& document) {
       extents.add(e.center.x + r, e.center.y + r);
     } else if (e.type == "LWPOLYLINE" || e.type == "POLYLINE") {
       for (const DxfPoint& p : e.points) extents.add(p);
-    } else if (e.type == "TEXT" || e.type == "MTEXT") {
-      const double h = std::abs(e.height);
-      extents.add(e.insert);
-      extents.add(e.insert.x + kCharacterWidthPerHeight * h * static_cast<double>(text_columns(e)), e.insert.y + h);
+    } else if (const auto text = text_extent(e)) {
+      extents.add(text->xmin(), text->ymin());
+      extents.add(text->xmax(), text->ymax());
     }
   }
   if (!extents.any())

@@ -38,9 +38,9 @@ bool unread(EntityKind kind, int code, std::string_view value_line) {
       return code == 30 || code == 31;
     case EntityKind::circle_or_arc:
       return code == 30;
-    case EntityKind::text:  // Z, alignment point, width factor, oblique angle, style, mirroring, justification
-      return code == 30 || code == 11 || code == 21 || code == 31 || code == 41 || code == 51 || code == 7 ||
-             (code >= 71 && code <= 73) || (code == 50 && is_zero(library_stripped(value_line)));
+    case EntityKind::text:  // Z, width factor, oblique angle, style, mirroring (justification is read)
+      return code == 30 || code == 31 || code == 41 || code == 51 || code == 7 || code == 71 ||
+             (code == 50 && is_zero(library_stripped(value_line)));
     default:
       return false;
   }

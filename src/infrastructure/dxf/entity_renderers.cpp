@@ -98,8 +98,20 @@ void ArcRenderer::render(const DxfEntity& e, pugi::xml_node parent, const std::s
 
 void TextRenderer::render(const DxfEntity& e, pugi::xml_node parent, const std::string& color,
                           const std::optional<std::string>&, double text_scale) {
-  const auto [x, y] = transformer_.transform_point(e.insert.x, e.insert.y);
+  // Centred, right or vertically aligned texts stand by their alignment point.
+  const bool by_end = e.h_align == 1 || e.h_align == 2 || e.h_align == 4;
+  const DxfPoint& anchor = by_end || e.v_align != 0 ? e.align_point : e.insert;
+  const auto [x, y] = transformer_.transform_point(anchor.x, anchor.y);
   auto element = text_element(parent, x, y, font_size(e.height, transformer_.scale(), text_scale), color, e.text);
+  if (by_end) element.append_attribute("text-anchor") = e.h_align == 2 ? "end" : "middle";
+  const char* baseline = e.h_align == 4 || e.v_align == 2 ? "central"
+                         : e.v_align == 3                 ? "hanging"
+                         : e.v_align == 1                 ? "text-after-edge"
+                                                          : nullptr;
+  if (baseline) {
+    element.attribute("dominant-baseline") = baseline;
+    element.attribute("alignment-baseline") = baseline;
+  }
   if (e.rotation != 0)
     element.append_attribute("transform") = ("rotate(" + two(-e.rotation) + " " + full(x) + " " + full(y) + ")").c_str();
 }

@@ -117,8 +117,8 @@ TEST(DxfReader, ExtentsComeFromTheEntitiesNotFromTheHeader) {
   dxf.header_extents(-1000, -1000, 1000, 1000)
       .line(0, 0, 10, 0)
       .circle(20, 5, 2)
-      .text(30, -4, 2, "Абв");  // 3 characters: 0.6 × 2 × 3 = 3.6 to the right, 2 up
-  EXPECT_EQ(DXFReader::calculate_bounds(*read_text(dxf)), Bounds(0, -4, 33.6, 7));
+      .text(30, -4, 2, "Абв");  // 3 characters: 0.6 × 2 × 3 = 3.6 to the right, 2 up, 0.4 down
+  EXPECT_EQ(DXFReader::calculate_bounds(*read_text(dxf)), Bounds(0, -4.4, 33.6, 7));
   DxfText only_blocks;
   only_blocks.entity("INSERT", {{8, "0"}, {2, "BLK"}});
   EXPECT_EQ(error_of<ValueError>([&] { DXFReader::calculate_bounds(*read_text(only_blocks)); }),

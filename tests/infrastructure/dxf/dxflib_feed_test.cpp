@@ -26,7 +26,7 @@ TEST(DxflibFeed, LeavesOutOnlyTheUnreadGroupsOfDrawnEntities) {
       {"TEXT",
        kCommon + "100\nAcDbText\n 10\n1.0\n 20\n2.0\n 30\n0.0\n 40\n2.5\n  1\nУзел\n 50\n90.0\n 41\n1.0\n 51\n0.0\n"
                  "  7\nStandard\n 71\n0\n 72\n1\n 11\n3.0\n 21\n4.0\n 31\n0.0\n 73\n2\n",
-       kKeptCommon + " 10\n1.0\n 20\n2.0\n 40\n2.5\n  1\nУзел\n 50\n90.0\n"},
+       kKeptCommon + " 10\n1.0\n 20\n2.0\n 40\n2.5\n  1\nУзел\n 50\n90.0\n 72\n1\n 11\n3.0\n 21\n4.0\n 73\n2\n"},
       // A rotation of 0 is the library's default; any other stays.
       {"TEXT", kCommon + " 10\n1\n 20\n2\n 50\n0.0\n  1\nА\n", kKeptCommon + " 10\n1\n 20\n2\n  1\nА\n"},
       {"TEXT", kCommon + " 50\n-0.5\n", kKeptCommon + " 50\n-0.5\n"},

@@ -2,12 +2,14 @@
 // parameters, the crop, the file names, and the DXF removed whatever happens.
 
 #include <cmath>
+#include <numbers>
 
 #include <gtest/gtest.h>
 
 #include "core/error/error.h"
 #include "core/text/parameter_text.h"
 #include "core/text/path_text.h"
+#include "core/text/utf8.h"
 #include "infrastructure/dxf/border_dxf.h"
 #include "infrastructure/dxf/model_graphics.h"
 #include "infrastructure/dxf/svg_picture.h"
@@ -80,6 +82,23 @@ void expect_inside(const test::SvgPicture& picture) {
   }
 }
 
+// Every text whole inside the picture, its letters 0.6 of the font size wide.
+void expect_texts_whole(const test::SvgPicture& picture, const std::string& what) {
+  for (std::size_t k = 0; k < picture.texts.size(); ++k) {
+    const auto& t = picture.text_places[k];
+    const double w = 0.6 * t.size * static_cast<double>(text::utf8_length(picture.texts[k]));
+    const double a = t.rotation * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
+    // Along the baseline by w, up by the size and down by the descenders, in SVG's y-down turn.
+    for (const double along : {0.0, w})
+      for (const double up : {-t.size, 0.2 * t.size}) {
+        const double x = t.x + along * c - up * s, y = t.y + along * s + up * c;
+        EXPECT_TRUE(x >= -1 && x <= picture.width + 1 && y >= -1 && y <= picture.height + 1)
+            << what << ": «" << picture.texts[k] << "» reaches (" << x << ", " << y << ") of " << picture.width << " × "
+            << picture.height;
+      }
+  }
+}
+
 TEST_F(ModelGraphics, EverySampleModelGivesAnSvgWithItsNodesAndBranches) {
   int models = 0;
   for (const auto& entry : std::filesystem::directory_iterator(samples())) {
@@ -90,15 +109,15 @@ TEST_F(ModelGraphics, EverySampleModelGivesAnSvgWithItsNodesAndBranches) {
     ++models;
     const std::string stem = text::path_text(entry.path().stem());
     auto model = load(stem);
-    // The whole graphics is the box of the graphic nodes: names written under the lowest nodes and
-    // right of the rightmost one fall outside it, and so does a branch bent around the box.
+    // The whole graphics is the box of the graphic nodes grown by the texts written beside them:
+    // names under the lowest nodes and right of the rightmost one are drawn whole.
     const auto whole = draw(*model, "");
     ASSERT_TRUE(whole.parsed) << stem;
     EXPECT_GT(whole.width, 100) << stem;
     EXPECT_LT(whole.shift_x, 0) << stem;
-    EXPECT_TRUE(whole.has_text("ПС Центральная 220")) << stem;
-    EXPECT_FALSE(whole.has_text("ПС Городская 110")) << stem;
+    for (const auto& name : node_names(*model)) EXPECT_TRUE(whole.has_text(name)) << stem << ": " << name;
     expect_inside(whole);
+    expect_texts_whole(whole, stem);
     if (models == 1) std::filesystem::copy_file(dir_ / "рисунок.svg", velto::test::artifacts_dir() / "model_graphics.svg",
                                                 std::filesystem::copy_options::overwrite_existing);
     // One grid step more on every side takes in every name and every branch.
@@ -106,6 +125,7 @@ TEST_F(ModelGraphics, EverySampleModelGivesAnSvgWithItsNodesAndBranches) {
     for (const auto& name : node_names(*model)) EXPECT_TRUE(widened.has_text(name)) << stem << ": " << name;
     EXPECT_EQ(widened.paths, model->tb->operator()("graph_vetv").size()) << stem << ": a path per branch";
     expect_inside(widened);
+    expect_texts_whole(widened, stem + ", border=1");
     if (models == 1)
       std::filesystem::copy_file(dir_ / "рисунок.svg", velto::test::artifacts_dir() / "model_graphics_border.svg",
                                  std::filesystem::copy_options::overwrite_existing);
@@ -116,14 +136,15 @@ TEST_F(ModelGraphics, EverySampleModelGivesAnSvgWithItsNodesAndBranches) {
 
 TEST_F(ModelGraphics, AreaParametersCropToTheNodesAsked) {
   auto model = load();
-  // Nodes 1 (10, 10, a bar of 10) and 5 (50, 26): the names stand one line under their node, so the
-  // lowest node's name falls outside the area until border widens it.
+  // Nodes 1 (10, 10, a bar of 10) and 5 (50, 26): the names stand one line under their node, and the
+  // lowest node's name is taken in whole.
   const auto nodes = draw(*model, "ny=1, 5 # two nodes");
   EXPECT_TRUE(nodes.has_text("ГРЭС-1 500"));
   EXPECT_TRUE(nodes.has_text("ПС Северная 500"));
-  EXPECT_FALSE(nodes.has_text("ПС Северная 220"));
+  EXPECT_TRUE(nodes.has_text("ПС Северная 220"));
   EXPECT_FALSE(nodes.has_text("ГЭС-3 220"));
   expect_inside(nodes);
+  expect_texts_whole(nodes, "ny=1, 5");
   const auto widened = draw(*model, "ny=1,5; border=1");
   EXPECT_TRUE(widened.has_text("ПС Северная 220"));
   EXPECT_FALSE(widened.has_text("ГЭС-3 220"));
@@ -162,14 +183,14 @@ TEST_F(ModelGraphics, PureRedTextsOfTheGraphicsStayRed) {
 
 TEST_F(ModelGraphics, BorderMovesTheAreaEdgesAwayFromTheNodes) {
   auto model = load();
-  // Node 21 is a point at the top right corner of the area of nodes 21 and 22.
-  auto corner_gap = [](const test::SvgPicture& p) {
+  // Node 21 is a point at the top edge of the area of nodes 21 and 22; the texts are all under it.
+  auto top_gap = [](const test::SvgPicture& p) {
     double gap = 1e9;
-    for (const auto& [x, y] : p.points) gap = std::min(gap, std::hypot(p.width - x, y));
+    for (const auto& point : p.points) gap = std::min(gap, point.second);
     return gap;
   };
-  const double tight = corner_gap(draw(*model, "ny=21,22"));
-  const double wide = corner_gap(draw(*model, "ny=21,22; border=1"));
+  const double tight = top_gap(draw(*model, "ny=21,22"));
+  const double wide = top_gap(draw(*model, "ny=21,22; border=1"));
   EXPECT_LT(tight, 3.5);
   EXPECT_GT(wide, tight + 5);
 }

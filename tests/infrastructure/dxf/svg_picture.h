@@ -15,6 +15,12 @@ struct SvgPicture {
   double width = 0, height = 0, shift_x = 0, shift_y = 0;
   std::vector<std::string> texts;
   std::vector<std::string> text_fills;  // the fill of each text, in the same order
+  // Where each text stands, shifted into the picture: its start on the baseline, font size and turn
+  // (degrees clockwise, as SVG turns).
+  struct Placed {
+    double x = 0, y = 0, size = 0, rotation = 0;
+  };
+  std::vector<Placed> text_places;
   int paths = 0, lines = 0, circles = 0;
   // Every coordinate of lines and circle centres, shifted into the picture: x then y.
   std::vector<std::pair<double, double>> points;
@@ -41,6 +47,11 @@ inline SvgPicture read_svg(const std::filesystem::path& path) {
     if (name == "text") {
       picture.texts.emplace_back(node.text().get());
       picture.text_fills.emplace_back(node.attribute("fill").value());
+      SvgPicture::Placed placed{node.attribute("x").as_double() + picture.shift_x,
+                                node.attribute("y").as_double() + picture.shift_y,
+                                node.attribute("font-size").as_double(), 0};
+      std::sscanf(node.attribute("transform").value(), "rotate(%lf", &placed.rotation);
+      picture.text_places.push_back(placed);
     }
     if (name == "path") ++picture.paths;
     if (name == "line") {
