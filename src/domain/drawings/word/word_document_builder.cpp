@@ -1,6 +1,7 @@
 #include "domain/drawings/word/word_document_builder.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "domain/explanatory_notes/core/appendix.h"
 #include "domain/explanatory_notes/export/word/components/style_applier.h"
@@ -48,13 +49,16 @@ docx::Length WordDocumentBuilder::text_height() const {
 
 void WordDocumentBuilder::add_image(const std::filesystem::path& picture, std::string_view caption, docx::Length width,
                                     docx::Length height) {
-  const double scale = std::min({1.0, static_cast<double>(text_width().emu()) / std::max<std::int64_t>(width.emu(), 1),
-                                 static_cast<double>(text_height().emu()) / std::max<std::int64_t>(height.emu(), 1)});
+  // A figure is read on paper: as large as the text area holds it, small drawings grown too.
+  const auto ratio = [](docx::Length room, docx::Length size) {
+    return static_cast<double>(room.emu()) / static_cast<double>(std::max<std::int64_t>(size.emu(), 1));
+  };
+  const double scale = std::min(ratio(text_width(), width), ratio(text_height(), height));
   docx::Paragraph holder = document_.add_paragraph();
   apply_style(holder, "Без интервала", "No Spacing");
   holder.format().set_alignment(docx::Alignment::center);
-  holder.add_run().add_picture(picture, docx::Length::emu(static_cast<std::int64_t>(width.emu() * scale)),
-                               docx::Length::emu(static_cast<std::int64_t>(height.emu() * scale)));
+  holder.add_run().add_picture(picture, docx::Length::emu(std::llround(static_cast<double>(width.emu()) * scale)),
+                               docx::Length::emu(std::llround(static_cast<double>(height.emu()) * scale)));
   docx::Paragraph label = document_.add_paragraph();
   label.add_run(caption);
   apply_style(label, style_.heading5.style_name_ru, style_.heading5.style_name_en);

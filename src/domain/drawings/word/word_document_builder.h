@@ -22,7 +22,7 @@ class WordDocumentBuilder {
 
   void add_title(const notes::AppendixBase& appendix);
   void setup_page();
-  // The picture at `width` × `height`, scaled down in proportion to fit the page's text area.
+  // The picture of `width` × `height` proportions, as large as the page's text area holds it.
   void add_image(const std::filesystem::path& picture, std::string_view caption, docx::Length width,
                  docx::Length height);
   void insert_page_break();
