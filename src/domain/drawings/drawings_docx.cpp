@@ -1,5 +1,6 @@
 // The Word document of a drawing feature and the graphics appendix of the note that names it.
 
+#include "core/fs/safe_name.h"
 #include "core/log/log.h"
 #include "core/text/path_text.h"
 #include "core/text/strings.h"
@@ -55,7 +56,7 @@ std::vector<ImageRecord> Drawings::document_rows(const DrawingFrame& frame, cons
 std::shared_ptr<notes::AppendixBase> Drawings::convert_drawings_to_docx(const std::vector<ImageRecord>& rows,
                                                                         std::string_view output_name, PageCodes page,
                                                                         const yaml::Node* panel_values) {
-  const auto path = PATHS_WORK.get_path_save_resalt(std::string(output_name) + ".docx");
+  const auto path = PATHS_WORK.get_path_save_resalt(fs::safe_name_part(output_name) + ".docx");
   auto appendix =
       std::make_shared<notes::DrawingsAppendix>(docx_title(panel_values), notes::AppendixType::GRAPHS);
   notes::StyleSettings style;

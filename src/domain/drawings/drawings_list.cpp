@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "core/fs/safe_name.h"
 #include "core/fs/file_io.h"
 #include "core/log/log.h"
 #include "core/office/sheet_view.h"
@@ -44,7 +45,7 @@ void write_header_block(xlsx::Worksheet& sheet, PageCodes page) {
 }  // namespace
 
 std::filesystem::path Drawings::_get_name_file_excel(std::string_view range) {
-  return PATHS_WORK.get_path_save_resalt("Перечень рисунков " + std::string(range) + ".xlsx");
+  return PATHS_WORK.get_path_save_resalt("Перечень рисунков " + fs::safe_name_part(range) + ".xlsx");
 }
 
 void Drawings::df_draw_to_xl(const std::vector<ListRow>& rows, const std::filesystem::path& workbook, PageCodes page,

@@ -5,14 +5,6 @@
 
 namespace velto {
 
-std::string safe_name_part(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) out += std::string_view("/\\:*?[]").find(c) == std::string_view::npos ? c : '_';
-  for (std::size_t at = out.find(".."); at != std::string::npos; at = out.find("..", at)) out.replace(at, 2, "__");
-  return out;
-}
-
 void finish_result_sheets(const std::filesystem::path& path_xl, const std::vector<std::string>& sheets) {
   WorkbookService::edit(path_xl, [&](xlsx::Workbook& workbook) {
     for (const auto& sheet : sheets) {

@@ -7,11 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "core/fs/safe_name.h"
+
 namespace velto {
 
-// A name from user text made safe as one file-name component or sheet name: path separators, ".."
-// and the characters a sheet name may not hold become "_".
-std::string safe_name_part(std::string_view text);
+// Result files and sheets are named from user text through the one safe-name function.
+using fs::safe_name_part;
 
 void finish_result_sheets(const std::filesystem::path& path_xl, const std::vector<std::string>& sheets);
 

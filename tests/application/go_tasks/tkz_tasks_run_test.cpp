@@ -297,6 +297,7 @@ TEST(GoEquipmentTKZNames, AppendixPrefixFromTheDocumentTitle) {
   EXPECT_EQ(GoEquipmentTKZ::_build_xl_name("приложение г.1", base), "приложение г.1 " + base);
   EXPECT_EQ(GoEquipmentTKZ::_build_xl_name("Приложение", base), base);
   EXPECT_EQ(GoEquipmentTKZ::_build_xl_name("Таблицы Г.1", base), base);
+  EXPECT_EQ(GoEquipmentTKZ::_build_xl_name("Приложение ../../Г Текст", base), "Приложение ______Г " + base);
 }
 
 // Node 14 calculated on the sample, as the run will calculate it.

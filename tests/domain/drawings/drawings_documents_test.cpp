@@ -187,6 +187,23 @@ TEST_F(DrawingsDocuments, MissingPictureIsLeftOutWithAWarning) {
   EXPECT_LT(document.last_section().page_width().emu(), document.last_section().page_height().emu());
 }
 
+TEST_F(DrawingsDocuments, DocumentsNamedFromUserTextStayInTheRunFolder) {
+  if (!test::find_program("inkscape")) GTEST_SKIP() << "Inkscape не установлен";
+  const auto rows = Drawings::document_rows(read_drawing_frame(), Drawings::drawings_folder());
+  const struct {
+    const char* title;
+    const char* file;
+  } cases[] = {{"110/220 кВ", "110_220 кВ.docx"}, {"../../../escaped", "_________escaped.docx"}};
+  for (const auto& c : cases) {
+    const auto appendix = Drawings::convert_drawings_to_docx(rows, c.title, {3, 1}, nullptr);
+    ASSERT_TRUE(appendix->output_path) << c.title;
+    EXPECT_EQ(*appendix->output_path, dir_ / text::to_path(c.file));
+    EXPECT_TRUE(stdfs::exists(*appendix->output_path)) << c.title;
+  }
+  EXPECT_FALSE(stdfs::exists((dir_ / "../../../escaped.docx").lexically_normal()));
+  EXPECT_EQ(Drawings::_get_name_file_excel("../Б.1/2"), dir_ / text::to_path("Перечень рисунков ___Б.1_2.xlsx"));
+}
+
 TEST_F(DrawingsDocuments, NumbersInKeyOrderAndTheirMergeIntoStoredNumbers) {
   TableDB("Numbers_drawings")
       .save_df(DataTable::from_rows({"action_id", "comb_id", "rm_id", "Код модели", "Номер рисунка", "Источник"},

@@ -186,6 +186,9 @@ TEST(AppendixNameTables, WorkbookPathsNeverCollide) {
   EXPECT_EQ(other.build_path_xl(run.path(), "1", "Итог", "", "Таблицы rg2"),
             velto::text::path_text(run / "Таблицы rg2" / "Таблицы 1 Итог.xlsx"));
   EXPECT_TRUE(std::filesystem::is_directory(run / "Таблицы rg2"));
+  // Parts from user text (model and table names, letters) never lead out of the run folder.
+  EXPECT_EQ(other.build_path_xl(run.path(), "2", "110/220 кВ, ../../x.", "../В", "../../y"),
+            velto::text::path_text(run / "______y" / "Приложение ___В Таблицы 2 110_220 кВ, ______x..xlsx"));
 }
 
 }  // namespace

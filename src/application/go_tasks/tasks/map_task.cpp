@@ -9,6 +9,7 @@
 #include "application/go_tasks/tasks/panel_text.h"
 #include "core/error/error.h"
 #include "core/error/error_text.h"
+#include "core/fs/safe_name.h"
 #include "core/fs/file_io.h"
 #include "core/log/log.h"
 #include "core/text/local_time.h"
@@ -119,7 +120,7 @@ bool GoDXF::run_not_model() {
   if (map_stopped("после сбора структуры")) return false;
 
   if (flag_of(panel, KeyPanelDXF::ADD_KML)) {
-    grid::create_kml(&structure, folder / text::to_path("Метки " + region + " " + timestamp + ".kml"));
+    grid::create_kml(&structure, folder / text::to_path("Метки " + fs::safe_name_part(region) + " " + timestamp + ".kml"));
   }
   const auto border = read_border(grid::network_data_folder() / "border_region" / text::to_path(border_file_name(region)));
   if (map_stopped("перед построением DXF")) return false;
@@ -139,7 +140,7 @@ bool GoDXF::run_not_model() {
   if (!drawer) return false;
   if (map_stopped("перед картой")) return false;
 
-  const std::string map_name = "Карта схем " + timestamp + " " + region;
+  const std::string map_name = "Карта схем " + timestamp + " " + fs::safe_name_part(region);
   if (flag_of(panel, KeyPanelDXF::ADD_MAP)) {
     grid::BBox box;
     if (const auto given = parameter(underlay, "bbox")) {

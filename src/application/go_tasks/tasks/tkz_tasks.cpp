@@ -4,6 +4,7 @@
 
 #include "application/go_tasks/tasks/panel_text.h"
 #include "core/error/error.h"
+#include "core/fs/safe_name.h"
 #include "core/log/log.h"
 #include "core/text/path_text.h"
 #include "core/text/case.h"
@@ -129,7 +130,7 @@ void GoEquipmentTKZ::prepare_before_processes() {
 std::string GoEquipmentTKZ::_build_xl_name(const std::string& title, std::string_view base_name) {
   const std::vector<std::string> words = text::split_whitespace(title);
   if (words.size() >= 2 && text::to_lower(words[0]) == "приложение")
-    return words[0] + " " + words[1] + " " + std::string(base_name);
+    return fs::safe_name_part(words[0] + " " + words[1]) + " " + std::string(base_name);
   return std::string(base_name);
 }
 

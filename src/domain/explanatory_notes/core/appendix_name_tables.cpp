@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "core/error/error.h"
+#include "core/fs/safe_name.h"
 #include "core/text/path_text.h"
 
 namespace velto::notes {
@@ -79,11 +80,12 @@ const NameTablePattern& AppendixNameTables::get_pattern() const {
 std::string AppendixNameTables::build_path_xl(const std::filesystem::path& run_folder, const std::string& nums_tables,
                                               const std::string& end_name, const std::string& litter_appendix,
                                               const std::string& subfolder) {
-  std::string name = "Таблицы " + nums_tables + " " + end_name + ".xlsx";
+  std::string name = "Таблицы " + nums_tables + " " + end_name;
   if (!litter_appendix.empty()) name = "Приложение " + litter_appendix + " " + name;
+  name = fs::safe_name_part(name) + ".xlsx";
   std::filesystem::path folder = run_folder;
   if (!subfolder.empty()) {
-    folder /= text::to_path(subfolder);
+    folder /= text::to_path(fs::safe_name_part(subfolder));
     std::filesystem::create_directories(folder);
   }
   return text::path_text(claims().claim(folder / text::to_path(name), owner_));
