@@ -28,6 +28,7 @@ std::vector<std::string> seeds() {
 // Group codes and values that steer the reader into its less common paths.
 const std::vector<std::string> kDxfPieces = {"0\n", "SECTION\n", "ENTITIES\n", "BLOCKS\n", "ENDSEC\n", "EOF\n",
                                           "LWPOLYLINE\n", "POLYLINE\n", "VERTEX\n", "SEQEND\n", "MTEXT\n",
+                                          "SPLINE\n", "LEADER\n", "HATCH\n", "9\n", "72\n", "76\n", "93\n",
                                           "90\n", "73\n", "49\n", "420\n", "-1\n", "1e308\n", "nan\n", "\\P",
                                           "\\U+", "{", "}", "\\S", "\x98", "\r\n", "999\n", "67\n1\n"};
 
