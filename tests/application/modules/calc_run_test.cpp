@@ -30,6 +30,7 @@
 #include "support/external_program.h"
 #include "support/panel_defaults.h"
 #include "support/pdf_fixture.h"
+#include "support/run_output_checks.h"
 #include "support/temp_dir.h"
 #include "support/test_artifacts.h"
 #include "support/test_rm_tasks.h"
@@ -380,6 +381,13 @@ TEST_F(CalcRun, EquipmentPanelAndAllowedValuesWriteTheirWorkbooks) {
 }
 
 
+// The note's paragraphs as one text, one a line.
+std::string calc_run_note_text(const std::vector<std::string>& paragraphs) {
+  std::string text;
+  for (const std::string& paragraph : paragraphs) text += paragraph + "\n";
+  return text;
+}
+
 // The run with the note panel at its defaults writes the note into the run folder; the other module
 // writes the same note from that run's database into a chosen folder and leaves the database as it was.
 TEST_F(CalcRun, NotePanelWritesTheNoteAndTheOtherModuleRewritesItFromTheDatabase) {
@@ -400,6 +408,8 @@ TEST_F(CalcRun, NotePanelWritesTheNoteAndTheOtherModuleRewritesItFromTheDatabase
     EXPECT_NE(found, texts.end()) << text;
     return found - texts.begin();
   };
+  // Every violation named is over its limit: the loaded branches within theirs are not named.
+  EXPECT_EQ(test::violation_sentence_faults(calc_run_note_text(texts), "calc_run_note.docx"), std::vector<std::string>{});
   std::vector<std::ptrdiff_t> order{at("Пояснительная записка"), at("Содержание"), at("Перечень сокращений и обозначений"),
                                     at("Введение"), at("Результаты расчетов установившихся электроэнергетических режимов"),
                                     at("Расчетные условия"), at("Исходные данные"), at("Результаты расчетов")};
@@ -436,7 +446,7 @@ TEST_F(CalcRun, NotePanelWritesTheNoteAndTheOtherModuleRewritesItFromTheDatabase
 
 
 // With "Описание максимальных значений для контролируемых элементов" on, the note narrates the maximum
-// of each controlled element, per temperature and situation, alike elements grouped.
+// of each controlled element, alike elements grouped.
 TEST_F(CalcRun, NotePanelWithMaximaWritesTheMaximumOnlyNarrative) {
   install_steady_state_note_parts();
   TaskAll task = shipped_task();
@@ -450,13 +460,15 @@ TEST_F(CalcRun, NotePanelWithMaximaWritesTheMaximumOnlyNarrative) {
   stdfs::copy_file(written, test::artifacts_dir() / "calc_run_note_maxima.docx", stdfs::copy_options::overwrite_existing);
 
   std::vector<std::string> texts;
-  for (const auto& paragraph : docx::Document(written).paragraphs()) texts.push_back(paragraph.text());
+  docx::Document document(written);
+  for (const auto& paragraph : document.paragraphs()) texts.push_back(paragraph.text());
   const auto count = [&](std::string_view start) {
     return std::count_if(texts.begin(), texts.end(), [&](const std::string& t) { return t.starts_with(start); });
   };
   EXPECT_GT(count("Для следующих элементов сети выявлены отклонения параметров электроэнергетических режимов"), 0);
   EXPECT_GT(count("Максимальн"), 0);
-  EXPECT_GT(count("Температурное условие "), 0);
+  EXPECT_EQ(test::violation_sentence_faults(calc_run_note_text(texts), "calc_run_note_maxima.docx"),
+            std::vector<std::string>{});
   EXPECT_EQ(count("В следующих СРС выявлены отклонения"), 0) << "the all-violations narrative is not written";
 }
 
@@ -475,7 +487,8 @@ TEST_F(CalcRun, NotePanelHoldsTheSectionsOfTheTableOptions) {
   stdfs::copy_file(written, test::artifacts_dir() / "calc_run_note_sections.docx", stdfs::copy_options::overwrite_existing);
 
   std::vector<std::string> texts;
-  for (const auto& paragraph : docx::Document(written).paragraphs()) texts.push_back(paragraph.text());
+  docx::Document document(written);
+  for (const auto& paragraph : document.paragraphs()) texts.push_back(paragraph.text());
   const auto first = [&](std::string_view start) {
     return std::find_if(texts.begin(), texts.end(), [&](const std::string& t) { return t.starts_with(start); }) -
            texts.begin();
