@@ -7,6 +7,7 @@
 #include <future>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "application/modules/calc_disables_steps.h"
 #include "application/notes/steady_state_note_parts_install.h"
@@ -250,6 +251,47 @@ TEST_F(CalcDrawingsRun, TheNoteMakesTheDrawingsItCitesAndCitesTheirNumbers) {
     if (text.find(", рисунок ") != std::string::npos && text.find(", рисунок _)") == std::string::npos) ++numbered;
   }
   EXPECT_GT(numbered, 0u) << "no citation of a numbered drawing";
+}
+
+// The calculation draws the initial regime; the note, without a pattern of its own, has the situations
+// it cites drawn at stage 1. Stage 2 numbers both kinds together: no figure number repeats.
+TEST_F(CalcDrawingsRun, DrawingsOfTheNoteAndOfTheCalculationNeverShareANumber) {
+  if (!test::find_program("inkscape")) GTEST_SKIP() << "Inkscape не установлен";
+  install_steady_state_note_parts();
+  TaskAll with_note = task(true, true);
+  TaskPanels panels;
+  for (const auto& entry : with_note.panels.entries()) {
+    yaml::Node values = *entry.values;
+    if (entry.key.find("Расчёты в графическом виде") != std::string::npos) values.set("SAVE_INITIAL_MODES", true);
+    panels.add(entry.key, values);
+  }
+  yaml::Node note = test::panel_with_defaults<KeyPanelExplanatoryNote>();
+  note.set("DRAWINGS_NAME_PATTERN", "");
+  panels.add("4 Пояснительная записка", note);
+  with_note.panels = panels;
+  // The main process reloads the models with the templates of the user settings.
+  const auto templates = test::source_root() / "resources" / "rastr_templates";
+  USER.common.path_pattern_rg2 = text::path_text(templates / text::to_path("режим.rg2"));
+  USER.common.path_pattern_sch = text::path_text(templates / text::to_path("сечения.sch"));
+  USER.common.path_pattern_grf = text::path_text(templates / text::to_path("графика.grf"));
+  USER.common.load_same_name_files = true;
+  const CalculationResult result = CalculationService::execute("calc", with_note);
+  ASSERT_TRUE(result.success) << result.message << result.traceback_text;
+  const stdfs::path db = *result.results_dir / "Данные" / "Данные.db";
+  ASSERT_GT(as_int(rows(db, "SELECT COUNT(*) FROM Drawings_info WHERE \"Источник\" = 'Расчёт'").at(0, 0)), 0);
+  ASSERT_GT(as_int(rows(db, "SELECT COUNT(*) FROM Drawings_info WHERE \"Источник\" = 'ПЗ'").at(0, 0)), 0);
+
+  // One number per drawing, every one of them different.
+  const DataTable numbers = rows(db, "SELECT rm_id, comb_id, action_id, \"Номер рисунка\" FROM Numbers_drawings");
+  std::set<std::string> distinct;
+  std::set<std::tuple<std::int64_t, std::int64_t, std::int64_t>> keys;
+  for (const RowView row : numbers) {
+    EXPECT_TRUE(distinct.insert(as_text(row[3])).second) << "repeated " << as_text(row[3]);
+    keys.emplace(as_int(row[0]), as_int(row[1]), as_int(row[2]));
+  }
+  EXPECT_EQ(keys.size(), numbers.row_count());
+  EXPECT_EQ(numbers.row_count(),
+            static_cast<std::size_t>(as_int(rows(db, "SELECT COUNT(*) FROM Drawings_info").at(0, 0))));
 }
 
 // The copies of the samples control both sections of their .sch.

@@ -7,6 +7,7 @@
 #include "application/go_tasks/manager_go_task.h"
 #include "application/notes/note_nodes.h"
 #include "application/notes/note_panel_fields.h"
+#include "application/options/calc/stage_one_drawings.h"
 #include "core/error/error.h"
 #include "core/error/error_text.h"
 #include "core/fs/file.h"
@@ -107,7 +108,8 @@ void ExplanatoryNoteEndMainProcess::prepare_drawings(EndMainProcessContext& ctx)
     return;
   }
   const yaml::Node* pattern = values.find(enum_name(NoteKey::DRAWINGS_NAME_PATTERN));
-  if (!pattern || text::strip(panel_text(*pattern)).empty()) return;
+  if (!pattern || text::strip(panel_text(*pattern)).empty())
+    return number_with_calculation_drawings(ctx, before, drawings::DrawingsExportService::get_existing_drawing_ids());
   const drawings::DrawingFrame added = drawings::DrawingsExportService::get_new_drawings(before);
   if (added.empty()) return;
   VLOG_INFO(explanatory_note_end_logger(), "ПЗ: создание отдельного docx для {} новых рисунков", added.size());

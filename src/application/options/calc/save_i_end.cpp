@@ -2,6 +2,7 @@
 
 #include "application/options/calc/save_i_drawings.h"
 #include "application/options/calc/save_i_panel.h"
+#include "application/options/calc/stage_one_drawings.h"
 #include "core/error/error.h"
 #include "core/log/log.h"
 #include "domain/calc/option_save_i_/node_save_i.h"
@@ -54,7 +55,7 @@ void SaveIEndMainProcess::prepare_drawings(EndMainProcessContext& ctx) {
   services.ensure_drawings_for_table_data(DataTable::from_rows({"Номер СРС"}, rows), ctx, kSource);
 
   const std::string pattern = save_i_panel::drawings_name_pattern(panel);
-  if (pattern.empty()) return;
+  if (pattern.empty()) return number_with_calculation_drawings(ctx, before, services.get_existing_drawing_ids());
   const drawings::DrawingFrame fresh = services.get_new_drawings(before);
   if (fresh.empty()) return;
   VLOG_INFO(save_i_end_logger(), "SaveI: создание отдельного docx для {} новых рисунков", fresh.size());

@@ -130,6 +130,31 @@ TEST_F(SaveIEnd, StageOneAsksForTheDrawingsOfTheTablesSituations) {
   EXPECT_TRUE(document.empty());
 }
 
+// Without a pattern of their own the drawings stage 1 made are numbered in stage 2 with the
+// calculation's drawings.
+TEST_F(SaveIEnd, StageOneDrawingsWithoutAPatternJoinTheCalculationDrawings) {
+  int calls = 0;
+  SaveIDrawingServices services;
+  services.get_existing_drawing_ids = [&] {
+    return ++calls == 1 ? std::set<CalcDrawingId>{{1, 1, 1}} : std::set<CalcDrawingId>{{1, 1, 1}, {1, 2, 1}};
+  };
+  services.ensure_drawings_for_table_data = [](const DataTable&, const EndMainProcessContext&, const std::string&) {};
+  services.get_new_drawings = [](const std::set<CalcDrawingId>&) { return drawings::DrawingFrame(1); };
+  services.create_separate_drawings_docx = [](const drawings::DrawingFrame&, const std::string&,
+                                              const EndMainProcessContext&, const std::string&) {};
+  install_save_i_drawing_services(services);
+  EndMainProcessContext ctx;
+  ctx.calc_drawing_ids = std::set<CalcDrawingId>{{1, 1, 1}};
+  option(panel({{"CREATE_DRAWINGS", true}, {"DRAWINGS_NAME_PATTERN", ""}})).prepare_drawings(ctx);
+  EXPECT_EQ(ctx.calc_drawing_ids, (std::set<CalcDrawingId>{{1, 1, 1}, {1, 2, 1}}));
+
+  // With a pattern they go into their own document and stay out of stage 2.
+  calls = 0;
+  ctx.calc_drawing_ids = std::set<CalcDrawingId>{{1, 1, 1}};
+  option(panel({{"CREATE_DRAWINGS", true}, {"DRAWINGS_NAME_PATTERN", "Рисунок [1]"}})).prepare_drawings(ctx);
+  EXPECT_EQ(ctx.calc_drawing_ids, (std::set<CalcDrawingId>{{1, 1, 1}}));
+}
+
 class SaveIChild : public velto::test::ChildOptionOnHandNetwork<SaveIChildProcess> {
  protected:
   void situation(SaveIChildProcess& child, std::int64_t comb, std::int64_t count) {
