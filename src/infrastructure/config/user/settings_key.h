@@ -21,8 +21,10 @@ VELTO_ENUM(SettingsKey,
 
 // The sections a task file does not carry.
 inline constexpr std::array<SettingsKey, 1> EXCLUDE_FROM_TASK_FILE{SettingsKey::RECENT_TASKS};
-// The sections of a task file's settings a run takes over: those of the calculation itself.
-inline constexpr std::array<SettingsKey, 4> TASK_SETTINGS_SECTIONS{SettingsKey::COMMON, SettingsKey::CALC,
-                                                                   SettingsKey::TKZ, SettingsKey::NETWORK};
+// The sections of a task file's settings a run takes over: all it carries but the theme.
+inline constexpr std::array<SettingsKey, 7> TASK_SETTINGS_SECTIONS{SettingsKey::COMMON,  SettingsKey::CALC,
+                                                                   SettingsKey::TKZ,     SettingsKey::GENERAL,
+                                                                   SettingsKey::UI_SIDEBAR, SettingsKey::UPDATE,
+                                                                   SettingsKey::NETWORK};
 
 }  // namespace velto

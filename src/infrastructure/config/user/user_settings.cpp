@@ -158,7 +158,9 @@ void UserSettings::apply_task_settings(const yaml::Node& data) {
   yaml::Node calculation = yaml::Node::mapping();
   for (const SettingsKey key : TASK_SETTINGS_SECTIONS)
     if (const yaml::Node* section = data.find(enum_value(key))) calculation.set(enum_value(key), *section);
+  const std::string own_inkscape = general.inkscape_path;
   set_data_from_dict(calculation, false);
+  general.inkscape_path = own_inkscape;
 }
 
 void UserSettings::remember_recent_task_file(std::string_view module_mark, std::string_view file_path, bool persist) {

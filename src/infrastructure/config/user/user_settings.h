@@ -49,8 +49,9 @@ class UserSettings {
   // replaced before staying replaced. The template check reports by dialogs, or in a child process
   // only in the log.
   void set_data_from_dict(const yaml::Node& data, bool save_to_yaml = false);
-  // The copy of the settings a task file carries: only the calculation sections (TASK_SETTINGS_SECTIONS)
-  // apply; executable paths, service addresses, the interface and the update state stay the user's own.
+  // The copy of the settings a task file carries: every section but the theme applies
+  // (TASK_SETTINGS_SECTIONS), except the path of a program to run (Inkscape), which stays the user's own:
+  // a task file from someone else must not choose what this machine runs.
   void apply_task_settings(const yaml::Node& data);
 
   // Adds a task file to recent_tasks; with `persist` saves the default file.

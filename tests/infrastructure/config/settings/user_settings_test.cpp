@@ -166,7 +166,7 @@ TEST(UserSettings, SetDataFromDictReplacesWholeSectionsButNotTheTheme) {
   EXPECT_EQ(UserSettings::load(base / "settings.yaml"), settings);
 }
 
-TEST(UserSettings, ATaskCopyAppliesOnlyTheCalculationSections) {
+TEST(UserSettings, ATaskCopyAppliesAllButTheThemeAndTheProgramToRun) {
   UserSettings settings;
   settings.general.inkscape_path = "/opt/inkscape/bin/inkscape";
   settings.update.skipped_version = "1.2.0";
@@ -175,14 +175,17 @@ TEST(UserSettings, ATaskCopyAppliesOnlyTheCalculationSections) {
       "tkz:\n  time_kz_110: 0.5\n"
       "network:\n  min_scope: 80\n"
       "general:\n  inkscape_path: /tmp/чужой/inkscape\n  max_processors: 64\n"
-      "update:\n  skipped_version: 9.9.9\n");
+      "update:\n  skipped_version: 9.9.9\n"
+      "ui_color:\n  theme: light\n");
+  const UserSettings before = settings;
   settings.apply_task_settings(data);
   EXPECT_FALSE(settings.calc.avr);
   EXPECT_EQ(settings.tkz.time_kz_110, 0.5);
   EXPECT_EQ(settings.network.min_scope, 80);
+  EXPECT_EQ(settings.general.max_processors, 64);
+  EXPECT_EQ(settings.update.skipped_version, "9.9.9");
   EXPECT_EQ(settings.general.inkscape_path, "/opt/inkscape/bin/inkscape");
-  EXPECT_EQ(settings.general.max_processors, 0);
-  EXPECT_EQ(settings.update.skipped_version, "1.2.0");
+  EXPECT_EQ(settings.ui_color, before.ui_color);
 }
 
 TEST(UserSettings, SetDataFromDictStopsAtABadSection) {
