@@ -28,8 +28,10 @@ BaseModule::BaseModule(TaskAll task, std::string_view mark, std::string_view nam
 }
 
 void BaseModule::init_run_paths(RunFolderFallback fallback) {
+  const auto start_name = [this](int later) { return time.start_name(later); };
   try {
-    PATHS_WORK.init(task_all->source, mark_, time.info_start);
+    PATHS_WORK.init_new_run(task_all->source, mark_, start_name);
+    time.info_start = PATHS_WORK.start_name_resalt;
     return;
   } catch (const OSError& e) {
     if (fallback == RunFolderFallback::none) throw;
@@ -38,7 +40,8 @@ void BaseModule::init_run_paths(RunFolderFallback fallback) {
     base.folder_all = text::path_text(PATHS.base_dir());
     const std::filesystem::path wanted =
         std::filesystem::absolute(SourcePath::from_yaml(task_all->source).dir() / text::to_path(mark_));
-    PATHS_WORK.init(base, mark_, time.info_start);
+    PATHS_WORK.init_new_run(base, mark_, start_name);
+    time.info_start = PATHS_WORK.start_name_resalt;
     run_folder_notice_ = "Папка " + text::path_text(wanted) + " недоступна для записи (" + e.what() +
                          "); результаты сохранены в папку " + text::path_text(PATHS_WORK.dir_result_date);
     VLOG_WARN(base_module_logger(), "{}", run_folder_notice_);

@@ -34,6 +34,8 @@ class BaseModule {
   // The name of the task copy: "Задание." followed by the mark.
   std::string task_copy_name() const { return "Задание." + mark_; }
 
+  // The run's clock; its info_start is the name of the run folder taken (a later hundredth when a
+  // run started at the same moment holds the name).
   CounterTime time;
   std::shared_ptr<const TaskAll> task_all;
 

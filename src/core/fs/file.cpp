@@ -30,6 +30,13 @@ path make_folder(PathArg folder) {
   return folder.path();
 }
 
+bool make_new_folder(PathArg folder) {
+  std::error_code ec;
+  const bool made = std::filesystem::create_directory(folder.path(), ec);
+  if (ec) throw_os_error(ec, folder.path());
+  return made;
+}
+
 void del_folder(PathArg folder) {
   std::error_code ignored;
   std::filesystem::remove_all(folder.path(), ignored);

@@ -20,6 +20,9 @@ using std::filesystem::path;
 
 // Creates the folder and every missing parent (no error when it exists) and returns it.
 path make_folder(PathArg folder);
+// Creates the folder itself (its parent must exist): true when this call made it, false when it was
+// there already, so that of several processes making the same name only one gets it.
+bool make_new_folder(PathArg folder);
 // Deletes the folder with everything in it; every error is ignored.
 void del_folder(PathArg folder);
 // Empties the folder and keeps it; an item that cannot be deleted is logged and the others still go.

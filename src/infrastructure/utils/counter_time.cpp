@@ -22,6 +22,10 @@ CounterTime::CounterTime(Clock clock) : clock_(std::move(clock)) {
   info_start = run_folder_name(time_start);
 }
 
+std::string CounterTime::start_name(int later) const {
+  return run_folder_name(time_start + std::chrono::milliseconds(10) * later);
+}
+
 std::string CounterTime::get_info() const {
   using namespace std::chrono;
   // A clock set back during the run counts as no time.

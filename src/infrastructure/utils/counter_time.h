@@ -21,6 +21,10 @@ class CounterTime {
   // "2024-03-05 14_07_09.04".
   std::string info_start;
 
+  // The run-folder name of the start moved on by `later` hundredths of a second: the names a run
+  // takes instead when another run holds its own.
+  std::string start_name(int later) const;
+
   // "Затрачено 1 ч 2 мин 5 сек.": hours and minutes when not zero, whole seconds always.
   std::string get_info() const;
 

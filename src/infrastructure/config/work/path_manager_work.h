@@ -5,6 +5,7 @@
 // again in each child with the same start name, so every process of a run writes into one folder.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,14 @@ class PathManagerWork {
   // An unknown source kind is a ValueError; a folder that cannot be created an OSError.
   void init(const SourcePath& source_info, std::string_view mark, std::string_view part_name_result);
   void init(const yaml::Node& source_info, std::string_view mark, std::string_view part_name_result);
+
+  // The run's start in the main process: as init, but the run folder must be new. A name that
+  // another run took already (one started in the same hundredth) gives way to `start_name(1)`,
+  // `start_name(2)`, ...; start_name_resalt is the name taken, which the run's children get.
+  void init_new_run(const SourcePath& source_info, std::string_view mark,
+                    const std::function<std::string(int later)>& start_name);
+  void init_new_run(const yaml::Node& source_info, std::string_view mark,
+                    const std::function<std::string(int later)>& start_name);
 
   // A result file in the run folder (the name may hold a sub-folder); nothing is created.
   std::filesystem::path get_path_save_resalt(std::string_view base_name) const;

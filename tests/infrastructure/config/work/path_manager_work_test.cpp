@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <set>
+#include <thread>
+
 #include "core/error/error.h"
 #include "core/text/path_text.h"
+#include "infrastructure/utils/counter_time.h"
 #include "support/temp_dir.h"
 
 namespace velto {
@@ -38,6 +43,48 @@ TEST(PathManagerWork, RunFolderUnderTheModuleFolderOfTheSource) {
   PathManagerWork child;
   child.init(source, "calc", "2025-01-21 13_15_37.68");
   EXPECT_EQ(child.path_db, paths.path_db);
+}
+
+// Runs started in the same hundredth of a second, at the same time: each gets a run folder of its
+// own, the others the hundredths that follow, and the last hundredth of a second gives way to the
+// first of the next.
+TEST(PathManagerWork, RunsStartedInTheSameHundredthGetFoldersOfTheirOwn) {
+  test::TempDir dir;
+  SourcePath source;
+  source.source_type = "FILE";
+  source.file = text::path_text(dir / "models/a.rg2");
+  for (const auto& [micros, names] : std::vector<std::pair<int, std::set<std::string>>>{
+           {684000, {"2025-01-21 13_15_37.68", "2025-01-21 13_15_37.69", "2025-01-21 13_15_37.70",
+                     "2025-01-21 13_15_37.71"}},
+           {995000, {"2025-01-21 13_15_37.99", "2025-01-21 13_15_38.00", "2025-01-21 13_15_38.01",
+                     "2025-01-21 13_15_38.02"}}}) {
+    const CounterTime start([m = micros] {
+      std::tm tm{};
+      tm.tm_year = 125;
+      tm.tm_mday = 21;
+      tm.tm_hour = 13;
+      tm.tm_min = 15;
+      tm.tm_sec = 37;
+      tm.tm_isdst = -1;
+      return std::chrono::system_clock::from_time_t(std::mktime(&tm)) + std::chrono::microseconds(m);
+    });
+    std::vector<PathManagerWork> runs(names.size());
+    std::vector<std::thread> starts;
+    for (auto& run : runs)
+      starts.emplace_back([&] { run.init_new_run(source, "calc", [&](int later) { return start.start_name(later); }); });
+    for (auto& thread : starts) thread.join();
+
+    std::set<std::string> taken;
+    std::set<stdfs::path> databases;
+    for (const auto& run : runs) {
+      taken.insert(run.start_name_resalt);
+      databases.insert(run.path_db);
+      EXPECT_EQ(run.dir_result_date, dir / "models/calc" / text::to_path(run.start_name_resalt));
+      EXPECT_TRUE(stdfs::is_directory(run.path_db.parent_path()));
+    }
+    EXPECT_EQ(taken, names);
+    EXPECT_EQ(databases.size(), names.size());
+  }
 }
 
 TEST(PathManagerWork, BadSourceLeavesThePathsAsTheyWere) {
