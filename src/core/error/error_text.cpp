@@ -87,7 +87,8 @@ std::string to_user_message_chain(const std::exception& error) {
   walk_chain(error, [&](const std::exception& e, bool is_first) {
     std::string text = is_first ? to_user_message(e) : std::string(e.what());
     if (text.empty() || text == GENERIC_USER_MESSAGE) return;
-    if (!parts.empty() && parts.back() == text) return;
+    // A wrapping error often quotes its cause: the cause adds nothing then.
+    if (!parts.empty() && parts.back().find(text) != std::string::npos) return;
     parts.push_back(std::move(text));
   });
   if (parts.empty()) return GENERIC_USER_MESSAGE;

@@ -16,7 +16,8 @@ std::string to_user_message(const std::exception& error);
 std::string to_user_message(const std::exception_ptr& error);
 
 // The texts of the chain (to_user_message for the first error, the own text for the others), without
-// empty ones, GENERIC_USER_MESSAGE and direct repeats, joined by "\n\nПричина: ";
+// empty ones, GENERIC_USER_MESSAGE and texts that the text just before holds already (a repeat, or a
+// cause quoted by the error it caused), joined by "\n\nПричина: ";
 // GENERIC_USER_MESSAGE when nothing is left. A cycle in the chain ends the walk.
 std::string to_user_message_chain(const std::exception& error);
 std::string to_user_message_chain(const std::exception_ptr& error);

@@ -28,7 +28,8 @@ ErrorDescription describe_error(const std::exception_ptr& error) {
     const auto* own = dynamic_cast<const Error*>(&e);
     out.type = own ? std::string(own->kind()) : class_name;
     out.module = module;
-    out.message = e.what();
+    // The causes go with the text: what the user can act on is often the cause of a wrapping error.
+    out.message = std::string_view(e.what()).empty() ? std::string() : to_user_message_chain(e);
   } catch (...) {
     out.type = "Exception";
   }

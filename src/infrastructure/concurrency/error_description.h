@@ -10,7 +10,7 @@ namespace velto {
 struct ErrorDescription {
   std::string type;       // "ValueError", "runtime_error", ...
   std::string module;     // "velto", "std", ...
-  std::string message;    // the error's text
+  std::string message;    // the error's text, its causes' texts after "\n\nПричина: "
   std::string traceback;  // the full trace, as format_traceback gives it
 };
 

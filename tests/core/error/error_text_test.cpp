@@ -45,6 +45,9 @@ TEST(UserMessage, OfAChain) {
   EXPECT_EQ(to_user_message_chain(chained<VeltoError>("A", chained<KeyError>("B", chained<ValueError>("A")))),
             "A\n\nПричина: B\n\nПричина: A");
   EXPECT_EQ(to_user_message_chain(chained<VeltoError>("A", chained<ValueError>("A"))), "A");
+  // A cause that the error it caused quotes is not told twice.
+  EXPECT_EQ(to_user_message_chain(chained<RuntimeError>("Панель [П]. [нет данных]", chained<ValueError>("нет данных"))),
+            "Панель [П]. [нет данных]");
   EXPECT_EQ(to_user_message_chain(chained<ValueError>("", chained<RuntimeError>(GENERIC_USER_MESSAGE))),
             GENERIC_USER_MESSAGE);
   EXPECT_EQ(to_user_message_chain(ValueError("")), GENERIC_USER_MESSAGE);
