@@ -38,6 +38,18 @@ constexpr const char* kModelsTable = "Models";
 
 bool stop_requested() { return RunMultiprocessing::check_stop_process(); }
 
+// The copy of the logs ends a run whose results are written already: a copy that fails is told in
+// the final messages and the run keeps its outcome.
+void copy_logs_of_run(std::string_view source) {
+  try {
+    get_logging_manager()->copy_all_log();
+  } catch (const std::exception& e) {
+    VLOG_ERROR(common_module_source_rm_logger(), "Журналы не скопированы в папку расчета\n{}", format_traceback(e));
+    CalcMessagesCollector::add(CATEGORY_WARNING, source,
+                               "Журналы расчета не скопированы в папку Данные: " + to_user_message_chain(e));
+  }
+}
+
 std::vector<std::string> missing_from(const std::vector<std::string>& started, const std::vector<std::string>& ended) {
   std::vector<std::string> missing;
   for (const auto& name : started)
@@ -88,14 +100,14 @@ std::string CommonModuleSourceRM::run_steps(bool multiprocess) {
     loc_end_main_process(*manager);
   } catch (const MainProcessStopRequestedError& e) {
     VLOG_WARN(common_module_source_rm_logger(), "{}", e.what());
-    get_logging_manager()->copy_all_log();
+    copy_logs_of_run(name_module());
     return msg_exit;
   }
 
   if (multiprocess) dead_process = missing_from(exchange.start, exchange.end);
   const std::string text = compose_end_text(time.get_info(), list_path_rm.size(), _paste_in_end_info(), dead_process);
   VLOG_WARN(common_module_source_rm_logger(), "{}", text);
-  get_logging_manager()->copy_all_log();
+  copy_logs_of_run(name_module());
   return text;
 }
 
