@@ -15,6 +15,8 @@
 
 #include "core/concurrency/locks.h"
 #include "core/error/error.h"
+#include "core/sqlite/sqlite_connection.h"
+#include "core/text/path_text.h"
 #include "infrastructure/concurrency/process_escort.h"
 #include "infrastructure/concurrency/process_hooks.h"
 #include "infrastructure/concurrency/run_multiprocessing.h"
@@ -66,6 +68,24 @@ void append_lines(const std::filesystem::path& file, const std::string& who, int
   }
 }
 
+// Under the run's lock: one row written in a transaction that stays open for `seconds`, the marker
+// file made while it is open.
+void write_slowly(const NamedArgs& args) {
+  with_lock([&] {
+    sql::Connection connection(text::to_path(arg<std::string>(args, "db", "")), std::chrono::seconds(30));
+    sql::Transaction transaction(connection);
+    connection.execute("CREATE TABLE IF NOT EXISTS t (v INTEGER)");
+    connection.execute("INSERT INTO t VALUES (1)");
+    std::ofstream(text::to_path(arg<std::string>(args, "marker", ""))).close();
+    std::this_thread::sleep_for(std::chrono::duration<double>(arg(args, "seconds", 1.0)));
+    transaction.commit();
+  })();
+}
+
+void wait_for_file(const std::filesystem::path& file) {
+  while (!std::filesystem::exists(file)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
 void model_target(const std::string& path_rm, IExchange& exchange, IResults& results,
                   const std::shared_ptr<InterProcessLock>& lock, const NamedArgs& args) {
   const std::string stem = std::filesystem::path(path_rm).stem().string();
@@ -83,6 +103,11 @@ void model_target(const std::string& path_rm, IExchange& exchange, IResults& res
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   } else if (starts_with(stem, "fail")) {
+    throw ValueError("нет данных");
+  } else if (starts_with(stem, "write")) {
+    write_slowly(args);
+  } else if (starts_with(stem, "late")) {
+    wait_for_file(text::to_path(arg<std::string>(args, "marker", "")));
     throw ValueError("нет данных");
   } else if (starts_with(stem, "prefixed")) {
     throw ValueError("ValueError: нет данных");

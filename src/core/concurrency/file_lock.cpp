@@ -65,6 +65,12 @@ bool lock_whole_file(HANDLE handle) {
   return LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &from_start) != 0;
 }
 
+bool try_lock_whole_file(HANDLE handle) {
+  OVERLAPPED from_start{};
+  return LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &from_start) !=
+         0;
+}
+
 void unlock_whole_file(HANDLE handle) {
   OVERLAPPED from_start{};
   UnlockFileEx(handle, 0, MAXDWORD, MAXDWORD, &from_start);
@@ -87,6 +93,13 @@ namespace {
 
 bool lock_whole_file(int fd) {
   while (::flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+bool try_lock_whole_file(int fd) {
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno != EINTR) return false;
   }
   return true;
@@ -117,6 +130,27 @@ void FileLock::lock() {
   }
   std::lock_guard guard(owner_guard_);
   owner_ = std::this_thread::get_id();
+}
+
+bool FileLock::try_lock() {
+  {
+    std::lock_guard guard(owner_guard_);
+    if (owner_ == std::this_thread::get_id())
+      throw RuntimeError("Повторный захват межпроцессной блокировки тем же потоком: " + text::path_text(path_));
+  }
+  if (!threads_.try_lock()) return false;
+#ifdef _WIN32
+  const bool locked = try_lock_whole_file(static_cast<HANDLE>(handle_));
+#else
+  const bool locked = try_lock_whole_file(fd_);
+#endif
+  if (!locked) {
+    threads_.unlock();
+    return false;
+  }
+  std::lock_guard guard(owner_guard_);
+  owner_ = std::this_thread::get_id();
+  return true;
 }
 
 void FileLock::unlock() {

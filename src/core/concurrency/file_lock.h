@@ -23,6 +23,8 @@ class FileLock final : public InterProcessLock {
   FileLock& operator=(const FileLock&) = delete;
 
   void lock() override;
+  // Takes the lock when nobody holds it; false at once otherwise.
+  bool try_lock();
   void unlock() override;
 
   const std::filesystem::path& path() const { return path_; }

@@ -29,6 +29,9 @@ using namespace std::chrono_literals;
 constexpr auto kPoll = 500ms;
 constexpr double kTerminateWaitSeconds = 2.0;
 constexpr auto kReapPoll = 10ms;
+// How long children are let finish a step under the run's lock before they are ended all the same.
+constexpr auto kTerminateLockWait = 30s;
+constexpr auto kTerminateLockPoll = 20ms;
 constexpr std::string_view kStopBefore = "Остановка процесса ";
 constexpr std::string_view kStopAfter = " по запросу пользователя.";
 
@@ -92,12 +95,30 @@ class Chunk {
     }
   }
 
+  // As terminate_all, once no child is inside a step under the run's lock (a write of the work
+  // database, a workbook's save, a model's load): a child killed halfway through a write would
+  // leave it unfinished. The children are answered while they finish such a step.
+  void terminate_between_steps(FileLock& lock, std::string_view before, std::string_view after) {
+    const auto deadline = std::chrono::steady_clock::now() + kTerminateLockWait;
+    bool held = lock.try_lock();
+    while (!held && any_alive() && std::chrono::steady_clock::now() < deadline) {
+      service(kTerminateLockPoll);
+      held = lock.try_lock();
+    }
+    terminate_all(before, after);
+    if (held) lock.unlock();
+  }
+
   void notify_exit() {
     for (auto& child : children)
       if (child->channel().is_open()) pool_wire::send(child->channel(), {{"op", "exit"}});
   }
 
  private:
+  bool any_alive() {
+    return std::any_of(children.begin(), children.end(), [](const auto& child) { return child->is_alive(); });
+  }
+
   void receive_one(NewProcess& child) {
     const auto message = pool_wire::receive(child.channel());
     if (!message) {
@@ -181,6 +202,7 @@ class RunLockFile {
     std::filesystem::remove(path_, ignored);
   }
   const std::filesystem::path& path() const { return path_; }
+  FileLock& lock() { return *file_; }
 
  private:
   std::filesystem::path path_;
@@ -247,7 +269,7 @@ PoolResult RunMultiprocessing::execute(const std::vector<std::filesystem::path>&
       chunk.children.push_back(std::move(child));
     }
     if (check_stop_process(&exchange)) {
-      chunk.terminate_all(kStopBefore, kStopAfter);
+      chunk.terminate_between_steps(lock_file.lock(), kStopBefore, kStopAfter);
       break;
     }
 
@@ -271,13 +293,13 @@ PoolResult RunMultiprocessing::execute(const std::vector<std::filesystem::path>&
         --left;
         ProcessInfo::plus_one();
         if (const auto failure = child.exception()) {
-          chunk.terminate_all("Остановка процесса ", " после ошибки процесса " + child.name() + ".");
+          chunk.terminate_between_steps(lock_file.lock(), "Остановка процесса ", " после ошибки процесса " + child.name() + ".");
           raise_child_error(child.name(), *failure);
         }
       }
     }
     if (stopped) {
-      chunk.terminate_all(kStopBefore, kStopAfter);
+      chunk.terminate_between_steps(lock_file.lock(), kStopBefore, kStopAfter);
       // A child that died on its own is a failure even when the run was being stopped.
       chunk.service(std::chrono::milliseconds(0));
       for (std::size_t i = 0; i < chunk.children.size(); ++i) {

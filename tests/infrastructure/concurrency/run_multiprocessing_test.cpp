@@ -11,6 +11,7 @@
 #include "core/concurrency/locks.h"
 #include "core/error/error.h"
 #include "core/error/error_text.h"
+#include "core/sqlite/sql.h"
 #include "infrastructure/concurrency/new_threading.h"
 #include "infrastructure/concurrency/process_failure_error.h"
 #include "infrastructure/concurrency/process_info.h"
@@ -204,6 +205,23 @@ TEST_F(PoolTest, AFailureIsSeenWhileAChildStartedBeforeItStillRuns) {
     EXPECT_EQ(e.process_name(), "2_fail2.rg2");
   }
   EXPECT_LT(Clock::now() - begin, 5s);  // not after the 8 s of the first child
+}
+
+// A failure ends a sibling only once it is out of its step under the run's lock: its write of the
+// work database is finished, not left halfway with its journal beside the file.
+TEST_F(PoolTest, AFailureEndsASiblingOnlyAfterItsWriteUnderTheLock) {
+  const auto files = models({"write1.rg2", "late2.rg2"});
+  const std::filesystem::path db = dir / "Данные.db";
+  auto opts = options(2);
+  opts.named_args = {{"db", db.string()}, {"marker", (dir / "writing").string()}, {"seconds", 1.0}};
+  try {
+    RunMultiprocessing::execute(files, kTarget, opts);
+    ADD_FAILURE() << "no error";
+  } catch (const ProcessFailureError& e) {
+    EXPECT_EQ(e.process_name(), "2_late2.rg2");
+  }
+  EXPECT_FALSE(std::filesystem::exists(db.string() + "-journal"));
+  EXPECT_EQ(as_int(sql::get_df_from_sql_query("SELECT COUNT(*) FROM t", db).at(0, 0)), 1);
 }
 
 TEST_F(PoolTest, AChildKilledDuringARunIsAFailureEvenWhenTheUserStopsTheRun) {
