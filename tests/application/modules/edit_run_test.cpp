@@ -8,7 +8,7 @@
 
 #include "application/modules/calc_disables_steps.h"
 #include "application/modules/end_text.h"
-#include "application/run_fixture.h"
+#include "application/model_module_run.h"
 #include "application/services/calculation_service.h"
 #include "application/services/module_registry.h"
 #include "application/services/task_service.h"
@@ -23,48 +23,8 @@ namespace {
 
 namespace stdfs = std::filesystem;
 using namespace std::chrono_literals;
-
-const char* const kSamples[] = {"Зимний максимум 2026 (минус 25°C).rg2", "Зимний минимум 2026 (минус 25°C).rg2",
-                                "Летний максимум 2026 (25°C).rg2", "Летний минимум 2026 (25°C).rg2"};
-
-class ModelModuleRun : public test::RunTest {
- protected:
-  void SetUp() override {
-    test::register_test_go_tasks();
-    ModuleRegistry::register_defaults();
-    saved_processors_ = USER.general.max_processors;
-    USER.general.max_processors = 2;
-    stdfs::create_directories(models_dir());
-  }
-  void TearDown() override {
-    USER.general.max_processors = saved_processors_;
-    RunTest::TearDown();
-  }
-
-  void copy_samples() {
-    for (const char* name : kSamples)
-      stdfs::copy_file(test::source_root() / "help" / "test_rm" / text::to_path(name),
-                       models_dir() / text::to_path(name));
-  }
-
-  // A task of the module with one test panel; its settings point at the shipped templates.
-  TaskAll task(const std::string& mark, yaml::Node panel_values) const {
-    yaml::Node settings = USER.to_dict();
-    settings["common"].set("path_pattern_rg2",
-                           text::path_text(test::source_root() / "resources" / "rastr_templates" / "режим.rg2"));
-    settings["common"].set("load_same_name_files", false);
-    settings["general"].set("max_processors", 2);
-    yaml::Node panels = yaml::Node::mapping();
-    if (!panel_values.is_null()) panels.set(std::string("0 ") + test::TEST_PANEL_MODEL, std::move(panel_values));
-    return TaskService::create(mark, source().to_yaml(), panels, settings);
-  }
-
-  static DataTable rows(const stdfs::path& db, const std::string& query) {
-    return sql::get_df_from_sql_query(query, db);
-  }
-
-  std::int64_t saved_processors_ = 0;
-};
+using test::kSamples;
+using test::ModelModuleRun;
 
 TEST_F(ModelModuleRun, EditTaskOverFourModelsInTwoProcessesAtOnce) {
   copy_samples();
