@@ -153,6 +153,19 @@ TEST_F(Stores, BranchToAMissingNodeStopsTheReading) {
             "Ошибка 99, возможно в РМ отсутствует узел начала или конца ветви (20, 99, 0)");
 }
 
+// A name of its own does not excuse a missing node.
+TEST_F(Stores, NamedBranchToAMissingNodeStopsTheReading) {
+  table("vetv").add_row({{"ip", i(20)}, {"iq", i(98)}, {"np", i(0)}, {"dname", s("ВЛ в никуда")}});
+  EXPECT_EQ(error_of<ValueError>([&] { rm_->dt.save_date_tables(); }),
+            "Ошибка 98, возможно в РМ отсутствует узел начала или конца ветви (20, 98, 0)");
+}
+
+TEST_F(Stores, NamedGeneratorOnAMissingNodeStopsTheReading) {
+  table("Generator").add_row({{"Num", i(77)}, {"Node", i(97)}, {"Name", s("ГА-7")}});
+  EXPECT_EQ(error_of<ValueError>([&] { rm_->dt.save_date_tables(); }),
+            "Ошибка 97, возможно в РМ отсутствует узел генератора 77");
+}
+
 TEST_F(Stores, SwitchingElementsOff) {
   rm_->dt.save_date_tables();
   velto::test::LogCapture log;

@@ -66,8 +66,11 @@ void DataVetvRM::save_date() {
     const std::int64_t iq = as_int(row[1]);
     const std::int64_t np = as_int(row[2]);
     const Key key{BranchKey{ip, iq, np}};
+    // Both ends must be nodes of the model, named branch or not.
+    const std::string& start = node_name(ip, ip, iq, np);
+    const std::string& end = node_name(iq, ip, iq, np);
     const std::string dname(text::strip(text_of(row[6])));
-    std::string display = !dname.empty() ? dname : node_name(ip, ip, iq, np) + " - " + node_name(iq, ip, iq, np);
+    std::string display = !dname.empty() ? dname : start + " - " + end;
     add_element(key, index++, static_cast<int>(as_int(row[3])), std::move(display));
     v_tip[key] = static_cast<int>(as_int(row[4]));
     if (const std::int64_t group = as_int(row[8]); group != 0) v_gr[key] = group;
@@ -86,14 +89,13 @@ void DataGeneratorRM::save_date() {
   for (const Row& row : rows) {
     const std::int64_t num = as_int(row[0]);
     const std::int64_t node = as_int(row[3]);
+    // The node must be one of the model's, named generator or not.
+    const auto found = nodes.name_by_key.find(Key{node});
+    if (found == nodes.name_by_key.end())
+      throw ValueError("Ошибка " + std::to_string(node) + ", возможно в РМ отсутствует узел генератора " +
+                       std::to_string(num));
     std::string display(text::strip(text_of(row[2])));
-    if (display.empty()) {
-      const auto found = nodes.name_by_key.find(Key{node});
-      if (found == nodes.name_by_key.end())
-        throw ValueError("Ошибка " + std::to_string(node) + ", возможно в РМ отсутствует узел генератора " +
-                         std::to_string(num));
-      display = "генератор номер " + std::to_string(num) + " в узле " + found->second;
-    }
+    if (display.empty()) display = "генератор номер " + std::to_string(num) + " в узле " + found->second;
     const Key key{num};
     add_element(key, index++, static_cast<int>(as_int(row[1])), std::move(display));
     add_scheme(key, text_of(row[5]), text_of(row[4]), text_of(row[6]));
