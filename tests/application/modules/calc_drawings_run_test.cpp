@@ -290,8 +290,17 @@ TEST_F(CalcDrawingsRun, DrawingsOfTheNoteAndOfTheCalculationNeverShareANumber) {
     keys.emplace(as_int(row[0]), as_int(row[1]), as_int(row[2]));
   }
   EXPECT_EQ(keys.size(), numbers.row_count());
-  EXPECT_EQ(numbers.row_count(),
-            static_cast<std::size_t>(as_int(rows(db, "SELECT COUNT(*) FROM Drawings_info").at(0, 0))));
+  const std::size_t drawn = static_cast<std::size_t>(as_int(rows(db, "SELECT COUNT(*) FROM Drawings_info").at(0, 0)));
+  EXPECT_EQ(numbers.row_count(), drawn);
+  // Both kinds go into the one document of the drawings panel.
+  std::vector<stdfs::path> documents;
+  for (const auto& entry : stdfs::directory_iterator(*result.results_dir))
+    if (entry.path().extension() == ".docx" && text::path_text(entry.path().filename()).starts_with("Рисунки "))
+      documents.push_back(entry.path());
+  ASSERT_EQ(documents.size(), 1u);
+  docx::Document document(documents.front());
+  EXPECT_TRUE(document.package().has_part("word/media/image" + std::to_string(drawn) + ".emf"));
+  EXPECT_FALSE(document.package().has_part("word/media/image" + std::to_string(drawn + 1) + ".emf"));
 }
 
 // The copies of the samples control both sections of their .sch.
