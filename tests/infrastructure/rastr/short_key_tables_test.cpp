@@ -72,6 +72,17 @@ TEST_F(KeyEdits, CorReportsInOrderOfKeysThenFields) {
             "новая");
 }
 
+// An edit by table name addresses every row; of a table of one row its report names that row.
+TEST_F(KeyEdits, CorByTableNameOfAOneRowTableReportsTheChange) {
+  RastrTable darea = (*rm().tb)("darea");
+  darea.del_row("no=2");
+  ASSERT_EQ(darea.size(), 1);
+  velto::test::LogCapture log;
+  EXPECT_EQ(*rm().skey->cor("darea", "name=Объединение", "", false, true),
+            "Объединение: изменение name c Северо-Центральное объединение до Объединение");
+  EXPECT_FALSE(log.contains("Ошибка получения информации об изменении", "error"));
+}
+
 TEST_F(KeyEdits, CorConditionsAndLoops) {
   EXPECT_EQ(*rm().skey->cor("5", "pn=0", "season: лет"), "");
   EXPECT_EQ(value("node", "pn", "ny=5"), Value{60.0});

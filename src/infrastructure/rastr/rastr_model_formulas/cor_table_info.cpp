@@ -20,6 +20,12 @@ Value rounded(const Value& value) {
 
 std::string shown(const Value& value) { return is_empty(value) ? "None" : as_text(value); }
 
+// An edit by table name ("darea: Tc=0") has an empty selection: every row of the table, here its one row.
+Value value_in_the_row(RastrTable& table, const std::string& field, const std::string& selection) {
+  if (!text::strip(selection).empty()) return table.get_value_column_by_sel(field, selection);
+  return table.cols()(field).z(table.index_by_sel(""));
+}
+
 bool same(const Value& a, const Value& b) {
   if (is_number(a) && is_number(b)) return as_double(a) == as_double(b);
   return a == b;
@@ -46,18 +52,19 @@ std::string InfoManyRow::get_str() {
 InfoOneRow::InfoOneRow(RastrModel& rm, long num, std::string table_name, std::string selection, std::string field,
                        std::string formula)
     : InfoFields(rm, num, std::move(table_name), std::move(selection), std::move(field), std::move(formula)) {
-  start_value = rounded((*rm.tb)(this->table_name).get_value_column_by_sel(this->field, this->selection));
+  RastrTable table = (*rm.tb)(this->table_name);
+  start_value = rounded(value_in_the_row(table, this->field, this->selection));
 }
 
 std::string InfoOneRow::get_str() {
   RastrTable table = (*rm->tb)(table_name);
-  end_value = rounded(table.get_value_column_by_sel(field, selection));
+  end_value = rounded(value_in_the_row(table, field, selection));
   if (same(start_value, end_value)) return {};
   std::string element = selection;
   const std::vector<std::string> names = table.cols().filter_names();
   for (const char* candidate : {"dname", "name", "Name"}) {
     if (std::find(names.begin(), names.end(), candidate) == names.end()) continue;
-    const std::string value(text::strip(shown(table.get_value_column_by_sel(candidate, selection))));
+    const std::string value(text::strip(shown(value_in_the_row(table, candidate, selection))));
     if (!value.empty() && value != "None") {
       element = value;
       break;
