@@ -44,11 +44,11 @@ std::string BaseViolation::get_violating_column_to_str(const std::string& name_c
   return join(parts, "; ");
 }
 
-bool BaseViolation::has_violation() const {
-  if (!exist || !violation) return false;
-  for (const auto& row : *violation)
-    if (is_violation_at(row)) return true;
-  return false;
+std::size_t BaseViolation::violation_count() const {
+  if (!exist || !violation) return 0;
+  std::size_t count = 0;
+  for (const auto& row : *violation) count += is_violation_at(row) ? 1 : 0;
+  return count;
 }
 
 NotModeled::NotModeled() : BaseViolation("NOT_MODELED") {}
@@ -135,7 +135,8 @@ void TypeViolation::rename_key_column(const std::string& from) { table().rename_
 void FormattedViolation::add_current_class(const ContingencyModel& model) {
   round_columns(def_.fields_values);
   add_dname(model);
-  VLOG_INFO(base_violation_logger(), "Выявлено {} нарушений: {}", table().row_count(), name);
+  // The loaded elements within their limits are kept in the table, not counted.
+  if (const std::size_t count = violation_count()) VLOG_INFO(base_violation_logger(), "Выявлено {} нарушений: {}", count, name);
 }
 
 std::string FormattedViolation::in_str_current() {

@@ -33,7 +33,9 @@ class BaseViolation {
   // The same over the rows that are violations only.
   std::string get_violating_column_to_str(const std::string& name_column) const;
   // Whether the table holds a row that is a violation (the current tables list every loaded element).
-  bool has_violation() const;
+  bool has_violation() const { return violation_count() > 0; }
+  // The rows of the table that are violations.
+  std::size_t violation_count() const;
   // Whether one row of the table is a violation at the level searched.
   virtual bool is_violation_at(const RowView&) const { return true; }
 
