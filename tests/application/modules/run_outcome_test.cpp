@@ -8,6 +8,7 @@
 #include <set>
 
 #include "application/model_module_run.h"
+#include "application/modules/calc_disables_steps.h"
 #include "application/services/calculation_service.h"
 #include "infrastructure/config/log/logging_setup.h"
 #include "infrastructure/rastr/model_fixture.h"
@@ -100,6 +101,12 @@ TEST_F(RunOutcome, ModelThatCannotBeLoadedFailsTheRunNamingTheCause) {
     EXPECT_NO_THROW(sql::get_names_tables_from_db(PATHS_WORK.path_db));
     EXPECT_FALSE(stdfs::exists(PATHS_WORK.path_db.string() + "-journal"));
   }
+  // The calculation of regimes, which loads the model itself, fails on it as well.
+  install_calc_disables_steps();
+  const CalculationResult calc = CalculationService::execute("calc", task("calc", yaml::Node()));
+  disables_steps::install(nullptr);
+  EXPECT_FALSE(calc.success);
+  EXPECT_NE(calc.message.find(" задан более одного раза"), std::string::npos) << calc.message;
   rastr::RastrFile::patterns.reset();
 }
 
