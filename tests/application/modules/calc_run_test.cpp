@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <future>
 #include <set>
@@ -17,6 +18,7 @@
 #include "core/enum/enum.h"
 #include "core/office/export/libreoffice.h"
 #include "core/sqlite/sql.h"
+#include "core/text/number_parse.h"
 #include "core/xlsx/workbook.h"
 #include "core/xlsx/worksheet.h"
 #include "domain/calc/option_breach_storage/pivot_breach.h"
@@ -380,6 +382,128 @@ TEST_F(CalcRun, EquipmentPanelAndAllowedValuesWriteTheirWorkbooks) {
                      stdfs::copy_options::overwrite_existing);
 }
 
+
+// The currents of a branch or a node of this 500/220/110 kV network stay below this.
+constexpr double kLargestPossibleCurrent = 3000.0;
+
+// A numeric cell of a workbook or a table; nothing for text and empty cells.
+std::optional<double> cell_number(const xlsx::CellValue& value) {
+  if (const auto* whole = std::get_if<std::int64_t>(&value)) return static_cast<double>(*whole);
+  if (const auto* real = std::get_if<double>(&value)) return *real;
+  return std::nullopt;
+}
+
+// The sample models do not converge in some situations: none of them gives a current, a table row or a
+// value of the note's equipment table, and every number written is a possible one.
+TEST_F(CalcRun, SituationsThatDidNotConvergeGiveNoValues) {
+  install_steady_state_note_parts();
+  TaskAll task = shipped_task({.equipment = true});
+  task.panels.add("6 Расчёты в табличном виде",
+                  yaml::Node::mapping({{"DISABLE_PANEL", false}, {"I", true}, {"U", true}, {"S", true}}));
+  task.panels.add("7 Пояснительная записка", test::panel_with_defaults<KeyPanelExplanatoryNote>());
+  const CalculationResult result = CalculationService::execute("calc", task);
+  ASSERT_TRUE(result.success) << result.message << result.traceback_text;
+  const stdfs::path folder = *result.results_dir;
+  const stdfs::path db = folder / "Данные" / "Данные.db";
+
+  std::set<std::string> lost;
+  for (const auto& row : rows(db, "SELECT a.\"Номер СРС\" FROM NOT_MODELED n JOIN Actions a ON a.rm_id = n.rm_id AND "
+                                  "a.comb_id = n.comb_id AND a.action_id = n.action_id"))
+    lost.insert(as_text(row[0]));
+  ASSERT_FALSE(lost.empty());
+  const auto of_a_lost_situation = [&](const std::string& text) {
+    return std::any_of(lost.begin(), lost.end(), [&](const std::string& code) { return text.find(code) != std::string::npos; });
+  };
+  // Stored rows: none of a situation stored as not modelled, the violations read for the maxima included.
+  for (const char* table : {"Save_i", "Save_node_i", "HIGH_I", "HIGH_S", "LOW_U", "HIGH_U", "HIGH_SECTION"}) {
+    if (!stored(db, table)) continue;
+    EXPECT_EQ(count(db, std::string("SELECT COUNT(*) FROM ") + table + " t JOIN NOT_MODELED n ON n.rm_id = t.rm_id AND "
+                                                                        "n.comb_id = t.comb_id AND n.action_id = t.action_id"),
+              0)
+        << table;
+  }
+  const std::string possible = " BETWEEN 0 AND " + std::to_string(kLargestPossibleCurrent);
+  EXPECT_EQ(count(db, "SELECT COUNT(*) FROM Save_i WHERE NOT (i_max" + possible + ")"), 0);
+  EXPECT_EQ(count(db, "SELECT COUNT(*) FROM Save_node_i WHERE NOT (\"I_макс_узла,А\"" + possible + ")"), 0);
+  EXPECT_GT(count(db, "SELECT COUNT(*) FROM Save_i"), 0);
+
+  // The equipment-selection workbooks: possible currents, no code of a lost situation.
+  xlsx::Workbook main = xlsx::Workbook::open(folder / text::to_path("Таблицы Токовая загрузка для выбора оборудования.xlsx"));
+  for (const std::string& name : main.sheet_names()) {
+    const xlsx::Worksheet& ws = main.sheet(name);
+    for (std::uint32_t r = 4; r <= ws.max_row(); ++r)
+      for (std::uint32_t c = 2; c <= 7; ++c) {
+        const xlsx::CellValue value = ws.value(r, c);
+        if (const auto number = cell_number(value))
+          EXPECT_TRUE(*number >= 0 && *number < kLargestPossibleCurrent) << name << " " << r << "," << c << ": " << *number;
+        EXPECT_FALSE(of_a_lost_situation(xlsx::to_display_text(value))) << name << " " << r << "," << c;
+      }
+  }
+  xlsx::Workbook other =
+      xlsx::Workbook::open(folder / text::to_path("Таблицы Токовая загрузка для выбора оборудования (прочее).xlsx"));
+  std::size_t current_columns = 0;
+  for (const char* name : {"Макс_токи_ветвей", "Мин_токи_ветвей", "Макс_токи_узлов", "Мин_токи_узлов"}) {
+    ASSERT_TRUE(other.has_sheet(name)) << name;
+    const xlsx::Worksheet& ws = other.sheet(name);
+    for (std::uint32_t c = 1; c <= ws.max_col(); ++c) {
+      const std::string heading = xlsx::to_display_text(ws.value(1, c));
+      if (heading != "Iрасч.,A" && heading != "I_макс_узла,А") continue;
+      ++current_columns;
+      for (std::uint32_t r = 2; r <= ws.max_row(); ++r) {
+        const auto number = cell_number(ws.value(r, c));
+        EXPECT_TRUE(number && *number >= 0 && *number < kLargestPossibleCurrent)
+            << name << " " << r << ": " << xlsx::to_display_text(ws.value(r, c));
+      }
+    }
+  }
+  EXPECT_EQ(current_columns, 4u);
+
+  // The tables of controlled elements: finite values of possible size, no block of a lost situation.
+  std::size_t books = 0;
+  for (const auto& entry : stdfs::recursive_directory_iterator(folder)) {
+    const stdfs::path& path = entry.path();
+    if (path.extension() != ".xlsx" || !text::path_text(path.filename()).starts_with("Приложение В Таблицы")) continue;
+    ++books;
+    xlsx::Workbook book = xlsx::Workbook::open(path);
+    for (const std::string& name : book.sheet_names()) {
+      const xlsx::Worksheet& ws = book.sheet(name);
+      for (std::uint32_t r = 1; r <= ws.max_row(); ++r)
+        for (std::uint32_t c = 1; c <= ws.max_col(); ++c) {
+          const xlsx::CellValue value = ws.value(r, c);
+          if (const auto number = cell_number(value))
+            EXPECT_TRUE(std::isfinite(*number) && std::fabs(*number) < 10000.0) << path.filename() << " " << name << " "
+                                                                                  << r << "," << c << ": " << *number;
+          EXPECT_FALSE(of_a_lost_situation(xlsx::to_display_text(value))) << path.filename() << " " << name;
+        }
+    }
+  }
+  EXPECT_GT(books, 0u);
+
+  // The note's equipment table.
+  docx::Document note(folder / "Пояснительная_записка.docx");
+  std::size_t equipment_tables = 0;
+  for (const docx::Table& table : note.tables()) {
+    bool equipment = false;
+    for (int r = 0; r < std::min(3, table.row_count()); ++r)
+      for (int c = 0; c < table.column_count(); ++c)
+        equipment = equipment || table.cell(r, c).text() == "Максимальный расчётный ток, А";
+    if (!equipment) continue;
+    ++equipment_tables;
+    for (int r = 0; r < table.row_count(); ++r)
+      for (int c = 0; c < table.column_count(); ++c) {
+        const std::string text = table.cell(r, c).text();
+        EXPECT_FALSE(of_a_lost_situation(text)) << r << "," << c << ": " << text;
+        if (const auto number = text::try_parse_double(text))
+          EXPECT_TRUE(*number >= 0 && *number < kLargestPossibleCurrent) << r << "," << c << ": " << text;
+      }
+  }
+  EXPECT_GT(equipment_tables, 0u);
+  for (const char* written : {"Таблицы Токовая загрузка для выбора оборудования.xlsx",
+                              "Таблицы Токовая загрузка для выбора оборудования (прочее).xlsx", "Пояснительная_записка.docx"})
+    stdfs::copy_file(folder / text::to_path(written),
+                     test::artifacts_dir() / text::to_path(std::string("Без несошедшихся режимов ") + written),
+                     stdfs::copy_options::overwrite_existing);
+}
 
 // The note's paragraphs as one text, one a line.
 std::string calc_run_note_text(const std::vector<std::string>& paragraphs) {
