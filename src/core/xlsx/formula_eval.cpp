@@ -11,27 +11,27 @@ namespace velto::xlsx {
 namespace {
 
 // Thrown where the formula leaves what is known: the formula gets no value.
-struct NotKnown {};
+struct FormulaNotKnown {};
 
-const FormulaError kDivisionByZero{"#DIV/0!"};
-const FormulaError kWrongType{"#VALUE!"};
-const FormulaError kBadNumber{"#NUM!"};
+const FormulaError kFormulaDivisionByZero{"#DIV/0!"};
+const FormulaError kFormulaWrongType{"#VALUE!"};
+const FormulaError kFormulaBadNumber{"#NUM!"};
 
 // A rectangle that a function takes as a whole.
-constexpr std::uint64_t kMaxRangeCells = 1'000'000;
+constexpr std::uint64_t kFormulaMaxRangeCells = 1'000'000;
 // Nesting of parentheses and signs, far beyond what formulas of people and programs hold.
-constexpr int kMaxNesting = 200;
+constexpr int kFormulaMaxNesting = 200;
 
-struct Reference {
+struct FormulaReference {
   std::string sheet;
   CellRangeRef block;
   bool single() const { return block.first == block.last; }
 };
 
-using Operand = std::variant<FormulaValue, Reference>;
+using FormulaOperand = std::variant<FormulaValue, FormulaReference>;
 
 // A number, or the error that a spreadsheet program gives in its place.
-struct Number {
+struct FormulaNumber {
   double value = 0.0;
   std::optional<FormulaError> error;
 };
@@ -40,56 +40,56 @@ bool formula_eval_is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Sums with the cancellation rule of spreadsheet programs: a difference within the last bits of the
 // operands is 0, not 1e-16.
-bool nearly_equal(double a, double b) {
+bool formula_nearly_equal(double a, double b) {
   if (a == b) return true;
   return std::fabs(a - b) < std::fabs(a) * (1.0 / (16777216.0 * 16777216.0));
 }
 
-double spreadsheet_add(double a, double b) {
-  if (((a < 0.0 && b > 0.0) || (b < 0.0 && a > 0.0)) && nearly_equal(a, -b)) return 0.0;
+double formula_add(double a, double b) {
+  if (((a < 0.0 && b > 0.0) || (b < 0.0 && a > 0.0)) && formula_nearly_equal(a, -b)) return 0.0;
   return a + b;
 }
 
 // A text as a number where spreadsheet programs agree on it: an integer, with an exponent or not.
 // A text without digits is no number anywhere ("#VALUE!"); others (decimals, dates, percentages)
 // depend on the program and its locale.
-Number text_as_number(const std::string& text) {
-  if (std::none_of(text.begin(), text.end(), formula_eval_is_digit)) return {0.0, kWrongType};
+FormulaNumber formula_text_as_number(const std::string& text) {
+  if (std::none_of(text.begin(), text.end(), formula_eval_is_digit)) return {0.0, kFormulaWrongType};
   std::size_t i = 0;
   if (i < text.size() && text[i] == '-') ++i;
   const std::size_t digits = i;
   while (i < text.size() && formula_eval_is_digit(text[i])) ++i;
-  if (i == digits) throw NotKnown{};
+  if (i == digits) throw FormulaNotKnown{};
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
     ++i;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
     const std::size_t exponent = i;
     while (i < text.size() && formula_eval_is_digit(text[i])) ++i;
-    if (i == exponent) throw NotKnown{};
+    if (i == exponent) throw FormulaNotKnown{};
   }
-  if (i != text.size()) throw NotKnown{};
+  if (i != text.size()) throw FormulaNotKnown{};
   double value = 0.0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) throw NotKnown{};
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) throw FormulaNotKnown{};
   return {value, std::nullopt};
 }
 
-Number as_number(const FormulaValue& value) {
+FormulaNumber formula_as_number(const FormulaValue& value) {
   if (std::holds_alternative<std::monostate>(value)) return {};
   if (const auto* d = std::get_if<double>(&value)) return {*d, std::nullopt};
   if (const auto* b = std::get_if<bool>(&value)) return {*b ? 1.0 : 0.0, std::nullopt};
-  if (const auto* s = std::get_if<std::string>(&value)) return text_as_number(*s);
+  if (const auto* s = std::get_if<std::string>(&value)) return formula_text_as_number(*s);
   return {0.0, std::get<FormulaError>(value)};
 }
 
-FormulaValue number_result(double value) {
-  if (!std::isfinite(value)) return kBadNumber;
+FormulaValue formula_number_result(double value) {
+  if (!std::isfinite(value)) return kFormulaBadNumber;
   return value;
 }
 
-class Evaluator {
+class FormulaEvaluator {
  public:
-  Evaluator(std::string_view text, FormulaCells& cells) : text_(text), cells_(cells) {}
+  FormulaEvaluator(std::string_view text, FormulaCells& cells) : text_(text), cells_(cells) {}
 
   FormulaValue run() {
     skip_spaces();
@@ -97,9 +97,9 @@ class Evaluator {
       ++at_;
       skip_spaces();
     }
-    const Operand result = expression();
+    const FormulaOperand result = expression();
     skip_spaces();
-    if (at_ != text_.size()) throw NotKnown{};
+    if (at_ != text_.size()) throw FormulaNotKnown{};
     FormulaValue value = scalar(result);
     // A formula showing an empty cell shows 0.
     if (std::holds_alternative<std::monostate>(value)) return 0.0;
@@ -122,21 +122,21 @@ class Evaluator {
 
   FormulaValue cell(const std::string& sheet, CellRef ref) {
     std::optional<FormulaValue> value = cells_.value(sheet, ref);
-    if (!value) throw NotKnown{};
+    if (!value) throw FormulaNotKnown{};
     return std::move(*value);
   }
 
   // An operand where one value is needed; a rectangle there would need the implicit intersection.
-  FormulaValue scalar(const Operand& operand) {
+  FormulaValue scalar(const FormulaOperand& operand) {
     if (const auto* value = std::get_if<FormulaValue>(&operand)) return *value;
-    const auto& reference = std::get<Reference>(operand);
-    if (!reference.single()) throw NotKnown{};
+    const auto& reference = std::get<FormulaReference>(operand);
+    if (!reference.single()) throw FormulaNotKnown{};
     return cell(reference.sheet, reference.block.first);
   }
 
-  Number number(const Operand& operand) { return as_number(scalar(operand)); }
+  FormulaNumber number(const FormulaOperand& operand) { return formula_as_number(scalar(operand)); }
 
-  std::string text(const Operand& operand, std::optional<FormulaError>& error) {
+  std::string text(const FormulaOperand& operand, std::optional<FormulaError>& error) {
     const FormulaValue value = scalar(operand);
     if (std::holds_alternative<std::monostate>(value)) return {};
     if (const auto* s = std::get_if<std::string>(&value)) return *s;
@@ -148,22 +148,22 @@ class Evaluator {
       // Only whole numbers print alike everywhere; the truth values are named in the user's language.
       if (std::fabs(*d) < 1e15 && *d == std::trunc(*d)) return std::to_string(static_cast<std::int64_t>(*d));
     }
-    throw NotKnown{};
+    throw FormulaNotKnown{};
   }
 
   // ---- grammar, from the loosest operator to the tightest ----
 
-  Operand expression() {
-    Operand left = concatenation();
+  FormulaOperand expression() {
+    FormulaOperand left = concatenation();
     skip_spaces();
-    if (peek() == '=' || peek() == '<' || peek() == '>') throw NotKnown{};  // comparisons
+    if (peek() == '=' || peek() == '<' || peek() == '>') throw FormulaNotKnown{};  // comparisons
     return left;
   }
 
-  Operand concatenation() {
-    Operand left = sum();
+  FormulaOperand concatenation() {
+    FormulaOperand left = sum();
     while (take('&')) {
-      const Operand right = sum();
+      const FormulaOperand right = sum();
       std::optional<FormulaError> error;
       std::string joined = text(left, error);
       joined += text(right, error);
@@ -172,58 +172,58 @@ class Evaluator {
     return left;
   }
 
-  Operand sum() {
-    Operand left = product();
+  FormulaOperand sum() {
+    FormulaOperand left = product();
     for (;;) {
       skip_spaces();
       const char op = peek();
       if (op != '+' && op != '-') return left;
       ++at_;
-      const Operand right = product();
+      const FormulaOperand right = product();
       left = arithmetic(left, right, [](double a, double b) -> FormulaValue {
-        return number_result(spreadsheet_add(a, b));
+        return formula_number_result(formula_add(a, b));
       }, op == '-');
     }
   }
 
-  Operand product() {
-    Operand left = power();
+  FormulaOperand product() {
+    FormulaOperand left = power();
     for (;;) {
       skip_spaces();
       const char op = peek();
       if (op != '*' && op != '/') return left;
       ++at_;
-      const Operand right = power();
+      const FormulaOperand right = power();
       if (op == '*') {
-        left = arithmetic(left, right, [](double a, double b) -> FormulaValue { return number_result(a * b); });
+        left = arithmetic(left, right, [](double a, double b) -> FormulaValue { return formula_number_result(a * b); });
       } else {
         left = arithmetic(left, right, [](double a, double b) -> FormulaValue {
-          if (b == 0.0) return kDivisionByZero;
-          return number_result(a / b);
+          if (b == 0.0) return kFormulaDivisionByZero;
+          return formula_number_result(a / b);
         });
       }
     }
   }
 
-  Operand power() {
-    Operand left = percent();
+  FormulaOperand power() {
+    FormulaOperand left = percent();
     while (take('^')) {
-      const Operand right = percent();
+      const FormulaOperand right = percent();
       left = arithmetic(left, right, [](double a, double b) -> FormulaValue {
-        if (a == 0.0 && b == 0.0) throw NotKnown{};  // programs differ on 0^0
-        if (a == 0.0 && b < 0.0) return kDivisionByZero;
-        if (a < 0.0 && b != std::trunc(b)) return kBadNumber;
-        return number_result(std::pow(a, b));
+        if (a == 0.0 && b == 0.0) throw FormulaNotKnown{};  // programs differ on 0^0
+        if (a == 0.0 && b < 0.0) return kFormulaDivisionByZero;
+        if (a < 0.0 && b != std::trunc(b)) return kFormulaBadNumber;
+        return formula_number_result(std::pow(a, b));
       });
     }
     return left;
   }
 
-  Operand percent() {
-    Operand value = unary();
+  FormulaOperand percent() {
+    FormulaOperand value = unary();
     while (take('%')) {
-      const Number n = number(value);
-      value = n.error ? FormulaValue{*n.error} : number_result(n.value / 100.0);
+      const FormulaNumber n = number(value);
+      value = n.error ? FormulaValue{*n.error} : formula_number_result(n.value / 100.0);
     }
     return value;
   }
@@ -231,20 +231,20 @@ class Evaluator {
   // Counts one level of nesting while it lives.
   struct Nested {
     explicit Nested(int& depth) : depth_(depth) {
-      if (++depth_ > kMaxNesting) throw NotKnown{};
+      if (++depth_ > kFormulaMaxNesting) throw FormulaNotKnown{};
     }
     ~Nested() { --depth_; }
     int& depth_;
   };
 
-  Operand unary() {
+  FormulaOperand unary() {
     const Nested nested(depth_);
     skip_spaces();
     if (peek() == '-' || peek() == '+') {
       const bool negate = peek() == '-';
       ++at_;
-      const Operand operand = unary();
-      const Number n = number(operand);
+      const FormulaOperand operand = unary();
+      const FormulaNumber n = number(operand);
       if (n.error) return FormulaValue{*n.error};
       return FormulaValue{negate ? -n.value + 0.0 : n.value};
     }
@@ -252,34 +252,34 @@ class Evaluator {
   }
 
   template <class Op>
-  Operand arithmetic(const Operand& left, const Operand& right, Op op, bool subtract = false) {
-    const Number a = number(left);
-    const Number b = number(right);
+  FormulaOperand arithmetic(const FormulaOperand& left, const FormulaOperand& right, Op op, bool subtract = false) {
+    const FormulaNumber a = number(left);
+    const FormulaNumber b = number(right);
     if (a.error) return FormulaValue{*a.error};
     if (b.error) return FormulaValue{*b.error};
     return op(a.value, subtract ? -b.value : b.value);
   }
 
-  Operand primary() {
+  FormulaOperand primary() {
     const Nested nested(depth_);
     skip_spaces();
     const char c = peek();
     if (c == '(') {
       ++at_;
-      Operand inner = expression();
-      if (!take(')')) throw NotKnown{};
+      FormulaOperand inner = expression();
+      if (!take(')')) throw FormulaNotKnown{};
       return inner;
     }
     if (c == '"') return FormulaValue{string_literal()};
     if (formula_eval_is_digit(c) || c == '.') return FormulaValue{number_literal()};
     if (c == '\'') {
       std::string sheet = quoted_sheet();
-      if (peek() != '!') throw NotKnown{};
+      if (peek() != '!') throw FormulaNotKnown{};
       ++at_;
       return reference(std::move(sheet), word());
     }
     std::string name = word();
-    if (name.empty()) throw NotKnown{};
+    if (name.empty()) throw FormulaNotKnown{};
     if (peek() == '(') {
       ++at_;
       return function(name);
@@ -319,7 +319,7 @@ class Evaluator {
       }
       name += text_[at_++];
     }
-    throw NotKnown{};
+    throw FormulaNotKnown{};
   }
 
   std::string string_literal() {
@@ -335,7 +335,7 @@ class Evaluator {
       }
       value += text_[at_++];
     }
-    throw NotKnown{};
+    throw FormulaNotKnown{};
   }
 
   double number_literal() {
@@ -351,47 +351,47 @@ class Evaluator {
     const std::string_view digits = text_.substr(start, at_ - start);
     double value = 0.0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (ec != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value)) throw NotKnown{};
+    if (ec != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value)) throw FormulaNotKnown{};
     return value;
   }
 
-  Operand reference(std::string sheet, const std::string& first) {
+  FormulaOperand reference(std::string sheet, const std::string& first) {
     const std::optional<CellRef> from = CellRef::try_parse(first);
-    if (!from) throw NotKnown{};  // a defined name, a whole row or column
+    if (!from) throw FormulaNotKnown{};  // a defined name, a whole row or column
     CellRef to = *from;
     if (peek() == ':') {
       ++at_;
       const std::optional<CellRef> last = CellRef::try_parse(word());
-      if (!last) throw NotKnown{};
+      if (!last) throw FormulaNotKnown{};
       to = *last;
     }
     const CellRangeRef block{{std::min(from->row, to.row), std::min(from->col, to.col)},
                              {std::max(from->row, to.row), std::max(from->col, to.col)}};
-    return Reference{std::move(sheet), block};
+    return FormulaReference{std::move(sheet), block};
   }
 
   // ---- functions ----
 
-  std::vector<Operand> arguments() {
-    std::vector<Operand> list;
+  std::vector<FormulaOperand> arguments() {
+    std::vector<FormulaOperand> list;
     if (take(')')) return list;
     do {
       skip_spaces();
-      if (peek() == ',' || peek() == ')') throw NotKnown{};  // an empty argument
+      if (peek() == ',' || peek() == ')') throw FormulaNotKnown{};  // an empty argument
       list.push_back(expression());
     } while (take(','));
-    if (!take(')')) throw NotKnown{};
+    if (!take(')')) throw FormulaNotKnown{};
     return list;
   }
 
   // The numbers of the arguments as the aggregate functions take them: of a reference only the number
   // cells (texts and empty cells left out), a value given directly as a number.
-  std::optional<FormulaError> numbers_of(const std::vector<Operand>& list, std::vector<double>& out) {
+  std::optional<FormulaError> numbers_of(const std::vector<FormulaOperand>& list, std::vector<double>& out) {
     bool truth_value = false;
-    for (const Operand& argument : list) {
-      if (const auto* reference = std::get_if<Reference>(&argument)) {
+    for (const FormulaOperand& argument : list) {
+      if (const auto* reference = std::get_if<FormulaReference>(&argument)) {
         const CellRangeRef& block = reference->block;
-        if (std::uint64_t{block.rows()} * block.columns() > kMaxRangeCells) throw NotKnown{};
+        if (std::uint64_t{block.rows()} * block.columns() > kFormulaMaxRangeCells) throw FormulaNotKnown{};
         for (std::uint32_t row = block.first.row; row <= block.last.row; ++row)
           for (std::uint32_t col = block.first.col; col <= block.last.col; ++col) {
             const FormulaValue value = cell(reference->sheet, {row, col});
@@ -400,26 +400,26 @@ class Evaluator {
             else if (std::holds_alternative<bool>(value)) truth_value = true;
           }
       } else {
-        const Number n = number(argument);
+        const FormulaNumber n = number(argument);
         if (n.error) return n.error;
         out.push_back(n.value);
       }
     }
     // Excel leaves truth values in references out, LibreOffice counts them as numbers; an error wins in both.
-    if (truth_value) throw NotKnown{};
+    if (truth_value) throw FormulaNotKnown{};
     return std::nullopt;
   }
 
-  Operand function(std::string name) {
+  FormulaOperand function(std::string name) {
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return std::toupper(ch); });
-    const std::vector<Operand> list = arguments();
+    const std::vector<FormulaOperand> list = arguments();
     if (name == "ABS") {
-      if (list.size() != 1) throw NotKnown{};
-      const Number n = number(list[0]);
+      if (list.size() != 1) throw FormulaNotKnown{};
+      const FormulaNumber n = number(list[0]);
       return n.error ? FormulaValue{*n.error} : FormulaValue{std::fabs(n.value)};
     }
-    if (name != "SUM" && name != "MIN" && name != "MAX" && name != "AVERAGE") throw NotKnown{};
-    if (list.empty()) throw NotKnown{};
+    if (name != "SUM" && name != "MIN" && name != "MAX" && name != "AVERAGE") throw FormulaNotKnown{};
+    if (list.empty()) throw FormulaNotKnown{};
     std::vector<double> numbers;
     if (const auto error = numbers_of(list, numbers)) return FormulaValue{*error};
     if (name == "MIN" || name == "MAX") {
@@ -428,10 +428,10 @@ class Evaluator {
                                         : *std::max_element(numbers.begin(), numbers.end())};
     }
     double total = 0.0;
-    for (const double n : numbers) total = spreadsheet_add(total, n);
-    if (name == "SUM") return number_result(total);
-    if (numbers.empty()) return FormulaValue{kDivisionByZero};
-    return number_result(total / static_cast<double>(numbers.size()));
+    for (const double n : numbers) total = formula_add(total, n);
+    if (name == "SUM") return formula_number_result(total);
+    if (numbers.empty()) return FormulaValue{kFormulaDivisionByZero};
+    return formula_number_result(total / static_cast<double>(numbers.size()));
   }
 
   std::string_view text_;
@@ -444,8 +444,8 @@ class Evaluator {
 
 std::optional<FormulaValue> evaluate_formula(std::string_view formula, FormulaCells& cells) {
   try {
-    return Evaluator(formula, cells).run();
-  } catch (const NotKnown&) {
+    return FormulaEvaluator(formula, cells).run();
+  } catch (const FormulaNotKnown&) {
     return std::nullopt;
   }
 }

@@ -15,7 +15,7 @@ const std::shared_ptr<spdlog::logger>& workbook_formulas_logger() {
 
 // Formulas reading formulas reading formulas...: deeper chains than this keep no value rather than
 // exhaust the stack.
-constexpr int kMaxChain = 200;
+constexpr int kMaxFormulaChain = 200;
 
 }  // namespace
 
@@ -35,8 +35,8 @@ class WorkbookFormulas::Cells final : public FormulaCells {
   int depth_;
 };
 
-SheetEntry* WorkbookFormulas::sheet_named(const SheetEntry& own, std::string_view name) {
-  if (name == own.name) return const_cast<SheetEntry*>(&own);
+SheetEntry* WorkbookFormulas::sheet_named(SheetEntry& own, std::string_view name) {
+  if (name == own.name) return &own;
   const std::string folded = text::casefold(name);
   for (auto& e : core_.sheets)
     if (text::casefold(e.name) == folded) return e.kind == SheetKind::worksheet ? &e : nullptr;
@@ -71,13 +71,11 @@ std::optional<FormulaValue> WorkbookFormulas::computed(SheetEntry& entry, Worksh
     if (it->second.running) return std::nullopt;  // a circular reference
     return it->second.value;
   }
-  if (depth > kMaxChain) return std::nullopt;
+  if (depth > kMaxFormulaChain) return std::nullopt;
   states_[key] = State{};
-  CellStore::Cell& c = sheet.cells_.cell_for_write(cell);
-  const std::string text = sheet.cells_.formula(c.formula).text;
+  const std::string text = sheet.cells_.formula(sheet.cells_.find_cell(cell)->formula).text;
   Cells cells(*this, entry, depth);
   std::optional<FormulaValue> value = evaluate_formula(text, cells);
-  // The cell may have moved while other rows were read; it is looked up again.
   CellStore::Cell& target = sheet.cells_.cell_for_write(cell);
   using Kind = CellStore::Kind;
   target.kind = Kind::empty;

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 #include "core/xlsx/cell_ref.h"
@@ -36,7 +37,7 @@ class WorkbookFormulas {
   // The value a formula reads in a cell; nullopt when it is not known.
   std::optional<FormulaValue> value_at(SheetEntry& entry, CellRef cell, int depth);
   std::optional<FormulaValue> computed(SheetEntry& entry, Worksheet& sheet, CellRef cell, int depth);
-  SheetEntry* sheet_named(const SheetEntry& own, std::string_view name);
+  SheetEntry* sheet_named(SheetEntry& own, std::string_view name);
 
   WorkbookCore& core_;
   std::map<Key, State> states_;
