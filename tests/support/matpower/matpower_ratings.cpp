@@ -15,7 +15,9 @@ void apply_matpower_ratings(engine::ITables& tables, const MatpowerCase& c, cons
   rows.reserve(network.branches.size());
   for (std::size_t k = 0; k < network.branches.size(); ++k) {
     const auto& br = network.branches[k];
-    const double unom = std::min(kv.at(br.from), kv.at(br.to));
+    // The engine reports a transformer's current at its start, so its permissible current is taken at
+    // the start's voltage; a line's ends share one voltage.
+    const double unom = br.is_transformer() ? kv.at(br.from) : std::min(kv.at(br.from), kv.at(br.to));
     const double rate = c.branch[k][mp::RATE_A];
     const double current = unom > 0 ? 1000.0 * rate / (std::sqrt(3.0) * unom) : 0.0;
     rows.push_back({Value{static_cast<std::int64_t>(br.from)}, Value{static_cast<std::int64_t>(br.to)},
