@@ -32,10 +32,11 @@ bool SVGConversionStrategy::convert(const std::filesystem::path& dxf_path, const
     auto [area, entities] = DXFService::picture_entities(all, bounds, size);
     // The area grown by its texts keeps the scale asked: the picture grows with it.
     auto grown = [&](double mm, double asked, double got) { return asked > 0 ? mm * got / asked : mm; };
-    auto width = [&] { return bounds ? grown(width_mm, bounds->width(), area.width()) : width_mm; };
-    auto height = [&]() -> std::optional<double> {
+    // The area by an init-capture: clang before 16 cannot capture a structured binding.
+    auto width = [&, &got = area] { return bounds ? grown(width_mm, bounds->width(), got.width()) : width_mm; };
+    auto height = [&, &got = area]() -> std::optional<double> {
       if (!height_mm || !bounds) return height_mm;
-      return grown(*height_mm, bounds->height(), area.height());
+      return grown(*height_mm, bounds->height(), got.height());
     };
     // Texts under the smallest font size are drawn at it, and take that much more room.
     const double scale = SVGRenderer(output_path, area, width(), height(), options.dpi).transformer().scale();
