@@ -170,10 +170,11 @@ void PanelTask::update_fields() {
   for (const auto& [key, node] : value.entries())
     if (!is_header_key(key)) values.set(key, node);
   update_widgets(values, fields);
-  writing_fields_ = false;
   for (const auto& [key, field] : widgets)
     if (field != nullptr) UIHelper::apply_dark_theme(field);
+  // A card reloading its own widgets (a path list, shown blocks) edits nothing of the task.
   loc_update();
+  writing_fields_ = false;
   run_initial_validation();
   update_panel_disable();
   update_panel_visibility();

@@ -67,6 +67,22 @@ TEST_F(ChoiceFilesTest, TheMergedFileIsNamedWhicheverComesFirstAndAPdfPathIsLeft
   EXPECT_EQ(gui::PanelSaveExcelToPDF::merged_file_path(""), "");
 }
 
+// A card built late (scrolled into sight) fills its list from the task; that is no edit of the task.
+TEST_F(ChoiceFilesTest, FillingTheListFromTheTaskDoesNotChangeTheTaskButAnEditDoes) {
+  for (gui::PanelType type : {gui::PanelSaveExcelToPDF::panel_type(), gui::PanelSaveExcelToWord::panel_type()}) {
+    gui::PanelTask& card = add(std::move(type));
+    yaml::Node stored = yaml::Node::mapping();
+    stored.set("PATH", "/a/Первая.xlsx\n/b/Вторая.xlsx");
+    card.apply_stored_values(stored);
+    reset_counts();
+    card.update_fields();
+    EXPECT_EQ(paths(card)->get_paths().size(), 2u);
+    EXPECT_EQ(dirty_count, 0) << card.display_name();
+    paths(card)->set_paths({"/b/Вторая.xlsx"});
+    EXPECT_EQ(dirty_count, 1) << card.display_name();
+  }
+}
+
 TEST_F(ChoiceFilesTest, MergingWithoutASavePathMarksTheCardInvalid) {
   gui::PanelTask& card = add(gui::PanelSaveExcelToPDF::panel_type());
   paths(card)->set_paths({"/a/Книга.xlsx"});
