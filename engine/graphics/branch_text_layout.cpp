@@ -9,38 +9,45 @@ namespace velto::engine {
 
 namespace {
 
-constexpr double kIndexCell = 8;
+constexpr double kLayoutIndexCell = 8;
 // Room between a text and its line, and between a node and the first text, per unit of height.
-constexpr double kLineGap = 0.3;
-constexpr double kNodeGap = 0.5;
-constexpr double kRowSpacing = 1.2;
-constexpr double kStepPerHeight = 0.25;
-constexpr double kFlat = 1e-9;
-constexpr double kTouch = 1e-6;
+constexpr double kLayoutLineGap = 0.3;
+constexpr double kLayoutNodeGap = 0.5;
+constexpr double kLayoutRowSpacing = 1.2;
+constexpr double kLayoutStepPerHeight = 0.25;
+constexpr double kLayoutMostPlaces = 48;
+constexpr double kLayoutFlat = 1e-9;
+constexpr double kLayoutTouch = 1e-6;
 
-std::int64_t cell_of(double v) { return static_cast<std::int64_t>(std::floor(v / kIndexCell)); }
-std::int64_t cell_key(std::int64_t cx, std::int64_t cy) { return cx * 2654435761LL ^ cy; }
+std::int64_t layout_cell_of(double v) { return static_cast<std::int64_t>(std::floor(v / kLayoutIndexCell)); }
+std::int64_t layout_cell_key(std::int64_t cx, std::int64_t cy) { return cx * 2654435761LL ^ cy; }
 
-double upright_overlap(const TextBox& a, const TextBox& b) {
+double layout_upright_overlap(const TextBox& a, const TextBox& b) {
   const double w = std::min(a.x1, b.x1) - std::max(a.x0, b.x0), h = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
   return w > 0 && h > 0 ? w * h : 0;
 }
 
 // Whether the projections of two rectangles on the normals of one of them's edges are apart.
-bool separated_by_edges_of(const TextBox& a, const TextBox& b) {
+bool layout_separated_by_edges_of(const TextBox& a, const TextBox& b) {
   for (int k = 0; k < 2; ++k) {
     const double ex = a.corners[k + 1].x - a.corners[k].x, ey = a.corners[k + 1].y - a.corners[k].y;
     const double nx = -ey, ny = ex;
     double a_lo = INFINITY, a_hi = -INFINITY, b_lo = INFINITY, b_hi = -INFINITY;
-    for (const auto& p : a.corners) a_lo = std::min(a_lo, p.x * nx + p.y * ny), a_hi = std::max(a_hi, p.x * nx + p.y * ny);
-    for (const auto& p : b.corners) b_lo = std::min(b_lo, p.x * nx + p.y * ny), b_hi = std::max(b_hi, p.x * nx + p.y * ny);
-    const double scale = std::hypot(nx, ny) * kTouch;
+    for (const auto& p : a.corners) {
+      const double v = p.x * nx + p.y * ny;
+      a_lo = std::min(a_lo, v), a_hi = std::max(a_hi, v);
+    }
+    for (const auto& p : b.corners) {
+      const double v = p.x * nx + p.y * ny;
+      b_lo = std::min(b_lo, v), b_hi = std::max(b_hi, v);
+    }
+    const double scale = std::hypot(nx, ny) * kLayoutTouch;
     if (a_hi <= b_lo + scale || b_hi <= a_lo + scale) return true;
   }
   return false;
 }
 
-TextBox from_corners(const DrawingPoint (&corners)[4]) {
+TextBox layout_from_corners(const DrawingPoint (&corners)[4]) {
   TextBox box;
   box.x0 = box.y0 = INFINITY;
   box.x1 = box.y1 = -INFINITY;
@@ -52,59 +59,63 @@ TextBox from_corners(const DrawingPoint (&corners)[4]) {
   return box;
 }
 
-double distance(const DrawingPoint& a, const DrawingPoint& b) { return std::hypot(b.x - a.x, b.y - a.y); }
+double layout_distance(const DrawingPoint& a, const DrawingPoint& b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
 // A place for the texts of one end: the segment they run along, from its end nearer to the branch's
 // end, and the position of their centre on it.
-struct Place {
+struct LayoutPlace {
   DrawingPoint from;
   double ux = 1, uy = 0, along = 0;
 };
 
-Place place_on(const DrawingPoint& a, const DrawingPoint& b, double along) {
-  Place p{a, 1, 0, along};
-  const double length = distance(a, b);
-  if (length > kFlat) p.ux = (b.x - a.x) / length, p.uy = (b.y - a.y) / length;
+LayoutPlace layout_place_on(const DrawingPoint& a, const DrawingPoint& b, double along) {
+  LayoutPlace p{a, 1, 0, along};
+  const double length = layout_distance(a, b);
+  if (length > kLayoutFlat) p.ux = (b.x - a.x) / length, p.uy = (b.y - a.y) / length;
   return p;
 }
 
 // The places tried for an end, nearest to it first: every step along each segment that holds the
 // texts whole, within the half of the branch at that end; the middle texts from the middle outward.
-std::vector<Place> places(const std::vector<DrawingPoint>& points, BranchEnd end, double half_width, double height) {
+std::vector<LayoutPlace> layout_places(const std::vector<DrawingPoint>& points, BranchEnd end, double half_width,
+                                       double height) {
   std::vector<DrawingPoint> path = points;
   if (end == BranchEnd::end) std::reverse(path.begin(), path.end());
   double total = 0;
-  for (std::size_t i = 1; i < path.size(); ++i) total += distance(path[i - 1], path[i]);
-  const double step = kStepPerHeight * height;
-  std::vector<Place> out;
+  for (std::size_t i = 1; i < path.size(); ++i) total += layout_distance(path[i - 1], path[i]);
+  // Steps of a quarter of the height, fewer on a long branch: the first free place near the end wins.
+  const double step = std::max(kLayoutStepPerHeight * height, total / 2 / kLayoutMostPlaces);
+  std::vector<LayoutPlace> out;
   if (end == BranchEnd::middle) {
     double left = total / 2;
     std::size_t i = 1;
-    for (; i + 1 < path.size() && left > distance(path[i - 1], path[i]); ++i) left -= distance(path[i - 1], path[i]);
-    const double length = distance(path[i - 1], path[i]);
+    for (; i + 1 < path.size() && left > layout_distance(path[i - 1], path[i]); ++i)
+      left -= layout_distance(path[i - 1], path[i]);
+    const double length = layout_distance(path[i - 1], path[i]);
     const double lowest = std::min(half_width, length / 2), highest = std::max(length - half_width, length / 2);
     const double preferred = std::clamp(left, lowest, highest);
-    out.push_back(place_on(path[i - 1], path[i], preferred));
+    out.push_back(layout_place_on(path[i - 1], path[i], preferred));
     for (int k = 1;; ++k) {
       const bool up = preferred + k * step <= highest, down = preferred - k * step >= lowest;
       if (!up && !down) break;
-      if (up) out.push_back(place_on(path[i - 1], path[i], preferred + k * step));
-      if (down) out.push_back(place_on(path[i - 1], path[i], preferred - k * step));
+      if (up) out.push_back(layout_place_on(path[i - 1], path[i], preferred + k * step));
+      if (down) out.push_back(layout_place_on(path[i - 1], path[i], preferred - k * step));
     }
     return out;
   }
   double start = 0;
   for (std::size_t i = 1; i < path.size() && start < total / 2; ++i) {
-    const double length = distance(path[i - 1], path[i]);
-    const double lowest = half_width + (i == 1 ? kNodeGap * height : 0);
+    const double length = layout_distance(path[i - 1], path[i]);
+    const double lowest = half_width + (i == 1 ? kLayoutNodeGap * height : 0);
     const double highest = std::min(length, total / 2 - start) - half_width;
-    for (double along = lowest; along <= highest + kFlat; along += step) out.push_back(place_on(path[i - 1], path[i], along));
+    for (double along = lowest; along <= highest + kLayoutFlat; along += step)
+      out.push_back(layout_place_on(path[i - 1], path[i], along));
     start += length;
   }
   if (out.empty()) {
     // No segment holds them whole: the middle of the first, within the half.
-    const double length = path.size() > 1 ? distance(path[0], path[1]) : 0;
-    out.push_back(place_on(path[0], path.size() > 1 ? path[1] : path[0], std::min(length, total / 2) / 2));
+    const double length = path.size() > 1 ? layout_distance(path[0], path[1]) : 0;
+    out.push_back(layout_place_on(path[0], path.size() > 1 ? path[1] : path[0], std::min(length, total / 2) / 2));
   }
   return out;
 }
@@ -113,36 +124,37 @@ std::vector<Place> places(const std::vector<DrawingPoint>& points, BranchEnd end
 
 TextBox upright_box(double x0, double y0, double x1, double y1) {
   const DrawingPoint corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-  return from_corners(corners);
+  return layout_from_corners(corners);
 }
 
 bool boxes_overlap(const TextBox& a, const TextBox& b) {
-  if (upright_overlap(a, b) <= 0) return false;
-  return !separated_by_edges_of(a, b) && !separated_by_edges_of(b, a);
+  if (layout_upright_overlap(a, b) <= 0) return false;
+  return !layout_separated_by_edges_of(a, b) && !layout_separated_by_edges_of(b, a);
 }
 
 template <class F>
 void TextBoxIndex::for_cells(const TextBox& box, F&& f) const {
-  for (std::int64_t cx = cell_of(box.x0); cx <= cell_of(box.x1); ++cx)
-    for (std::int64_t cy = cell_of(box.y0); cy <= cell_of(box.y1); ++cy) f(cell_key(cx, cy));
+  for (std::int64_t cx = layout_cell_of(box.x0); cx <= layout_cell_of(box.x1); ++cx)
+    for (std::int64_t cy = layout_cell_of(box.y0); cy <= layout_cell_of(box.y1); ++cy) f(layout_cell_key(cx, cy));
 }
 
 void TextBoxIndex::add(const TextBox& box) {
   const std::size_t id = boxes_.size();
   boxes_.push_back(box);
+  met_.push_back(0);
   for_cells(box, [&](std::int64_t key) { cells_[key].push_back(id); });
 }
 
 double TextBoxIndex::covered(const TextBox& box) const {
-  std::vector<std::size_t> seen;
+  const std::uint64_t query = ++query_;
   double area = 0;
   for_cells(box, [&](std::int64_t key) {
     const auto it = cells_.find(key);
     if (it == cells_.end()) return;
     for (const std::size_t id : it->second) {
-      if (std::find(seen.begin(), seen.end(), id) != seen.end()) continue;
-      seen.push_back(id);
-      if (boxes_overlap(box, boxes_[id])) area += upright_overlap(box, boxes_[id]);
+      if (met_[id] == query) continue;
+      met_[id] = query;
+      if (boxes_overlap(box, boxes_[id])) area += layout_upright_overlap(box, boxes_[id]);
     }
   });
   return area;
@@ -158,58 +170,77 @@ double text_width(const DrawnText& text) {
   return kTextWidthPerHeight * text.height * static_cast<double>(text::utf8_length(text.text));
 }
 
+namespace {
+
+TextBox layout_box_at(const DrawingPoint& at, double c, double s, double w, double h) {
+  const DrawingPoint corners[4] = {
+      {at.x, at.y}, {at.x + w * c, at.y + w * s}, {at.x + w * c - h * s, at.y + w * s + h * c},
+      {at.x - h * s, at.y + h * c}};
+  return layout_from_corners(corners);
+}
+
+}  // namespace
+
 TextBox text_box(const DrawnText& t) {
-  const double w = text_width(t), c = std::cos(t.angle), s = std::sin(t.angle);
-  const DrawingPoint corners[4] = {{t.at.x, t.at.y},
-                                   {t.at.x + w * c, t.at.y + w * s},
-                                   {t.at.x + w * c - t.height * s, t.at.y + w * s + t.height * c},
-                                   {t.at.x - t.height * s, t.at.y + t.height * c}};
-  return from_corners(corners);
+  return layout_box_at(t.at, std::cos(t.angle), std::sin(t.angle), text_width(t), t.height);
 }
 
 void place_branch_texts(const std::vector<DrawingPoint>& points, BranchEnd end, std::vector<DrawnText> texts,
                         TextBoxIndex& taken, std::vector<DrawnText>& out) {
   if (texts.empty() || points.size() < 2) return;
   double half_width = 0, height = 0;
-  for (const auto& t : texts) half_width = std::max(half_width, text_width(t) / 2), height = std::max(height, t.height);
+  std::vector<double> widths;
+  for (const auto& t : texts) {
+    widths.push_back(text_width(t));
+    half_width = std::max(half_width, widths.back() / 2), height = std::max(height, t.height);
+  }
 
-  auto laid_at = [&](const Place& place) {
+  // Where the texts start at a place, and their boxes; the texts themselves are laid only at the one chosen.
+  struct Laid {
+    std::vector<DrawingPoint> starts;
+    std::vector<TextBox> boxes;
+    double angle = 0;
+  };
+  auto laid_at = [&](const LayoutPlace& place) {
     // Read left to right, or upward on a vertical line; "above" is to the left of the reading direction.
     double rx = place.ux, ry = place.uy;
-    if (rx < -kFlat || (std::abs(rx) <= kFlat && ry < 0)) rx = -rx, ry = -ry;
-    const double nx = -ry, ny = rx, angle = std::atan2(ry, rx);
+    if (rx < -kLayoutFlat || (std::abs(rx) <= kLayoutFlat && ry < 0)) rx = -rx, ry = -ry;
+    const double nx = -ry, ny = rx;
     const DrawingPoint centre{place.from.x + place.ux * place.along, place.from.y + place.uy * place.along};
-    std::vector<DrawnText> laid = texts;
-    double above = kLineGap * height, below = kLineGap * height;
-    for (std::size_t k = 0; k < laid.size(); ++k) {
-      auto& t = laid[k];
+    Laid laid;
+    laid.angle = std::atan2(ry, rx);
+    double above = kLayoutLineGap * height, below = kLayoutLineGap * height;
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+      const double h = texts[k].height, w = widths[k];
       double baseline;
       if (k % 2 == 0) {
         baseline = above;
-        above += kRowSpacing * t.height;
+        above += kLayoutRowSpacing * h;
       } else {
-        baseline = -(below + t.height);
-        below += kRowSpacing * t.height;
+        baseline = -(below + h);
+        below += kLayoutRowSpacing * h;
       }
-      const double w = text_width(t);
-      t.at = {centre.x - rx * w / 2 + nx * baseline, centre.y - ry * w / 2 + ny * baseline};
-      t.angle = angle;
+      const DrawingPoint start{centre.x - rx * w / 2 + nx * baseline, centre.y - ry * w / 2 + ny * baseline};
+      laid.starts.push_back(start);
+      laid.boxes.push_back(layout_box_at(start, rx, ry, w, h));
     }
     return laid;
   };
 
-  std::vector<DrawnText> best;
+  Laid best;
   double best_cover = INFINITY;
-  for (const Place& place : places(points, end, half_width, height)) {
-    auto laid = laid_at(place);
+  for (const LayoutPlace& place : layout_places(points, end, half_width, height)) {
+    Laid laid = laid_at(place);
     double cover = 0;
-    for (const auto& t : laid) cover += taken.covered(text_box(t));
+    for (const auto& box : laid.boxes) cover += taken.covered(box);
     if (cover < best_cover) best_cover = cover, best = std::move(laid);
     if (cover <= 0) break;
   }
-  for (auto& t : best) {
-    taken.add(text_box(t));
-    out.push_back(std::move(t));
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    taken.add(best.boxes[k]);
+    texts[k].at = best.starts[k];
+    texts[k].angle = best.angle;
+    out.push_back(std::move(texts[k]));
   }
 }
 

@@ -43,6 +43,9 @@ class TextBoxIndex {
 
   std::vector<TextBox> boxes_;
   std::unordered_map<std::int64_t, std::vector<std::size_t>> cells_;
+  // The last query that met each box, so a box in several cells counts once.
+  mutable std::vector<std::uint64_t> met_;
+  mutable std::uint64_t query_ = 0;
 };
 
 enum class BranchEnd { start, middle, end };

@@ -29,7 +29,7 @@ constexpr std::size_t kLastBranchSlot = 12;
 constexpr int kMaxBends = 4;
 constexpr double kTextLineSpacing = 1.2;
 constexpr double kTextOffset = 1.0;
-constexpr double kBarHalfThickness = 0.2;
+constexpr double kDrawingBarHalfThickness = 0.2;
 
 struct GraphNode {
   std::int64_t ny = 0;
@@ -242,7 +242,7 @@ GraphicsDrawing build_graphics_drawing(Workspace& ws) {
     if (n.npri > 0) {
       const DrawingPoint end = drawing_point(n.k_x + n.npri, n.k_y);
       drawing.lines.push_back({at, end, colour});
-      taken.add(upright_box(at.x, at.y - kBarHalfThickness, end.x, at.y + kBarHalfThickness));
+      taken.add(upright_box(at.x, at.y - kDrawingBarHalfThickness, end.x, at.y + kDrawingBarHalfThickness));
     } else {
       drawing.circles.push_back({at, kPointNodeRadius, colour});
       taken.add(upright_box(at.x - kPointNodeRadius, at.y - kPointNodeRadius, at.x + kPointNodeRadius, at.y + kPointNodeRadius));
