@@ -53,15 +53,17 @@ TEST(TaskFileBadInput, ASaveThatWouldNotLoadBackFailsAndKeepsTheOldFile) {
   EXPECT_EQ(TaskAll::load(path), good);
 }
 
-TEST(TaskFileBadInput, EveryFormerPanelNameOfAKeyIsRenamedInOneLoad) {
+// The first former name found renames a key; a renamed key is a current one and stays so.
+TEST(TaskFileBadInput, FormerPanelNamesAreRenamedOnceOnLoad) {
   test::TempDir dir;
   const stdfs::path path = dir / "old.calc";
   test::write_file(path,
                    "panels:\n"
-                   "  0 Таблицы КО; Графика для РМ: {}\n"
-                   "  1 Контролируемые элементы сети / Таблицы с нарушениями: {}\n");
-  const std::vector<std::string> expected{"0 Расчёты в табличном виде; Создать графику для РМ",
-                                          "1 Контролируемые элементы / Сводные таблицы с нарушениями"};
+                   "  0 Таблицы КО: {}\n"
+                   "  1 Контролируемые элементы сети: {}\n"
+                   "  \"2 Результаты расчетов: сводные таблицы с нарушениями\": {}\n");
+  const std::vector<std::string> expected{"0 Расчёты в табличном виде", "1 Контролируемые элементы",
+                                          "2 Сводные таблицы с нарушениями"};
   const TaskAll first = TaskAll::load(path);
   EXPECT_EQ(panel_keys(first), expected);
   // Saving and loading again changes nothing more.
