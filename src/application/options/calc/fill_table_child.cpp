@@ -40,7 +40,8 @@ void ManagementFillTableChildProcess::for_control(rastr::RastrModelGOST& rm, con
   if (ctx.combinations_info.empty()) throw ValueError("Не передана информация о СРС");
   const std::string type_srs = fill_table_child_text(ctx.combinations_info, "Тип СРС");
   const std::string name_srs = fill_table_child_text(ctx.combinations_info, "Наименование СРС");
-  if (!ctx.KEY_RM_RGM.value_or(false) && !kwargs().KEY_RM_RGM) return;
+  // A regime that did not converge has no values to show, whatever other model the option was given.
+  if (!ctx.KEY_RM_RGM.value_or(false)) return;
   const std::string srs_id = CodeSRS::get_code(rm.nm().code_model, CounterID::get_id("comb_id"),
                                                CounterID::get_id("action_id"), CounterID::get_id("rm_id"));
   for (auto& [tag, fill] : fill_tables_) fill->add_data(rm, srs_id, name_srs, type_srs);

@@ -108,6 +108,19 @@ TEST_F(FillTableChild, NoSituationNoTableAndSituationInfoIsRequired) {
   EXPECT_EQ(velto::test::error_of<ValueError>([&] { child.for_control(*rm_, ctx); }), "Не передана информация о СРС");
 }
 
+// A second model handed to the option does not let a situation that did not converge in.
+TEST_F(FillTableChild, ASecondModelLetsNoDivergedSituationIn) {
+  ChildProcessOptionKwargs kwargs;
+  kwargs.KEY_MANAGER = &tasks_;
+  kwargs.KEY_RM = rm_.get();
+  kwargs.KEY_RM_RGM = rm_.get();
+  kwargs.data_panel = fill_table_panel({{"I", true}});
+  ManagementFillTableChildProcess child(std::move(kwargs));
+  situation(child, 1, false, "НР", "Нормальная схема сети.");
+  child.save_result_process(*rm_);
+  EXPECT_FALSE(stored("CD_I_1"));
+}
+
 TEST_F(FillTableChild, ASwitchedOffPanelGathersNothing) {
   auto child = option(fill_table_panel({{"U", true}}, true));
   EXPECT_TRUE(child.fill_tables().empty());
