@@ -31,7 +31,7 @@ std::optional<Area> area_of(const std::string& scope, const std::string& number,
     return std::nullopt;
   }
   const std::optional<double> value = text::try_parse_double(text::strip(number));
-  if (!value || !std::isfinite(*value)) {
+  if (!value || !(std::fabs(*value) < 1e15)) {
     if (warn) balance_power_from_rm_logger()->warn("БМ РМ: некорректный номер «{}»", number);
     return std::nullopt;
   }

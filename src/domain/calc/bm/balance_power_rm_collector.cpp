@@ -50,7 +50,7 @@ std::optional<std::string> rm_collector_cell_text(const DataTable& table, std::s
   if (is_empty(value)) return std::nullopt;
   if (is_double(value)) {
     const double number = as_double(value);
-    if (number == std::trunc(number)) return std::to_string(static_cast<long long>(number));
+    if (std::fabs(number) < 1e15 && number == std::trunc(number)) return std::to_string(static_cast<long long>(number));
   }
   return std::string(text::strip(as_text(value)));
 }

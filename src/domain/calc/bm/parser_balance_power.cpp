@@ -58,7 +58,7 @@ std::vector<std::string> column_groups(const SheetRows& rows, std::size_t header
 
 std::optional<long> year_of(const SheetRow& row, std::size_t col) {
   const MaybeNumber number = cell_number(row, col);
-  if (!number) return std::nullopt;
+  if (!number || !(*number >= 1990 && *number < 2101)) return std::nullopt;
   const long whole = static_cast<long>(std::trunc(*number));
   if (whole < 1990 || whole > 2100) return std::nullopt;
   return whole;
