@@ -132,7 +132,8 @@ const std::regex& voltage_pattern() {
   return pattern;
 }
 const std::regex& section_pattern() {
-  static const std::regex pattern(R"(загрузка (.+?) составляет (-?[0-9]+) МВт при МДП (-?[0-9]+) МВт)");
+  static const std::regex pattern(
+      R"((?:загрузка|переток мощности в сечении) (.+?) (?:составляет )?(-?[0-9]+) МВт при МДП (-?[0-9]+) МВт)");
   return pattern;
 }
 

@@ -14,11 +14,15 @@
 #include <sstream>
 
 #include "application/modules/calc_disables_steps.h"
+#include "infrastructure/dxf/svg_picture.h"
+#include "infrastructure/rastr/model_fixture.h"
+#include "infrastructure/rastr/rastr_model.h"
 #include "application/run_fixture.h"
 #include "application/services/calculation_service.h"
 #include "application/services/module_registry.h"
 #include "core/sqlite/sql.h"
 #include "core/text/path_text.h"
+#include "core/text/utf8.h"
 #include "infrastructure/config/user/user_settings.h"
 #include "support/run_output_checks.h"
 #include "support/temp_dir.h"
@@ -95,6 +99,55 @@ void point_at(yaml::Node& node, const std::string& made_in, const stdfs::path& f
   } else if (node.is_text() && node.as_text().starts_with(made_in)) {
     node = yaml::Node(text::path_text(folder / text::to_path(node.as_text().substr(made_in.size()))));
   }
+}
+
+// The node names and the number of branches of each sample model, by file stem.
+struct ModelGraph {
+  std::set<std::string> node_names;
+  std::size_t branches = 0;
+};
+
+std::map<std::string, ModelGraph> sample_graphs(const stdfs::path& folder) {
+  std::map<std::string, ModelGraph> graphs;
+  rastr::RastrFile::patterns = rastr::test::shipped_templates();
+  for (const auto& entry : stdfs::directory_iterator(folder)) {
+    if (entry.path().extension() != ".rg2") continue;
+    rastr::RastrModel rm(entry.path());
+    rm.fl.load();
+    ModelGraph graph;
+    for (const auto& row : (*rm.tb)("node").table().write_safe_array("name")) graph.node_names.insert(as_text(row[0]));
+    graph.branches = (*rm.tb)("vetv").table().write_safe_array("ip").size();
+    graphs[text::path_text(entry.path().stem())] = std::move(graph);
+  }
+  rastr::RastrFile::patterns.reset();
+  return graphs;
+}
+
+// A drawing of a situation: every node name of its model there, whole inside the picture (an upright
+// text's width taken as 0.6 of its size per letter), and a flow, P and Q at both ends, on every branch.
+std::vector<std::string> drawing_faults(const stdfs::path& svg, const ModelGraph& graph) {
+  std::vector<std::string> faults;
+  const std::string file = text::path_text(svg.filename());
+  const auto picture = dxf::test::read_svg(svg);
+  if (!picture.parsed) return {file + ": not a readable SVG"};
+  for (const auto& name : graph.node_names)
+    if (!picture.has_text(name)) faults.push_back(file + ": the node name «" + name + "» is not drawn");
+  static const std::regex flow(R"(-?[0-9]+\.[0-9]{2})");
+  std::size_t flows = 0;
+  for (std::size_t i = 0; i < picture.texts.size(); ++i) {
+    const auto& place = picture.text_places[i];
+    flows += std::regex_match(picture.texts[i], flow);
+    if (place.rotation != 0) continue;
+    const double width = 0.6 * place.size * static_cast<double>(text::utf8_length(picture.texts[i]));
+    if (place.x < -0.5 || place.y - place.size < -0.5 || place.x + width > picture.width + 0.5 ||
+        place.y > picture.height + 0.5)
+      faults.push_back(file + ": the text «" + picture.texts[i] + "» is cut by the picture's edge");
+  }
+  // Node voltages are numbers of that form too: at least four flows a branch remain beside them.
+  if (flows < 4 * graph.branches + graph.node_names.size())
+    faults.push_back(file + ": " + std::to_string(flows) + " numbers for " + std::to_string(graph.branches) +
+                     " branches and " + std::to_string(graph.node_names.size()) + " nodes");
+  return faults;
 }
 
 class ModuleTaskOutputs : public test::RunTest, public ::testing::WithParamInterface<std::string> {
@@ -184,8 +237,22 @@ TEST_P(ModuleTaskOutputs, EveryOutputReadsAsAnEngineerCanSignIt) {
       note_text += own;
   }
 
+  // The drawings of situations, named "[rm_comb_action Model stem] …".
+  const auto graphs = sample_graphs(models_dir());
+  std::size_t drawings = 0;
+  for (const auto& svg : outputs(run, ".svg")) {
+    const std::string name = text::path_text(svg.filename());
+    for (const auto& [stem, graph] : graphs) {
+      if (name.find(stem) == std::string::npos) continue;
+      take(drawing_faults(svg, graph));
+      ++drawings;
+      break;
+    }
+  }
+
   if (mark == "calc") {
     ASSERT_FALSE(note_text.empty()) << "the calc task wrote no explanatory note";
+    EXPECT_GT(drawings, 0u) << "the calc task drew no situation";
     // Situations cited exist; those whose results the note gives were modelled.
     static const std::regex code(R"((^|[^0-9.])([0-9]{3,6}\.[0-9]+\.[0-9]+)($|[^0-9.]))");
     std::istringstream lines(note_text);
@@ -219,7 +286,7 @@ TEST_P(ModuleTaskOutputs, EveryOutputReadsAsAnEngineerCanSignIt) {
   }
   EXPECT_TRUE(faults.empty()) << joined(faults);
   std::cout << mark << ": " << outputs(run, ".xlsx").size() << " workbooks, " << read_by_libreoffice
-            << " documents read by LibreOffice too, " << modelled.size() << " situations, " << violations.size()
+            << " documents read by LibreOffice too, " << drawings << " drawings, " << modelled.size() << " situations, " << violations.size()
             << " elements in violation\n";
 }
 

@@ -44,6 +44,8 @@ TEST(RunOutputChecks, OnlyLoadingsOverTheirLimitPassAsViolations) {
       {"напряжение ПС Северная 220 составляет 200 кВ при МДН 195 кВ, АДН 185 кВ", true},
       {"загрузка КС Север - Центр составляет 1210 МВт при МДП 1150 МВт", false},
       {"загрузка КС Север - Центр составляет 1100 МВт при МДП 1150 МВт", true},
+      {"переток мощности в сечении Север – Центр 478 МВт при МДП 450 МВт", false},
+      {"переток мощности в сечении Север – Центр 421 МВт при МДП 450 МВт", true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(!violation_sentence_faults(c.sentence, "note").empty(), c.fault) << c.sentence;
