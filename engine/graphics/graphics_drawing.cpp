@@ -84,6 +84,21 @@ std::vector<GraphBranch> read_graph_branches(const Table* t) {
   return branches;
 }
 
+// A graph_vetv without np tells parallel branches apart by their order: the k-th row of two ends
+// stands for the k-th model branch of those ends.
+void number_parallels_by_order(std::vector<GraphBranch>& branches, const std::vector<double>& ip,
+                               const std::vector<double>& iq, const std::vector<double>& np) {
+  std::map<std::pair<std::int64_t, std::int64_t>, std::vector<std::int64_t>> parallels;
+  for (std::size_t r = 0; r < ip.size(); ++r)
+    parallels[{static_cast<std::int64_t>(ip[r]), static_cast<std::int64_t>(iq[r])}].push_back(static_cast<std::int64_t>(np[r]));
+  std::map<std::pair<std::int64_t, std::int64_t>, std::size_t> met;
+  for (auto& b : branches) {
+    const auto it = parallels.find({b.ip, b.iq});
+    const std::size_t k = met[{b.ip, b.iq}]++;
+    if (it != parallels.end() && k < it->second.size()) b.np = it->second[k];
+  }
+}
+
 // The graph_unom colour of the nominal voltage nearest to each voltage asked.
 class VoltageColours {
  public:
@@ -198,7 +213,8 @@ DrawingPoint drawing_point(double k_x, double k_y) { return {grid_to_drawing(k_x
 GraphicsDrawing build_graphics_drawing(Workspace& ws) {
   GraphicsDrawing drawing;
   const auto nodes = read_graph_nodes(ws.table("graph_node"));
-  const auto branches = read_graph_branches(ws.store().find_table("graph_vetv"));
+  const Table* graph_vetv = ws.store().find_table("graph_vetv");
+  auto branches = read_graph_branches(graph_vetv);
   const VoltageColours colours(ws.store().find_table("graph_unom"));
   std::vector<TextLayer> node_layers, branch_layers;
   read_text_layers(ws.store().find_table("graph_settext"), node_layers, branch_layers);
@@ -221,6 +237,7 @@ GraphicsDrawing build_graphics_drawing(Workspace& ws) {
       branch_row.emplace(BranchKey{static_cast<std::int64_t>(ip[i]), static_cast<std::int64_t>(iq[i]),
                                    static_cast<std::int64_t>(np[i])},
                          i);
+    if (graph_vetv && !graph_vetv->find_column("np")) number_parallels_by_order(branches, ip, iq, np);
   }
   std::vector<char> node_present, branch_present;
   const auto node_texts =

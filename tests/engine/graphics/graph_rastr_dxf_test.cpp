@@ -5,6 +5,7 @@
 #include "engine/api/rastr_engine_error.h"
 #include "engine/graphics/graph_rastr.h"
 #include "engine/graphics/graphics_drawing.h"
+#include "support/grf_template_without_np.h"
 #include "support/regime/network_workspace.h"
 #include "support/temp_dir.h"
 #include "support/values.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -325,6 +327,45 @@ TEST(GraphRastrDxf, SampleBranchesShowTheirFlowsAlongEachEnd) {
     for (const auto& name : name_boxes) EXPECT_FALSE(overlap(flow_boxes[a], name)) << flow_boxes[a].text << " on " << name.text;
     for (std::size_t b = a + 1; b < flow_boxes.size(); ++b)
       EXPECT_FALSE(overlap(flow_boxes[a], flow_boxes[b])) << flow_boxes[a].text << " on " << flow_boxes[b].text;
+  }
+}
+
+// Parallel branches each show their own text: by np where the graphics has it, else by their order
+// among the rows of the same ends, the k-th row standing for the k-th model branch of those ends.
+TEST(GraphRastrDxf, ParallelBranchesShowTheirOwnTextsWithOrWithoutNp) {
+  velto::test::TempDir dir;
+  for (const bool with_np : {true, false}) {
+    Workspace ws(engine_calculations());
+    ws.load(LoadMode::Load, "", velto::test::rastr_template("rg2"));
+    ws.tables().item("node")->read_safe_array(LoadMode::Load, "ny,uhom", {{i(1), i(110)}, {i(2), i(110)}});
+    ws.tables().item("vetv")->read_safe_array(LoadMode::Load, "ip,iq,np,name",
+                                              {{i(1), i(2), i(2), velto::test::t("вторая")},
+                                               {i(1), i(2), i(1), velto::test::t("первая")}});
+    ws.new_file(with_np ? velto::test::rastr_template("grf")
+                        : velto::test::write_grf_template_without_np(dir.path()).string());
+    ws.tables().item("graph_node")->read_safe_array(LoadMode::Load, "ny,k_x,k_y,npri",
+                                                    {{i(1), i(0), i(0), i(0)}, {i(2), i(40), i(0), i(0)}});
+    // The second graphics row bends away, so that the two texts have a branch each.
+    if (with_np) {
+      ws.tables().item("graph_vetv")->read_safe_array(LoadMode::Load, "ip,iq,np,nizg,izg1_x,izg1_y",
+                                                      {{i(1), i(2), i(1), i(0), i(0), i(0)},
+                                                       {i(1), i(2), i(2), i(1), i(20), i(60)}});
+    } else {
+      ws.tables().item("graph_vetv")->read_safe_array(LoadMode::Load, "ip,iq,nizg,izg1_x,izg1_y",
+                                                      {{i(1), i(2), i(1), i(20), i(60)},
+                                                       {i(1), i(2), i(0), i(0), i(0)}});
+    }
+    Rows layers(14, Row{velto::test::t(""), i(25), i(1)});
+    layers[7] = Row{velto::test::t("name"), i(25), i(0)};
+    ws.tables().item("graph_settext")->read_safe_array(LoadMode::Load, "tip,sy,zapret", layers);
+    const GraphicsDrawing drawing = build_graphics_drawing(ws);
+    ASSERT_EQ(drawing.polylines.size(), 2u);
+    std::map<std::string, bool> straight;
+    for (const auto& text : drawing.texts) straight[text.text] = std::abs(text.at.y - drawing.polylines[0].points[0].y) < 5;
+    ASSERT_EQ(straight.size(), 2u) << with_np;
+    // Without np the straight second row is the second model row of the ends, np 1.
+    EXPECT_TRUE(straight.at("первая")) << with_np;
+    EXPECT_FALSE(straight.at("вторая")) << with_np;
   }
 }
 
