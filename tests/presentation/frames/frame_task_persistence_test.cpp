@@ -11,6 +11,7 @@
 #include "infrastructure/ui/scripted_dialogs.h"
 #include "presentation/shell_fixture.h"
 #include "presentation/wx/frames/frame_app_common.h"
+#include "presentation/wx/frames/frame_common.h"
 #include "presentation/wx/wx_mixin/mixin_panel_tasks.h"
 #include "presentation/wx/wx_mixin/mixin_undo_redo.h"
 #include "presentation/wx/wx_text.h"
@@ -48,6 +49,7 @@ class FrameTaskPersistenceTest : public ::testing::Test {
     test::run_gui_for(30ms);
   }
   void TearDown() override {
+    if (frame == nullptr) return;
     frame->stop_autosave_timer();
     frame->Destroy();
     test::run_gui_for(30ms);
@@ -207,7 +209,9 @@ TEST_F(FrameTaskPersistenceTest, AutosaveWritesAChangedTaskOutsideRunsAndRestore
   EXPECT_EQ(from_wx(other->GetStatusBar()->GetStatusText()), CommonAppFrame::STATUS_RESTORED);
   ASSERT_EQ(other->workspace().manager_tasks()->tasks.size(), 1u);
   EXPECT_EQ(text_of(*other->workspace().manager_tasks()->tasks[0]), "sel=2");
-  // The copy stays until the restored task is saved somewhere.
+  // The restored task lives in the window now; the next tick writes it again.
+  EXPECT_FALSE(other->autosave_file());
+  other->autosave_tick();
   EXPECT_TRUE(other->autosave_file());
   other->stop_autosave_timer();
   other->Destroy();
@@ -232,6 +236,71 @@ TEST_F(FrameTaskPersistenceTest, AFailedRestoreSaysSoAndKeepsTheFile) {
   EXPECT_TRUE(log.contains("Ошибка при восстановлении автосохранения"));
   EXPECT_TRUE(frame->autosave_file());
   EXPECT_EQ(manager().tasks.size(), 1u);
+}
+
+// Closing the program from another window must not lose this window's changes.
+TEST_F(FrameTaskPersistenceTest, ClosingTheProgramFromTheMainWindowKeepsAChangedTaskInItsAutosave) {
+  set_text(add(test::REQUIRED_TEXT), "sel=3");
+  frame->mark_dirty();
+  const std::filesystem::path file = frame->autosave_path();
+  ASSERT_FALSE(frame->autosave_file());
+  auto* main_window = new FrameCommon(std::string(enum_value(NameFrame::MAIN)), "", "окно", wxSize(200, 100),
+                                      wxDEFAULT_FRAME_STYLE);
+  auto dict = std::make_shared<FrameDict>();
+  dict->add(NameFrame::MAIN, main_window);
+  dict->add(NameFrame::CALC, frame);
+  main_window->init_bind(dict);
+  frame->init_bind(dict);
+  frame->stop_autosave_timer();
+  dialogs->push_answers({true});
+  main_window->Close();
+  frame = nullptr;  // the close destroyed every window of the set
+  test::run_gui_for(30ms);
+  ASSERT_TRUE(std::filesystem::is_regular_file(file));
+  EXPECT_NE(read_text(file).find("sel=3"), std::string::npos);
+}
+
+// "Сохранить как" with a name typed without extension writes the module's task file.
+TEST_F(FrameTaskPersistenceTest, SaveAsAddsTheModuleExtensionToANameWithoutOne) {
+  for (const auto& [typed, written] : std::vector<std::pair<std::string, std::string>>{
+           {"/d/Полное задание", "/d/Полное задание.calc"}, {"/d/своё.calc", "/d/своё.calc"},
+           {"/d/копия.txt", "/d/копия.txt"}, {"/d.x/задание", "/d.x/задание.calc"}})
+    EXPECT_EQ(frame->task_file_path(typed), written) << typed;
+}
+
+// A task file of another module opens in that module's window, or not at all.
+TEST_F(FrameTaskPersistenceTest, ATaskOfAnotherModuleOpensInItsOwnWindowOrIsRefused) {
+  test::TempDir dir;
+  const std::filesystem::path file = dir / "сеть.static";
+  {
+    CommonAppFrame* writer = new CommonAppFrame("static");
+    writer->path_file_task = text::path_text(file);
+    writer->do_task_save();
+    writer->stop_autosave_timer();
+    writer->Destroy();
+  }
+  add(test::REQUIRED_TEXT);
+  frame->path_file_task = "прежний.calc";
+  frame->mark_clean();
+
+  frame->do_task_load(file);
+  EXPECT_EQ(frame->path_file_task, "прежний.calc");
+  EXPECT_EQ(manager().tasks.size(), 1u);
+  ASSERT_EQ(dialogs->shown().size(), 1u);
+  EXPECT_NE(dialogs->shown()[0].text.find("static"), std::string::npos) << dialogs->shown()[0].text;
+
+  CommonAppFrame* static_window = new CommonAppFrame("static");
+  auto dict = std::make_shared<FrameDict>();
+  dict->add(NameFrame::CALC, frame);
+  dict->add(NameFrame::STATIC, static_window);
+  frame->init_bind(dict);
+  static_window->init_bind(dict);
+  frame->do_task_load(file);
+  EXPECT_EQ(frame->path_file_task, "прежний.calc");
+  EXPECT_EQ(static_window->path_file_task, text::path_text(file));
+  EXPECT_TRUE(static_window->IsShown());
+  static_window->stop_autosave_timer();
+  static_window->Destroy();
 }
 
 }  // namespace

@@ -100,6 +100,7 @@ class CommonAppFrame : public FrameCommon, public MixinMenuBar, public MixinTool
   bool confirm_discard_changes() override;
   void stop_autosave_timer() override;
   void remove_autosave() override;
+  void keep_unsaved_task() override;
 
   // The unsaved-changes flag; the title carries "* " while it is set.
   void mark_dirty();
@@ -134,6 +135,8 @@ class CommonAppFrame : public FrameCommon, public MixinMenuBar, public MixinTool
   std::filesystem::path autosave_path() const;
   // The task-file wildcard of the module: its files first, all files second.
   std::string task_wildcard() const;
+  // The chosen save path, with the module's extension when the typed name has none.
+  std::string task_file_path(const std::string& chosen) const;
 
  private:
   void build_root_panel();
@@ -142,6 +145,8 @@ class CommonAppFrame : public FrameCommon, public MixinMenuBar, public MixinTool
   void fit_into_display();
   void on_autosave_timer(wxTimerEvent& event);
   void write_autosave();
+  // Shows a task file of another module in that module's window; false when it is this module's.
+  bool load_in_own_window(const TaskAll& task, const std::filesystem::path& file);
   void add_progress_bar();
   void progress_bar_run();
   void relayout_frozen();

@@ -131,6 +131,10 @@ void FrameCommon::on_close_frame(wxCloseEvent& event) {
 }
 
 void FrameCommon::on_exit_app() {
+  if (dict_frame_) {
+    for (const auto& [key, frame] : dict_frame_->items())
+      if (frame != this) frame->keep_unsaved_task();
+  }
   std::vector<FrameCommon*> live;
   if (check_active_threads()) live.push_back(this);
   if (dict_frame_) {

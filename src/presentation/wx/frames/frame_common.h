@@ -83,6 +83,9 @@ class FrameCommon : public wxFrame {
   virtual bool confirm_discard_changes() { return true; }
   virtual void stop_autosave_timer() {}
   virtual void remove_autosave() {}
+  // Writes the autosave of a task changed since its last save; the program closing from another
+  // window leaves nothing else of it.
+  virtual void keep_unsaved_task() {}
 
   bool busy() const { return work_run_module || check_active_threads(); }
 

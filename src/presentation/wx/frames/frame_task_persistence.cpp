@@ -94,6 +94,7 @@ void CommonAppFrame::do_task_load(const std::filesystem::path& path_file) {
   }
   try {
     auto loaded = std::make_unique<TaskAll>(TaskService::load(file));
+    if (load_in_own_window(*loaded, file)) return;
     VLOG_DEBUG(frame_task_persistence_logger(), "Загружено задание {}", text::path_text(file));
     _set_all_task_in_frame(*loaded);
     task_ = std::move(loaded);
@@ -106,6 +107,21 @@ void CommonAppFrame::do_task_load(const std::filesystem::path& path_file) {
     // The window keeps its task; the user sees why the file did not open.
     bags_view(std::current_exception(), false);
   }
+}
+
+bool CommonAppFrame::load_in_own_window(const TaskAll& task, const std::filesystem::path& file) {
+  if (task.name_module == mark) return false;
+  for (const NameFrame key : enum_members<NameFrame>()) {
+    if (enum_value(key) != task.name_module || !dict_frame()) continue;
+    if (auto* own = dynamic_cast<CommonAppFrame*>(dict_frame()->find(key))) {
+      show_frame_instead(key);
+      own->do_task_load(file);
+      return true;
+    }
+  }
+  Dialogs::dialog_ok("Внимание", "Файл " + text::path_text(file) + " — задание модуля «" + task.name_module +
+                                     "», а не «" + mark + "»: он не открыт.");
+  return true;
 }
 
 void CommonAppFrame::do_task_save() {
@@ -130,9 +146,15 @@ void CommonAppFrame::do_task_save_as() {
     Dialogs::dialog_ok("Внимание", "Не выбран файл для сохранения");
     return;
   }
-  path_file_task = chosen;
+  path_file_task = task_file_path(chosen);
   SetStatusText(to_wx(path_file_task));
   do_task_save();
+}
+
+std::string CommonAppFrame::task_file_path(const std::string& chosen) const {
+  std::filesystem::path path = text::to_path(chosen);
+  if (!path.has_extension()) path += text::to_path("." + mark);
+  return text::path_text(path);
 }
 
 bool CommonAppFrame::can_undo() const { return history_->can_undo(); }
@@ -173,6 +195,10 @@ void CommonAppFrame::stop_autosave_timer() {
 
 void CommonAppFrame::on_autosave_timer(wxTimerEvent&) { autosave_tick(); }
 
+void CommonAppFrame::keep_unsaved_task() {
+  if (dirty_) write_autosave();
+}
+
 void CommonAppFrame::autosave_tick() {
   if (!dirty_ || work_run_module) return;
   write_autosave();
@@ -202,6 +228,7 @@ void CommonAppFrame::do_load_autosave() {
     SetStatusText(to_wx(STATUS_RESTORED));
     VLOG_INFO(frame_task_persistence_logger(), "Задание восстановлено из автосохранения");
     history_->clear_undo_redo();
+    remove_autosave();
   } catch (...) {
     VLOG_ERROR(frame_task_persistence_logger(), "Ошибка при восстановлении автосохранения\n{}", format_traceback(std::current_exception()));
     wxMessageBox(to_wx("Не удалось восстановить задание из автосохранения."), to_wx("Ошибка"), wxOK | wxICON_ERROR,
