@@ -10,6 +10,7 @@
 #include "core/error/error_text.h"
 #include "core/error/velto_error.h"
 #include "core/log/log.h"
+#include "infrastructure/concurrency/process_failure_error.h"
 #include "infrastructure/config/log/logging_setup.h"
 #include "infrastructure/table_DB/calc_messages_db.h"
 
@@ -25,7 +26,8 @@ constexpr const char* kDefaultSuccess = "Расчет успешно завер�
 
 CalculationResult failure(const std::exception& e, std::exception_ptr error) {
   CalculationResult result;
-  result.message = to_user_message(e);
+  const auto* child = dynamic_cast<const ProcessFailureError*>(&e);
+  result.message = child ? child->user_text() : to_user_message(e);
   result.error = std::move(error);
   result.traceback_text = "\n\nПолная трассировка ошибки:\n" + format_traceback(e);
   return result;

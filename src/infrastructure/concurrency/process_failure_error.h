@@ -3,6 +3,7 @@
 // error reports show where the child failed, not where the pool noticed it.
 
 #include <string>
+#include <string_view>
 
 #include "core/error/velto_error.h"
 
@@ -21,6 +22,17 @@ class ProcessFailureError : public ChildProcessError {
     return std::make_exception_ptr(ProcessFailureError(std::move(message), process_name_, traceback(), std::move(cause)));
   }
   const std::string& process_name() const noexcept { return process_name_; }
+  // The text for the error window: the report without its "Тип ошибки" line, whose kind is a name of
+  // the program's code (the trace and the log keep it).
+  std::string user_text() const {
+    static constexpr std::string_view kTypeLine = "\nТип ошибки: ";
+    std::string text = message();
+    if (const auto at = text.find(kTypeLine); at != std::string::npos) {
+      const auto end = text.find('\n', at + kTypeLine.size());
+      text.erase(at, end == std::string::npos ? std::string::npos : end - at);
+    }
+    return text;
+  }
 
  private:
   std::string process_name_;
