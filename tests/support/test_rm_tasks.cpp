@@ -12,6 +12,8 @@ namespace velto::test {
 namespace {
 
 constexpr const char* MADE_IN = "C:\\Velto\\resources\\test_rm";
+// The loading trajectory of the samples (no blanks: the first start rewrites a path up to a blank).
+constexpr const char* TRAJECTORY = "Траектория_утяжеления_Север-Центр.ut2";
 
 // The four flags of a fresh, expanded, enabled panel, in the order a card stores them.
 yaml::Node fresh_panel() {
@@ -50,22 +52,78 @@ TaskAll base_task(std::string mark) {
   return task;  // no settings of its own: the run takes settings.yaml
 }
 
-TaskAll calc_task() {
-  TaskAll task = base_task("calc");
+// The number of the next card.
+int next_number(const TaskAll& task) { return static_cast<int>(task.panels.size()); }
+
+// The controlled elements and the situations of the marked elements: the normal scheme, the single
+// outages and, for a static task, without the repairs.
+void add_contingency_panels(TaskAll& task, bool with_repairs) {
   yaml::Node control = fresh_panel();
   add_fresh(control, FRESH_KEY_PANEL_CONTROL);
-  task.panels.add(DataPanel::get_key(0, enum_value(NamePanelControlCalc::CONTROL)), control);
+  task.panels.add(DataPanel::get_key(next_number(task), enum_value(NamePanelControlCalc::CONTROL)), control);
 
   yaml::Node outages = fresh_panel();
   for (KeyTypeSRSCheckbox type : enum_members<KeyTypeSRSCheckbox>())
     outages.set(enum_name(type), type == KeyTypeSRSCheckbox::NORMAL_SCHEME || type == KeyTypeSRSCheckbox::DISABLE ||
-                                     type == KeyTypeSRSCheckbox::REPAIR);
+                                     (with_repairs && type == KeyTypeSRSCheckbox::REPAIR));
   add_fresh(outages, FRESH_KEY_PANEL_DISABLE_COMB);
-  task.panels.add(DataPanel::get_key(1, enum_value(NamePanelDisableCalc::COMB)), outages);
+  task.panels.add(DataPanel::get_key(next_number(task), enum_value(NamePanelDisableCalc::COMB)), outages);
+}
+
+TaskAll calc_task() {
+  TaskAll task = base_task("calc");
+  add_contingency_panels(task, true);
 
   yaml::Node pivot = fresh_panel();
   add_defaults<KeyPanelPivot>(pivot);
-  task.panels.add(DataPanel::get_key(2, enum_value(NamePanelOptionsCalc::PIVOT_VIOLATION)), pivot);
+  task.panels.add(DataPanel::get_key(next_number(task), enum_value(NamePanelOptionsCalc::PIVOT_VIOLATION)), pivot);
+
+  // Drawings need the graphics of a run with the drawing panel: the tables alone here.
+  yaml::Node equipment = fresh_panel();
+  add_defaults<KeyPanelPivotControl>(equipment);
+  equipment.set(enum_name(KeyPanelPivotControl::CREATE_TABLE_NODE_MAX_I), true);
+  equipment.set(enum_name(KeyPanelPivotControl::CREATE_DRAWINGS), false);
+  task.panels.add(DataPanel::get_key(next_number(task), enum_value(NamePanelOptionsCalc::PIVOT_CONTROL)), equipment);
+
+  yaml::Node note = fresh_panel();
+  add_defaults<KeyPanelExplanatoryNote>(note);
+  task.panels.add(DataPanel::get_key(next_number(task), enum_value(NamePanelOptionsCalc::EXPLANATORY_NOTE)), note);
+  return task;
+}
+
+// The trajectory loaded into every model, the section of the trajectory, the situations and the
+// result card.
+TaskAll static_task() {
+  TaskAll task = base_task("static");
+  yaml::Node trajectory = fresh_panel();
+  trajectory.set(enum_name(KeyPanelLoadFileRastrWin::PATH_FILE), std::string(MADE_IN) + "\\" + TRAJECTORY);
+  trajectory.set(enum_name(KeyPanelLoadFileRastrWin::SAVE_WITH_NAME_RM), false);
+  task.panels.add(DataPanel::get_key(0, enum_value(NamePanelCommon::LOAD_FILE_RASTR_WIN)), trajectory);
+
+  yaml::Node parameters = fresh_panel();
+  add_fresh(parameters, FRESH_KEY_PANEL_PARAMETERS_STATIC);
+  task.panels.add(DataPanel::get_key(1, enum_value(NamePanelStatic::PARAMETERS)), parameters);
+
+  add_contingency_panels(task, false);
+  task.panels.add(DataPanel::get_key(next_number(task), enum_value(NamePanelOptionsStatic::STATIC_TABLES)),
+                  fresh_panel());
+  return task;
+}
+
+// The short-circuit model of the samples: currents at the buses of the northern and central areas
+// with their connections, and the technical requirements at the 500 and 220 kV buses.
+TaskAll tkz_task() {
+  TaskAll task = base_task("tkz");
+  yaml::Node tables = fresh_panel();
+  add_defaults<KeyPanelTKZ>(tables);
+  tables.set(enum_name(KeyPanelTKZ::CHOICE), "na=1 | na=2");
+  tables.set(enum_name(KeyPanelTKZ::PIVOT_VETV), true);
+  task.panels.add(DataPanel::get_key(0, enum_value(NamePanelTKZ::CALC_TKZ)), tables);
+
+  yaml::Node requirements = fresh_panel();
+  add_defaults<KeyPanelTKZTT>(requirements);
+  requirements.set(enum_name(KeyPanelTKZTT::CHOICE), "uhom > 200");
+  task.panels.add(DataPanel::get_key(1, enum_value(NamePanelTKZ::CALC_TKZ_TT)), requirements);
   return task;
 }
 
@@ -81,9 +139,14 @@ TaskAll edit_task() {
 }  // namespace
 
 std::vector<TestRmTask> test_rm_tasks() {
-  return {{"Тестовое задание.calc", calc_task()}, {"Тестовое задание.edit", edit_task()}};
+  return {{"Тестовое задание.calc", calc_task()},
+          {"Тестовое задание.edit", edit_task()},
+          {"Тестовое задание.static", static_task()},
+          {"Тестовое задание.tkz", tkz_task()}};
 }
 
 std::filesystem::path test_rm_source_folder() { return source_root() / "help" / "test_rm"; }
+
+std::string test_rm_trajectory() { return TRAJECTORY; }
 
 }  // namespace velto::test

@@ -1,5 +1,6 @@
 #pragma once
-// The test tasks shipped in help/test_rm (an edit task and a calc task over its four sample models),
+// The test tasks shipped in help/test_rm (edit, calc and static tasks over its four sample models, a tkz
+// task over its short-circuit model),
 // built in code so that the shipped files are what the task writer makes of them. The paths are those
 // of the place the tasks are made in (…\resources\test_rm); the first start points them at the
 // installed test folder.
@@ -21,5 +22,8 @@ std::vector<TestRmTask> test_rm_tasks();
 
 // help/test_rm of the source tree.
 std::filesystem::path test_rm_source_folder();
+
+// The file name of the samples' loading trajectory, which the static task loads.
+std::string test_rm_trajectory();
 
 }  // namespace velto::test

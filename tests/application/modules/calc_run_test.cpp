@@ -102,6 +102,10 @@ class CalcRun : public test::RunTest {
       if (shipped.file_name == "Тестовое задание.calc") task = shipped.task;
     TaskPanels panels;
     for (const auto& entry : task.panels.entries()) {
+      // The shipped task's other result cards are the tests' own choice here.
+      if (entry.key.find("Выбор оборудования") != std::string::npos ||
+          entry.key.find("Пояснительная записка") != std::string::npos)
+        continue;
       yaml::Node values = *entry.values;
       if (entry.key.find("Сводные таблицы с нарушениями") != std::string::npos) {
         if (pivots == PivotPanel::absent) continue;

@@ -69,10 +69,10 @@ TEST_F(SampleLoop, ExampleWorkbookThroughTheWorkbookStrategy) {
   run_example(parts);
   EXPECT_EQ(names(parts), (std::vector<std::string>{
                               "1 Нормальная схема сети.",
-                              "2 АО ГРЭС-1 500 - ПС Северная 500.",
-                              "3 АО ПС Северная 500 - ПС Центральная 500 (ОН ПС Северная 110).",
-                              "4 Ремонт ПС Северная 220 - ПС Заречная 220 (Деление на ПС Центральная 110).",
-                              "5 АО ГРЭС-1 500 - ПС Центральная 500 в схеме ремонта ПС Заречная 220 - ПС Центральная 220.",
+                              "2 АО ВЛ 500 кВ ГРЭС-1 - ПС Северная.",
+                              "3 АО ВЛ 500 кВ ПС Северная - ПС Центральная (ОН ПС Северная 110).",
+                              "4 Ремонт ВЛ 220 кВ ПС Северная - ПС Заречная (Деление на ПС Центральная 110).",
+                              "5 АО ВЛ 500 кВ ГРЭС-1 - ПС Центральная в схеме ремонта ВЛ 220 кВ ПС Заречная - ПС Центральная.",
                               "6 АО ПС Южная 500.",
                               "7 АО ТЭЦ-2 ТГ-1.",
                           }));
@@ -92,16 +92,16 @@ TEST_F(SampleLoop, ExampleWorkbookInASummerMinimum) {
   for (const auto& record : parts.records) types.push_back(record.type);
   EXPECT_EQ(types, (std::vector<std::string>{"НР", "О", "О", "Р", "РО", "РР", "РРО", "О"}));
   EXPECT_EQ(parts.records[6].name,
-            "АО ПС Центральная 500 - ПС Южная 500 (ОН ПС Северная 110) в схеме ремонта ПС Северная 500 - ПС Центральная "
-            "500 и ГРЭС-1 500 - ПС Северная 500.");
+            "АО ВЛ 500 кВ ПС Центральная - ПС Южная (ОН ПС Северная 110) в схеме ремонта ВЛ 500 кВ ПС Северная - ПС "
+            "Центральная и ВЛ 500 кВ ГРЭС-1 - ПС Северная.");
   // Generators 5 and 8 stand idle in this regime from the start.
   EXPECT_EQ(parts.records[6].off,
             (std::set<std::string>{"Generator 5", "Generator 8", "vetv 1,2,0", "vetv 2,3,0", "vetv 3,4,0"}));
 }
 
 TEST_F(SampleLoop, MarkedBranchesWithTheirSchemes) {
-  // Two of the candidates the model marks, the lines 2-3 and 6-7, with their schemes (branch names
-  // are made of their node names: the sample lines have no dname).
+  // Two of the candidates the model marks, the lines 2-3 and 6-7, with their schemes (branches named
+  // by their dispatch names).
   const DataTable frame = DataTable::from_rows(
       {"table", "s_key", "key", "index", "repair_scheme", "disable_scheme", "double_repair_scheme"},
       {{Value{std::string("vetv")}, Value{std::string("2,3")}, Value{std::string("2,3")},
@@ -115,8 +115,8 @@ TEST_F(SampleLoop, MarkedBranchesWithTheirSchemes) {
   velto::test::LogCapture log;
   disable_class().at("Отключаемые элементы: комбинации")(*model_, "calc", info_, &pa_, parts)->execute(panel);
   EXPECT_EQ(names(parts), (std::vector<std::string>{
-                              "1 АО ПС Северная 500 - ПС Центральная 500 (ОН ПС Северная 110).",
-                              "2 Ремонт ПС Центральная 220 - ПС Южная 220.",
+                              "1 АО ВЛ 500 кВ ПС Северная - ПС Центральная (ОН ПС Северная 110).",
+                              "2 Ремонт ВЛ 220 кВ ПС Центральная - ПС Южная.",
                           }));
   EXPECT_TRUE(log.contains("имеет disable_scheme=\"-\", но назначен как отключаемый", "info"));
   EXPECT_TRUE(log.contains("имеет repair_scheme=\"-\", но назначен как ремонтируемый", "info"));

@@ -63,7 +63,7 @@ TEST(SampleModels, RegenerateFromTheirDescription) {
   const auto description = velto::test::sample::read_description(velto::test::source_root() / "tests" / "tools" /
                                                                   "sample_models" / "network.yaml");
   const auto written = velto::test::sample::write_sample_models(description, dir.path());
-  EXPECT_EQ(written.size(), 4u * 3 + 1);
+  EXPECT_EQ(written.size(), 4u * 3 + 2);  // and the .rst and the trajectory
   for (const auto& path : written)
     EXPECT_TRUE(std::filesystem::exists(velto::test::source_root() / "help" / "test_rm" / path.filename()))
         << path.filename();

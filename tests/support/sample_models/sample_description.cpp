@@ -128,6 +128,16 @@ Description read_description(const std::filesystem::path& path) {
         d.combinations_example.rows.push_back(std::move(cells));
       }
     }
+    if (const auto t = root["trajectory"]) {
+      d.trajectory.file = t["file"].as<std::string>();
+      d.trajectory.steps = get<std::int64_t>(t, "iter", 100);
+      d.trajectory.step = get<double>(t, "step", 1.0);
+      d.trajectory.smallest_step = get<double>(t, "eps", 0.01);
+      for (const auto& n : t["nodes"])
+        d.trajectory.nodes.push_back(
+            {n["ny"].as<std::int64_t>(), get<double>(n, "pn"), get<double>(n, "qn"), get<double>(n, "pg")});
+      for (const auto& g : t["generators"]) d.trajectory.generators[g.first.as<std::int64_t>()] = g.second.as<double>();
+    }
     for (const auto& l : d.lines)
       if (!d.wires.count(l.wire)) throw ValueError(fmt::format("неизвестная марка провода «{}»", l.wire));
     return d;

@@ -106,6 +106,21 @@ struct Regime {
   bool short_circuit = false;                 // also write the .rst model
 };
 
+// The loading trajectory of the static-stability samples (one .ut2 for every regime): the increments
+// of node loads and generation and of generator powers per step, and the loading settings.
+struct TrajectoryNode {
+  std::int64_t ny = 0;
+  double pn = 0, qn = 0, pg = 0;
+};
+
+struct Trajectory {
+  std::string file;  // stem of the .ut2
+  std::int64_t steps = 100;
+  double step = 1, smallest_step = 0.01;
+  std::vector<TrajectoryNode> nodes;
+  std::map<std::int64_t, double> generators;  // Num → dP
+};
+
 struct Description {
   int year = 0;
   std::vector<Area> areas, territories, united_areas, load_groups;
@@ -120,6 +135,7 @@ struct Description {
   std::vector<AutomationRow> automation;
   std::vector<std::pair<std::string, std::string>> automation_patterns;  // name, text
   CombinationsExample combinations_example;
+  Trajectory trajectory;
 };
 
 // Reads the description; raises velto::ValueError naming the file and the fault.

@@ -121,7 +121,8 @@ SampleFiles build_sample_files(const Description& d, const Regime& regime, bool 
 
   // Lines and transformers.
   {
-    std::string cols = "ip,iq,np,name,sta,r,x,b,g,ktr,i_dop,i_dop_av,n_it,n_it_av,s_nom,l,Brand";
+    // The dispatch name in dname too, as real models carry it: the outputs name branches by it.
+    std::string cols = "ip,iq,np,name,dname,sta,r,x,b,g,ktr,i_dop,i_dop_av,n_it,n_it_av,s_nom,l,Brand";
     if (short_circuit) cols += ",r0,x0,b0,sta0";
     else cols += ELEMENT_MARK_COLUMNS;
     Rows rows;
@@ -130,8 +131,8 @@ SampleFiles build_sample_files(const Description& d, const Regime& regime, bool 
       const double r = round_to(w.r_per_km * l.km, 0.01);
       const double x = round_to(w.x_per_km * l.km, 0.01);
       const double b = round_to(-w.b_per_km * l.km, 0.1);
-      Row row{Value(I(l.ip)), Value(I(l.iq)), Value(I(l.np)), Value(l.name), Value(I(0)), Value(r), Value(x), Value(b),
-              Value(0.0), Value(0.0), Value(w.i_dop), Value(w.i_dop), Value(I(w.curve)), Value(I(w.curve)),
+      Row row{Value(I(l.ip)), Value(I(l.iq)), Value(I(l.np)), Value(l.name), Value(l.name), Value(I(0)), Value(r),
+              Value(x), Value(b), Value(0.0), Value(0.0), Value(w.i_dop), Value(w.i_dop), Value(I(w.curve)), Value(I(w.curve)),
               Value(0.0), Value(l.km), Value(l.wire)};
       if (short_circuit) {
         // Earth return adds about 0.15 Ohm/km; the zero-sequence reactance is about three times
@@ -150,8 +151,8 @@ SampleFiles build_sample_files(const Description& d, const Regime& regime, bool 
       const double g = round_to(t.p0_mw / u2 * 1e6, 0.001);
       const double b = round_to(t.i0_pct / 100 * t.s_mva / u2 * 1e6, 0.001);
       const double i_dop = std::round(rated_current_a(t.s_mva, t.u_hv));
-      Row row{Value(I(t.ip)), Value(I(t.iq)), Value(I(t.np)), Value(t.name), Value(I(0)), Value(r), Value(x),
-              Value(b), Value(g), Value(round_to(t.u_lv / t.u_hv, 1e-6)), Value(i_dop), Value(i_dop), Value(I(2)), Value(I(3)),
+      Row row{Value(I(t.ip)), Value(I(t.iq)), Value(I(t.np)), Value(t.name), Value(t.name), Value(I(0)), Value(r),
+              Value(x), Value(b), Value(g), Value(round_to(t.u_lv / t.u_hv, 1e-6)), Value(i_dop), Value(i_dop), Value(I(2)), Value(I(3)),
               Value(t.s_mva), Value(0.0), Value(std::string())};
       if (short_circuit) {
         // An autotransformer carries the zero sequence between its networks; a star–delta one earths

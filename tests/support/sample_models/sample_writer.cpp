@@ -7,6 +7,7 @@
 #include "core/xlsx/worksheet.h"
 #include "support/regime/network_workspace.h"
 #include "support/sample_models/sample_tables.h"
+#include "support/sample_models/sample_trajectory.h"
 
 #include <fmt/format.h>
 
@@ -57,6 +58,14 @@ std::vector<std::filesystem::path> write_sample_models(const Description& descri
     put_tables(sc, sc_files.model);
     calculate(sc, regime);
     written.push_back(save(sc, folder, regime, "rst"));
+  }
+  if (!description.trajectory.file.empty()) {
+    engine::Workspace ws(engine::engine_calculations());
+    ws.new_file(rastr_template("ut2"));
+    put_tables(ws, trajectory_tables(description.trajectory));
+    const auto path = folder / text::to_path(description.trajectory.file + ".ut2");
+    ws.save(text::path_text(path), rastr_template("ut2"));
+    written.push_back(path);
   }
   return written;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Writes the sample models of a description: for every regime "<file>.rg2" with its "<file>.sch"
 // and "<file>.grf", the regime calculated and the permissible currents at the regime's temperature;
-// and "<file>.rst" for the regime marked for short circuits.
+// "<file>.rst" for the regime marked for short circuits; and the loading trajectory "<trajectory>.ut2"
+// shared by all regimes.
 
 #include "support/sample_models/sample_description.h"
 

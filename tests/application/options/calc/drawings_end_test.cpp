@@ -13,14 +13,16 @@
 #include "infrastructure/table_DB/table_db.h"
 #include "infrastructure/table_DB/work_database_path.h"
 #include "support/temp_dir.h"
+#include "support/values.h"
 
 namespace velto {
 namespace {
 
 namespace stdfs = std::filesystem;
 
-Value i(std::int64_t v) { return Value(v); }
-Value t(const char* v) { return Value(std::string(v)); }
+// The shared makers: a unity batch may hold another test that uses them.
+using test::i;
+using test::t;
 
 class DrawingsEnd : public ::testing::Test {
  protected:
