@@ -8,6 +8,7 @@
 
 #include "domain/graph/graph_log.h"
 #include "domain/graph/grf_display_tables.h"
+#include "domain/graph/grf_tables.h"
 #include "infrastructure/rastr/rastr_model.h"
 #include "infrastructure/rastr/rastr_table.h"
 
@@ -132,8 +133,13 @@ void write_graph_topology(rastr::RastrModel& grf, const DataTable& nodes, const 
   (*grf.tb)("graph_node")
       .set_df(with_offsets(nodes, {{"ind_text", {0, NODE_TEXT_RECORDS}}, {"ind_fig", {0, NODE_FIGUR_RECORDS}}}),
               std::nullopt, kLoadMode);
-  (*grf.tb)("graph_vetv")
-      .set_df(with_offsets(branches, {{"ind_text", {NODE_TEXT_RECORDS * node_count, VETV_TEXT_RECORDS}}}), std::nullopt,
+  rastr::RastrTable vetv = (*grf.tb)("graph_vetv");
+  // Without np in the template, parallel branches are told apart by their order among rows of the same ends.
+  DataTable written = branches;
+  if (written.contains(PARALLEL_COLUMN) && !vetv.check_field(PARALLEL_COLUMN, false)) {
+    written.remove_column(PARALLEL_COLUMN);
+  }
+  vetv.set_df(with_offsets(written, {{"ind_text", {NODE_TEXT_RECORDS * node_count, VETV_TEXT_RECORDS}}}), std::nullopt,
               kLoadMode);
   const long text_rows = MAX_TEXT_PROFILES * (NODE_TEXT_RECORDS * node_count + VETV_TEXT_RECORDS * branch_count);
   const long figur_rows = NODE_FIGUR_RECORDS * node_count;

@@ -14,8 +14,8 @@ inline constexpr int NODE_TEXT_RECORDS = 7;
 inline constexpr int VETV_TEXT_RECORDS = 6;
 inline constexpr int NODE_FIGUR_RECORDS = 3;
 
-// graph_node and graph_vetv in load mode with their block offsets; graph_text and graph_figur
-// sized and filled with their defaults.
+// graph_node and graph_vetv in load mode with their block offsets (np only where graph_vetv has it);
+// graph_text and graph_figur sized and filled with their defaults.
 void write_graph_topology(rastr::RastrModel& grf, const DataTable& nodes, const DataTable& branches);
 
 // The source model is only read to see which tables and fields it has.

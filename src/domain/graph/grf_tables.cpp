@@ -33,7 +33,7 @@ const std::vector<std::string>& NODE_COLUMNS() {
 
 const std::vector<std::string>& VETV_COLUMNS() {
   static const std::vector<std::string> columns = [] {
-    std::vector<std::string> list{"ip", "iq", "np", "tip", "nizg"};
+    std::vector<std::string> list{"ip", "iq", "tip", "nizg"};
     list.insert(list.end(), IZG_COLUMNS().begin(), IZG_COLUMNS().end());
     return list;
   }();
@@ -52,6 +52,12 @@ std::int64_t whole_key(const NodeKey& key) {
 std::int64_t round_even(double value) { return static_cast<std::int64_t>(std::nearbyint(value)); }
 
 std::vector<ColumnKey> keys_of(const std::vector<std::string>& names) { return {names.begin(), names.end()}; }
+
+std::vector<ColumnKey> branch_keys() {
+  std::vector<ColumnKey> keys = keys_of(VETV_COLUMNS());
+  keys.emplace_back(PARALLEL_COLUMN);
+  return keys;
+}
 
 struct NodeRow {
   GridPoint position;
@@ -182,7 +188,7 @@ GrfFrames build_grf_tables(const Clusters& clusters, const GraphNX& graph, const
     if (!seen.insert({ip, iq, key.np}).second) continue;
     const auto tip = edge.attrs.find("tip");
     const bool line = tip == edge.attrs.end() || is_empty(tip->second) || as_double(tip->second) == 0;
-    Row row{Value(ip), Value(iq), Value(key.np), Value(std::int64_t{line ? 0 : 1})};
+    Row row{Value(ip), Value(iq), Value(std::int64_t{line ? 0 : 1})};
     std::vector<GridPoint> bends;
     const auto from = placed.find(edge.from);
     const auto to = placed.find(edge.to);
@@ -198,13 +204,14 @@ GrfFrames build_grf_tables(const Clusters& clusters, const GraphNX& graph, const
       row.push_back(Value(i < bends.size() ? round_even(bends[i].x) : std::int64_t{0}));
       row.push_back(Value(i < bends.size() ? round_even(bends[i].y) : std::int64_t{0}));
     }
+    row.push_back(Value(key.np));
     branch_rows.push_back(std::move(row));
   }
 
   graph_logger()->info("Графика .grf: кластеров {} (с гео-координатами {}), узлов {}, ветвей {}", clusters.size(),
                        anchored, node_rows.size(), branch_rows.size());
   return {DataTable::from_rows(keys_of(NODE_COLUMNS()), node_rows),
-          DataTable::from_rows(keys_of(VETV_COLUMNS()), branch_rows)};
+          DataTable::from_rows(branch_keys(), branch_rows)};
 }
 
 GrfFrames build_grf_tables(const RecognizeRM& recognizer, const GrfLayoutSettings& settings, bool merge) {

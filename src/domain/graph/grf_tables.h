@@ -19,8 +19,10 @@ inline constexpr int NPRI_POINT = 0;
 inline constexpr int MAX_IZG = 4;
 // ny, k_x, k_y, npri.
 const std::vector<std::string>& NODE_COLUMNS();
-// ip, iq, np, tip, nizg and the bends.
+// ip, iq, tip, nizg and the bends. The branch frame holds them, then PARALLEL_COLUMN: the model's
+// parallel number, written only where the graphics template's graph_vetv has that column.
 const std::vector<std::string>& VETV_COLUMNS();
+inline constexpr const char* PARALLEL_COLUMN = "np";
 const std::vector<std::string>& IZG_COLUMNS();
 
 struct GrfFrames {

@@ -9,6 +9,7 @@
 #include "graph_fixture.h"
 #include "infrastructure/rastr/model_fixture.h"
 #include "infrastructure/rastr/rastr_model.h"
+#include "support/grf_template_without_np.h"
 #include "support/temp_dir.h"
 
 namespace velto::graph {
@@ -39,6 +40,9 @@ TEST(GrfTables, OneRowPerNodeAndPerBranchKeyWithItsKind) {
   const GrfFrames frames = build_grf_tables({single("1", "1"), single("2", "2")}, graph);
   ASSERT_EQ(frames.nodes.row_count(), 2u);
   EXPECT_EQ(frames.nodes.keys(), (std::vector<ColumnKey>{"ny", "k_x", "k_y", "npri"}));
+  EXPECT_EQ(frames.branches.keys(),
+            (std::vector<ColumnKey>{"ip", "iq", "tip", "nizg", "izg1_x", "izg1_y", "izg2_x", "izg2_y", "izg3_x",
+                                    "izg3_y", "izg4_x", "izg4_y", PARALLEL_COLUMN}));
   ASSERT_EQ(frames.branches.row_count(), 3u);
   EXPECT_EQ(cell(frames.branches, 0, "tip"), 1);
   EXPECT_EQ(cell(frames.branches, 1, "tip"), 0);
@@ -109,18 +113,30 @@ class GrfFile : public ::testing::Test {
   velto::test::TempDir dir_;
 };
 
+Value whole(std::int64_t value) { return Value(value); }
+
+// Two nodes, a switch 1-2 np 0 and a line 1-2 np 3, as build_grf_tables frames them.
+GrfFrames two_nodes_two_parallels() {
+  const DataTable nodes = DataTable::from_rows(
+      {"ny", "k_x", "k_y", "npri"},
+      {{whole(1), whole(0), whole(0), whole(0)}, {whole(2), whole(5), whole(9), whole(2)}});
+  Rows branch_rows;
+  for (const auto& [tip, np] : {std::pair{1, 0}, std::pair{0, 3}}) {
+    Row row{whole(1), whole(2), whole(tip), whole(0)};
+    for (int i = 0; i < 8; ++i) row.emplace_back(whole(0));
+    row.emplace_back(whole(np));
+    branch_rows.push_back(std::move(row));
+  }
+  std::vector<ColumnKey> vetv_keys(VETV_COLUMNS().begin(), VETV_COLUMNS().end());
+  vetv_keys.emplace_back(PARALLEL_COLUMN);
+  return {nodes, DataTable::from_rows(vetv_keys, branch_rows)};
+}
+
 TEST_F(GrfFile, TopologyWithItsTextAndFigureBlocks) {
   rastr::RastrModel grf(dir_ / "new.grf", true);
   grf.fl.new_file("grf");
-  const DataTable nodes = DataTable::from_rows({"ny", "k_x", "k_y", "npri"},
-                                               {{Value(std::int64_t{1}), Value(std::int64_t{0}), Value(std::int64_t{0}), Value(std::int64_t{0})},
-                                                {Value(std::int64_t{2}), Value(std::int64_t{5}), Value(std::int64_t{9}), Value(std::int64_t{2})}});
-  Row branch_row{Value(std::int64_t{1}), Value(std::int64_t{2}), Value(std::int64_t{3}), Value(std::int64_t{1}),
-                 Value(std::int64_t{0})};
-  for (int i = 0; i < 8; ++i) branch_row.emplace_back(std::int64_t{0});
-  std::vector<ColumnKey> vetv_keys(VETV_COLUMNS().begin(), VETV_COLUMNS().end());
-  const DataTable branches = DataTable::from_rows(vetv_keys, {branch_row});
-  write_graph_topology(grf, nodes, branches);
+  const GrfFrames frames = two_nodes_two_parallels();
+  write_graph_topology(grf, frames.nodes, frames.branches);
 
   const auto node_rows = (*grf.tb)("graph_node").get_df("ny,k_y,npri,ind_text,ind_fig", "");
   ASSERT_TRUE(node_rows);
@@ -129,14 +145,40 @@ TEST_F(GrfFile, TopologyWithItsTextAndFigureBlocks) {
   EXPECT_EQ(cell(*node_rows, 0, "ind_text"), 0);
   EXPECT_EQ(cell(*node_rows, 1, "ind_text"), 7);
   EXPECT_EQ(cell(*node_rows, 1, "ind_fig"), 3);
+  // The shipped template numbers parallel branches: np is written with the thirteen columns.
   const auto vetv_rows = (*grf.tb)("graph_vetv").get_df("ip,iq,np,tip,ind_text", "");
   ASSERT_TRUE(vetv_rows);
-  EXPECT_EQ(cell(*vetv_rows, 0, "np"), 3);
+  ASSERT_EQ(vetv_rows->row_count(), 2u);
+  EXPECT_EQ(cell(*vetv_rows, 1, "np"), 3);
+  EXPECT_EQ(cell(*vetv_rows, 0, "tip"), 1);
   EXPECT_EQ(cell(*vetv_rows, 0, "ind_text"), 14);
-  EXPECT_EQ((*grf.tb)("graph_text").size(), 100);
+  EXPECT_EQ(cell(*vetv_rows, 1, "ind_text"), 20);
+  EXPECT_EQ((*grf.tb)("graph_text").size(), 5 * (14 + 12));
   EXPECT_EQ((*grf.tb)("graph_figur").size(), 6);
-  EXPECT_EQ(as_int((*grf.tb)("graph_text").cols()("size_y").z(99)), 50);
+  EXPECT_EQ(as_int((*grf.tb)("graph_text").cols()("size_y").z(129)), 50);
   EXPECT_EQ(as_int((*grf.tb)("graph_figur").cols()("zapret").z(5)), 1);
+}
+
+// A graphics template whose graph_vetv has only the thirteen columns: the parallel branches are
+// written in their order, without np.
+TEST_F(GrfFile, TemplateWithoutNpGetsTheThirteenColumns) {
+  rastr::TemplateMap templates = rastr::test::shipped_templates();
+  templates["графика.grf"] = velto::test::write_grf_template_without_np(dir_.path());
+  rastr::RastrFile::patterns = templates;
+  rastr::RastrModel grf(dir_ / "new.grf", true);
+  grf.fl.new_file("grf");
+  ASSERT_FALSE((*grf.tb)("graph_vetv").check_field(PARALLEL_COLUMN, false));
+  const GrfFrames frames = two_nodes_two_parallels();
+  write_graph_topology(grf, frames.nodes, frames.branches);
+  const auto vetv_rows = (*grf.tb)("graph_vetv").get_df(
+      "ip,iq,tip,nizg,izg1_x,izg1_y,izg2_x,izg2_y,izg3_x,izg3_y,izg4_x,izg4_y,ind_text", "");
+  ASSERT_TRUE(vetv_rows);
+  ASSERT_EQ(vetv_rows->row_count(), 2u);
+  EXPECT_EQ(cell(*vetv_rows, 0, "tip"), 1);
+  EXPECT_EQ(cell(*vetv_rows, 1, "tip"), 0);
+  EXPECT_EQ(cell(*vetv_rows, 1, "iq"), 2);
+  EXPECT_EQ(cell(*vetv_rows, 1, "ind_text"), 20);
+  EXPECT_EQ((*grf.tb)("graph_text").size(), 5 * (14 + 12));
 }
 
 TEST_F(GrfFile, DisplayTablesOfBothVariants) {
