@@ -64,9 +64,7 @@ class CalcDrawingsRun : public test::RunTest {
   }
 
   TaskAll task(bool save_rg2, bool keep_none = false) const {
-    TaskAll task;
-    for (const auto& shipped : test::test_rm_tasks())
-      if (shipped.file_name == "Тестовое задание.calc") task = shipped.task;
+    TaskAll task = test::calc_task_without_result_cards();
     TaskPanels panels;
     for (const auto& entry : task.panels.entries()) {
       yaml::Node values = *entry.values;
@@ -120,8 +118,23 @@ TEST_F(CalcDrawingsRun, SituationsWithViolationsGetTheirDrawingsNumbersAndDocume
   const DataTable drawings = rows(db, "SELECT rm_id, comb_id, action_id, \"Имя файла\", \"Наименование рисунка\", "
                                       "\"Источник\" FROM Drawings_info ORDER BY rm_id, comb_id, action_id");
   ASSERT_GT(drawings.row_count(), 0u);
-  // Exactly the situations with a stored violation.
-  const DataTable violated = rows(db, "SELECT DISTINCT rm_id, comb_id, action_id FROM HIGH_I ORDER BY 1, 2, 3");
+  // Exactly the modelled situations with a violation: the current and power tables hold every loaded
+  // element, so only a loading above 100 % of the level of its situation (АДТН after a disturbance) counts.
+  const auto stored = [&](const char* table) {
+    return as_int(rows(db, std::string("SELECT COUNT(*) FROM sqlite_master WHERE name = '") + table + "'").at(0, 0)) > 0;
+  };
+  const auto over_level = [](const char* table, const char* ddtn, const char* adtn) {
+    return std::string("SELECT t.rm_id, t.comb_id, t.action_id FROM ") + table +
+           " t JOIN Combinations c USING (rm_id, comb_id) WHERE (CASE WHEN instr(c.\"Тип СРС\", 'О') > 0 THEN t." + adtn +
+           " ELSE t." + ddtn + " END) > 100";
+  };
+  std::string situations = over_level("HIGH_I", "i_zag", "i_zag_av");
+  if (stored("HIGH_S")) situations += " UNION " + over_level("HIGH_S", "s_zag", "s_zag_av");
+  for (const char* table : {"LOW_U", "HIGH_U", "HIGH_SECTION"})
+    if (stored(table)) situations += std::string(" UNION SELECT rm_id, comb_id, action_id FROM ") + table;
+  const DataTable violated = rows(db, "SELECT DISTINCT * FROM (" + situations + ") ORDER BY 1, 2, 3");
+  EXPECT_LT(violated.row_count(), rows(db, "SELECT DISTINCT rm_id, comb_id, action_id FROM HIGH_I").row_count())
+      << "the loaded branches within their limits keep no drawing";
   EXPECT_EQ(drawings.row_count(), violated.row_count());
   const stdfs::path folder = run / text::to_path("Рисунки rg2");
   for (const RowView row : drawings) {
