@@ -2,8 +2,10 @@
 
 #include <utility>
 
+#include "application/panel_data/panel_data.h"
 #include "application/panel_keys.h"
 #include "core/enum/enum.h"
+#include "vocabulary/constants/calc_tables.h"
 #include "vocabulary/constants/type_srs_checkbox.h"
 #include "infrastructure/config/app_info.h"
 #include "support/temp_dir.h"
@@ -85,6 +87,21 @@ TaskAll calc_task() {
   equipment.set(enum_name(KeyPanelPivotControl::CREATE_DRAWINGS), false);
   task.panels.add(DataPanel::get_key(next_number(task), enum_value(NamePanelOptionsCalc::PIVOT_CONTROL)), equipment);
 
+  yaml::Node tables = fresh_panel();
+  add_defaults<KeyPanelCD>(tables);
+  task.panels.add(DataPanel::get_key(next_number(task), enum_value(NamePanelOptionsCalc::CD_TABLES)), tables);
+
+  // The situations with violations drawn with their flows, as the note cites them.
+  yaml::Node drawings = fresh_panel();
+  add_fresh(drawings, FRESH_KEY_PANEL_DRAWINGS);
+  drawings.set(enum_name(KeyPanelDrawings::DRAWINGS_NAME_PATTERN), "[Рисунок Б.1.][1] - Номер СРС. [] ... []");
+  drawings.set(enum_name(KeyPanelDrawings::DOCX_TITLE), std::string(panel_data::DOCX_TITLE_DEFAULT));
+  task.panels.add(DataPanel::get_key(next_number(task), enum_value(NamePanelOptionsCalc::RG2_DRAWINGS)), drawings);
+
+  yaml::Node brm = fresh_panel();
+  add_defaults<KeyPanelBRM>(brm);
+  task.panels.add(DataPanel::get_key(next_number(task), enum_value(NamePanelOptionsCalc::BRM)), brm);
+
   yaml::Node note = fresh_panel();
   add_defaults<KeyPanelExplanatoryNote>(note);
   task.panels.add(DataPanel::get_key(next_number(task), enum_value(NamePanelOptionsCalc::EXPLANATORY_NOTE)), note);
@@ -143,6 +160,19 @@ std::vector<TestRmTask> test_rm_tasks() {
           {"Тестовое задание.edit", edit_task()},
           {"Тестовое задание.static", static_task()},
           {"Тестовое задание.tkz", tkz_task()}};
+}
+
+TaskAll calc_task_without_result_cards() {
+  TaskAll shipped = calc_task();
+  TaskAll task = shipped;
+  task.panels = TaskPanels{};
+  for (const auto& entry : shipped.panels.entries()) {
+    const bool kept = entry.key.find(enum_value(NamePanelControlCalc::CONTROL)) != std::string::npos ||
+                      entry.key.find(enum_value(NamePanelDisableCalc::COMB)) != std::string::npos ||
+                      entry.key.find(enum_value(NamePanelOptionsCalc::PIVOT_VIOLATION)) != std::string::npos;
+    if (kept) task.panels.add(entry.key, *entry.values);
+  }
+  return task;
 }
 
 std::filesystem::path test_rm_source_folder() { return source_root() / "help" / "test_rm"; }

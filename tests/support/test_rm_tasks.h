@@ -20,6 +20,10 @@ struct TestRmTask {
 
 std::vector<TestRmTask> test_rm_tasks();
 
+// The shipped calc task with only its contingency cards and its violation pivots: the base of the
+// tests that add result cards of their own.
+TaskAll calc_task_without_result_cards();
+
 // help/test_rm of the source tree.
 std::filesystem::path test_rm_source_folder();
 

@@ -64,9 +64,7 @@ class CalcDrawingsRun : public test::RunTest {
   }
 
   TaskAll task(bool save_rg2, bool keep_none = false) const {
-    TaskAll task;
-    for (const auto& shipped : test::test_rm_tasks())
-      if (shipped.file_name == "Тестовое задание.calc") task = shipped.task;
+    TaskAll task = test::calc_task_without_result_cards();
     TaskPanels panels;
     for (const auto& entry : task.panels.entries()) {
       yaml::Node values = *entry.values;

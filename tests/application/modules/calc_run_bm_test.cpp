@@ -59,9 +59,7 @@ class CalcRunBm : public test::RunTest {
   }
 
   TaskAll task_with_bm(const std::string& district) const {
-    TaskAll task;
-    for (const auto& shipped : test::test_rm_tasks())
-      if (shipped.file_name == "Тестовое задание.calc") task = shipped.task;
+    TaskAll task = test::calc_task_without_result_cards();
     TaskPanels panels;
     for (const auto& entry : task.panels.entries()) {
       yaml::Node values = *entry.values;

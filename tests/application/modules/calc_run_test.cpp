@@ -97,15 +97,9 @@ class CalcRun : public test::RunTest {
   // of the models and two model processes.
   TaskAll shipped_task(Panels with = {}) const {
     const auto [pivots, equipment, brm] = with;
-    TaskAll task;
-    for (const auto& shipped : test::test_rm_tasks())
-      if (shipped.file_name == "Тестовое задание.calc") task = shipped.task;
+    TaskAll task = test::calc_task_without_result_cards();
     TaskPanels panels;
     for (const auto& entry : task.panels.entries()) {
-      // The shipped task's other result cards are the tests' own choice here.
-      if (entry.key.find("Выбор оборудования") != std::string::npos ||
-          entry.key.find("Пояснительная записка") != std::string::npos)
-        continue;
       yaml::Node values = *entry.values;
       if (entry.key.find("Сводные таблицы с нарушениями") != std::string::npos) {
         if (pivots == PivotPanel::absent) continue;
