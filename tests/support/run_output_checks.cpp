@@ -27,9 +27,11 @@ std::string cell_name(std::uint32_t row, std::uint32_t col) {
 bool implausible(double value, double bound) { return !std::isfinite(value) || std::fabs(value) > bound; }
 
 // Numbers as they stand in the program's texts: digits with a point or a decimal comma, an optional
-// exponent; words such as "nan" and "inf" standing alone.
+// exponent, standing apart from words and paths; words such as "nan" and "inf" standing alone.
 const std::regex& number_pattern() {
-  static const std::regex pattern(R"((^|[^0-9A-Za-z.,])(-?[0-9]+(?:[.,][0-9]+)?(?:[eE][-+]?[0-9]+)?))");
+  // A number glued to a word or a path ("velto-source-801118", "Б.1.1") is a name, not a value.
+  static const std::regex pattern(
+      R"((^|[^0-9A-Za-z.,_/\\-])(-?[0-9]+(?:[.,][0-9]+)?(?:[eE][-+]?[0-9]+)?)(?![0-9A-Za-z_/\\]))");
   return pattern;
 }
 const std::regex& non_number_pattern() {

@@ -26,6 +26,8 @@ TEST(RunOutputChecks, ImpossibleNumbersInTextsAreFound) {
       {"Переток -inf МВт", true},
       {"Информация о РМ", false},
       {"Финансирование", false},
+      {"/tmp/velto-source-80111878147/rm/calc/2026-12-17 11_51_02.98/Рисунки rg2", false},
+      {"Папка 80111878147", true},
   };
   for (const auto& c : cases) EXPECT_EQ(!text_number_faults(c.text, "note").empty(), c.fault) << c.text;
 }
