@@ -97,8 +97,10 @@ TEST_F(CalcCompletionDialogTest, BlankTextNoFolderAndOnlyOtherCategories) {
   EXPECT_EQ(dialog.FindWindow("folder_path"), nullptr);
   EXPECT_FALSE(child<ThemedButton>(&dialog, "open_folder")->IsEnabled());
   EXPECT_EQ(dialog.FindWindow("messages"), nullptr);
-  // Without messages the fitted size is the minimum size.
+  // Without messages the fitted size is the minimum size, never below 520 x 320.
   EXPECT_EQ(dialog.GetMinClientSize(), dialog.GetClientSize());
+  EXPECT_GE(dialog.GetMinClientSize().x, 520);
+  EXPECT_GE(dialog.GetMinClientSize().y, 320);
 }
 
 TEST_F(CalcCompletionDialogTest, OnlyInformationGivesOneHeading) {
@@ -125,6 +127,7 @@ TEST_F(CalcCompletionDialogTest, LongListScrollsAndEachTextShowsAllItsLines) {
   // The user may make a long dialog smaller again, down to a short list, never below the buttons.
   EXPECT_LT(dialog.GetMinClientSize().y, dialog.GetClientSize().y);
   EXPECT_GE(dialog.GetMinClientSize().x, 520);
+  EXPECT_GE(dialog.GetMinClientSize().y, 320);
 }
 
 TEST_F(CalcCompletionDialogTest, DeletedFolderIsReportedAndTheWindowStays) {

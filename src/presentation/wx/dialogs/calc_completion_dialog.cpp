@@ -25,8 +25,9 @@ namespace {
 
 using S = UISpacing;
 
-// As wide as this at least; as high as its content.
+// At least this size; larger when its content needs it.
 constexpr int kMinimumWidth = 520;
+constexpr int kMinimumHeight = 320;
 constexpr int kMaxMessagesHeight = 200;
 // The list may be shrunk by the user down to about three lines; the buttons never.
 constexpr int kMinMessagesHeight = 48;
@@ -163,7 +164,7 @@ CalcCompletionDialog::CalcCompletionDialog(wxWindow* parent, const std::string& 
   // outside and never takes from the buttons. Widgets learn their final heights when they are
   // realised, so the fit is made again once the dialog shows.
   const auto fit = [this, content, end_text, area, texts] {
-    SetMinClientSize(wxSize(kMinimumWidth, -1));
+    SetMinClientSize(wxSize(kMinimumWidth, kMinimumHeight));
     Layout();
     const int content_width = std::max(content->GetClientSize().x - 2 * S::XL, kMinimumWidth / 2);
     end_text->Wrap(content_width);
@@ -185,7 +186,7 @@ CalcCompletionDialog::CalcCompletionDialog(wxWindow* parent, const std::string& 
     const wxRect screen = wxDisplay(GetParent() != nullptr ? GetParent() : this).GetClientArea();
     const auto content_size = [this] {
       const wxSize needed = GetSizer()->GetMinSize();
-      return wxSize(std::max(needed.x, kMinimumWidth), needed.y);
+      return wxSize(std::max(needed.x, kMinimumWidth), std::max(needed.y, kMinimumHeight));
     };
     const wxSize wanted = content_size();
     const wxSize frame = GetSize() - GetClientSize();
