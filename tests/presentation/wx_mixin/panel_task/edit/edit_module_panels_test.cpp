@@ -136,5 +136,19 @@ TEST_F(EditPanelsTest, ImportPresetsAndRules) {
   EXPECT_EQ(tip(merger), "Выберите тип вставки: Обновить, Загрузить, Присоединить, Объединить");
 }
 
+// The condition takes the examples on a right click; the merge list shows its entries whole.
+TEST_F(EditPanelsTest, ImportConditionOffersTheExamplesAndTheMergeListShowsWhole) {
+  gui::PanelTask& card = add(import);
+  const gui::ContextMenu menu = card.context_menu();
+  ASSERT_EQ(menu.size(), 1u);
+  EXPECT_EQ(menu[0].first, "условие");
+  EXPECT_FALSE(menu[0].second.empty());
+  card.insert_text(menu[0].second[0]);
+  EXPECT_EQ(gui::from_wx(text(card, "CONDITION")->GetValue()), menu[0].second[0]);
+  auto* merger = wxDynamicCast(field(card, "MERGER"), wxChoice);
+  EXPECT_GE(merger->GetSize().x, merger->GetBestSize().x);
+  EXPECT_GE(merger->GetSize().y, merger->GetBestSize().y);
+}
+
 }  // namespace
 }  // namespace velto::test

@@ -297,9 +297,8 @@ void PanelImportFromRM::fill(wxSizer* sizer, wxWindow* panel) {
   add_label(panel, table_row, "Выборка:");
   add_input(*this, panel, table_row, enum_name(KeyPanelImportRM::CHOICE), wxCLASSINFO(wxTextCtrl), {});
   StyledInputOptions merger;
+  // Sized by its entries: at 110 x 20 the theme cuts the longest one.
   merger.choices.assign(IMPORT_RM_MERGER_CHOICES.begin(), IMPORT_RM_MERGER_CHOICES.end());
-  merger.width = 110;
-  merger.height = 20;
   auto* merger_field =
       add_input(*this, panel, table_row, enum_name(KeyPanelImportRM::MERGER), wxCLASSINFO(wxChoice), merger, 0);
   if (auto* choice = wxDynamicCast(merger_field, wxChoice)) {
@@ -322,6 +321,8 @@ void PanelImportFromRM::fill(wxSizer* sizer, wxWindow* panel) {
     event.Skip();
   });
 }
+
+ContextMenu PanelImportFromRM::context_menu() const { return {condition_menu()}; }
 
 void PanelImportFromRM::apply_preset(const std::string& table) {
   const auto& presets = rastr::all_set_parameters();

@@ -80,6 +80,8 @@ class PanelImportFromRM final : public PanelTask {
   std::string _get_field_value(const std::string& key) const override;
   void update_fields() override;
   void get_value_from_panel() override;
+  // The condition's right click offers the condition examples.
+  ContextMenu context_menu() const override;
   // An entry chosen from the list fills the fields from its import preset.
   void apply_preset(const std::string& table);
 
