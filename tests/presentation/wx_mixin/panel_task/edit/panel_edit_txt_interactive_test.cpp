@@ -76,6 +76,19 @@ TEST_F(CommandEditorTest, StoredTextLoadsIntoRowsAndSavesBackTheSame) {
   EXPECT_EQ(stored(card), "расчет\n# выход\nудалить [1]");
 }
 
+// A long comment scrolls inside the editor: the card never grows past the workspace, whose width
+// keeps its buttons in sight.
+TEST_F(CommandEditorTest, ALongCommentKeepsTheEditorWithinTheWorkspace) {
+  std::string comment;
+  for (int i = 0; i < 40; ++i) comment += " длинное пояснение к команде";
+  PanelEditTXTInteractive& card = add_editor("изменить [1:pn=10]  #" + comment + "\nрасчет");
+  run_gui_for(std::chrono::milliseconds(50));
+  const int workspace_width = workspace->task_area->GetClientSize().x;
+  EXPECT_LE(card.panel->GetSize().x, workspace_width);
+  EXPECT_LE(card.panel->GetEffectiveMinSize().x, workspace_width);
+  EXPECT_EQ(stored(card), "изменить [1:pn=10]  #" + comment + "\nрасчет");
+}
+
 TEST_F(CommandEditorTest, EditingAnUnparsedLineReadsItAgain) {
   PanelEditTXTInteractive& card = add_editor("изменить [6: pn=1");
   CommandRow& row = *card.rows()[0];
