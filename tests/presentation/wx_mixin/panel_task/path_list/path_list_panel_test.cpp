@@ -1,6 +1,7 @@
 #include "presentation/wx/wx_mixin/panel_task/path_list/path_list_panel.h"
 
 #include <gtest/gtest.h>
+#include <wx/dnd.h>
 #include <wx/frame.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
@@ -8,6 +9,7 @@
 #include <wx/uiaction.h>
 
 #include "presentation/gui_fixture.h"
+#include "support/temp_dir.h"
 #include "presentation/wx/fields/widget_values.h"
 #include "presentation/wx/style/themed_button.h"
 #include "presentation/wx/wx_mixin/panel_task/path_list/file_item_panel.h"
@@ -50,6 +52,22 @@ TEST_F(PathListPanelTest, KeepsOnePathOnceAndNotifiesEveryAdd) {
   EXPECT_EQ(std::string(list->file_items()[0]->label()->GetLabel().utf8_str()), "a.rst");
   EXPECT_EQ(std::string(list->file_items()[0]->label()->GetToolTipText().utf8_str()), "/m/a.rst");
   ASSERT_NE(list->folder_button(), nullptr);
+}
+
+// A row takes what the empty space of the list takes: here folders too.
+TEST_F(PathListPanelTest, ARowAcceptsDroppedFoldersLikeTheEmptySpace) {
+  test::TempDir folder;
+  list->add_paths({"/m/a.rst"});
+  ASSERT_EQ(list->file_items().size(), 1u);
+  wxArrayString dropped;
+  dropped.Add(wxString::FromUTF8(folder.path().string()));
+  for (wxWindow* target : {static_cast<wxWindow*>(list->file_items()[0]),
+                           static_cast<wxWindow*>(list->file_items()[0]->label())}) {
+    auto* handler = dynamic_cast<wxFileDropTarget*>(target->GetDropTarget());
+    ASSERT_NE(handler, nullptr);
+    EXPECT_TRUE(handler->OnDropFiles(0, 0, dropped));
+  }
+  EXPECT_EQ(list->get_paths(), (Texts{"/m/a.rst", folder.path().string()}));
 }
 
 TEST_F(PathListPanelTest, ReadsAndWritesLikeAMultiLineText) {

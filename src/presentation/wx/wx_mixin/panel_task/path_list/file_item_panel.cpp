@@ -62,7 +62,7 @@ FileItemPanel::FileItemPanel(wxWindow* parent, PathListPanel& owner, std::string
     source->Bind(wxEVT_MOTION, &FileItemPanel::on_motion, this);
     source->Bind(wxEVT_LEFT_UP, &FileItemPanel::on_release, this);
     source->SetDropTarget(new FileDropTargetHandler([list = &owner_](const auto& paths) { list->add_paths(paths); },
-                                                    false, owner_.wildcard()));
+                                                    owner_.allows_folders(), owner_.wildcard()));
   }
   Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { cancel_drag(); });
 }

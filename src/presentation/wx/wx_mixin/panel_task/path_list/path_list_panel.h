@@ -51,6 +51,7 @@ class PathListPanel final : public wxPanel, public TextValueField {
   ThemedButton* files_button() const { return files_button_; }
   ThemedButton* folder_button() const { return folder_button_; }
   const std::string& wildcard() const { return wildcard_; }
+  bool allows_folders() const { return allow_folders_; }
 
   // The row index before which a row dropped at that screen point goes.
   int _find_drop_index(const wxPoint& screen) const;
