@@ -17,7 +17,7 @@ DrawingCache read_drawing_numbers() {
   try {
     if (!TableNumDrawingsDB::availability()) return cache;
     DataTable numbers = TableNumDrawingsDB::get_df();
-    const ColumnKey number_column(std::string(KeyTableNumDrawingsDB::num_drawing));
+    const ColumnKey number_column{std::string(KeyTableNumDrawingsDB::num_drawing)};
     if (!numbers.contains(number_column)) return cache;
     TableNumDrawingsDB::add_column_key_with_code_rm(numbers);
     const std::size_t code_at = numbers.position(ColumnKey(std::string(kColumnCodeSRS)));
