@@ -133,7 +133,12 @@ CalcCompletionDialog::CalcCompletionDialog(wxWindow* parent, const std::string& 
     texts.back()->SetName("messages_text");
   }
   // The list takes what the window gives or takes away, so a resize never reaches the buttons.
-  if (area != nullptr) content_sizer->Add(area, 1, wxEXPAND | wxALL, S::MD);
+  // Without a list the height above the smallest size goes above the buttons, which end the window.
+  if (area != nullptr) {
+    content_sizer->Add(area, 1, wxEXPAND | wxALL, S::MD);
+  } else {
+    content_sizer->AddStretchSpacer();
+  }
 
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   buttons->AddStretchSpacer();
