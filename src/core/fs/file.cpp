@@ -37,6 +37,16 @@ bool make_new_folder(PathArg folder) {
   return made;
 }
 
+path make_first_new_folder(PathArg parent, const std::function<std::string(int later)>& name, int tries) {
+  const path folder = make_folder(parent);
+  for (int later = 0; later < tries; ++later) {
+    const path made = folder / text::to_path(name(later));
+    if (make_new_folder(made)) return made;
+  }
+  throw OSError("Не удалось создать папку расчета в " + shown(folder) + ": все имена от " + name(0) + " до " +
+                name(tries - 1) + " заняты");
+}
+
 void del_folder(PathArg folder) {
   std::error_code ignored;
   std::filesystem::remove_all(folder.path(), ignored);

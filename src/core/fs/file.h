@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,13 @@ path make_folder(PathArg folder);
 // Creates the folder itself (its parent must exist): true when this call made it, false when it was
 // there already, so that of several processes making the same name only one gets it.
 bool make_new_folder(PathArg folder);
+// A minute of hundredths of a second: the names a run folder may move on by.
+inline constexpr int RUN_FOLDER_NAME_TRIES = 6000;
+// Makes the parent when missing, then the first of its folders name(0), name(1), ... that no one
+// holds yet, and returns it: runs started together each get their own. OSError when all `tries`
+// names are taken.
+path make_first_new_folder(PathArg parent, const std::function<std::string(int later)>& name,
+                           int tries = RUN_FOLDER_NAME_TRIES);
 // Deletes the folder with everything in it; every error is ignored.
 void del_folder(PathArg folder);
 // Empties the folder and keeps it; an item that cannot be deleted is logged and the others still go.

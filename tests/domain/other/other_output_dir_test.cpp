@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "core/text/path_text.h"
 #include "support/temp_dir.h"
 
@@ -23,6 +25,22 @@ TEST(OtherOutputDir, DatedFolderBesideTheResolvedFile) {
                 name.substr(19, 1),
             "-- __.");
   EXPECT_FALSE(stdfs::exists(dir / "модели" / "other"));
+}
+
+// Tasks started in the same hundredth each get a folder of their own, the later ones the names of the
+// hundredths that follow; a name another process holds is passed over.
+TEST(OtherOutputDir, RunsStartedTogetherGetFoldersOfTheirOwn) {
+  test::TempDir dir;
+  test::write_file(dir / "Зима.rg2", "");
+  const CounterTime start([] { return std::chrono::system_clock::time_point(std::chrono::hours(24 * 365 * 56)); });
+  const stdfs::path other = stdfs::canonical(dir.path()) / "other";
+  stdfs::create_directories(other / text::to_path(start.start_name(1)));
+  const stdfs::path first = make_dir_result_other_date(dir / "Зима.rg2", start);
+  const stdfs::path second = make_dir_result_other_date(dir / "Зима.rg2", start);
+  EXPECT_EQ(first, other / text::to_path(start.info_start));
+  EXPECT_EQ(second, other / text::to_path(start.start_name(2)));
+  EXPECT_TRUE(stdfs::is_directory(first));
+  EXPECT_TRUE(stdfs::is_directory(second));
 }
 
 }  // namespace

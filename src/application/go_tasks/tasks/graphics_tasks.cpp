@@ -130,8 +130,7 @@ bool GoGuiNX::run_not_model() {
   const graph::GraphNX graph = graph::BuilderNxFromRM::create_example(graph::get_data_from_rm(*model, setsel->second, "x<900"));
   if (stopped(kStopped)) return false;
 
-  const stdfs::path folder = dir_result_other_date(source_path);
-  stdfs::create_directories(folder);
+  const stdfs::path folder = make_dir_result_other_date(source_path);
   const std::string base = text::path_text(source_path.stem());
   if (switch_of(data_panel(), KeyPanelGuiNX::CREATE_VIS_JS)) {
     graph::VisJs().visualize(graph, folder / text::to_path(base + " VisJs.html"));
@@ -150,8 +149,7 @@ bool GoConvertGraphJsonToRastr::run_not_model() {
                      text::path_text(json_path));
   }
   if (stopped("Конвертация JSON → Rastr отменена пользователем")) return false;
-  const stdfs::path folder = dir_result_other_date(json_path);
-  stdfs::create_directories(folder);
+  const stdfs::path folder = make_dir_result_other_date(json_path);
   const stdfs::path target = folder / text::to_path(text::path_text(json_path.stem()) + ".grf");
   VLOG_INFO(graphics_tasks_logger(), "Конвертировать граф из JSON в .grf (RastrWin3)");
   rastr::RastrFile::patterns = rastr::patterns_from_user_settings();

@@ -1,16 +1,9 @@
 #include "infrastructure/config/work/path_manager_work.h"
 
-#include "core/error/error.h"
 #include "core/fs/file.h"
 #include "core/text/path_text.h"
 
 namespace velto {
-namespace {
-
-// A minute of hundredths: runs that start together take the names that follow.
-constexpr int kPathManagerWorkNameTries = 6000;
-
-}  // namespace
 
 void PathManagerWork::init(const yaml::Node& source_info, std::string_view mark, std::string_view part_name_result) {
   init(SourcePath::from_yaml(source_info), mark, part_name_result);
@@ -33,15 +26,8 @@ void PathManagerWork::init_new_run(const yaml::Node& source_info, std::string_vi
 
 void PathManagerWork::init_new_run(const SourcePath& source_info, std::string_view mark,
                                    const std::function<std::string(int)>& start_name) {
-  const std::filesystem::path dir_result = fs::make_folder(source_info.dir() / text::to_path(mark));
-  for (int later = 0; later < kPathManagerWorkNameTries; ++later) {
-    const std::string name = start_name(later);
-    if (!fs::make_new_folder(dir_result / text::to_path(name))) continue;
-    init(source_info, mark, name);
-    return;
-  }
-  throw OSError("Не удалось создать папку расчета в " + text::path_text(dir_result) + ": все имена от " +
-                start_name(0) + " до " + start_name(kPathManagerWorkNameTries - 1) + " заняты");
+  const std::filesystem::path made = fs::make_first_new_folder(source_info.dir() / text::to_path(mark), start_name);
+  init(source_info, mark, text::path_text(made.filename()));
 }
 
 std::filesystem::path PathManagerWork::get_path_save_resalt(std::string_view base_name) const {
