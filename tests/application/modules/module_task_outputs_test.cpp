@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "application/modules/calc_disables_steps.h"
+#include "application/notes/steady_state_note_parts_install.h"
 #include "infrastructure/dxf/svg_picture.h"
 #include "infrastructure/rastr/model_fixture.h"
 #include "infrastructure/rastr/rastr_model.h"
@@ -153,8 +154,10 @@ std::vector<std::string> drawing_faults(const stdfs::path& svg, const ModelGraph
 class ModuleTaskOutputs : public test::RunTest, public ::testing::WithParamInterface<std::string> {
  protected:
   void SetUp() override {
+    // As the program's start installs them: the note's sections of the table options.
     ModuleRegistry::register_defaults();
     install_calc_disables_steps();
+    install_steady_state_note_parts();
     stdfs::create_directories(models_dir());
     for (const auto& entry : stdfs::directory_iterator(test::test_rm_source_folder()))
       if (entry.is_regular_file()) stdfs::copy_file(entry.path(), models_dir() / entry.path().filename());
