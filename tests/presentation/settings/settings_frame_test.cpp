@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <wx/textctrl.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/filepicker.h>
@@ -20,6 +21,7 @@
 #include "presentation/wx/settings/settings_partitions.h"
 #include "presentation/wx/wx_text.h"
 #include "support/temp_base_folder.h"
+#include "core/text/path_text.h"
 
 namespace velto::gui {
 namespace {
@@ -168,6 +170,31 @@ TEST_F(SettingsFrameTest, ApplyStoresEveryPartitionAndKeepsTheWindowOpen) {
   EXPECT_DOUBLE_EQ(stored.network.min_scope, 65.0);
   EXPECT_DOUBLE_EQ(stored.network.u_nom_scope_rst, 120.0);
   EXPECT_EQ(stored, USER);
+}
+
+// The section shows the templates the settings file holds.
+TEST_F(SettingsFrameTest, TheModelSectionShowsTheStoredTemplatePaths) {
+  const std::string rg2 = text::path_text(base.path() / "режим.rg2");
+  const std::string sch = "/шаблоны/сечения.sch";  // gone since
+  std::ofstream(text::to_path(rg2)) << "шаблон";
+  yaml::Node common = USER.common.to_yaml();
+  common.set("path_pattern_rg2", rg2);
+  common.set("path_pattern_sch", sch);
+  yaml::Node data = yaml::Node::mapping();
+  data.set("common", common);
+  USER.set_data_from_dict(data, true);
+  USER = UserSettings::load(settings_file());
+  SettingsFrame& frame = open();
+  frame.select_tab("common");
+  test::run_gui_for(300ms);
+  for (const auto& [key, path] : std::vector<std::pair<std::string, std::string>>{{"path_pattern_rg2", rg2},
+                                                                                   {"path_pattern_sch", sch}}) {
+    auto* picker = widget<wxFilePickerCtrl>(frame, "common", key);
+    ASSERT_NE(picker, nullptr) << key;
+    EXPECT_EQ(from_wx(picker->GetPath()), path) << key;
+    ASSERT_NE(picker->GetTextCtrl(), nullptr) << key;
+    EXPECT_EQ(from_wx(picker->GetTextCtrl()->GetValue()), path) << key;
+  }
 }
 
 TEST_F(SettingsFrameTest, WidgetsRefuseValuesOutsideTheirLimits) {

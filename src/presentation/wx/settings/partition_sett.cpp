@@ -82,10 +82,12 @@ wxSpinCtrl* PartitionSett::add_spin_row(wxWindow* panel, wxSizer* sizer, std::st
 wxFilePickerCtrl* PartitionSett::make_file_picker(wxWindow* panel, const std::string& widget_key,
                                                   std::string_view dialog_title, std::string_view wildcard,
                                                   const std::string& path, std::string label) {
-  auto* picker = new wxFilePickerCtrl(panel, wxID_ANY, to_wx(path), to_wx(dialog_title), to_wx(wildcard),
+  auto* picker = new wxFilePickerCtrl(panel, wxID_ANY, wxEmptyString, to_wx(dialog_title), to_wx(wildcard),
                                       wxDefaultPosition, wxDefaultSize, wxFLP_OPEN | wxFLP_USE_TEXTCTRL);
   if (wxControl* button = picker->GetPickerCtrl()) button->SetLabel(to_wx(CHOICE_FILE_lABEL));
   UIHelper::apply_dark_theme(picker);
+  // A path given at construction leaves the text empty for an existing file: set it once built.
+  picker->SetPath(to_wx(path));
   keep(widget_key, picker, std::move(label));
   return picker;
 }
