@@ -5,6 +5,7 @@
 #include <map>
 
 #include "core/text/number_parse.h"
+#include "core/text/number_text.h"
 #include "infrastructure/table_DB/action_tables.h"
 #include "infrastructure/table_DB/model_tables.h"
 
@@ -45,7 +46,8 @@ std::string code_text(const Value& value) {
   if (is_empty(value)) return {};
   if (is_double(value)) {
     const double number = std::get<double>(value);
-    if (std::isfinite(number) && number == std::floor(number)) return std::to_string(static_cast<std::int64_t>(number));
+    if (number == std::floor(number))
+      if (const auto whole = text::round_to_whole(number)) return std::to_string(*whole);
   }
   return as_text(value);
 }

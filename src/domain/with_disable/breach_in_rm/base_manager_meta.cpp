@@ -4,6 +4,7 @@
 
 #include "core/error/error.h"
 #include "core/text/number_parse.h"
+#include "core/text/number_text.h"
 #include "core/text/strings.h"
 #include "domain/with_disable/violations/violation_row.h"
 
@@ -13,8 +14,7 @@ namespace {
 // A stored id as an integer; none when it is empty or no whole number.
 std::optional<std::int64_t> stored_id(const Value& value) {
   if (const auto* i = std::get_if<std::int64_t>(&value)) return *i;
-  if (const auto* d = std::get_if<double>(&value); d && std::isfinite(*d) && std::floor(*d) == *d)
-    return static_cast<std::int64_t>(*d);
+  if (const auto* d = std::get_if<double>(&value); d && std::floor(*d) == *d) return text::round_to_whole(*d);
   if (const auto* s = std::get_if<std::string>(&value)) return text::try_parse_int(text::strip(*s));
   return std::nullopt;
 }

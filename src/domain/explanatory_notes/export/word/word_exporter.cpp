@@ -21,7 +21,8 @@ auto word_exporter_logger() { return log::get("velto.domain.explanatory_notes.ex
 std::optional<std::int64_t> whole_number(const Node& value) {
   if (value.is_bool()) return value.as_bool() ? 1 : 0;
   if (value.is_int()) return value.as_int();
-  if (value.is_double() && std::isfinite(value.as_double())) return static_cast<std::int64_t>(value.as_double());
+  // Beyond 2^53 a real holds no whole number any more, and the cast would be undefined before long.
+  if (value.is_double() && std::fabs(value.as_double()) <= 0x1p53) return static_cast<std::int64_t>(value.as_double());
   if (value.is_text()) return text::try_parse_int(value.as_text());
   return std::nullopt;
 }
