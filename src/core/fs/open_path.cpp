@@ -1,5 +1,6 @@
 // open_path: hands a file or folder to the system's default application.
 #include "core/fs/file.h"
+#include "core/error/error.h"
 #include "core/fs/os_error.h"
 #include "core/text/path_text.h"
 
@@ -7,6 +8,8 @@
 #include <windows.h>
 #include <shellapi.h>
 #else
+#include <fmt/format.h>
+
 #include <cerrno>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -33,6 +36,9 @@ void open_path(PathArg p) {
   char* argv[] = {const_cast<char*>(opener), argument.data(), nullptr};
   pid_t pid = 0;
   const int error = posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ);
+  // A missing opener is no missing path: name the program and where it comes from.
+  if (error == ENOENT)
+    throw OSError(fmt::format("не найдена программа {}, которая открывает файлы и ссылки (пакет xdg-utils)", opener));
   if (error != 0) throw_os_error(std::error_code(error, std::generic_category()), p.path());
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {

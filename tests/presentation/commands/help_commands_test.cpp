@@ -47,5 +47,22 @@ TEST_F(HelpCommandsTest, MissingFoldersAreReportedAndNothingOpens) {
   }
 }
 
+// Without the system's opener help and folders say so in Russian, naming what is missing.
+TEST_F(HelpCommandsTest, AMissingOpenerIsReportedWithItsCause) {
+  test::TempDir empty("velto-no-programs");
+  test::ScopedEnv path("PATH", empty.path().string());
+  open_manual("calc");
+  open_help_folder();
+  const auto shown = dialogs->shown();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].caption, "Справка");
+  EXPECT_EQ(shown[0].text.rfind("Не удалось открыть справку ", 0), 0u) << shown[0].text;
+  EXPECT_EQ(shown[1].text.rfind("Не удалось открыть папку " + PATHS.help_dir().string(), 0), 0u) << shown[1].text;
+  for (const auto& each : shown) {
+    EXPECT_NE(each.text.find("xdg-open"), std::string::npos) << each.text;
+    EXPECT_EQ(each.text.find("No such file"), std::string::npos) << each.text;
+  }
+}
+
 }  // namespace
 }  // namespace velto::gui

@@ -27,19 +27,23 @@ bool is_folder(const std::filesystem::path& folder) {
   return std::filesystem::is_directory(folder, error);
 }
 
-void open_in_file_manager(const std::filesystem::path& folder) {
+// Hands `target` to the system; a failure is logged and shown with its cause.
+void open_or_report(const std::filesystem::path& target, const std::string& what) {
   try {
-    fs::open_path(folder);
+    fs::open_path(target);
   } catch (const std::exception& e) {
-    VLOG_ERROR(help_commands_logger(), "Не удалось открыть папку {}: {}", text::path_text(folder), e.what());
+    const std::string message = "Не удалось открыть " + what + " " + text::path_text(target) + ".\n" + e.what();
+    VLOG_ERROR(help_commands_logger(), "{}", message);
+    Dialogs::dialog_ok("Справка", message);
   }
 }
+
+void open_in_file_manager(const std::filesystem::path& folder) { open_or_report(folder, "папку"); }
 
 }  // namespace
 
 void open_manual(std::string_view mark) {
-  const std::string url = docs_url_for_mark(mark);
-  if (!wxLaunchDefaultBrowser(to_wx(url))) VLOG_ERROR(help_commands_logger(), "Не удалось открыть справку {}", url);
+  open_or_report(text::to_path(docs_url_for_mark(mark)), "справку");
 }
 
 void open_help_folder() {
