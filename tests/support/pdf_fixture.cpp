@@ -64,4 +64,14 @@ void render_first_page(const std::filesystem::path& pdf, const std::string& name
       << "pdftoppm " << text::path_text(pdf);
 }
 
+std::string single_spaced(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    const bool blank = c == ' ' || c == '\n' || c == '\t' || c == '\f' || c == '\r';
+    if (blank && (out.empty() || out.back() == ' ')) continue;
+    out += blank ? ' ' : c;
+  }
+  return out;
+}
+
 }  // namespace velto::test

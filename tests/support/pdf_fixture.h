@@ -19,6 +19,10 @@ int pdf_page_count(const std::filesystem::path& pdf);
 
 bool have_qpdf();
 
+// Extracted page text with every run of blanks and line breaks as one space, so that phrases broken
+// across lines by the layout still read whole.
+std::string single_spaced(const std::string& text);
+
 // Renders the first page of a PDF as `name`.png into the build tree's test-artifacts, for people to look
 // at; nothing without pdftoppm. A failed rendering fails the calling test.
 void render_first_page(const std::filesystem::path& pdf, const std::string& name, int dpi = 70);

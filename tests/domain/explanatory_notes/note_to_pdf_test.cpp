@@ -9,6 +9,7 @@
 #include "domain/explanatory_notes/export/word/word_exporter_with_appendices.h"
 #include "support/external_program.h"
 #include "support/png_fixture.h"
+#include "support/pdf_fixture.h"
 #include "support/temp_dir.h"
 #include "written_docx.h"
 
@@ -71,16 +72,6 @@ class PdfSampleNote : public ExplanatoryNoteWithAppendices {
   std::filesystem::path picture_;
 };
 
-std::string squeezed(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    const bool blank = c == ' ' || c == '\n' || c == '\t' || c == '\f' || c == '\r';
-    if (blank && (out.empty() || out.back() == ' ')) continue;
-    out += blank ? ' ' : c;
-  }
-  return out;
-}
-
 TEST(NoteToPdf, SampleNoteRendersWithNumberedHeadingsCaptionsAndAppendices) {
   velto::test::TempDir dir;
   const auto picture = dir / "схема.png";
@@ -113,7 +104,7 @@ TEST(NoteToPdf, SampleNoteRendersWithNumberedHeadingsCaptionsAndAppendices) {
   ASSERT_EQ(velto::test::run_program({"pdftotext", "-layout", text::path_text(*pdf), text::path_text(dir / "note.txt")},
                                      std::chrono::seconds(60)),
             0);
-  const std::string text = squeezed(velto::test::read_file(dir / "note.txt"));
+  const std::string text = velto::test::single_spaced(velto::test::read_file(dir / "note.txt"));
   for (const char* expected :
        {"Пояснительная записка", "Проект: Схема электроснабжения", "Содержание", "1. Общие положения",
         "1.1. Исходные данные", "1. схема сети на 2030 год", "2. перечень нормативных возмущений",

@@ -11,6 +11,7 @@
 #include "domain/explanatory_notes/notes/ur_fill/fill_paragraph_for_breath.h"
 #include "narrative_fixture.h"
 #include "support/external_program.h"
+#include "support/pdf_fixture.h"
 
 namespace velto::notes {
 namespace {
@@ -30,16 +31,6 @@ class NarrativeNote : public ExplanatoryNoteBase {
   }
 };
 
-std::string squeezed(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    const bool blank = c == ' ' || c == '\n' || c == '\t' || c == '\f' || c == '\r';
-    if (blank && (out.empty() || out.back() == ' ')) continue;
-    out += blank ? ' ' : c;
-  }
-  return out;
-}
-
 class NarrativeToPdf : public test::NarrativeDb {};
 
 TEST_F(NarrativeToPdf, TheFilledSectionsConvertAndShowTheirParagraphs) {
@@ -56,7 +47,7 @@ TEST_F(NarrativeToPdf, TheFilledSectionsConvertAndShowTheirParagraphs) {
   ASSERT_EQ(velto::test::run_program({"pdftotext", "-layout", text::path_text(*pdf), text::path_text(dir / "note.txt")},
                                      std::chrono::seconds(60)),
             0);
-  const std::string text = squeezed(velto::test::read_file(dir / "note.txt"));
+  const std::string text = velto::test::single_spaced(velto::test::read_file(dir / "note.txt"));
   std::size_t at = 0;
   for (const char* expected : {
            "Режим не моделируется в следующих РМ:",
