@@ -7,6 +7,7 @@
 #include "core/data/frame_types.h"
 #include "core/enum/enum.h"
 #include "core/error/error.h"
+#include "core/fs/safe_name.h"
 #include "core/log/log.h"
 #include "core/office/workbook_service.h"
 #include "core/table/table_join.h"
@@ -141,7 +142,9 @@ std::filesystem::path BreachTableProcessor::process(const std::string& name_tabl
 
   // The layout must be the one of the method the pivot is really built with.
   auto write_pivot = [&](const DataTable& rows, const std::optional<std::string>& type_srs, notes::Node num,
-                         const std::string& title, const std::string& sheet_data) {
+                         const std::string& title, const std::string& data_text) {
+    // The situation type comes from the user's data: the sheet names are made safe here.
+    const std::string sheet_data = fs::safe_sheet_name(data_text);
     auto record = numbering.get_now_table();
     record->path_xl = path_xl;
     const PivotMethod used = choose_pivot_method(pivot_method, rows.row_count(), title);
@@ -150,6 +153,7 @@ std::filesystem::path BreachTableProcessor::process(const std::string& name_tabl
       task.sheet_name += "_" + *type_srs;
       task.pivot_name += "_" + *type_srs;
     }
+    task.sheet_name = fs::safe_sheet_name(task.sheet_name);
     record->number = std::move(num);
     record->name = title;
     record->sheet_name = sheet_data;

@@ -7,13 +7,13 @@
 
 #include "core/data/excel_write.h"
 #include "core/error/error.h"
+#include "core/fs/safe_name.h"
 #include "core/log/log.h"
 #include "core/text/path_text.h"
 #include "core/text/strings.h"
 #include "domain/edit/result_workbook.h"
 #include "infrastructure/rastr/rastr_model.h"
 #include "infrastructure/table_DB/model_tables.h"
-#include "infrastructure/table_DB/print_table_name.h"
 #include "infrastructure/table_DB/table_db.h"
 
 namespace velto {
@@ -237,7 +237,7 @@ NetworkGraphComparator::NetworkGraphComparator(const std::filesystem::path& path
         }
         rows.push_back(std::move(row));
       }
-      const std::string sheet = unique_cut_name(safe_name_part(name + "_" + field));
+      const std::string sheet = fs::safe_sheet_name(name + "_" + field);
       if (rows.empty()) {
         VLOG_INFO(network_graph_comparator_logger(), "{} идентичны во всех моделях", sheet);
         continue;

@@ -4,13 +4,13 @@
 
 #include "core/data/excel_write.h"
 #include "core/error/error.h"
+#include "core/fs/safe_name.h"
 #include "core/log/log.h"
 #include "core/text/strings.h"
 #include "domain/edit/result_workbook.h"
 #include "infrastructure/office/pivot_runner.h"
 #include "infrastructure/rastr/rastr_model.h"
 #include "infrastructure/table_DB/model_tables.h"
-#include "infrastructure/table_DB/print_table_name.h"
 #include "infrastructure/table_DB/table_db.h"
 
 namespace velto {
@@ -90,7 +90,7 @@ PivotTaskConfig PrintXL::create_task_for_pivot(const PrintTableTask& task, const
     return out;
   };
   PivotTaskConfig config;
-  config.sheet_name = unique_cut_name(safe_name_part(name_table) + "_сводная");
+  config.sheet_name = fs::safe_sheet_name(name_table + "_сводная");
   config.pivot_name = "pt_" + name_table;
   config.row_fields = present(task.pivot_rows);
   config.column_fields = present(task.pivot_columns);
@@ -110,13 +110,14 @@ void PrintXL::save_to_xl(const std::filesystem::path& path_xl, const std::string
   add_column_difference_p(data);
   PivotTaskConfig config = create_task_for_pivot(task, data, name_table);
   if (config.data_fields.empty()) {  // nothing to sum: the data sheet alone
-    df_in_excel({{safe_name_part(name_table), &data}}, path_xl, {.index = false});
-    finish_result_sheets(path_xl, {safe_name_part(name_table)});
+    const std::string sheet = fs::safe_sheet_name(name_table);
+    df_in_excel({{sheet, &data}}, path_xl, {.index = false});
+    finish_result_sheets(path_xl, {sheet});
     return;
   }
   const std::string title =
       "Таблица - " + std::string(text::strip(task.name_table)) + ". Выборка - " + task.choice + ".";
-  choice_pivot(safe_name_part(name_table), data, path_xl, config, false, title);
+  choice_pivot(fs::safe_sheet_name(name_table), data, path_xl, config, false, title);
 }
 
 }  // namespace velto

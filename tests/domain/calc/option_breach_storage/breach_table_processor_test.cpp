@@ -104,6 +104,33 @@ TEST_F(BreachTableProcessorTest, WithoutTypesASinglePivotTakesTheTableNumber) {
   EXPECT_EQ(appendix_->name_tables.tables_info[0]->sheet_name, "HIGH_SECTION");
 }
 
+// Situation types are the user's text: one with "/", "[", ":" and 40 characters still gets its sheets,
+// and two that differ only after the 31st character get two each.
+TEST_F(BreachTableProcessorTest, LongTypesWithForbiddenCharactersGetSheetsOfTheirOwn) {
+  const std::string first = "Ремонт/отключение [Л-1]: схема ремонта 1";
+  const std::string second = "Ремонт/отключение [Л-1]: схема ремонта 2";
+  TableDB("Combinations")
+      .save_df(DataTable::from_rows({"rm_id", "comb_id", "Тип СРС", "Наименование СРС", "АО", "Ремонт", "Кол. откл. эл."},
+                                    {{i(1), i(1), Value(first), t("Ремонт Л-1."), Value(), t("Л-1"), i(1)},
+                                     {i(1), i(2), Value(second), t("Ремонт Л-2."), Value(), t("Л-2"), i(1)},
+                                     {i(1), i(3), t("Р"), t("Ремонт Л-3."), Value(), t("Л-3"), i(1)}}));
+  LoadDataCalc ldb(dir_ / "Данные.db");
+  BreachTableProcessor processor(PivotCreatorFactory::create(PivotMethod::FRAME), dir_.path());
+
+  const auto path = processor.process("HIGH_I", high_i(), ldb, PivotMethod::FRAME, true, *appendix_);
+
+  auto book = xlsx::Workbook::open(path);
+  EXPECT_EQ(book.sheet_count(), 6u);
+  for (const std::string& name : book.sheet_names()) EXPECT_NO_THROW(xlsx::check_sheet_name(name)) << name;
+  const auto& records = appendix_->name_tables.tables_info;
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_NE(records[1]->sheet_name, records[2]->sheet_name);
+  for (const auto& record : records) {
+    ASSERT_TRUE(record->sheet_name);
+    EXPECT_TRUE(book.has_sheet(*record->sheet_name)) << *record->sheet_name;
+  }
+}
+
 TEST(BreachHideDataTables, AFailureIsLoggedAndTheWorkbookKept) {
   test::TempDir dir;
   const auto path = dir / "book.xlsx";

@@ -5,6 +5,7 @@
 
 #include "core/data/excel_write.h"
 #include "core/error/error.h"
+#include "core/fs/safe_name.h"
 #include "core/log/log.h"
 #include "core/office/workbook_service.h"
 #include "core/table/table_select.h"
@@ -127,7 +128,8 @@ void TableExcelExportMixin::save_table_to_excel(notes::AppendixBase& appendix) {
     const std::string number = std::to_string(base_num_table) + "." + std::to_string(k + 1);
     if (!path_xl) path_xl = text::to_path(build_path(appendix, types));
     name_table = build_caption(appendix, number, type);
-    const std::string sheet_name = std::to_string(base_num_table) + "_" + std::to_string(k + 1) + " " + type;
+    const std::string sheet_name =
+        fs::safe_sheet_name(std::to_string(base_num_table) + "_" + std::to_string(k + 1) + " " + type);
     auto record = appendix.name_tables.get_now_table();
     record->path_xl = *path_xl;
     record->number = notes::Node(number);
