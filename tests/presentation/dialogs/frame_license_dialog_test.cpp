@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/clipbrd.h>
+#include <wx/display.h>
 #include <wx/textctrl.h>
 
+#include <fstream>
 #include <future>
+
+#include <wx/stopwatch.h>
 
 #include "core/error/error.h"
 #include "presentation/gui_fixture.h"
@@ -77,6 +81,27 @@ TEST_F(TextDialogsTest, AgreementAnswers) {
     EXPECT_FALSE(show_license_dialog(folder / "LICENSE.txt"));
     EXPECT_FALSE(hook.saw("Отказ"));
   }
+}
+
+// The first-start agreement stands in the middle of the screen and wraps its long lines.
+TEST_F(TextDialogsTest, TheAgreementIsCentredOnTheScreenAndWrapsItsText) {
+  std::string line;
+  for (int i = 0; i < 60; ++i) line += "условие ";
+  {
+    std::ofstream(folder / "LICENSE.txt") << line;
+  }
+  auto* license = new LicenseDialog(nullptr, folder / "LICENSE.txt");
+  EXPECT_FALSE(license->window_text()->HasFlag(wxHSCROLL));
+  EXPECT_FALSE(license->window_text()->HasFlag(wxTE_DONTWRAP));
+  license->Show();
+  wxStopWatch watch;
+  while (watch.Time() < 500) wxYield();
+  const wxRect shown = license->GetScreenRect();
+  const wxRect screen = wxDisplay(license).GetClientArea();
+  EXPECT_NEAR(shown.x + shown.width / 2, screen.x + screen.width / 2, 40) << shown.x << "," << shown.y;
+  EXPECT_NEAR(shown.y + shown.height / 2, screen.y + screen.height / 2, 40) << shown.x << "," << shown.y;
+  license->Destroy();
+  test::run_gui_for(50ms);
 }
 
 TEST_F(TextDialogsTest, ErrorDialogCopiesEverythingAndAnswersAWorkerThread) {

@@ -1,5 +1,6 @@
 #include "presentation/wx/dialogs/frame_license_dialog.h"
 
+#include <wx/display.h>
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/clipbrd.h>
@@ -9,6 +10,7 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
+#include <memory>
 #include <system_error>
 
 #include "core/error/error.h"
@@ -63,7 +65,7 @@ WindowDialog::WindowDialog(wxWindow* parent, const char* title, const wxSize& si
   panel_ = new wxPanel(this);
   UIHelper::apply_dark_theme(panel_);
   window_text_ = new wxTextCtrl(panel_, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                wxTE_MULTILINE | wxTE_READONLY | wxHSCROLL | wxVSCROLL);
+                                wxTE_MULTILINE | wxTE_READONLY | wxTE_WORDWRAP | wxVSCROLL);
   window_text_->SetName("window_text");
   UIHelper::apply_dark_theme(window_text_);
   window_text_->SetValue(to_wx(info_file ? dialog_text_of_file(*info_file) : txt_info));
@@ -89,7 +91,29 @@ wxButton* WindowDialog::add_button(const char* label, bool primary) {
   return button;
 }
 
-void WindowDialog::finish_layout() { Layout(); }
+// Under a window manager the dialog learns its real size only after it is mapped: it is centred
+// on the screen (or its parent) once it is shown with that size.
+void WindowDialog::finish_layout() {
+  Layout();
+  auto centre_pending = std::make_shared<bool>(false);
+  const auto centre = [this] {
+    const wxRect area = GetParent() != nullptr ? GetParent()->GetScreenRect() : wxDisplay(this).GetClientArea();
+    const wxSize size = GetSize();
+    Move(area.x + (area.width - size.x) / 2, area.y + (area.height - size.y) / 2);
+  };
+  Bind(wxEVT_SHOW, [this, centre, centre_pending](wxShowEvent& event) {
+    event.Skip();
+    if (!event.IsShown()) return;
+    *centre_pending = true;
+    CallAfter(centre);
+  });
+  Bind(wxEVT_SIZE, [this, centre, centre_pending](wxSizeEvent& event) {
+    event.Skip();
+    if (!*centre_pending || event.GetSize().x < GetMinSize().x || event.GetSize().x < 100) return;
+    *centre_pending = false;
+    CallAfter(centre);
+  });
+}
 
 LicenseDialog::LicenseDialog(wxWindow* parent, const std::filesystem::path& info_file)
     : WindowDialog(parent, TITLE, SIZE, info_file, {}) {
