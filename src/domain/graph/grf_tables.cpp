@@ -53,7 +53,7 @@ std::int64_t round_even(double value) { return static_cast<std::int64_t>(std::ne
 
 std::vector<ColumnKey> keys_of(const std::vector<std::string>& names) { return {names.begin(), names.end()}; }
 
-std::vector<ColumnKey> branch_keys() {
+std::vector<ColumnKey> grf_branch_keys() {
   std::vector<ColumnKey> keys = keys_of(VETV_COLUMNS());
   keys.emplace_back(PARALLEL_COLUMN);
   return keys;
@@ -211,7 +211,7 @@ GrfFrames build_grf_tables(const Clusters& clusters, const GraphNX& graph, const
   graph_logger()->info("Графика .grf: кластеров {} (с гео-координатами {}), узлов {}, ветвей {}", clusters.size(),
                        anchored, node_rows.size(), branch_rows.size());
   return {DataTable::from_rows(keys_of(NODE_COLUMNS()), node_rows),
-          DataTable::from_rows(branch_keys(), branch_rows)};
+          DataTable::from_rows(grf_branch_keys(), branch_rows)};
 }
 
 GrfFrames build_grf_tables(const RecognizeRM& recognizer, const GrfLayoutSettings& settings, bool merge) {
