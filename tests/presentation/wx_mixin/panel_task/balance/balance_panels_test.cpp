@@ -1,7 +1,9 @@
 #include "presentation/wx/wx_mixin/panel_task/balance/balance_panels.h"
 
 #include <gtest/gtest.h>
+#include <wx/checkbox.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/timer.h>
 
 #include <atomic>
@@ -76,6 +78,21 @@ class BalancePanelsTest : public WorkspaceTest {
   KeptTypes kept;
   const gui::PanelType& bm_type = kept.keep(gui::PanelBM::panel_type());
 };
+
+// "из РМ" without the area's number would produce nothing: the card refuses the run beforehand.
+TEST_F(BalancePanelsTest, FromTheModelWithoutANumberMarksTheFieldAndRefusesTheRun) {
+  write_bm_reference_workbooks(data / "data_co");
+  yaml::Node stored = yaml::Node::mapping();
+  stored.set("FROM_RM", true);
+  gui::PanelBM& card = place(stored);
+  EXPECT_FALSE(card.validate_all_fields());
+  EXPECT_EQ(gui::from_wx(field_of(card, "RM_TABLE_SAMPLE")->GetToolTipText()), "Обязательное поле");
+  wxDynamicCast(field_of(card, "RM_TABLE_SAMPLE"), wxTextCtrl)->SetValue("12");
+  EXPECT_TRUE(card.validate_all_fields());
+  wxDynamicCast(field_of(card, "RM_TABLE_SAMPLE"), wxTextCtrl)->SetValue("");
+  click(wxDynamicCast(field_of(card, "FROM_RM"), wxCheckBox), false);
+  EXPECT_TRUE(card.validate_all_fields()) << "without \"из РМ\" the number is not needed";
+}
 
 TEST_F(BalancePanelsTest, TheCascadeFillsAndASwitchedOesKeepsAStoredEntryItAlsoHas) {
   write_bm_reference_workbooks(data / "data_co");

@@ -119,6 +119,7 @@ void PanelBM::fill(wxSizer* sizer, wxWindow* panel) {
     box->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) {
       event.Skip();
       show_blocks();
+      _validate_field(enum_name_text(KeyPanelBM::RM_TABLE_SAMPLE));
     });
   oes_->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& event) {
     event.Skip();
@@ -129,6 +130,12 @@ void PanelBM::fill(wxSizer* sizer, wxWindow* panel) {
 }
 
 void PanelBM::loc_update() { show_blocks(); }
+
+FieldRules PanelBM::get_field_rules() const {
+  const yaml::Node* stored = value.find(enum_name_text(KeyPanelBM::FROM_RM));
+  const bool from_rm = from_rm_ != nullptr ? from_rm_->GetValue() : stored != nullptr && stored->is_bool() && stored->as_bool();
+  return {{enum_name_text(KeyPanelBM::RM_TABLE_SAMPLE), FieldRule(from_rm)}};
+}
 
 void PanelBM::show_blocks() {
   if (sipr_block_ != nullptr) sipr_block_->Show(from_sipr_ == nullptr || from_sipr_->GetValue());

@@ -26,6 +26,8 @@ class PanelBM final : public PanelTask {
   static PanelType panel_type();
   void fill(wxSizer* sizer, wxWindow* panel) override;
   void loc_update() override;
+  // "из РМ" needs the number of its area: without it the card cannot run.
+  FieldRules get_field_rules() const override;
 
   // Fills the choices from loaded data and runs the cascade once.
   void apply_reference_data(panel_data::BmReferenceData data);
