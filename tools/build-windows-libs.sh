@@ -19,7 +19,7 @@ toolchain="$here/mingw-w64-x86_64.cmake"
 triple=x86_64-w64-mingw32
 
 # The order in which they are built when no library is named.
-all_libraries=(zlib sqlite3 fmt spdlog yaml-cpp pugixml pcre2 libzip dxflib klu)
+all_libraries=(zlib sqlite3 fmt spdlog yaml-cpp pugixml pcre2 libzip dxflib klu geos proj libjpeg-turbo qpdf)
 
 check=0
 jobs=4
@@ -167,7 +167,7 @@ export VELTO_WINDOWS_PREFIX="$prefix"
 cmake_configure() {
   nice -n 10 cmake -S "${cmake_source:-$src}" -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DCMAKE_PREFIX_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF -Wno-dev --no-warn-unused-cli "$@"
+    -DCMAKE_PREFIX_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF -Wno-dev --no-warn-unused-cli "$@"
 }
 
 cmake_library() {

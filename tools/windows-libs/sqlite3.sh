@@ -3,6 +3,7 @@
 source_package=sqlite3
 depends=()
 build_recipe() {
+  command -v tclsh >/dev/null || { echo "sqlite3: tclsh (Debian package tcl) generates the amalgamation" >&2; return 1; }
   (cd "$build" && nice -n 10 "$src/configure" --disable-tcl --disable-readline --disable-editline)
   nice -n 10 make -C "$build" -j "$jobs" sqlite3.c sqlite3.h
   nice -n 10 "$triple-gcc-posix" -O2 -DNDEBUG -DSQLITE_THREADSAFE=1 -DSQLITE_ENABLE_MATH_FUNCTIONS \
