@@ -5,15 +5,20 @@
 #include <wx/filepicker.h>
 #include <wx/radiobut.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "core/fs/use_yaml.h"
 #include "presentation/shell_fixture.h"
 #include "presentation/wx/frames/frame_app_common.h"
 #include "presentation/wx/wx_mixin/mixin_panel_tasks.h"
+#include "presentation/wx/wx_mixin/panel_task/balance/balance_panels.h"
 #include "presentation/wx/wx_mixin/panel_task/calc/calc_input_panels.h"
+#include "presentation/wx/wx_mixin/panel_task/drawings/drawings_panels.h"
+#include "presentation/wx/wx_mixin/panel_task/notes/explanatory_note_panels.h"
 #include "presentation/wx/wx_mixin/panel_task/panel_registry.h"
 #include "presentation/wx/wx_mixin/panel_task/results/pivot_panels.h"
+#include "presentation/wx/wx_mixin/panel_task/results/result_table_panels.h"
 #include "presentation/wx/wx_mixin/panel_task/sidebar/sidebar_tasks.h"
 #include "presentation/wx/wx_mixin/panel_task/tkz/tkz_pivot_panels.h"
 #include "presentation/wx/wx_text.h"
@@ -30,7 +35,9 @@ constexpr std::size_t FOLDER_CHOICE = 1;  // the radio buttons in the order FOLD
 
 std::vector<PanelType> real_panels() {
   return {PanelControlField::panel_type(), PanelDisableComb::panel_type(), PanelPivotViolation::panel_type(),
-          PanelPivotControlI::panel_type(), PanelTKZ::panel_type(),         PanelTKZTT::panel_type()};
+          PanelPivotControlI::panel_type(), TableCD::panel_type(),          PanelSaveDrawings::panel_type(),
+          PanelBRM::panel_type(),           PanelExplanatoryNote::panel_type(), PanelTKZ::panel_type(),
+          PanelTKZTT::panel_type()};
 }
 
 class TestTaskWindowTest : public ::testing::Test {
@@ -81,7 +88,8 @@ TEST_F(TestTaskWindowTest, TheCalcTestTaskOpensWithItsFolderAndCardsAndIsSavedUn
   EXPECT_TRUE(source.picker_frame(FOLDER_CHOICE)->IsShown());
   EXPECT_EQ(from_wx(wxDynamicCast(source.picker(FOLDER_CHOICE), wxDirPickerCtrl)->GetPath()), "C:\\Velto\\resources\\test_rm");
   EXPECT_EQ(card_names(), (Names{"Контролируемые элементы", "Отключаемые элементы: комбинации",
-                                 "Сводные таблицы с нарушениями"}));
+                                 "Сводные таблицы с нарушениями", "Выбор оборудования", "Расчёты в табличном виде",
+                                 "Расчёты в графическом виде", "БРМ", "Пояснительная записка"}));
   EXPECT_FALSE(frame->workspace().sidebar->buttons().empty());
   EXPECT_FALSE(test::screenshot_of(frame, "calc_window_test_task").empty());
 
@@ -90,7 +98,18 @@ TEST_F(TestTaskWindowTest, TheCalcTestTaskOpensWithItsFolderAndCardsAndIsSavedUn
   const yaml::Node original = yaml::open_yaml(file);
   const yaml::Node saved = yaml::open_yaml(dir / "saved.calc");
   EXPECT_EQ(saved.at("source"), original.at("source")) << yaml::dump_yaml(saved.at("source"));
-  EXPECT_EQ(saved.at("panels"), original.at("panels")) << yaml::dump_yaml(saved.at("panels"));
+  // The order of a card's keys follows its fields and carries no meaning: the values must match.
+  ASSERT_EQ(saved.at("panels").keys(), original.at("panels").keys());
+  for (const auto& [card, values] : original.at("panels").entries()) {
+    const yaml::Node& saved_values = saved.at("panels").at(card);
+    Names saved_keys = saved_values.keys();
+    Names original_keys = values.keys();
+    std::ranges::sort(saved_keys);
+    std::ranges::sort(original_keys);
+    EXPECT_EQ(saved_keys, original_keys) << card;
+    for (const auto& [key, value] : values.entries())
+      if (saved_values.contains(key)) EXPECT_EQ(saved_values.at(key), value) << card << " / " << key;
+  }
 }
 
 TEST_F(TestTaskWindowTest, FormerCombinationKeysOpenAsTheCurrentOnesAndAreNotSavedAgain) {
