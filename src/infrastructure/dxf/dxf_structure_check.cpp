@@ -48,6 +48,9 @@ class DxfLines {
   std::size_t number_ = 0;
 };
 
+// A line as the library reads it, as a C string: what follows a zero byte is not there for it.
+std::string_view as_c_string(std::string_view line) { return line.substr(0, line.find('\0')); }
+
 std::string at_line(std::size_t number) { return "строка " + std::to_string(number) + ": "; }
 
 // One record as the library sees it: from a group 0 or 9 to the next one. Every element the library
@@ -93,7 +96,7 @@ DxfStructure check_dxf_structure(std::string_view text) {
   const auto refused = [](std::string fault) { return DxfStructure{0, std::move(fault)}; };
   while (lines.next(code_line)) {
     if (code_line.size() > kMaxDxfLineBytes) return refused(at_line(lines.number()) + "слишком длинная строка");
-    const std::string_view code_text = text::strip(code_line);
+    const std::string_view code_text = text::strip(as_c_string(code_line));
     int code = -1;
     const auto [end, error] = std::from_chars(code_text.data(), code_text.data() + code_text.size(), code);
     if (code_text.empty() || error != std::errc() || end != code_text.data() + code_text.size() || code < 0 ||
@@ -108,7 +111,7 @@ DxfStructure check_dxf_structure(std::string_view text) {
       continue;
     }
     if (auto fault = record.fault()) return refused(std::move(*fault));
-    const std::string_view value = text::strip(value_line);
+    const std::string_view value = text::strip(as_c_string(value_line));
     if (code == 0 && value == "EOF") return {lines.position(), std::nullopt};
     record.start(value);
   }

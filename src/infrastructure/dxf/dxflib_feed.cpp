@@ -8,6 +8,7 @@ namespace {
 
 // A line as the library sees it: without the spaces, tabs and line ends it strips.
 std::string_view library_stripped(std::string_view line) {
+  line = line.substr(0, line.find('\0'));  // read as a C string
   std::size_t begin = 0, end = line.size();
   while (end > 0 && (line[end - 1] == ' ' || line[end - 1] == '\t' || line[end - 1] == '\r' || line[end - 1] == '\n'))
     --end;

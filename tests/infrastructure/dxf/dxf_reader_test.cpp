@@ -165,6 +165,9 @@ TEST(DxfReader, MissingAndDamagedFilesAreRefusedNamingTheFile) {
          return counts;
        }() + "0\nENDSEC\n0\nEOF\n",
        "число элементов 400 в записи SPLINE"},
+      {"record type followed by zero bytes",
+       std::string("0\nSECTION\n2\nHEADER\n0\nLWPOLYLINE\0\0\0\0\n90\n600000000\n0\nENDSEC\n0\nEOF\n", 64),
+       "число элементов 600000000"},
       {"counts as strtol reads them", "0\nSECTION\n2\nENTITIES\n0\nLEADER\n76\n  +4294967396\n0\nENDSEC\n0\nEOF\n",
        "число элементов 100 в записи LEADER"},
   };
