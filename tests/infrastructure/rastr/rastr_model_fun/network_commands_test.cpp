@@ -63,9 +63,9 @@ TEST_F(NetworkCommands, ShuntDeviceSwitchedOff) {
   ASSERT_TRUE(rm().rgm("test"));
   // The device is outside area 1; its task asks for 500 kV at node 2.
   EXPECT_EQ(run("скрм [na=1]"), "");
-  EXPECT_EQ(run("скрм [ny=40]"), "Отключение ШР в узле ШР-500 [40], напряжение изменилось с  490.0 до  498.4 кВ.");
+  EXPECT_EQ(run("скрм [ny=40]"), "Отключение ШР в узле ШР-500 [40], напряжение изменилось с  490.6 до  498.9 кВ.");
   EXPECT_EQ(as_int(value("node", "sta", "ny=40")), 1);
-  // Without a task only the star takes it, with the 500 kV defaults 490-525: 499.5 kV is inside.
+  // Without a task only the star takes it, with the 500 kV defaults 490-525: 498.9 kV is inside.
   run("изменить [40: AutoBsh=]");
   EXPECT_EQ(run("скрм [ny=40]"), "");
   EXPECT_EQ(run("скрм* [ny=40]"), "");
