@@ -1,5 +1,6 @@
 #include "support/test_rm_tasks.h"
 
+#include <filesystem>
 #include <utility>
 
 #include "application/panel_data/panel_data.h"
@@ -176,6 +177,12 @@ TaskAll calc_task_without_result_cards() {
 }
 
 std::filesystem::path test_rm_source_folder() { return source_root() / "help" / "test_rm"; }
+
+void copy_test_rm_samples(const std::filesystem::path& to) {
+  std::filesystem::create_directories(to);
+  for (const auto& entry : std::filesystem::directory_iterator(test_rm_source_folder()))
+    if (entry.is_regular_file()) std::filesystem::copy_file(entry.path(), to / entry.path().filename());
+}
 
 std::string test_rm_trajectory() { return TRAJECTORY; }
 

@@ -26,6 +26,8 @@ TaskAll calc_task_without_result_cards();
 
 // help/test_rm of the source tree.
 std::filesystem::path test_rm_source_folder();
+// Copies every file of help/test_rm into `to`, creating it.
+void copy_test_rm_samples(const std::filesystem::path& to);
 
 // The file name of the samples' loading trajectory, which the static task loads.
 std::string test_rm_trajectory();

@@ -105,6 +105,15 @@ class CalcDrawingsRun : public test::RunTest {
     return task;
   }
 
+  // The main process reloads the models with the templates of the user settings.
+  static void use_shipped_templates() {
+    const auto templates = test::source_root() / "resources" / "rastr_templates";
+    USER.common.path_pattern_rg2 = text::path_text(templates / text::to_path("режим.rg2"));
+    USER.common.path_pattern_sch = text::path_text(templates / text::to_path("сечения.sch"));
+    USER.common.path_pattern_grf = text::path_text(templates / text::to_path("графика.grf"));
+    USER.common.load_same_name_files = true;
+  }
+
   static DataTable rows(const stdfs::path& db, const std::string& query) { return sql::get_df_from_sql_query(query, db); }
 };
 
@@ -195,12 +204,7 @@ TEST_F(CalcDrawingsRun, MissingDrawingsAreMadeFromTheStoredSituations) {
 
   work_database::set_path_source([db] { return db; });
   PATHS_WORK.dir_result_date = run;
-  // The main process reloads the models with the templates of the user settings.
-  const auto templates = test::source_root() / "resources" / "rastr_templates";
-  USER.common.path_pattern_rg2 = text::path_text(templates / text::to_path("режим.rg2"));
-  USER.common.path_pattern_sch = text::path_text(templates / text::to_path("сечения.sch"));
-  USER.common.path_pattern_grf = text::path_text(templates / text::to_path("графика.grf"));
-  USER.common.load_same_name_files = true;
+  use_shipped_templates();
   TableDB("Numbers_drawings")
       .save_df(DataTable::from_rows({"action_id", "comb_id", "rm_id", "Код модели", "Номер рисунка", "Источник"},
                                     {{Value(std::int64_t{1}), Value(std::int64_t{99}), Value(std::int64_t{1}),
@@ -247,12 +251,7 @@ TEST_F(CalcDrawingsRun, TheNoteMakesTheDrawingsItCitesAndCitesTheirNumbers) {
   TaskAll with_note = task(false, true);
   yaml::Node note = test::panel_with_defaults<KeyPanelExplanatoryNote>();
   with_note.panels.add("4 Пояснительная записка", note);
-  // The main process reloads the models with the templates of the user settings.
-  const auto templates = test::source_root() / "resources" / "rastr_templates";
-  USER.common.path_pattern_rg2 = text::path_text(templates / text::to_path("режим.rg2"));
-  USER.common.path_pattern_sch = text::path_text(templates / text::to_path("сечения.sch"));
-  USER.common.path_pattern_grf = text::path_text(templates / text::to_path("графика.grf"));
-  USER.common.load_same_name_files = true;
+  use_shipped_templates();
   const CalculationResult result = CalculationService::execute("calc", with_note);
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
   const stdfs::path db = *result.results_dir / "Данные" / "Данные.db";
@@ -282,12 +281,7 @@ TEST_F(CalcDrawingsRun, DrawingsOfTheNoteAndOfTheCalculationNeverShareANumber) {
   note.set("DRAWINGS_NAME_PATTERN", "");
   panels.add("4 Пояснительная записка", note);
   with_note.panels = panels;
-  // The main process reloads the models with the templates of the user settings.
-  const auto templates = test::source_root() / "resources" / "rastr_templates";
-  USER.common.path_pattern_rg2 = text::path_text(templates / text::to_path("режим.rg2"));
-  USER.common.path_pattern_sch = text::path_text(templates / text::to_path("сечения.sch"));
-  USER.common.path_pattern_grf = text::path_text(templates / text::to_path("графика.grf"));
-  USER.common.load_same_name_files = true;
+  use_shipped_templates();
   const CalculationResult result = CalculationService::execute("calc", with_note);
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
   const stdfs::path db = *result.results_dir / "Данные" / "Данные.db";

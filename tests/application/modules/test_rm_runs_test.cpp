@@ -28,9 +28,7 @@ class TestRmRun : public test::RunTest {
   void SetUp() override {
     ModuleRegistry::register_defaults();
     install_calc_disables_steps();
-    stdfs::create_directories(models_dir());
-    for (const auto& entry : stdfs::directory_iterator(test::test_rm_source_folder()))
-      if (entry.is_regular_file()) stdfs::copy_file(entry.path(), models_dir() / entry.path().filename());
+    test::copy_test_rm_samples(models_dir());
   }
   void TearDown() override {
     disables_steps::install(nullptr);
