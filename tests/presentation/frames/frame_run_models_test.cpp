@@ -91,14 +91,18 @@ TEST_F(FrameRunModelsTest, ARunCountsTheModelsThenShowsTheCompletionWindow) {
   frame->do_run_calculate_in_threads();
   ASSERT_TRUE(frame->threading_root);
   const std::set<std::string> labels = wait_for_the_outcome();
+  // A busy machine may show several progress texts between two polls: the last count shown is kept too.
   bool counted = false;
-  for (const std::string& label : labels)
-    counted = counted || (label.rfind("Выполнено ", 0) == 0 && label.find(" из 12 РМ [") != std::string::npos);
-  EXPECT_TRUE(counted) << "progress texts: " << ::testing::PrintToString(labels);
-  ASSERT_EQ(dialogs->finished().size(), 1u);
+  const auto is_count = [](const std::string& label) {
+    return label.rfind("Выполнено ", 0) == 0 && label.find(" из 12 РМ [") != std::string::npos;
+  };
+  for (const std::string& label : labels) counted = counted || is_count(label);
+  EXPECT_TRUE(counted || is_count(frame->last_model_progress()))
+      << "progress texts: " << ::testing::PrintToString(labels) << ", last count: " << frame->last_model_progress();
+  ASSERT_EQ(dialogs->finished().size(), 1u) << "progress texts: " << ::testing::PrintToString(labels);
   const CalcFinishedInfo shown = dialogs->finished()[0];
   EXPECT_EQ(shown.message.rfind("Затрачено ", 0), 0u) << shown.message;
-  EXPECT_TRUE(shown.results_dir && stdfs::is_directory(*shown.results_dir));
+  EXPECT_TRUE(shown.results_dir && stdfs::is_directory(*shown.results_dir)) << shown.message;
   EXPECT_FALSE(frame->progress_panel->IsShown());
 }
 

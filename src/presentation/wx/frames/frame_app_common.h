@@ -124,6 +124,8 @@ class CommonAppFrame : public FrameCommon, public MixinMenuBar, public MixinTool
   std::shared_ptr<StoppableThread> threading_progress;
   wxGauge* gauge = nullptr;
   wxStaticText* progress_label = nullptr;
+  // The last count of models shown ("Выполнено N из M РМ […]"); kept after the run ends.
+  const std::string& last_model_progress() const { return last_label_; }
 
   // The task the window shows, made now from the source block and the cards.
   TaskAll _get_all_task();
