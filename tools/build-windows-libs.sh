@@ -8,8 +8,9 @@
 #   --jobs N  parallel compile jobs (at most 4, the machine is shared); 4 by default
 #
 # Results go to ~/.cache/velto/windows-libs/<key>/ (include/, lib/, build-times.txt), where the key is a hash of
-# this script, the toolchain file and the recipes: a changed recipe builds into a fresh folder, an unchanged one
-# reuses what is there. Sources are unpacked once into ~/.cache/velto/windows-libs/sources/.
+# the toolchain file and of recipe_format below. Each library's stamp in .built/ holds the hash of its recipe and
+# of the recipes it depends on: a changed recipe rebuilds that library and those built on it, an unchanged one is
+# reused. Sources are unpacked once into ~/.cache/velto/windows-libs/sources/.
 set -euo pipefail
 shopt -s inherit_errexit
 
@@ -47,7 +48,9 @@ sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 
 cache_root="${VELTO_WINDOWS_LIBS_CACHE:-$HOME/.cache/velto/windows-libs}"
-key="$(cat "$0" "$toolchain" "$recipes"/*.sh | sha256sum | cut -c1-16)"
+# Raise when a change to the helpers below (cmake_configure, autotools_library, …) must rebuild every library.
+recipe_format=1
+key="$( (cat "$toolchain"; echo "recipe format $recipe_format") | sha256sum | cut -c1-16)"
 prefix="$cache_root/$key"
 sources="$cache_root/sources"
 mkdir -p "$prefix/include" "$prefix/lib" "$prefix/.built" "$sources"
@@ -191,17 +194,23 @@ autotools_library() {
 work="$cache_root/work/$key"
 declare -A done_here=()
 
+declare -A recipe_hash=()
+
 build_library() {
-  local name="$1" dependency source_package depends=() started elapsed status
+  local name="$1" dependency source_package depends=() started elapsed status hash
   [ -z "${done_here[$name]:-}" ] || return 0
   # shellcheck source=/dev/null
   source_package="$(source "$recipes/$name.sh"; echo "$source_package")"
   mapfile -t depends < <(source "$recipes/$name.sh"; printf '%s\n' "${depends[@]}")
+  hash="$(sha256sum <"$recipes/$name.sh" | cut -c1-16)"
   for dependency in "${depends[@]}"; do
-    [ -n "$dependency" ] && build_library "$dependency"
+    [ -n "$dependency" ] || continue
+    build_library "$dependency"
+    hash="$(echo "$hash ${recipe_hash[$dependency]}" | sha256sum | cut -c1-16)"
   done
-  if [ -f "$prefix/.built/$name" ]; then
-    echo "build-windows-libs: $name is built ($(cat "$prefix/.built/$name"))"
+  recipe_hash[$name]="$hash"
+  if [ -f "$prefix/.built/$name" ] && [ "$(head -1 "$prefix/.built/$name")" = "recipe $hash" ]; then
+    echo "build-windows-libs: $name is built ($(sed -n 2p "$prefix/.built/$name"))"
   else
     local src
     src="$(source_tree "$source_package")"
@@ -226,7 +235,7 @@ build_library() {
       exit 1
     fi
     elapsed=$(( $(date +%s) - started ))
-    echo "$(basename "$src"), ${elapsed} s" >"$prefix/.built/$name"
+    printf 'recipe %s\n%s, %d s\n' "$hash" "$(basename "$src")" "$elapsed" >"$prefix/.built/$name"
     printf '%-10s %-40s %5d s (%d jobs)\n' "$name" "$(basename "$src")" "$elapsed" "$jobs" >>"$times_file"
     rm -rf "${work:?}/${name:?}"
     echo "build-windows-libs: $name built in ${elapsed} s"
