@@ -1,5 +1,3 @@
-#include <unicode/utf8.h>
-
 #include <charconv>
 #include <cmath>
 
@@ -7,6 +5,7 @@
 
 #include "core/fs/file_io.h"
 #include "core/text/path_text.h"
+#include "core/text/utf8.h"
 #include "engine/api/rastr_engine_error.h"
 #include "engine/files/standin_document.h"
 
@@ -40,19 +39,16 @@ class JsonOut {
 
   JsonOut& text(std::string_view s) {
     out_ += '"';
-    const auto* bytes = reinterpret_cast<const uint8_t*>(s.data());
-    const auto length = static_cast<int32_t>(s.size());
-    int32_t i = 0;
-    while (i < length) {
-      const uint8_t b = bytes[i];
+    std::size_t i = 0;
+    while (i < s.size()) {
+      const auto b = static_cast<unsigned char>(s[i]);
       if (b >= 0x80) {
-        const int32_t start = i;
-        UChar32 c;
-        U8_NEXT(bytes, i, length, c);
-        if (c < 0)
+        const std::size_t start = i;
+        const char32_t c = text::next_code_point(s, i);
+        if (c == 0xFFFD && i - start == 1)
           out_ += "\\ufffd";  // not UTF-8: the file must stay readable
         else
-          out_.append(s.data() + start, static_cast<std::size_t>(i - start));
+          out_.append(s.data() + start, i - start);
         continue;
       }
       ++i;

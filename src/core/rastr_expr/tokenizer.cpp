@@ -1,9 +1,9 @@
-#include <unicode/uchar.h>
 
 #include <fmt/format.h>
 
 #include "core/rastr_expr/syntax_error.h"
 #include "core/rastr_expr/token.h"
+#include "core/text/char_class.h"
 #include "core/text/strings.h"
 #include "core/text/utf8.h"
 
@@ -14,9 +14,9 @@ constexpr char32_t kLeftQuote = 0x201C;
 constexpr char32_t kRightQuote = 0x201D;
 constexpr char32_t kEnd = 0xFFFFFFFF;
 
-bool is_letter(char32_t c) { return c != kEnd && u_isalpha(static_cast<UChar32>(c)); }
+bool is_letter(char32_t c) { return c != kEnd && text::is_letter(c); }
 bool is_ident_char(char32_t c) {
-  return c == '_' || (c != kEnd && (u_isalpha(static_cast<UChar32>(c)) || u_isdigit(static_cast<UChar32>(c))));
+  return c == '_' || (c != kEnd && (text::is_letter(c) || text::is_digit(c)));
 }
 bool is_digit(char32_t c) { return c >= '0' && c <= '9'; }
 

@@ -1,12 +1,36 @@
 #include "core/text/case.h"
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include "core/text/wide_text.h"
+#else
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#endif
 
 namespace velto::text {
 namespace {
 
+#ifdef _WIN32
+// The system's own case tables (no ICU on Windows); the invariant locale, as the root locale on Linux.
+std::string case_mapped(std::string_view text, DWORD flags) {
+  const std::wstring wide = to_wide(text);
+  if (wide.empty()) return {};
+  const int size = static_cast<int>(wide.size());
+  const int needed = LCMapStringEx(LOCALE_NAME_INVARIANT, flags, wide.data(), size, nullptr, 0, nullptr, nullptr, 0);
+  if (needed <= 0) return std::string(text);
+  std::wstring out(static_cast<std::size_t>(needed), L'\0');
+  LCMapStringEx(LOCALE_NAME_INVARIANT, flags, wide.data(), size, out.data(), needed, nullptr, nullptr, 0);
+  return from_wide(out);
+}
+
+std::string unicode_lower(std::string_view text) { return case_mapped(text, LCMAP_LOWERCASE); }
+std::string unicode_upper(std::string_view text) { return case_mapped(text, LCMAP_UPPERCASE); }
+// Windows has no case folding: the lower case of the upper case comes closest (final sigma joins sigma).
+std::string unicode_fold(std::string_view text) { return unicode_lower(unicode_upper(text)); }
+#else
 icu::UnicodeString to_unicode(std::string_view text) {
   return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
 }
@@ -16,6 +40,11 @@ std::string to_utf8(const icu::UnicodeString& text) {
   text.toUTF8String(out);
   return out;
 }
+
+std::string unicode_lower(std::string_view text) { return to_utf8(to_unicode(text).toLower(icu::Locale::getRoot())); }
+std::string unicode_upper(std::string_view text) { return to_utf8(to_unicode(text).toUpper(icu::Locale::getRoot())); }
+std::string unicode_fold(std::string_view text) { return to_utf8(to_unicode(text).foldCase(U_FOLD_CASE_DEFAULT)); }
+#endif
 
 bool is_ascii(std::string_view text) {
   for (char c : text)
@@ -37,17 +66,17 @@ std::string ascii_lower(std::string_view text) { return ascii_mapped(text, 'A', 
 
 std::string to_lower(std::string_view text) {
   if (is_ascii(text)) return ascii_lower(text);
-  return to_utf8(to_unicode(text).toLower(icu::Locale::getRoot()));
+  return unicode_lower(text);
 }
 
 std::string to_upper(std::string_view text) {
   if (is_ascii(text)) return ascii_mapped(text, 'a', 'z', 'A');
-  return to_utf8(to_unicode(text).toUpper(icu::Locale::getRoot()));
+  return unicode_upper(text);
 }
 
 std::string casefold(std::string_view text) {
   if (is_ascii(text)) return to_lower(text);
-  return to_utf8(to_unicode(text).foldCase(U_FOLD_CASE_DEFAULT));
+  return unicode_fold(text);
 }
 
 bool iequals(std::string_view a, std::string_view b) { return a == b || casefold(a) == casefold(b); }

@@ -1,34 +1,11 @@
 #include "core/text/repr.h"
 
 #include <fmt/format.h>
-#include <unicode/uchar.h>
 
+#include "core/text/char_class.h"
 #include "core/text/utf8.h"
 
 namespace velto::text {
-namespace {
-
-// Characters that a text form shows as they are: all but control, format, unassigned, private-use,
-// surrogate and separator characters (the ordinary blank excepted).
-bool is_printable(char32_t cp) {
-  if (cp == U' ') return true;
-  switch (u_charType(static_cast<UChar32>(cp))) {
-    case U_CONTROL_CHAR:
-    case U_FORMAT_CHAR:
-    case U_UNASSIGNED:
-    case U_PRIVATE_USE_CHAR:
-    case U_SURROGATE:
-    case U_SPACE_SEPARATOR:
-    case U_LINE_SEPARATOR:
-    case U_PARAGRAPH_SEPARATOR:
-      return false;
-    default:
-      return true;
-  }
-}
-
-}  // namespace
-
 std::string repr(std::string_view text) {
   const bool has_single = text.find('\'') != std::string_view::npos;
   const bool has_double = text.find('"') != std::string_view::npos;

@@ -1,13 +1,12 @@
 #include "core/text/similarity.h"
 
-#include <unicode/uchar.h>
-
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <utility>
 #include <vector>
 
+#include "core/text/char_class.h"
 #include "core/text/strings.h"
 #include "core/text/utf8.h"
 
@@ -143,8 +142,7 @@ std::u32string join_words(const std::vector<std::u32string>& words) {
 std::u32string default_process(std::u32string_view text) {
   std::u32string out(text);
   for (char32_t& cp : out) {
-    const bool letter_or_digit = (U_GET_GC_MASK(static_cast<UChar32>(cp)) & (U_GC_L_MASK | U_GC_N_MASK)) != 0;
-    cp = letter_or_digit ? static_cast<char32_t>(u_tolower(static_cast<UChar32>(cp))) : U' ';
+    cp = is_letter_or_number(cp) ? lower_char(cp) : U' ';
   }
   const std::size_t first = out.find_first_not_of(U' ');
   if (first == std::u32string::npos) return {};

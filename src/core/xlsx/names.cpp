@@ -1,8 +1,7 @@
 #include "core/xlsx/names.h"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
+#include "core/text/char_class.h"
+#include "core/text/utf8.h"
 #include "core/xlsx/cell_ref.h"
 
 namespace velto::xlsx {
@@ -42,23 +41,20 @@ bool looks_like_reference(std::string_view name) {
 std::string sanitize_table_name(std::string_view wanted) {
   std::string out;
   std::size_t characters = 0;
-  int32_t i = 0;
-  const auto* s = reinterpret_cast<const uint8_t*>(wanted.data());
-  const auto length = static_cast<int32_t>(wanted.size());
-  while (i < length && characters < 255) {
-    const int32_t start = i;
-    UChar32 cp;
-    U8_NEXT(s, i, length, cp);
-    const bool keep = cp >= 0 && (u_isalpha(cp) || u_isdigit(cp) || cp == '_');
-    if (keep) out.append(wanted.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
+  std::size_t pos = 0;
+  while (pos < wanted.size() && characters < 255) {
+    const std::size_t start = pos;
+    const char32_t cp = text::next_code_point(wanted, pos);
+    const bool malformed = cp == 0xFFFD && pos - start == 1;
+    const bool keep = !malformed && (text::is_letter(cp) || text::is_digit(cp) || cp == U'_');
+    if (keep) out.append(wanted.substr(start, pos - start));
     else out += '_';
     ++characters;
   }
   if (out.empty()) return "Table";
-  UChar32 first;
-  int32_t k = 0;
-  U8_NEXT(reinterpret_cast<const uint8_t*>(out.data()), k, static_cast<int32_t>(out.size()), first);
-  if (!(u_isalpha(first) || first == '_') || looks_like_reference(out)) {
+  std::size_t first_end = 0;
+  const char32_t first = text::next_code_point(out, first_end);
+  if (!(text::is_letter(first) || first == U'_') || looks_like_reference(out)) {
     out.insert(out.begin(), '_');
     if (characters >= 255) {
       // Keep the limit: drop the last character.
