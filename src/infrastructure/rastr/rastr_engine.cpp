@@ -1,6 +1,7 @@
 #include "infrastructure/rastr/rastr_engine.h"
 
 #include "core/log/log.h"
+#include "core/process/environment.h"
 #include "engine/calculations/engine_calculations.h"
 #include "engine/graphics/graph_rastr.h"
 #include "engine/workspace/workspace.h"
@@ -35,10 +36,11 @@ std::shared_ptr<void> com_on_this_thread() {
 }  // namespace
 #endif
 
-// On Windows the program drives the installed package over COM; elsewhere the embedded engine is it.
+// On Windows the program drives the installed package over COM unless the environment asks for the embedded
+// engine; elsewhere the embedded engine is it.
 RastrEngine::Kind RastrEngine::kind() {
 #ifdef _WIN32
-  return Kind::Com;
+  return process::environment_variable(ENGINE_ENV) == "embedded" ? Kind::Embedded : Kind::Com;
 #else
   return Kind::Embedded;
 #endif
@@ -46,21 +48,24 @@ RastrEngine::Kind RastrEngine::kind() {
 
 std::unique_ptr<engine::IRastr> RastrEngine::create_workspace() {
 #ifdef _WIN32
-  auto com_thread = com_on_this_thread();
-  return std::make_unique<com::ComRastr>(ComApplicationFactory::dispatch("Astra.Rastr"), std::move(com_thread));
-#else
+  if (kind() == Kind::Com) {
+    auto com_thread = com_on_this_thread();
+    return std::make_unique<com::ComRastr>(ComApplicationFactory::dispatch("Astra.Rastr"), std::move(com_thread));
+  }
+#endif
   VLOG_DEBUG(velto::log::get("velto.infrastructure.rastr"), "Создана рабочая область встроенного расчётного ядра");
   return std::make_unique<engine::Workspace>(engine::engine_calculations());
-#endif
 }
 
 std::unique_ptr<engine::IGraphRastr> RastrEngine::create_graph() {
 #ifdef _WIN32
-  auto com_thread = com_on_this_thread();
-  return std::make_unique<com::ComGraphRastr>(ComApplicationFactory::dispatch("Graph.GraphRastr"), std::move(com_thread));
-#else
-  return std::make_unique<engine::GraphRastr>();
+  if (kind() == Kind::Com) {
+    auto com_thread = com_on_this_thread();
+    return std::make_unique<com::ComGraphRastr>(ComApplicationFactory::dispatch("Graph.GraphRastr"),
+                                                std::move(com_thread));
+  }
 #endif
+  return std::make_unique<engine::GraphRastr>();
 }
 
 }  // namespace velto::rastr

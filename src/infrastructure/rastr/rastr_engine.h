@@ -13,6 +13,9 @@ namespace velto::rastr {
 class RastrEngine {
  public:
   enum class Kind { Embedded, Com };
+  // Set to "embedded", it selects the embedded engine on Windows too: for machines without the package, such
+  // as the tests of the Windows build under Wine.
+  static constexpr const char* ENGINE_ENV = "VELTO_ENGINE";
 
   // Fixed for the process (and so for its child processes).
   static Kind kind();
