@@ -4,6 +4,16 @@
 #include "core/text/path_text.h"
 
 namespace velto {
+namespace {
+
+// A source without a path (the `other` module) means the working folder: named in full, it stays the same
+// folder when the working folder changes and can be shown to the user.
+std::filesystem::path source_folder(const SourcePath& source_info) {
+  const std::filesystem::path dir = source_info.dir();
+  return dir.empty() ? std::filesystem::current_path() : std::filesystem::absolute(dir);
+}
+
+}  // namespace
 
 void PathManagerWork::init(const yaml::Node& source_info, std::string_view mark, std::string_view part_name_result) {
   init(SourcePath::from_yaml(source_info), mark, part_name_result);
@@ -12,7 +22,7 @@ void PathManagerWork::init(const yaml::Node& source_info, std::string_view mark,
 void PathManagerWork::init(const SourcePath& source_info, std::string_view mark, std::string_view part_name_result) {
   PathManagerWork next;
   next.source_rm = source_info;
-  next.dir_result = fs::make_folder(source_info.dir() / text::to_path(mark));
+  next.dir_result = fs::make_folder(source_folder(source_info) / text::to_path(mark));
   next.start_name_resalt = std::string(part_name_result);
   next.dir_result_date = fs::make_folder(next.dir_result / text::to_path(part_name_result));
   next.path_db = next.get_path_data(DATA_BASE_NAME);
@@ -26,7 +36,8 @@ void PathManagerWork::init_new_run(const yaml::Node& source_info, std::string_vi
 
 void PathManagerWork::init_new_run(const SourcePath& source_info, std::string_view mark,
                                    const std::function<std::string(int)>& start_name) {
-  const std::filesystem::path made = fs::make_first_new_folder(source_info.dir() / text::to_path(mark), start_name);
+  const std::filesystem::path made =
+      fs::make_first_new_folder(source_folder(source_info) / text::to_path(mark), start_name);
   init(source_info, mark, text::path_text(made.filename()));
 }
 

@@ -45,6 +45,27 @@ TEST(PathManagerWork, RunFolderUnderTheModuleFolderOfTheSource) {
   EXPECT_EQ(child.path_db, paths.path_db);
 }
 
+// The `other` module has no source: its run folder lies in the working folder, named in full so that the
+// completion window and the messages show where it is.
+TEST(PathManagerWork, ARunWithoutASourceGetsAFullPathInTheWorkingFolder) {
+  test::TempDir dir;
+  SourcePath source;
+  source.source_type = "FILE";
+  const stdfs::path before = stdfs::current_path();
+  stdfs::current_path(dir.path());
+  PathManagerWork paths;
+  try {
+    paths.init_new_run(source, "other", [](int later) { return "2025-01-21 13_15_37." + std::to_string(68 + later); });
+  } catch (...) {
+    stdfs::current_path(before);
+    throw;
+  }
+  stdfs::current_path(before);
+  EXPECT_TRUE(paths.dir_result_date.is_absolute()) << paths.dir_result_date;
+  EXPECT_EQ(paths.dir_result_date, stdfs::canonical(dir.path()) / "other/2025-01-21 13_15_37.68");
+  EXPECT_TRUE(stdfs::is_directory(paths.dir_result_date / "Данные"));
+}
+
 // Runs started in the same hundredth of a second, at the same time: each gets a run folder of its
 // own, the others the hundredths that follow, and the last hundredth of a second gives way to the
 // first of the next.
