@@ -36,7 +36,17 @@ TEST_F(ViolationTexts, TableOfTexts) {
       {"104 % (52 МВА) от Sадн = 50 МВА", format_power_overload(52, 40, 130, 50, 104, o)},
       {"130 % (52 МВА) от Sддн = 40 МВА, 104 % от Sадн = 50 МВА", format_power_overload(52, 40, 130, 50, 104, nr)},
       {"52 МВА", format_power_overload(52, std::nullopt, std::nullopt, std::nullopt, std::nullopt, nr)},
-      {"10.4 кВ при МДН 10 кВ, АДН 10 кВ", format_low_voltage(10.44, 10.5, 10, nr)},
+      // A limit keeps its decimal, and a value that rounding would put on or past its limit gets the
+      // decimals that show it broken.
+      {"10.4 кВ при МДН 10.5 кВ, АДН 10 кВ", format_low_voltage(10.44, 10.5, 10, nr)},
+      {"97.6 кВ при МДН 98 кВ, АДН 92 кВ", format_low_voltage(97.6, 98, 92, nr)},
+      {"97.96 кВ при МДН 98 кВ", format_low_voltage(97.96, 98, std::nullopt, nr)},
+      {"252.4 кВ при наибольшем рабочем 252 кВ", format_high_voltage(252.4, 252, 264, nr)},
+      {"264.3 кВ при допустимом в течениие 20 минут 264 кВ", format_high_voltage(264.3, 252, 264, o)},
+      {"100.4 % (502 А) от ДДТН = 500 А", format_current_overload(502, 500, 100.4, std::nullopt, std::nullopt, nr)},
+      {"100 % (500 А) от ДДТН = 500 А", format_current_overload(500, 500, 99.96, std::nullopt, std::nullopt, nr)},
+      {"120.4 МВт при МДП 120 МВт", format_section_overload(120.4, 120)},
+      {"120 МВт при МДП 119.6 МВт", format_section_overload(120.4, 119.6)},
       {"50 кВ при АДН 48 кВ", format_low_voltage(50, 52, 48, o)},
       {"94 кВ при МДН 97 кВ, АДН 92 кВ", format_low_voltage(94.2, 97, 92, std::nullopt)},
       {"49.0 кВ", format_low_voltage(49, std::nullopt, 0, nr)},
