@@ -38,4 +38,9 @@ set(CMAKE_C_FLAGS_RELEASE "${_velto_release_flags}" CACHE STRING "" FORCE)
 # Symbol names in stack traces of error reports.
 if(NOT WIN32)
   add_link_options(-rdynamic)
+else()
+  # The unity batches outgrow the object format's 32 768 sections; the programs carry libstdc++ and
+  # winpthread inside, so that they run without MinGW's DLLs.
+  add_compile_options(-Wa,-mbig-obj)
+  add_link_options(-static)
 endif()

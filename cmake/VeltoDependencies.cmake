@@ -1,4 +1,9 @@
 # Every outside library, looked up once. The Debian packages are listed in tools/debian-packages.txt.
+# The Windows build (MinGW-w64) makes the same targets from the libraries built for it.
+if(WIN32)
+  include(VeltoDependenciesWindows)
+  return()
+endif()
 set(THREADS_PREFER_PTHREAD_FLAG ON)
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
