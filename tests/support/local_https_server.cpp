@@ -1,10 +1,12 @@
 #include "support/local_https_server.h"
 
 #include <httplib.h>
+#ifndef _WIN32
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
+#endif
 
 #include <cstdio>
 #include <mutex>
@@ -14,6 +16,19 @@
 namespace velto::test {
 namespace {
 
+void check(bool ok, const char* what) {
+  if (!ok) throw std::runtime_error(std::string("test certificate: ") + what);
+}
+
+#ifdef _WIN32
+// The Windows build has no OpenSSL for the server's side of TLS: the server speaks plain HTTP there, and
+// the tests that need TLS itself fail on the scheme.
+using LocalHttpsServerBackend = httplib::Server;
+constexpr const char* local_https_server_scheme = "http";
+#else
+using LocalHttpsServerBackend = httplib::SSLServer;
+constexpr const char* local_https_server_scheme = "https";
+
 struct KeyFree {
   void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
 };
@@ -22,10 +37,6 @@ struct CertFree {
 };
 using Key = std::unique_ptr<EVP_PKEY, KeyFree>;
 using Cert = std::unique_ptr<X509, CertFree>;
-
-void check(bool ok, const char* what) {
-  if (!ok) throw std::runtime_error(std::string("test certificate: ") + what);
-}
 
 void add_extension(X509* cert, X509* issuer, int nid, const char* value) {
   X509V3_CTX context;
@@ -56,20 +67,8 @@ bool is_ip_address(const std::string& host) {
   return !host.empty() && host.find_first_not_of("0123456789.") == std::string::npos;
 }
 
-}  // namespace
-
-struct LocalHttpsServer::State {
-  std::filesystem::path ca_file;
-  std::unique_ptr<httplib::SSLServer> server;
-  std::thread thread;
-  int port = 0;
-  mutable std::mutex mutex;
-  std::vector<HttpExchange> received;
-};
-
-LocalHttpsServer::LocalHttpsServer(const std::filesystem::path& ca_folder,
-                                   std::function<HttpReply(const HttpExchange&)> handler, const std::string& host)
-    : state_(std::make_unique<State>()) {
+std::unique_ptr<LocalHttpsServerBackend> make_local_https_server(const std::filesystem::path& ca_file,
+                                                                 const std::string& host) {
   Key ca_key(EVP_EC_gen("prime256v1"));
   Key server_key(EVP_EC_gen("prime256v1"));
   check(ca_key && server_key, "key");
@@ -88,13 +87,35 @@ LocalHttpsServer::LocalHttpsServer(const std::filesystem::path& ca_folder,
   add_extension(server_cert.get(), ca.get(), NID_authority_key_identifier, "keyid");
   sign(server_cert.get(), ca_key.get());
 
-  state_->ca_file = ca_folder / "test-ca.pem";
-  std::FILE* out = std::fopen(state_->ca_file.c_str(), "wb");
+  std::FILE* out = std::fopen(ca_file.c_str(), "wb");
   check(out != nullptr, "CA file");
   PEM_write_X509(out, ca.get());
   std::fclose(out);
+  return std::make_unique<LocalHttpsServerBackend>(server_cert.get(), server_key.get());
+}
+#endif
 
-  state_->server = std::make_unique<httplib::SSLServer>(server_cert.get(), server_key.get());
+}  // namespace
+
+struct LocalHttpsServer::State {
+  std::filesystem::path ca_file;
+  std::unique_ptr<LocalHttpsServerBackend> server;
+  std::thread thread;
+  int port = 0;
+  mutable std::mutex mutex;
+  std::vector<HttpExchange> received;
+};
+
+LocalHttpsServer::LocalHttpsServer(const std::filesystem::path& ca_folder,
+                                   std::function<HttpReply(const HttpExchange&)> handler, const std::string& host)
+    : state_(std::make_unique<State>()) {
+  state_->ca_file = ca_folder / "test-ca.pem";
+#ifdef _WIN32
+  static_cast<void>(host);
+  state_->server = std::make_unique<LocalHttpsServerBackend>();
+#else
+  state_->server = make_local_https_server(state_->ca_file, host);
+#endif
   // Headers and body leave at once, not held back for the client's acknowledgement.
   state_->server->set_tcp_nodelay(true);
   check(state_->server->is_valid(), "server");
@@ -140,7 +161,9 @@ LocalHttpsServer::~LocalHttpsServer() {
 
 int LocalHttpsServer::port() const { return state_->port; }
 
-std::string LocalHttpsServer::base_url() const { return "https://127.0.0.1:" + std::to_string(state_->port); }
+std::string LocalHttpsServer::base_url() const {
+  return std::string(local_https_server_scheme) + "://127.0.0.1:" + std::to_string(state_->port);
+}
 
 const std::filesystem::path& LocalHttpsServer::ca_file() const { return state_->ca_file; }
 

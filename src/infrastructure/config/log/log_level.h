@@ -8,6 +8,13 @@
 #include "core/enum/enum.h"
 #include "core/fs/yaml_node.h"
 
+// The Windows headers define ERROR as a macro (wingdi.h); they come first, once, so that the level's member
+// keeps its name in every file after this one.
+#ifdef _WIN32
+#include <windows.h>
+#undef ERROR
+#endif
+
 namespace velto {
 
 VELTO_CODE_ENUM(LogLevelCode,
