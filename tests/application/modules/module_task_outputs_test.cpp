@@ -14,18 +14,16 @@
 #include <sstream>
 
 #include "application/modules/calc_disables_steps.h"
-#include "application/notes/steady_state_note_parts_install.h"
 #include "infrastructure/dxf/svg_picture.h"
 #include "infrastructure/rastr/model_fixture.h"
 #include "infrastructure/rastr/rastr_model.h"
 #include "application/run_fixture.h"
 #include "application/services/calculation_service.h"
-#include "application/services/module_registry.h"
 #include "core/sqlite/sql.h"
 #include "core/text/path_text.h"
 #include "core/text/utf8.h"
-#include "infrastructure/config/user/user_settings.h"
 #include "support/run_output_checks.h"
+#include "support/shipped_sample_task.h"
 #include "support/temp_dir.h"
 #include "support/test_artifacts.h"
 #include "support/test_rm_tasks.h"
@@ -91,17 +89,6 @@ std::set<std::string> real_violations(const stdfs::path& db) {
   return names;
 }
 
-// Paths of the place the shipped tasks were made in, pointed at the copy of the samples.
-void point_at(yaml::Node& node, const std::string& made_in, const stdfs::path& folder) {
-  if (node.is_mapping()) {
-    for (const auto& key : node.keys()) point_at(node[key], made_in, folder);
-  } else if (node.is_sequence()) {
-    for (std::size_t i = 0; i < node.size(); ++i) point_at(node[i], made_in, folder);
-  } else if (node.is_text() && node.as_text().starts_with(made_in)) {
-    node = yaml::Node(text::path_text(folder / text::to_path(node.as_text().substr(made_in.size()))));
-  }
-}
-
 // The node names and the number of branches of each sample model, by file stem.
 struct ModelGraph {
   std::set<std::string> node_names;
@@ -155,9 +142,7 @@ class ModuleTaskOutputs : public test::RunTest, public ::testing::WithParamInter
  protected:
   void SetUp() override {
     // As the program's start installs them: the note's sections of the table options.
-    ModuleRegistry::register_defaults();
-    install_calc_disables_steps();
-    install_steady_state_note_parts();
+    test::install_program_run_parts();
     test::copy_test_rm_samples(models_dir());
   }
   void TearDown() override {
@@ -166,27 +151,7 @@ class ModuleTaskOutputs : public test::RunTest, public ::testing::WithParamInter
   }
 
   // The shipped task of the module over the copy of the samples, two model processes at once.
-  std::optional<TaskAll> shipped_task(const std::string& mark) const {
-    for (auto& shipped : test::test_rm_tasks()) {
-      if (shipped.task.name_module != mark) continue;
-      TaskAll task = shipped.task;
-      task.source.set("FOLDER", text::path_text(models_dir()));
-      for (const auto& entry : task.panels.entries()) point_at(*entry.values, "C:\\Velto\\resources\\test_rm\\", models_dir());
-      yaml::Node settings = USER.to_dict();
-      const auto templates = test::source_root() / "resources" / "rastr_templates";
-      const std::pair<const char*, const char*> patterns[] = {
-          {"rg2", "режим.rg2"}, {"rst", "динамика.rst"}, {"sch", "сечения.sch"}, {"trn", "трансформаторы.trn"},
-          {"anc", "анцапфы.anc"}, {"grf", "графика.grf"}, {"ut2", "траектория утяжеления.ut2"},
-          {"kpr", "контр-е величины.kpr"}};
-      for (const auto& [kind, file] : patterns)
-        settings["common"].set(std::string("path_pattern_") + kind, text::path_text(templates / text::to_path(file)));
-      settings["common"].set("load_same_name_files", true);
-      settings["general"].set("max_processors", 2);
-      task.settings = settings;
-      return task;
-    }
-    return std::nullopt;
-  }
+  std::optional<TaskAll> shipped_task(const std::string& mark) const { return test::shipped_sample_task(mark, models_dir()); }
 
   // The run folder kept for people, the previous run's copy replaced.
   static void keep(const stdfs::path& run_folder, const std::string& mark) {
