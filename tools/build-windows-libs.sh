@@ -4,7 +4,8 @@
 #
 # Usage: build-windows-libs.sh [--check] [--jobs N] [LIBRARY...]
 #   LIBRARY   recipes of tools/windows-libs/ to build (with what they need); all of them by default
-#   --check   afterwards, builds a small Windows program against sqlite3 and fmt and runs it under Wine
+#   --check   afterwards, builds a small Windows program against sqlite3, fmt, libpng, libwebp, cairo and curl
+#             and runs it under Wine (it leaves the picture it draws in the work folder's check/)
 #   --jobs N  parallel compile jobs (at most 4, the machine is shared); 4 by default
 #
 # Results go to ~/.cache/velto/windows-libs/<key>/ (include/, lib/, build-times.txt), where the key is a hash of
@@ -20,7 +21,7 @@ toolchain="$here/mingw-w64-x86_64.cmake"
 triple=x86_64-w64-mingw32
 
 # The order in which they are built when no library is named.
-all_libraries=(zlib sqlite3 fmt spdlog yaml-cpp pugixml pcre2 libzip dxflib klu geos proj libjpeg-turbo qpdf)
+all_libraries=(zlib sqlite3 fmt spdlog yaml-cpp pugixml pcre2 libzip dxflib klu geos proj libjpeg-turbo qpdf libpng libwebp pixman cairo curl)
 
 check=0
 jobs=4
@@ -30,7 +31,7 @@ while [ $# -gt 0 ]; do
     --check) check=1 ;;
     --jobs) jobs="$2"; shift ;;
     --jobs=*) jobs="${1#--jobs=}" ;;
-    -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "build-windows-libs: unknown option $1" >&2; exit 2 ;;
     *) wanted+=("$1") ;;
   esac
@@ -135,6 +136,22 @@ source_versions() {
   apt-cache showsrc --only-source "$1" 2>/dev/null | awk '/^Version:/ { print $2 }' | sort -urV || true
 }
 
+# A mirror may serve a Format 1.0 source's .dsc and upstream tarball but not Debian's .diff.gz: then the upstream
+# tarball (checked against the .dsc) is unpacked alone and marked so, Debian's packaging and changes left out.
+unpack_without_debian_diff() {
+  local folder="$1" package="$2" version="$3" dsc orig
+  dsc="$folder/${package}_${version#*:}.dsc"
+  [ -f "$dsc" ] && grep -qx 'Format: 1.0' "$dsc" || return 1
+  orig="$(ls "$folder/${package}_"*.orig.tar.* 2>/dev/null | head -1 || true)"
+  [ -n "$orig" ] && ! ls "$folder"/*.diff.gz >/dev/null 2>&1 || return 1
+  grep -q "^ $(sha256sum "$orig" | cut -d' ' -f1) [0-9]* $(basename "$orig")\$" "$dsc" || return 1
+  tar -xf "$orig" -C "$folder" || return 1
+  ls -d "$folder/$package"-*/ >/dev/null 2>&1 || return 1
+  echo "$version, upstream tarball only (Debian's .diff.gz was not served)" >"$folder/.version"
+  touch "$folder/.without-debian-diff"
+  echo "build-windows-libs: $package $version: Debian's .diff.gz was not served, building its upstream tarball" >&2
+}
+
 # Prints the unpacked source folder of a Debian source package, fetching it first when it is not there: the
 # newest version of the release that the archive serves (a mirror may lack the security archive's sources).
 source_tree() {
@@ -153,6 +170,11 @@ source_tree() {
       echo "$version" >"$folder/.version"
       tree="$(ls -d "$folder/$package"-*/ | head -1)"
       [ -n "$tree" ] || return 1
+      echo "${tree%/}"
+      return 0
+    fi
+    if unpack_without_debian_diff "$folder" "$package" "$version"; then
+      tree="$(ls -d "$folder/$package"-*/ | head -1)"
       echo "${tree%/}"
       return 0
     fi
@@ -179,12 +201,16 @@ cmake_library() {
   cmake --install "$build"
 }
 
-autotools_library() {
+autotools_configure() {
   (cd "$build" && nice -n 10 "$src/configure" --host="$triple" --prefix="$prefix" \
      --enable-static --disable-shared "$@" \
      CC="$triple-gcc-posix" CXX="$triple-g++-posix" AR="$triple-gcc-ar-posix" RANLIB="$triple-gcc-ranlib-posix" \
      CPPFLAGS="-I$prefix/include" LDFLAGS="-L$prefix/lib" \
      PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH="")
+}
+
+autotools_library() {
+  autotools_configure "$@"
   nice -n 10 make -C "$build" -j "$jobs"
   make -C "$build" install
 }
@@ -214,7 +240,8 @@ build_library() {
   else
     local src
     src="$(source_tree "$source_package")"
-    [ -n "$src" ] && [ -f "$src/debian/changelog" ] || { echo "build-windows-libs: no source of $name" >&2; exit 1; }
+    [ -n "$src" ] && { [ -f "$src/debian/changelog" ] || [ -f "$src/../.without-debian-diff" ]; } ||
+      { echo "build-windows-libs: no source of $name" >&2; exit 1; }
     echo "build-windows-libs: building $name from $(basename "$src")"
     rm -rf "${work:?}/${name:?}"; mkdir -p "$work/$name"
     started=$(date +%s)
@@ -250,16 +277,20 @@ echo "build-windows-libs: libraries in $prefix"
 # ---- The check under Wine -------------------------------------------------------------------------------------
 
 if [ "$check" -eq 1 ]; then
-  for name in sqlite3 fmt; do
+  for name in sqlite3 fmt libpng libwebp cairo curl; do
     [ -f "$prefix/.built/$name" ] || build_library "$name"
   done
   out="$work/check"
   mkdir -p "$out"
+  # The libraries' own pkg-config files give the static flags, as they will for the program.
+  read -ra check_flags <<<"$(PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH="" \
+    pkg-config --static --cflags --libs cairo libpng libwebp libcurl)"
   "$triple-g++-posix" -std=c++20 -O1 -Wall -Wextra -Werror -I"$prefix/include" \
     "$recipes/check/windows_libs_check.cpp" -o "$out/windows_libs_check.exe" \
-    -L"$prefix/lib" -lfmt -lsqlite3 -static
+    -L"$prefix/lib" -lfmt -lsqlite3 "${check_flags[@]}" -static
   command -v wine >/dev/null || { echo "build-windows-libs: Wine is missing, the check program is not run" >&2; exit 77; }
-  WINEPREFIX="$cache_root/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
-    wine "$out/windows_libs_check.exe"
-  echo "build-windows-libs: the check program ran under Wine"
+  rm -f "$out/windows_libs_check.png"
+  (cd "$out" && WINEPREFIX="$cache_root/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+    wine ./windows_libs_check.exe)
+  echo "build-windows-libs: the check program ran under Wine; its picture is $out/windows_libs_check.png"
 fi
