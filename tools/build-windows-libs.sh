@@ -2,10 +2,11 @@
 # Builds the program's third-party libraries as static x86-64 Windows libraries with Debian's MinGW-w64 compilers,
 # from the source packages of the Debian release this machine runs (apt-get source, Debian's patches applied).
 #
-# Usage: build-windows-libs.sh [--check] [--jobs N] [LIBRARY...]
+# Usage: build-windows-libs.sh [--check] [--check-wx] [--jobs N] [LIBRARY...]
 #   LIBRARY   recipes of tools/windows-libs/ to build (with what they need); all of them by default
 #   --check   afterwards, builds a small Windows program against sqlite3, fmt, libpng, libwebp, cairo and curl
 #             and runs it under Wine (it leaves the picture it draws in the work folder's check/)
+#   --check-wx afterwards, builds a small wxMSW program and runs it under Wine in Xvfb (screenshot in check/)
 #   --jobs N  parallel compile jobs (at most 4, the machine is shared); 4 by default
 #
 # Results go to ~/.cache/velto/windows-libs/<key>/ (include/, lib/, build-times.txt), where the key is a hash of
@@ -21,17 +22,19 @@ toolchain="$here/mingw-w64-x86_64.cmake"
 triple=x86_64-w64-mingw32
 
 # The order in which they are built when no library is named.
-all_libraries=(zlib sqlite3 fmt spdlog yaml-cpp pugixml pcre2 libzip dxflib klu geos proj libjpeg-turbo qpdf libpng libwebp pixman cairo curl)
+all_libraries=(zlib sqlite3 fmt spdlog yaml-cpp pugixml pcre2 libzip dxflib klu geos proj libjpeg-turbo qpdf libpng libwebp pixman cairo curl wxwidgets)
 
 check=0
+check_wx=0
 jobs=4
 wanted=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --check) check=1 ;;
+    --check-wx) check_wx=1 ;;
     --jobs) jobs="$2"; shift ;;
     --jobs=*) jobs="${1#--jobs=}" ;;
-    -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "build-windows-libs: unknown option $1" >&2; exit 2 ;;
     *) wanted+=("$1") ;;
   esac
@@ -294,3 +297,32 @@ if [ "$check" -eq 1 ]; then
     wine ./windows_libs_check.exe)
   echo "build-windows-libs: the check program ran under Wine; its picture is $out/windows_libs_check.png"
 fi
+
+# ---- The wxWidgets check under Wine in a virtual X server -----------------------------------------------------
+
+# Builds check/wx_check.cpp with wx-config's static flags, as the program's CMake lookup gets them, and runs it
+# under Wine in Xvfb: a frame that closes itself; the screenshot is taken once its window is there.
+check_wx_under_wine() {
+  local out="$work/check" config="$prefix/bin/wx-config" wx_cxxflags wx_libs
+  [ -f "$prefix/.built/wxwidgets" ] || build_library wxwidgets
+  mkdir -p "$out"
+  read -ra wx_cxxflags <<<"$("$config" --cxxflags)"
+  read -ra wx_libs <<<"$("$config" --libs core,base)"
+  "$triple-g++-posix" -std=c++20 -O1 -Wall -Wextra -Werror "${wx_cxxflags[@]}" "$recipes/check/wx_check.cpp" \
+    -o "$out/wx_check.exe" "${wx_libs[@]}" -static
+  command -v wine >/dev/null && command -v xvfb-run >/dev/null ||
+    { echo "build-windows-libs: Wine or xvfb-run is missing, the wx check program is not run" >&2; exit 77; }
+  rm -f "$out/wx_check.png"
+  WINEPREFIX="$cache_root/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+    xvfb-run -a -s "-screen 0 640x480x24" bash -c '
+      wine "$1" & program=$!
+      for _ in $(seq 60); do xwininfo -root -tree | grep -q "\"wx check\"" && break; sleep 0.5; done
+      sleep 1
+      if command -v import >/dev/null; then import -window root "$2" || true; fi
+      wait "$program"; status=$?
+      wineserver -w
+      exit "$status"' wx_check "$out/wx_check.exe" "$out/wx_check.png"
+  echo "build-windows-libs: the wx check program ran under Wine; its screenshot is $out/wx_check.png"
+}
+
+if [ "$check_wx" -eq 1 ]; then check_wx_under_wine; fi
