@@ -1,0 +1,117 @@
+#!/usr/bin/env python3
+"""Runs a shipped test task (calc or edit) with this system's run_sample_task and with the Windows build's
+run_sample_task.exe under Wine (the embedded engine), and compares the two run folders with compare_runs.
+
+With --twice-here the task is run twice by this system's program instead: the runs of one build must match
+as well, or the comparison would show what differs between any two runs.
+
+Usage: compare_under_wine.py MARK WORK --program PATH --compare PATH [--windows-program PATH.exe | --twice-here]
+Exits with 0 when the runs match, 1 when they differ or a run fails (also when the Windows program is
+missing: build it with tools/build-windows.sh --tests), 77 (a skipped test) when Wine cannot start a
+program here.
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+
+SKIPPED = 77
+RUN_FOLDER = "run folder: "
+TIMEOUT = 1800
+
+
+def run_folder(output):
+    """The run folder a run_sample_task printed last."""
+    lines = [line for line in output.splitlines() if line.startswith(RUN_FOLDER)]
+    return lines[-1][len(RUN_FOLDER):] if lines else None
+
+
+def run_task(command, env, cwd, what):
+    print(f"{what}: {' '.join(command)}", flush=True)
+    try:
+        done = subprocess.run(command, capture_output=True, text=True, errors="replace", env=env, cwd=cwd,
+                              timeout=TIMEOUT)
+    except subprocess.TimeoutExpired:
+        print(f"{what}: no end in {TIMEOUT} s")
+        return None
+    folder = run_folder(done.stdout)
+    if done.returncode != 0 or not folder:
+        print(f"{what} failed with exit code {done.returncode}\n{done.stderr[-6000:]}")
+        return None
+    return folder
+
+
+def wine_env():
+    return dict(os.environ, WINEPREFIX=os.path.expanduser("~/.cache/velto/windows-libs/wine-prefix"),
+                WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=", VELTO_ENGINE="embedded")
+
+
+def wine_runs(wine, env):
+    """Whether Wine starts a Windows program here at all."""
+    try:
+        return subprocess.run([wine, "cmd", "/c", "exit", "0"], capture_output=True, env=env, timeout=300).returncode == 0
+    except (OSError, subprocess.TimeoutExpired):
+        return False
+
+
+def unix_path(wine_path):
+    """A path as the Windows program spells it (Z:\\tmp\\…, Wine's drive of the root) as this system spells it."""
+    if len(wine_path) > 2 and wine_path[1] == ":" and wine_path[0].upper() == "Z":
+        return wine_path[2:].replace("\\", "/")
+    return wine_path
+
+
+def windows_run(args, models):
+    wine = shutil.which("wine")
+    if not os.path.isfile(args.windows_program):
+        print(f"{args.windows_program} is missing: build it with tools/build-windows.sh --tests")
+        return 1, None
+    if not wine:
+        print("Wine is missing: the Windows run is not made")
+        return SKIPPED, None
+    env = wine_env()
+    if not wine_runs(wine, env):
+        print("Wine cannot start a Windows program here: the Windows run is not made")
+        return SKIPPED, None
+    command = [wine, args.windows_program, args.mark, "Z:" + models.replace("/", "\\")]
+    if not os.environ.get("DISPLAY") and shutil.which("xvfb-run"):
+        command = ["xvfb-run", "-a"] + command
+    folder = run_task(command, env, os.path.dirname(models), "the Windows run under Wine")
+    return (0, unix_path(folder)) if folder else (1, None)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("mark", choices=["calc", "edit"])
+    parser.add_argument("work", help="folder for the runs (emptied first)")
+    parser.add_argument("--program", required=True, help="this system's run_sample_task")
+    parser.add_argument("--compare", required=True, help="compare_runs")
+    side = parser.add_mutually_exclusive_group(required=True)
+    side.add_argument("--windows-program", help="the Windows build's run_sample_task.exe")
+    side.add_argument("--twice-here", action="store_true", help="compare two runs of this system's program")
+    args = parser.parse_args()
+
+    work = os.path.abspath(args.work)
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    first = run_task([args.program, args.mark, os.path.join(work, "first")], dict(os.environ), work, "the run here")
+    if not first:
+        return 1
+    if args.twice_here:
+        second = run_task([args.program, args.mark, os.path.join(work, "second")], dict(os.environ), work,
+                          "the second run here")
+        if not second:
+            return 1
+    else:
+        code, second = windows_run(args, os.path.join(work, "windows"))
+        if code != 0:
+            return code
+    compared = subprocess.run([args.compare, first, second], capture_output=True, text=True, errors="replace")
+    print(compared.stdout + compared.stderr, end="")
+    return 0 if compared.returncode == 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
