@@ -21,6 +21,9 @@ foreach(_link IN ITEMS nlohmann eigen3/Eigen eigen3/unsupported boost httplib.h)
   file(CREATE_LINK "/usr/include/${_link}" "${_velto_headers}/${_name}" SYMBOLIC)
 endforeach()
 
+# Seen by every target, as /usr/include is on Linux (the layers' headers include nlohmann's).
+include_directories(SYSTEM "${_velto_headers}")
+
 function(velto_header_only_target name)
   add_library(${name} INTERFACE IMPORTED GLOBAL)
   target_include_directories(${name} SYSTEM INTERFACE "${_velto_headers}")
@@ -124,6 +127,8 @@ if(EXISTS "${VELTO_WX_CONFIG}")
                   OUTPUT_VARIABLE _wx_libs OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
   separate_arguments(_wx_cxxflags UNIX_COMMAND "${_wx_cxxflags}")
   separate_arguments(_wx_libs UNIX_COMMAND "${_wx_libs}")
+  # The window subsystem is the program's own choice (WIN32_EXECUTABLE); the GUI tests keep their console.
+  list(FILTER _wx_libs EXCLUDE REGEX "^(-mwindows|-Wl,--subsystem,windows)$")
   set(_wx_includes)
   set(_wx_defines)
   set(_wx_options)
@@ -163,4 +168,4 @@ endif()
 # Windows' own libraries every program here links: COM, the cryptography API, sockets, the debugger engine
 # (stack traces) and the shell.
 string(APPEND CMAKE_CXX_STANDARD_LIBRARIES
-       " -lole32 -loleaut32 -luuid -lbcrypt -lcrypt32 -lws2_32 -ldbgeng -lshlwapi -lshell32 -lversion -luserenv")
+       " -lole32 -loleaut32 -luuid -lbcrypt -lcrypt32 -lws2_32 -ldbgeng -lshlwapi -lpsapi -lshell32 -lversion -luserenv")

@@ -18,10 +18,19 @@ VELTO_CODE_ENUM(UtStatus, (NOT_STARTED, 0), (IN_PROGRESS, 1), (COMPLETED, 2));
 // Result of one loading step.
 VELTO_CODE_ENUM(StepUpCode, (SUCCESS, 0), (NOT_BALANCED, 1), (COMPLETED, 2));
 
+// The Windows headers define TRUE and FALSE (minwindef.h); a file that includes them may still include this one.
+#pragma push_macro("TRUE")
+#pragma push_macro("FALSE")
+#undef TRUE
+#undef FALSE
+
 // Whether controlled values are formed (slot DESCRIPTION_CONTROL); 0 means yes.
 VELTO_CODE_ENUM(ControlValues, (TRUE, 0), (FALSE, 1));
 
 // Whether controlled values are added at each iteration (slot ADD_CONTROL); 0 means yes.
 VELTO_CODE_ENUM(ControlAdd, (TRUE, 0), (FALSE, 1));
+
+#pragma pop_macro("FALSE")
+#pragma pop_macro("TRUE")
 
 }  // namespace velto

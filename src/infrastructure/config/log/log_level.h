@@ -8,15 +8,11 @@
 #include "core/enum/enum.h"
 #include "core/fs/yaml_node.h"
 
-// The Windows headers define ERROR as a macro (wingdi.h); they come first, once, so that the level's member
-// keeps its name in every file after this one.
-#ifdef _WIN32
-#include <windows.h>
-#undef ERROR
-#endif
-
 namespace velto {
 
+// The Windows headers define ERROR (wingdi.h); a file that includes them may still include this one.
+#pragma push_macro("ERROR")
+#undef ERROR
 VELTO_CODE_ENUM(LogLevelCode,
                 (NOTSET, 0),
                 (DEBUG, 10),
@@ -24,6 +20,7 @@ VELTO_CODE_ENUM(LogLevelCode,
                 (WARNING, 30),
                 (ERROR, 40),
                 (CRITICAL, 50));
+#pragma pop_macro("ERROR")
 
 // The level of a name ("debug", any case) or number ("10"); ValueError "Недопустимый уровень ведения
 // журнала: {v}" for anything else.
