@@ -33,7 +33,7 @@ TEST(DxfTextWriter, WritesTheBytesOfTheLibrarysFileWriter) {
   const velto::test::TempDir dir("velto-dxf-writer");
   const auto path = dir.path() / "groups.dxf";
   {
-    const DL_WriterA file_writer(path.c_str(), DL_Codes::AC1015);
+    const DL_WriterA file_writer(path.string().c_str(), DL_Codes::AC1015);
     write_groups(file_writer);
     file_writer.close();
   }
