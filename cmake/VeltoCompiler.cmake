@@ -43,4 +43,6 @@ else()
   # winpthread inside, so that they run without MinGW's DLLs.
   add_compile_options(-Wa,-mbig-obj)
   add_link_options(-static)
+  # M_PI and its kin, which glibc gives under g++'s _GNU_SOURCE.
+  add_compile_definitions(_USE_MATH_DEFINES)
 endif()

@@ -1,7 +1,11 @@
 #include "support/worker_targets.h"
 
 #include <signal.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/resource.h>
+#endif
 #include <time.h>
 #include <unistd.h>
 
@@ -114,10 +118,16 @@ void model_target(const std::string& path_rm, IExchange& exchange, IResults& res
   } else if (starts_with(stem, "std")) {
     throw std::runtime_error("стандартная ошибка");
   } else if (starts_with(stem, "kill")) {
+#ifdef _WIN32
+    ::TerminateProcess(::GetCurrentProcess(), 9);
+#else
     ::raise(SIGKILL);
+#endif
   } else if (starts_with(stem, "abort")) {
+#ifndef _WIN32
     const rlimit no_core{0, 0};
     ::setrlimit(RLIMIT_CORE, &no_core);
+#endif
     std::abort();
   } else if (starts_with(stem, "exit3")) {
     ::_exit(3);

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "core/concurrency/file_lock.h"
 #include "core/concurrency/process_lock.h"
@@ -46,8 +48,9 @@ TEST(WorkbookService, FailuresNameTheFile) {
   }
 }
 
+#ifndef _WIN32
 // Children that each change their own cell of one workbook many times, with the run's file lock
-// installed: every change survives.
+// installed: every change survives. The children are forks: POSIX only.
 TEST(WorkbookService, ChildProcessesEditingOneWorkbookLoseNothing) {
   velto::test::TempDir dir;
   const auto path = dir / "shared.xlsx";
@@ -94,6 +97,7 @@ TEST(WorkbookService, ChildProcessesEditingOneWorkbookLoseNothing) {
     for (std::uint32_t row = 1; row <= kEdits; ++row)
       EXPECT_EQ(ws.value(row, col), xlsx::CellValue{std::int64_t{row}}) << row << ":" << col;
 }
+#endif
 
 }  // namespace
 }  // namespace velto

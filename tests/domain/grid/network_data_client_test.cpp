@@ -17,17 +17,25 @@ using Json = nlohmann::json;
 using test_support::set_mtime;
 namespace stdfs = std::filesystem;
 
+void network_data_utc(const std::time_t& moment, std::tm& utc) {
+#ifdef _WIN32
+  gmtime_s(&utc, &moment);
+#else
+  gmtime_r(&moment, &utc);
+#endif
+}
+
 std::string iso(std::chrono::system_clock::time_point moment) {
   const std::time_t seconds = std::chrono::system_clock::to_time_t(moment);
   std::tm utc{};
-  gmtime_r(&seconds, &utc);
+  network_data_utc(seconds, utc);
   return fmt::format("{:%Y-%m-%dT%H:%M:%S}", utc);
 }
 
 std::string today_utc() {
   const std::time_t now = std::time(nullptr);
   std::tm utc{};
-  gmtime_r(&now, &utc);
+  network_data_utc(now, utc);
   return fmt::format("{:%d.%m.%Y}", utc);
 }
 

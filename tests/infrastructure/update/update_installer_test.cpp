@@ -23,7 +23,7 @@ namespace stdfs = std::filesystem;
 // A ZIP file of (name, bytes) members; a member whose bytes start with "->" is stored as a symbolic link.
 stdfs::path make_zip(const stdfs::path& file, const std::vector<std::pair<std::string, std::string>>& members) {
   int error = 0;
-  zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  zip_t* archive = zip_open(velto::text::path_text(file).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
   for (const auto& [name, bytes] : members) {
     zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
     const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
