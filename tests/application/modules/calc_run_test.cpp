@@ -432,8 +432,9 @@ TEST_F(CalcRun, SituationsThatDidNotConvergeGiveNoValues) {
     for (std::uint32_t r = 4; r <= ws.max_row(); ++r)
       for (std::uint32_t c = 2; c <= 7; ++c) {
         const xlsx::CellValue value = ws.value(r, c);
-        if (const auto number = cell_number(value))
+        if (const auto number = cell_number(value)) {
           EXPECT_TRUE(*number >= 0 && *number < kLargestPossibleCurrent) << name << " " << r << "," << c << ": " << *number;
+        }
         EXPECT_FALSE(of_a_lost_situation(xlsx::to_display_text(value))) << name << " " << r << "," << c;
       }
   }
@@ -468,9 +469,10 @@ TEST_F(CalcRun, SituationsThatDidNotConvergeGiveNoValues) {
       for (std::uint32_t r = 1; r <= ws.max_row(); ++r)
         for (std::uint32_t c = 1; c <= ws.max_col(); ++c) {
           const xlsx::CellValue value = ws.value(r, c);
-          if (const auto number = cell_number(value))
+          if (const auto number = cell_number(value)) {
             EXPECT_TRUE(std::isfinite(*number) && std::fabs(*number) < 10000.0) << path.filename() << " " << name << " "
                                                                                   << r << "," << c << ": " << *number;
+          }
           EXPECT_FALSE(of_a_lost_situation(xlsx::to_display_text(value))) << path.filename() << " " << name;
         }
     }
@@ -491,8 +493,9 @@ TEST_F(CalcRun, SituationsThatDidNotConvergeGiveNoValues) {
       for (int c = 0; c < table.column_count(); ++c) {
         const std::string text = table.cell(r, c).text();
         EXPECT_FALSE(of_a_lost_situation(text)) << r << "," << c << ": " << text;
-        if (const auto number = text::try_parse_double(text))
+        if (const auto number = text::try_parse_double(text)) {
           EXPECT_TRUE(*number >= 0 && *number < kLargestPossibleCurrent) << r << "," << c << ": " << text;
+        }
       }
   }
   EXPECT_GT(equipment_tables, 0u);
