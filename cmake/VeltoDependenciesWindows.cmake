@@ -168,4 +168,4 @@ endif()
 # Windows' own libraries every program here links: COM, the cryptography API, sockets, the debugger engine
 # (stack traces) and the shell.
 string(APPEND CMAKE_CXX_STANDARD_LIBRARIES
-       " -lole32 -loleaut32 -luuid -lbcrypt -lcrypt32 -lws2_32 -ldbgeng -lshlwapi -lpsapi -lshell32 -lversion -luserenv")
+       " -lole32 -loleaut32 -luuid -lbcrypt -lcrypt32 -lws2_32 -ldbgeng -lshlwapi -lpsapi -ldwmapi -lshell32 -lversion -luserenv")

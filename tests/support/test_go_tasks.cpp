@@ -1,7 +1,11 @@
 #include "support/test_go_tasks.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <signal.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <fstream>
@@ -15,6 +19,15 @@
 
 namespace velto::test {
 namespace {
+
+// Ends this worker at once, as a kill from outside would.
+void test_go_tasks_die() {
+#ifdef _WIN32
+  ::TerminateProcess(::GetCurrentProcess(), 9);
+#else
+  ::kill(::getpid(), SIGKILL);
+#endif
+}
 
 class TestModelTask final : public NamedGoTask<TestModelTask, CommonGoTask> {
  public:
@@ -31,7 +44,7 @@ class TestModelTask final : public NamedGoTask<TestModelTask, CommonGoTask> {
  protected:
   bool _loc_run(rastr::RastrModel& rm, IExchange& exchange) override {
     const std::string file = rm.to_string();
-    if (holds(file, "DIE_ON")) ::kill(::getpid(), SIGKILL);
+    if (holds(file, "DIE_ON")) test_go_tasks_die();
     if (holds(file, "FAIL_ON")) throw ValueError("нет данных в модели");
     if (flag("LOAD", false) && !rm.rgm()) throw RuntimeError("Режим не рассчитан: " + file);
     if (const auto message = text("MESSAGE"); !message.empty())

@@ -12,11 +12,8 @@
 #include <sstream>
 #include <thread>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include "application/task/task_all.h"
+#include "core/concurrency/file_lock.h"
 #include "core/error/error.h"
 #include "core/sqlite/sql.h"
 #include "core/text/path_text.h"
@@ -128,9 +125,11 @@ TEST_F(NoteFromStoredResults, DrawingsForCitationsAreMadeUnderTheChosenRunsLock)
   bool held = false;
   notes::install_situation_drawings([&](const notes::SituationDrawingsRequest& request) {
     sources.push_back(request.source);
-    const int fd = ::open(lock_file.c_str(), O_RDWR);
-    held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-    if (fd >= 0) ::close(fd);
+    // A second open of the lock file cannot take it while the run holds it.
+    if (!stdfs::exists(lock_file)) return;
+    FileLock probe(lock_file);
+    held = !probe.try_lock();
+    if (!held) probe.unlock();
   });
   EXPECT_TRUE(task(values()).run_not_model());
   const notes::EnsureSituationDrawings after = notes::installed_situation_drawings();

@@ -20,6 +20,9 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
+// The Unix file type of a symbolic link, as ZIP's external attributes carry it on any system.
+constexpr zip_uint32_t unix_symlink_mode = 0120000;
+
 // A ZIP file of (name, bytes) members; a member whose bytes start with "->" is stored as a symbolic link.
 stdfs::path make_zip(const stdfs::path& file, const std::vector<std::pair<std::string, std::string>>& members) {
   int error = 0;
@@ -27,7 +30,7 @@ stdfs::path make_zip(const stdfs::path& file, const std::vector<std::pair<std::s
   for (const auto& [name, bytes] : members) {
     zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
     const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
-    if (bytes.starts_with("->")) zip_file_set_external_attributes(archive, index, 0, ZIP_OPSYS_UNIX, (S_IFLNK | 0777) << 16);
+    if (bytes.starts_with("->")) zip_file_set_external_attributes(archive, index, 0, ZIP_OPSYS_UNIX, (unix_symlink_mode | 0777) << 16);
   }
   zip_close(archive);
   return file;

@@ -3,6 +3,13 @@
 
 #include <wx/gdicmn.h>
 
+// wxMSW brings the Windows headers, whose winuser.h defines ICON_SMALL; they come first, once, and the
+// scale keeps the name (no window code here sends the icon message that uses it).
+#ifdef __WXMSW__
+#include <wx/msw/wrapwin.h>
+#undef ICON_SMALL
+#endif
+
 namespace velto::gui {
 
 struct UISpacing {
