@@ -43,9 +43,52 @@ def run_task(command, env, cwd, what):
     return folder
 
 
-def wine_env():
-    return dict(os.environ, WINEPREFIX=os.path.expanduser("~/.cache/velto/windows-libs/wine-prefix"),
-                WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=", VELTO_ENGINE="embedded")
+# Inkscape for the Windows program: this system's, started by inkscape_under_wine.exe (which waits for it)
+# through this script, the arguments' Windows paths (Wine's drive of the root) spelt as this system's.
+INKSCAPE_RUN = """#!{python}
+import os, subprocess, sys
+def unix(arg):
+    at = arg.find("Z:\\\\")
+    return arg if at < 0 else arg[:at] + arg[at + 2:].replace("\\\\", "/")
+code = subprocess.run([{inkscape!r}] + [unix(arg) for arg in sys.argv[2:]]).returncode
+marker = unix(sys.argv[1])
+with open(marker + ".tmp", "w") as out:
+    out.write(str(code))
+os.replace(marker + ".tmp", marker)
+"""
+SHIM_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "inkscape_under_wine.c")
+SHIM_COMPILER = "x86_64-w64-mingw32-gcc"
+
+
+def windows_path(path):
+    return "Z:" + path.replace("/", "\\")
+
+
+def inkscape_shim(folder):
+    """A folder with the inkscape.exe that the Windows program finds on its search path; None without one."""
+    inkscape = shutil.which("inkscape")
+    if not inkscape or not shutil.which(SHIM_COMPILER):
+        print("no Inkscape or no MinGW-w64 C compiler here: the Windows run has no Inkscape")
+        return None
+    os.makedirs(folder, exist_ok=True)
+    run = os.path.join(folder, "inkscape-run")
+    with open(run, "w", encoding="utf-8") as out:
+        out.write(INKSCAPE_RUN.format(python=sys.executable, inkscape=inkscape))
+    os.chmod(run, 0o755)
+    built = subprocess.run([SHIM_COMPILER, "-municode", "-static", "-O1", "-o", os.path.join(folder, "inkscape.exe"),
+                            SHIM_SOURCE], capture_output=True, text=True)
+    if built.returncode != 0:
+        print(f"inkscape_under_wine.c does not compile:\n{built.stderr}")
+        return None
+    return folder
+
+
+def wine_env(shim_folder):
+    env = dict(os.environ, WINEPREFIX=os.path.expanduser("~/.cache/velto/windows-libs/wine-prefix"),
+               WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=", VELTO_ENGINE="embedded")
+    if shim_folder:
+        env["WINEPATH"] = windows_path(shim_folder)
+    return env
 
 
 def wine_runs(wine, env):
@@ -71,11 +114,11 @@ def windows_run(args, models):
     if not wine:
         print("Wine is missing: the Windows run is not made")
         return SKIPPED, None
-    env = wine_env()
+    env = wine_env(inkscape_shim(os.path.join(os.path.dirname(models), "inkscape-shim")))
     if not wine_runs(wine, env):
         print("Wine cannot start a Windows program here: the Windows run is not made")
         return SKIPPED, None
-    command = [wine, args.windows_program, args.mark, "Z:" + models.replace("/", "\\")]
+    command = [wine, args.windows_program, args.mark, windows_path(models)]
     if not os.environ.get("DISPLAY") and shutil.which("xvfb-run"):
         command = ["xvfb-run", "-a"] + command
     folder = run_task(command, env, os.path.dirname(models), "the Windows run under Wine")

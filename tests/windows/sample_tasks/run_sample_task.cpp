@@ -7,6 +7,7 @@
 // Exit code 0 with "run folder: <path>" as the last line; 1 with the reason.
 
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -17,16 +18,25 @@
 #include "core/text/path_text.h"
 #include "infrastructure/concurrency/worker_mode.h"
 #include "infrastructure/config/process_config.h"
+#include "infrastructure/config/user/user_settings.h"
 #include "support/shipped_sample_task.h"
-#include "support/temp_base_folder.h"
+#include "support/scoped_env.h"
+#include "support/temp_dir.h"
 #include "support/test_rm_tasks.h"
 
 namespace velto {
 namespace {
 
 int run_sample_task(const std::string& mark, const std::filesystem::path& models_dir) {
-  // The process configuration on a base folder of its own, which the pool children are given too.
-  const test::TempBaseFolder base;
+  // The process configuration on a base folder of its own, which the pool children are given too. Not
+  // TempBaseFolder: it builds the configuration on the source tree again at its end, and the base folder of
+  // a Windows build (the program's own folder) has no help folder.
+  const test::TempDir base("velto-base");
+  std::filesystem::create_directories(base / "help");
+  const test::ScopedEnv base_dir("VELTO_BASE_DIR", text::path_text(base.path()));
+  build_process_config();
+  // Two models at once in the main process too, which keeps its own settings (the task's are the children's).
+  USER.general.max_processors = 2;
   test::install_program_run_parts();
   test::copy_test_rm_samples(models_dir);
   const auto task = test::shipped_sample_task(mark, models_dir);
