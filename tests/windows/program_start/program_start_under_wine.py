@@ -1,0 +1,135 @@
+#!/usr/bin/env python3
+"""Starts the Windows program under Wine as a user who unpacked its release archive would.
+
+The release archive is made from the built velto.exe (tools/make-release-archive.py) and unpacked into a
+fresh folder; the program is started from there twice, on the X display this script runs on:
+1. with no settings.yaml: the first-start agreement must open, and nothing but the logs is written;
+2. with a settings.yaml in its folder (a user who agreed before): the main window must open.
+A screenshot of each is kept in ARTIFACTS (windows-first-start-agreement.png, windows-main-window.png).
+
+Usage: program_start_under_wine.py VELTO_EXE SOURCE_ROOT WORK ARTIFACTS
+Exits 1 on a failure, 77 (skipped) when Wine cannot start a program here.
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+import zipfile
+
+AGREEMENT_TITLE = "Лицензионное соглашение"
+MAIN_TITLE = re.compile(r"1\.3\.\d+ от \d\d\.\d\d\.\d{4} \[64bit\]")
+
+
+def fail(message):
+    print("program_start_under_wine: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def window_titles():
+    """The UTF-8 titles of the top-level windows on the display."""
+    tree = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True, text=True, check=False).stdout
+    titles = []
+    for window in re.findall(r"^\s+(0x[0-9a-f]+)", tree, re.MULTILINE):
+        shown = subprocess.run(["xprop", "-id", window, "_NET_WM_NAME"], capture_output=True, check=False).stdout
+        match = re.search(rb'= "(.*)"', shown)
+        if match:
+            titles.append(match.group(1).decode("utf-8", "replace"))
+    return titles
+
+
+def wait_for_title(wanted, program, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        for title in window_titles():
+            if wanted(title):
+                return title
+        if program.poll() is not None:
+            return None
+        time.sleep(1)
+    return None
+
+
+def screenshot(path):
+    subprocess.run(["import", "-window", "root", path], check=True)
+    colours = subprocess.run(["convert", path, "-format", "%k", "info:"], capture_output=True, text=True, check=True)
+    if int(colours.stdout.strip() or "0") < 16:
+        fail(f"the screenshot {path} is almost blank ({colours.stdout.strip()} colours)")
+
+
+def start(exe, env):
+    return subprocess.Popen(["wine", exe], cwd=os.path.dirname(exe), env=env, stdout=subprocess.PIPE,
+                            stderr=subprocess.STDOUT)
+
+
+def stop(program):
+    if program.poll() is None:
+        program.kill()
+    try:
+        output, _ = program.communicate(timeout=30)
+    except subprocess.TimeoutExpired:
+        output = b""
+    return output.decode("utf-8", "replace")
+
+
+def unpack_release(velto_exe, source_root, work):
+    out = os.path.join(work, "release")
+    subprocess.run([sys.executable, os.path.join(source_root, "tools", "make-release-archive.py"), "--program", velto_exe,
+                    "--out", out, "--root", source_root], check=True)
+    archive = next(os.path.join(out, name) for name in os.listdir(out) if name.endswith(".zip"))
+    install = os.path.join(work, "installed")
+    with zipfile.ZipFile(archive) as packed:
+        packed.extractall(install)
+    (top,) = os.listdir(install)
+    return os.path.join(install, top, "velto.exe")
+
+
+def main():
+    if len(sys.argv) != 5:
+        fail("usage: program_start_under_wine.py VELTO_EXE SOURCE_ROOT WORK ARTIFACTS")
+    velto_exe, source_root, work, artifacts = sys.argv[1:]
+    if not os.path.isfile(velto_exe):
+        fail(f"no Windows program {velto_exe}: build it with tools/build-windows.sh")
+    if shutil.which("wine") is None:
+        print("program_start_under_wine: Wine is missing", file=sys.stderr)
+        sys.exit(77)
+    if not os.environ.get("DISPLAY"):
+        fail("no X display: run under xvfb-run")
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    os.makedirs(artifacts, exist_ok=True)
+    exe = unpack_release(velto_exe, source_root, work)
+    folder = os.path.dirname(exe)
+    env = dict(os.environ, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=", VELTO_ENGINE="embedded")
+    env.setdefault("WINEPREFIX", os.path.expanduser("~/.cache/velto/windows-libs/wine-prefix"))
+    env.pop("VELTO_BASE_DIR", None)
+
+    program = start(exe, env)
+    title = wait_for_title(lambda t: t == AGREEMENT_TITLE, program, 120)
+    if title is None:
+        fail("the first-start agreement did not open:\n" + stop(program))
+    time.sleep(2)
+    screenshot(os.path.join(artifacts, "windows-first-start-agreement.png"))
+    log = stop(program)
+    if os.path.exists(os.path.join(folder, "settings.yaml")):
+        fail("settings.yaml was written before the agreement was given")
+    if not os.path.isfile(os.path.join(folder, "logs", "main.log")):
+        fail("main.log was not written in the program's folder:\n" + log)
+
+    # A user who agreed before: the program finds its settings and opens the main window.
+    with open(os.path.join(folder, "settings.yaml"), "w", encoding="utf-8") as settings:
+        settings.write("general:\n  max_processors: 1\n")
+    program = start(exe, env)
+    title = wait_for_title(lambda t: MAIN_TITLE.search(t) is not None, program, 120)
+    if title is None:
+        fail("the main window did not open:\n" + stop(program))
+    time.sleep(3)
+    screenshot(os.path.join(artifacts, "windows-main-window.png"))
+    stop(program)
+    print(f"program_start_under_wine: agreement and main window «{title}» shown; screenshots in {artifacts}")
+
+
+if __name__ == "__main__":
+    main()
