@@ -45,10 +45,26 @@ fi
 [ -n "$prefix" ] && [ -d "$prefix/lib" ] || { echo "build-windows: no Windows libraries were built" >&2; exit 1; }
 export VELTO_WINDOWS_PREFIX="$prefix"
 
+# The test servers need httplib's code, which Debian ships only as a Linux library: the whole header comes
+# from Debian's source package (the deb-src entries are build-windows-libs.sh's).
+httplib_option=()
+if [ "$tests" -eq 1 ]; then
+  httplib_src="$HOME/.cache/velto/windows-sources/cpp-httplib"
+  if [ ! -f "$httplib_src/src/httplib.h" ]; then
+    rm -rf "$httplib_src"
+    mkdir -p "$httplib_src"
+    (cd "$httplib_src" && apt-get source --download-only cpp-httplib >/dev/null 2>&1 &&
+       dpkg-source -x ./cpp-httplib_*.dsc src >/dev/null) ||
+      { echo "build-windows: Debian's cpp-httplib source could not be fetched" >&2; exit 1; }
+  fi
+  httplib_option=(-DVELTO_HTTPLIB_HEADER="$httplib_src/src/httplib.h")
+fi
+
 seconds() { date +%s; }
 started="$(seconds)"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$here/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DVELTO_WINDOWS_PREFIX="$prefix" -DVELTO_BUILD_TESTS="$([ "$tests" -eq 1 ] && echo ON || echo OFF)"
+  -DCMAKE_BUILD_TYPE=Release -DVELTO_WINDOWS_PREFIX="$prefix" -DVELTO_BUILD_TESTS="$([ "$tests" -eq 1 ] && echo ON || echo OFF)" \
+  "${httplib_option[@]}"
 configured="$(seconds)"
 
 targets=()
