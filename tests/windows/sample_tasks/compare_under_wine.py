@@ -2,6 +2,9 @@
 """Runs a shipped test task (calc or edit) with this system's run_sample_task and with the Windows build's
 run_sample_task.exe under Wine (the embedded engine), and compares the two run folders with compare_runs.
 
+The Windows run finds an inkscape.exe on its search path that runs this system's Inkscape (the calc task
+converts its drawings with it), built here from inkscape_under_wine.c.
+
 With --twice-here the task is run twice by this system's program instead: the runs of one build must match
 as well, or the comparison would show what differs between any two runs.
 
