@@ -11,19 +11,23 @@ list(APPEND CMAKE_PREFIX_PATH "${VELTO_WINDOWS_PREFIX}")
 # Header-only libraries: a folder of links to just their header folders, never /usr/include itself (its C
 # headers would shadow MinGW's).
 set(_velto_headers "${CMAKE_BINARY_DIR}/windows-headers")
-file(REMOVE_RECURSE "${_velto_headers}")
 file(MAKE_DIRECTORY "${_velto_headers}")
 foreach(_link IN ITEMS nlohmann eigen3/Eigen eigen3/unsupported boost)
   get_filename_component(_name "${_link}" NAME)
   if(NOT EXISTS "/usr/include/${_link}")
     message(FATAL_ERROR "/usr/include/${_link} is missing: run tools/setup.sh")
   endif()
+  file(REMOVE "${_velto_headers}/${_name}")
   file(CREATE_LINK "/usr/include/${_link}" "${_velto_headers}/${_name}" SYMBOLIC)
 endforeach()
 # Debian's httplib.h declares only (its code is in Debian's shared library); the test servers take the
-# whole header from Debian's source package (tools/build-windows.sh unpacks it).
+# whole header from Debian's source package (tools/build-windows.sh unpacks it). A header that includes it
+# by its path, not a link: a changed choice then changes what the compiler cache sees.
 set(VELTO_HTTPLIB_HEADER "/usr/include/httplib.h" CACHE FILEPATH "httplib.h with its code, from Debian's cpp-httplib source")
-file(CREATE_LINK "${VELTO_HTTPLIB_HEADER}" "${_velto_headers}/httplib.h" SYMBOLIC)
+if(IS_SYMLINK "${_velto_headers}/httplib.h")
+  file(REMOVE "${_velto_headers}/httplib.h")
+endif()
+file(CONFIGURE OUTPUT "${_velto_headers}/httplib.h" CONTENT "#include \"${VELTO_HTTPLIB_HEADER}\"\n")
 
 # Seen by every target, as /usr/include is on Linux (the layers' headers include nlohmann's).
 include_directories(SYSTEM "${_velto_headers}")
