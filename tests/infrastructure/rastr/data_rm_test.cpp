@@ -297,5 +297,37 @@ TEST(StoresSample, SampleModelBackToItsInitialStateAfterDisconnections) {
   RastrFile::patterns.reset();
 }
 
+// A situation's results do not depend on the situations calculated before it: the recovery also gives the
+// next calculation the initial regime's voltages to start from, whether the situation before converged
+// elsewhere or collapsed.
+TEST(StoresSample, ASituationGivesTheSameResultsWhateverWasCalculatedBefore) {
+  RastrFile::patterns = test::shipped_templates();
+  velto::test::TempDir dir;
+  const auto source = test::copy_sample(dir / "src", {".rg2", ".sch"});
+  test::use_folder_source(dir / "src");
+  RastrModelGostCalc rm(source);
+  rm.fl.load_if_not(true);
+  ASSERT_TRUE(rm.rgm("исходный режим"));
+  rm.dt.save_date_tables();
+  rm.dt_recovery.save_date_tables();
+  const Rows initial_voltages = rm.tb->node().get_array("ny,vras,delta", std::string());
+  const auto situation = [&rm](long ndx) {
+    EXPECT_TRUE(rm.disable_elements("vetv", ndx));
+    rm.rgm("О " + std::to_string(ndx));
+    return rm.tb->vetv().get_array("ip,iq,np,i_max,pl_ip", std::string());
+  };
+  const Rows first = situation(0);
+  rm.dt_recovery.recover_date_tables();
+  EXPECT_EQ(rm.tb->node().get_array("ny,vras,delta", std::string()), initial_voltages);
+  situation(3);
+  rm.dt_recovery.recover_date_tables();
+  // What a collapsed regime leaves behind.
+  rm.tb->node().calc_sel("", "vras", r(1.0));
+  rm.dt_recovery.recover_date_tables();
+  EXPECT_EQ(rm.tb->node().get_array("ny,vras,delta", std::string()), initial_voltages);
+  EXPECT_EQ(situation(0), first);
+  RastrFile::patterns.reset();
+}
+
 }  // namespace
 }  // namespace velto::rastr

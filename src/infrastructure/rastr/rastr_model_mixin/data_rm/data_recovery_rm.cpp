@@ -9,6 +9,7 @@ void BaseDataForRecoveryRM::save_date() {
   RastrTable table = (*rm->tb)(name);
   data_save_sta = table.get_array(data_columns_sta, std::string());
   data_save = table.get_array(data_columns, std::string());
+  if (!data_columns_regime.empty()) data_save_regime = table.get_array(data_columns_regime, std::string());
 }
 
 void BaseDataForRecoveryRM::load_data(bool restore_only_state) {
@@ -19,7 +20,9 @@ void BaseDataForRecoveryRM::load_data(bool restore_only_state) {
               "Данные для восстановления таблицы {} отсутствуют ({}).", name, columns);
     return;
   }
-  (*rm->tb)(name).set_array(columns, rows, 2);
+  RastrTable table = (*rm->tb)(name);
+  table.set_array(columns, rows, 2);
+  if (!data_save_regime.empty()) table.set_array(data_columns_regime, data_save_regime, 2);
 }
 
 const std::vector<StoreFactory>& all_save_data_for_recovery_rm() {
