@@ -1,5 +1,9 @@
 #include "core/office/excel_pivot/excel_pivot.h"
 
+#ifdef _WIN32
+#include <objbase.h>
+#endif
+
 #include "core/data/excel_write.h"
 #include "core/log/log.h"
 #include "core/office/office_constants.h"
@@ -33,9 +37,19 @@ void place_title(const std::filesystem::path& workbook_path, const std::string& 
 
 }  // namespace
 
+// Only where Excel is installed: a Windows machine without it writes the pivots as static tables, as other
+// systems do, instead of failing the run.
 bool native_excel_pivots_available() {
 #ifdef _WIN32
-  return true;
+  static const bool registered = [] {
+    const HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    CLSID clsid;
+    const bool found = SUCCEEDED(CLSIDFromProgID(L"Excel.Application", &clsid));
+    if (SUCCEEDED(init)) CoUninitialize();
+    return found;
+  }();
+  if (!registered) VLOG_INFO(excel_pivot_builder_logger(), "Excel не установлен: сводные таблицы формируются без Excel");
+  return registered;
 #else
   return false;
 #endif
