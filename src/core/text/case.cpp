@@ -28,8 +28,25 @@ std::string case_mapped(std::string_view text, DWORD flags) {
 
 std::string unicode_lower(std::string_view text) { return case_mapped(text, LCMAP_LOWERCASE); }
 std::string unicode_upper(std::string_view text) { return case_mapped(text, LCMAP_UPPERCASE); }
-// Windows has no case folding: the lower case of the upper case comes closest (final sigma joins sigma).
-std::string unicode_fold(std::string_view text) { return unicode_lower(unicode_upper(text)); }
+// Windows has no case folding: the lower case of the upper case comes closest (final sigma joins sigma);
+// the sharp s, which the system leaves as it is, folds to "ss" as in full case folding.
+std::string unicode_fold(std::string_view text) {
+  const std::string lower = unicode_lower(unicode_upper(text));
+  std::string out;
+  out.reserve(lower.size());
+  for (std::size_t i = 0; i < lower.size(); ++i) {
+    if (lower.compare(i, 2, "\xC3\x9F") == 0) {
+      out += "ss";
+      ++i;
+    } else if (lower.compare(i, 3, "\xE1\xBA\x9E") == 0) {
+      out += "ss";
+      i += 2;
+    } else {
+      out += lower[i];
+    }
+  }
+  return out;
+}
 #else
 icu::UnicodeString to_unicode(std::string_view text) {
   return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));

@@ -56,6 +56,7 @@ TEST(Case, MapsCyrillicIncludingYo) {
     EXPECT_EQ(to_upper(c.text), c.upper);
   }
   EXPECT_EQ(casefold("Straße"), casefold("STRASSE"));
+  EXPECT_EQ(casefold("STRAẞE"), "strasse");
   EXPECT_TRUE(iequals("Ёлка", "ёЛКА"));
   EXPECT_FALSE(iequals("Ёлка", "Елка"));
   // Only ASCII letters change; Cyrillic bytes pass untouched.
