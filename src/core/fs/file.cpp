@@ -21,6 +21,22 @@ std::string shown(const path& p) { return text::path_text(p); }
 
 std::string normalized(const path& p) { return shown(p.lexically_normal()); }
 
+// Folder by folder and file by file: the library's recursive copy fails on Windows once a folder exists.
+void file_copy_tree(const path& source, const path& target) {
+  namespace stdfs = std::filesystem;
+  std::error_code ec;
+  stdfs::recursive_directory_iterator it(source, stdfs::directory_options::follow_directory_symlink, ec);
+  for (; !ec && it != stdfs::recursive_directory_iterator(); it.increment(ec)) {
+    const path to = target / it->path().lexically_relative(source);
+    if (it->is_directory(ec))
+      stdfs::create_directories(to, ec);
+    else if (!ec)
+      stdfs::copy_file(it->path(), to, stdfs::copy_options::overwrite_existing, ec);
+    if (ec) throw_os_error(ec, to);
+  }
+  if (ec) throw_os_error(ec, source);
+}
+
 }  // namespace
 
 path make_folder(PathArg folder) {
@@ -86,10 +102,7 @@ void copy_all_file(PathArg source, PathArg target, bool overwrite, bool dirs_exi
     throw_os_error(std::make_error_code(std::errc::no_such_file_or_directory), source.path());
   std::filesystem::create_directories(target.path(), ec);
   if (ec) throw_os_error(ec, target.path());
-  std::filesystem::copy(source.path(), target.path(),
-                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
-                        ec);
-  if (ec) throw_os_error(ec, target.path());
+  file_copy_tree(source.path(), target.path());
 }
 
 std::optional<path> copy_file(const path& source, const path& target) {

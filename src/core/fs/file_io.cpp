@@ -67,8 +67,13 @@ std::filesystem::path write_temporary(const std::filesystem::path& path, std::st
   std::filesystem::path temp = temporary_path_beside(path);
   for (int attempt = 0; std::filesystem::exists(temp) && attempt < 16; ++attempt) temp = temporary_path_beside(path);
   {
+    errno = 0;
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) throw_os_error(std::make_error_code(std::errc::io_error), path);
+    if (!out) {
+      // The C runtime says why the file did not open (a missing folder must read as such).
+      if (errno != 0) throw_errno(path);
+      throw_os_error(std::make_error_code(std::errc::io_error), path);
+    }
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.flush();
     if (!out) {

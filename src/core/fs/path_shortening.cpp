@@ -26,7 +26,10 @@ path fit_whole_path(const path& p, std::size_t max_length) {
                     static_cast<long>(text::utf8_length(extension)) - 1;
   if (room <= 0) throw ValueError(fmt::format("Путь слишком длинный даже без имени файла: {}", full));
   const std::string stem = text::utf8_substr(text::path_text(p.stem()), 0, static_cast<std::size_t>(room));
-  return p.parent_path() / text::to_path(stem + extension);
+  // Replacing the file name keeps the separator the path was written with.
+  path out = p;
+  out.replace_filename(text::to_path(stem + extension));
+  return out;
 }
 
 // Any name over the byte limit cut at a character boundary; the file name keeps its extension.
