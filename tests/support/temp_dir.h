@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "core/text/path_text.h"
+
 namespace velto::test {
 
 class TempDir {
@@ -15,6 +17,9 @@ class TempDir {
 
   const std::filesystem::path& path() const { return path_; }
   std::filesystem::path operator/(const std::filesystem::path& rel) const { return path_ / rel; }
+  // Narrow names are UTF-8 (a path built from them directly goes through the system code page on Windows).
+  std::filesystem::path operator/(const char* rel) const { return path_ / text::to_path(rel); }
+  std::filesystem::path operator/(const std::string& rel) const { return path_ / text::to_path(rel); }
 
  private:
   std::filesystem::path path_;

@@ -32,7 +32,9 @@ TEST(Folders, MakeEmptyAndDelete) {
 
   write_file(dir / "a/file.txt", "x");
   write_file(dir / "a/b/deep.txt", "y");
+#ifndef _WIN32  // Wine has no symbolic links
   stdfs::create_symlink(dir / "a/file.txt", dir / "a/link");
+#endif
   del_file_in_folder(dir / "a");
   EXPECT_TRUE(stdfs::is_directory(dir / "a"));
   EXPECT_TRUE(stdfs::is_empty(dir / "a"));
@@ -139,7 +141,7 @@ TEST(Names, DeleteInvalidCharactersAndAddName) {
   EXPECT_EQ(delete_invalid_characters(R"(Отчет \/|:?<>."2024")"), "Отчет 2024");
   EXPECT_EQ(delete_invalid_characters("Схема № 1", kInvalidNameSymbols, "№ "), "Схема1");
   EXPECT_EQ(add_name_in_path_file("/x/plan.xlsx", "new"), path("/x/plan new.xlsx"));
-  EXPECT_EQ(add_name_in_path_file("План", "итог"), path("План итог"));
+  EXPECT_EQ(add_name_in_path_file("План", "итог"), text::to_path("План итог"));
 }
 
 TEST(Names, UniqueFilePath) {
@@ -180,11 +182,12 @@ TEST(FileIo, AtomicWriteReplacesAndKeepsPermissions) {
   const path file = dir / "Данные.yaml";
   write_file_atomically(file, "first");
   EXPECT_EQ(read_file_bytes(file), "first");
+  // Windows keeps no such modes: there the test sees that the rewrite keeps whatever the system reports.
   stdfs::permissions(file, stdfs::perms::owner_read | stdfs::perms::owner_write | stdfs::perms::group_read);
+  const stdfs::perms set = stdfs::status(file).permissions();
   write_file_atomically(file, "second");
   EXPECT_EQ(read_file_bytes(file), "second");
-  EXPECT_EQ(stdfs::status(file).permissions(),
-            stdfs::perms::owner_read | stdfs::perms::owner_write | stdfs::perms::group_read);
+  EXPECT_EQ(stdfs::status(file).permissions(), set);
   EXPECT_EQ(std::distance(stdfs::directory_iterator(dir.path()), stdfs::directory_iterator()), 1);
   EXPECT_THROW(write_file_atomically(dir / "missing/x.txt", "x"), FileNotFoundError);
   EXPECT_THROW(read_file_bytes(dir / "missing.txt"), FileNotFoundError);

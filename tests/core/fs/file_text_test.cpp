@@ -20,7 +20,13 @@ TEST(ReplaceInFile, ReplacesTheFirstOccurrencesOnly) {
   write_file(dir / "a.txt", "path_xlsx path_xlsx\r\nпоследняя\r\n");
   test::LogCapture log;
   replace_in_file(dir / "a.txt", "path_xlsx", dir / "шаблоны/add fields rg2.xlsx", 1);
-  const std::string expected = text::path_text(dir / "шаблоны/add fields rg2.xlsx") + " path_xlsx\nпоследняя\n";
+  // The text is written with the system's own line ends.
+#ifdef _WIN32
+  const std::string eol = "\r\n";
+#else
+  const std::string eol = "\n";
+#endif
+  const std::string expected = text::path_text(dir / "шаблоны/add fields rg2.xlsx") + " path_xlsx" + eol + "последняя" + eol;
   EXPECT_EQ(read_file(dir / "a.txt"), expected);
   EXPECT_TRUE(log.contains("Файл " + text::path_text(dir / "a.txt") + " прочитан в кодировке utf-8", "debug"));
   EXPECT_TRUE(log.contains("(прочитан: utf-8, сохранен: utf-8)", "info"));

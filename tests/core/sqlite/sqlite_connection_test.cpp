@@ -38,12 +38,13 @@ TEST(SqliteConnection, ReadOfAFileWhoseWriterDiedMidTransaction) {
   // The copies are what a killed writer leaves: the file and its journal, no lock held.
   const stdfs::path left = dir / "left.db";
   stdfs::copy_file(db, left);
-  stdfs::copy_file(stdfs::path(db.string() + "-journal"), stdfs::path(left.string() + "-journal"));
+  const auto journal = [](stdfs::path p) { return p += "-journal"; };
+  stdfs::copy_file(journal(db), journal(left));
 
   const DataTable read = get_df_from_sql_query("SELECT COUNT(*), SUM(v) FROM t", left);
   EXPECT_EQ(as_int(read.at(0, 0)), 5000);
   EXPECT_EQ(as_int(read.at(0, 1)), 4999 * 5000 / 2);
-  EXPECT_FALSE(stdfs::exists(left.string() + "-journal"));
+  EXPECT_FALSE(stdfs::exists(journal(left)));
 }
 
 }  // namespace

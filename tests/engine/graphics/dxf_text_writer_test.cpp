@@ -39,7 +39,12 @@ TEST(DxfTextWriter, WritesTheBytesOfTheLibrarysFileWriter) {
   }
   const DxfTextWriter memory_writer(DL_Codes::AC1015);
   write_groups(memory_writer);
-  EXPECT_EQ(memory_writer.text(), velto::test::read_file(path));
+  std::string library_text = velto::test::read_file(path);
+#ifdef _WIN32
+  // The library writes its file in text mode, which on Windows ends each line with CR LF.
+  for (std::size_t at = 0; (at = library_text.find("\r\n", at)) != std::string::npos;) library_text.erase(at, 1);
+#endif
+  EXPECT_EQ(memory_writer.text(), library_text);
   EXPECT_NE(memory_writer.text().find(" 10\n259.9039999999999964\n 10\n-0.5\n"), std::string::npos);
 }
 

@@ -1,6 +1,7 @@
 // Graph.GraphRastr: the DXF of a model's graphics, read back through dxflib.
 
 #include "core/text/encoding.h"
+#include "core/text/path_text.h"
 #include "engine/calculations/engine_calculations.h"
 #include "engine/api/rastr_engine_error.h"
 #include "engine/graphics/graph_rastr.h"
@@ -69,21 +70,22 @@ struct Entities : DL_CreationAdapter {
 Entities read_back(const std::filesystem::path& path) {
   Entities e;
   DL_Dxf dxf;
-  EXPECT_TRUE(dxf.in(path.string(), &e)) << path;
+  std::ifstream file(path, std::ios::binary);  // the library opens a narrow name in the system code page
+  EXPECT_TRUE(dxf.in(file, &e)) << path;
   return e;
 }
 
 std::filesystem::path samples() { return velto::test::source_root() / "help" / "test_rm"; }
 
 std::filesystem::path sample(const std::string& extension) {
-  return samples() / ("Зимний максимум 2026 (минус 25°C)." + extension);
+  return samples() / velto::text::to_path("Зимний максимум 2026 (минус 25°C)." + extension);
 }
 
 TEST(GraphRastrDxf, SampleModelReadsBackWithItsEntitiesAndCyrillicTexts) {
   velto::test::TempDir dir;
   Workspace ws(engine_calculations());
-  ws.load(LoadMode::Load, sample("rst").string(), velto::test::rastr_template("rst"));
-  ws.load(LoadMode::Load, sample("grf").string(), velto::test::rastr_template("grf"));
+  ws.load(LoadMode::Load, velto::text::path_text(sample("rst")), velto::test::rastr_template("rst"));
+  ws.load(LoadMode::Load, velto::text::path_text(sample("grf")), velto::test::rastr_template("grf"));
   ws.tables().item("node")->cols()->item("tkz_3i1f")->set_z(0, Value("12.3/4.5"));
   // The short-circuit text layer of profile 0: slot 3, red.
   auto settext = ws.tables().item("graph_settext");
@@ -93,8 +95,8 @@ TEST(GraphRastrDxf, SampleModelReadsBackWithItsEntitiesAndCyrillicTexts) {
                             {Value("ny"), i(37), i(0), i(1)}, {Value("tkz_3i1f"), i(50), i(255), i(0)}});
   GraphRastr graph;
   graph.read_from_rastr_int(ws, kAttributes, kTables);
-  const auto path = dir.path() / "рисунок.dxf";
-  graph.import_dxf(path.string());
+  const auto path = dir / "рисунок.dxf";
+  graph.import_dxf(velto::text::path_text(path));
 
   const auto e = read_back(path);
   const auto& graph_node = ws.table("graph_node");
@@ -140,8 +142,8 @@ TEST(GraphRastrDxf, CoordinatesColoursAndBarsFollowTheMapping) {
   ws.tables().item("graph_unom")->read_safe_array(LoadMode::Load, "unom,color", {{i(110), i(255)}, {i(220), i(65280)}});
   GraphRastr graph;
   graph.read_from_rastr_int(ws, kAttributes, kTables);
-  const auto path = dir.path() / "схема.dxf";
-  graph.import_dxf(path.string());
+  const auto path = dir / "схема.dxf";
+  graph.import_dxf(velto::text::path_text(path));
   const auto e = read_back(path);
   ASSERT_EQ(e.lines.size(), 1u);
   EXPECT_DOUBLE_EQ(e.lines[0].x1, 20);
@@ -171,19 +173,19 @@ TEST(GraphRastrDxf, SampleNamesStandAboutAGridStepHighWithoutOverlapping) {
     grf.replace_extension(".grf");
     if (entry.path().extension() != ".rg2" || !std::filesystem::exists(grf)) continue;
     ++models;
-    const std::string stem = entry.path().stem().string();
+    const std::string stem = velto::text::path_text(entry.path().stem());
     velto::test::TempDir dir;
     Workspace ws(engine_calculations());
-    ws.load(LoadMode::Load, entry.path().string(), velto::test::rastr_template("rg2"));
-    ws.load(LoadMode::Load, grf.string(), velto::test::rastr_template("grf"));
+    ws.load(LoadMode::Load, velto::text::path_text(entry.path()), velto::test::rastr_template("rg2"));
+    ws.load(LoadMode::Load, velto::text::path_text(grf), velto::test::rastr_template("grf"));
     const auto& settext = ws.table("graph_settext");
     ASSERT_FALSE(settext.texts("tip").empty()) << stem;
     ASSERT_EQ(settext.texts("tip")[0], "name") << stem;
     const double height = settext.numbers("sy").at(0) / kTextSizePerUnit;
     GraphRastr graph;
     graph.read_from_rastr_int(ws, kAttributes, kTables);
-    const auto path = dir.path() / "схема.dxf";
-    graph.import_dxf(path.string());
+    const auto path = dir / "схема.dxf";
+    graph.import_dxf(velto::text::path_text(path));
     const auto e = read_back(path);
 
     const auto names = ws.table("node").texts("name");
@@ -219,12 +221,12 @@ TEST(GraphRastrDxf, SampleNamesStandAboutAGridStepHighWithoutOverlapping) {
 TEST(GraphRastrDxf, SampleBranchesShowTheirFlowsAlongEachEnd) {
   velto::test::TempDir dir;
   Workspace ws(engine_calculations());
-  ws.load(LoadMode::Load, sample("rg2").string(), velto::test::rastr_template("rg2"));
-  ws.load(LoadMode::Load, sample("grf").string(), velto::test::rastr_template("grf"));
+  ws.load(LoadMode::Load, velto::text::path_text(sample("rg2")), velto::test::rastr_template("rg2"));
+  ws.load(LoadMode::Load, velto::text::path_text(sample("grf")), velto::test::rastr_template("grf"));
   GraphRastr graph;
   graph.read_from_rastr_int(ws, kAttributes, kTables);
-  const auto path = dir.path() / "схема.dxf";
-  graph.import_dxf(path.string());
+  const auto path = dir / "схема.dxf";
+  graph.import_dxf(velto::text::path_text(path));
   const auto e = read_back(path);
 
   // A text's rectangle, turned with it (0.6 of the height per letter, as the export counts).
@@ -342,7 +344,7 @@ TEST(GraphRastrDxf, ParallelBranchesShowTheirOwnTextsWithOrWithoutNp) {
                                               {{i(1), i(2), i(2), velto::test::t("вторая")},
                                                {i(1), i(2), i(1), velto::test::t("первая")}});
     ws.new_file(with_np ? velto::test::rastr_template("grf")
-                        : velto::test::write_grf_template_without_np(dir.path()).string());
+                        : velto::text::path_text(velto::test::write_grf_template_without_np(dir.path())));
     ws.tables().item("graph_node")->read_safe_array(LoadMode::Load, "ny,k_x,k_y,npri",
                                                     {{i(1), i(0), i(0), i(0)}, {i(2), i(40), i(0), i(0)}});
     // The second graphics row bends away, so that the two texts have a branch each.
@@ -377,7 +379,7 @@ TEST(GraphRastrDxf, MissingGraphicsRaiseTheRecognisedError) {
     GraphRastr graph;
     if (read_first) graph.read_from_rastr_int(ws, kAttributes, kTables);
     try {
-      graph.import_dxf((dir.path() / "x.dxf").string());
+      graph.import_dxf(velto::text::path_text(dir / "x.dxf"));
       FAIL() << "no error";
     } catch (const RastrEngineError& e) {
       const std::string text = e.what();

@@ -1,6 +1,7 @@
 // nonsymm_shunt through the workspace: faults on small networks checked against the sequence
 // networks solved independently in physical units, the sample short-circuit model, and bad input.
 
+#include "core/text/path_text.h"
 #include "engine/calculations/engine_calculations.h"
 #include "engine/short_circuit/short_circuit_calculation.h"
 #include "support/log_capture.h"
@@ -387,8 +388,9 @@ TEST(NonsymmShunt, NodeWithoutSourceOrEarthGivesZeroCurrents) {
 
 TEST(NonsymmShunt, SampleShortCircuitModel) {
   Workspace ws(engine_calculations());
-  const auto model = velto::test::source_root() / "help" / "test_rm" / "Зимний максимум 2026 (минус 25°C).rst";
-  ws.load(LoadMode::Load, model.string(), velto::test::rastr_template("rst"));
+  const auto model =
+      velto::test::source_root() / "help" / "test_rm" / velto::text::to_path("Зимний максимум 2026 (минус 25°C).rst");
+  ws.load(LoadMode::Load, velto::text::path_text(model), velto::test::rastr_template("rst"));
   ASSERT_GT(first(ws.nonsymm_shunt(args("i"))), 0);
   const auto ny = ws.read_numbers(ws.table("node"), "ny");
   const auto uhom = ws.read_numbers(ws.table("node"), "uhom");
