@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "support/local_tls.h"
 #include "support/log_capture.h"
 #include "support/fake_ai_proxy.h"
 
@@ -16,6 +17,7 @@ const AIProxyCredentials kCredentials{" client-7 ", " key-secret-42 "};
 
 class AIProxyClientTest : public ::testing::Test {
  protected:
+  void SetUp() override { VELTO_SKIP_WITHOUT_LOCAL_TLS(); }
   AIProxyClient client(std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
     return AIProxyClient(proxy.base_url() + "/", kCredentials, timeout);
   }

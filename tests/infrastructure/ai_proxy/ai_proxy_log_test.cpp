@@ -3,6 +3,7 @@
 #include "core/text/regex.h"
 #include "infrastructure/ai_proxy/client.h"
 #include "infrastructure/config/log/logging_setup.h"
+#include "support/local_tls.h"
 #include "support/fake_ai_proxy.h"
 
 namespace velto {
@@ -10,6 +11,7 @@ namespace {
 
 // ai_proxy.log is opened once per process: the test runs in a process of its own with its own logs folder.
 TEST(AIProxyLogTest, RequestsAndAnswersAreLoggedWithTheCredentialsMasked) {
+  VELTO_SKIP_WITHOUT_LOCAL_TLS();
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "infrastructure/http/https_session.h"
+#include "support/local_tls.h"
 #include "support/local_https_server.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
@@ -14,6 +15,7 @@ namespace {
 
 class HttpsMultiTest : public ::testing::Test {
  protected:
+  void SetUp() override { VELTO_SKIP_WITHOUT_LOCAL_TLS(); }
   test::TempDir folder{"velto-multi"};
   std::atomic<int> slow_answers{0};
   test::LocalHttpsServer server{folder.path(), [this](const test::HttpExchange& e) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/local_tls.h"
 #include "support/local_https_server.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
@@ -13,6 +14,7 @@ using namespace std::chrono_literals;
 
 class HttpsSessionGet : public ::testing::Test {
  protected:
+  void SetUp() override { VELTO_SKIP_WITHOUT_LOCAL_TLS(); }
   test::TempDir folder;
   std::string big = std::string(300 * 1024, 'x');
   test::LocalHttpsServer server{folder.path(), [this](const test::HttpExchange& exchange) {

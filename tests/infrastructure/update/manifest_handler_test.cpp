@@ -4,6 +4,7 @@
 
 #include "infrastructure/http/https_session.h"
 #include "infrastructure/update/file_sha256.h"
+#include "support/local_tls.h"
 #include "support/local_https_server.h"
 #include "support/log_capture.h"
 #include "support/scoped_env.h"
@@ -39,6 +40,7 @@ TEST(ManifestHandler, ComparesAndVerifiesAgainstAFolder) {
 }
 
 TEST(ManifestHandler, FetchesAndRefusesIncompleteManifests) {
+  VELTO_SKIP_WITHOUT_LOCAL_TLS();
   test::TempDir folder;
   test::LocalHttpsServer server(folder.path(), [](const test::HttpExchange& exchange) {
     if (exchange.path == "/good.json")

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "infrastructure/http/https_session.h"
+#include "support/local_tls.h"
 #include "support/local_https_server.h"
 #include "support/log_capture.h"
 #include "support/scoped_env.h"
@@ -34,6 +35,7 @@ const char* const kDownloadsPage = R"(<div class="card"><h3>Вельто v1.3.2<
 
 class UpdateCheckerTest : public ::testing::Test {
  protected:
+  void SetUp() override { VELTO_SKIP_WITHOUT_LOCAL_TLS(); }
   UpdateEndpoints endpoints(const std::string& check_path) const {
     return {server.base_url() + check_path, server.base_url() + "/downloads/", "1.3.3", false};
   }

@@ -8,6 +8,7 @@
 
 #include "infrastructure/http/https_session.h"
 #include "infrastructure/update/file_sha256.h"
+#include "support/local_tls.h"
 #include "support/local_https_server.h"
 #include "support/log_capture.h"
 #include "support/scoped_env.h"
@@ -24,6 +25,7 @@ std::string archive_bytes() {
 
 class UpdateDownloaderTest : public ::testing::Test {
  protected:
+  void SetUp() override { VELTO_SKIP_WITHOUT_LOCAL_TLS(); }
   DownloadRequest request(const std::string& path) {
     DownloadRequest made;
     made.url = server.base_url() + path;
