@@ -60,7 +60,7 @@ TEST_F(ChildRunSettings, ChildrenWorkWithTheTasksSettingsInTheRunFolderAndShowNo
   const stdfs::path db = dir / "models/calc/2025-01-21 13_15_37.68/Данные/Данные.db";
   for (const auto& file : files) {
     EXPECT_FALSE(as_bool(run.results.at(file.string()).at("avr")));
-    EXPECT_EQ(as_text(run.results.at(file.string()).at("path_db")), db.string());
+    EXPECT_EQ(text::to_path(as_text(run.results.at(file.string()).at("path_db"))), db);
   }
   // A child reports missing templates in its log, not in dialogs of the main process.
   EXPECT_TRUE(dialogs->shown().empty());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "command_fixture.h"
+#include "core/text/path_text.h"
 #include "core/data/excel_read.h"
 #include "infrastructure/config/work/path_manager_work.h"
 #include "infrastructure/rastr/rastr_model_formulas/string_command.h"
@@ -91,17 +92,17 @@ TEST_F(CommandTextRun, EveryKindReportedSavedAndReloaded) {
   std::filesystem::create_directories(run_folder);
   const auto saved_result = PATHS_WORK.dir_result_date;
   PATHS_WORK.dir_result_date = run_folder;
-  ManagerPrintParameters::save_parameters_in_db(run_folder / "Данные.db");
-  ManagerPrintParameters::save_parameters_from_db_in_excel(run_folder / "Данные.db");
+  ManagerPrintParameters::save_parameters_in_db(run_folder / text::to_path("Данные.db"));
+  ManagerPrintParameters::save_parameters_from_db_in_excel(run_folder / text::to_path("Данные.db"));
   PATHS_WORK.dir_result_date = saved_result;
-  const DataTable values = read_excel_sheet(run_folder / "Вывод параметров РМ.xlsx", "Value_parameters_1");
+  const DataTable values = read_excel_sheet(run_folder / text::to_path("Вывод параметров РМ.xlsx"), "Value_parameters_1");
   ASSERT_EQ(values.row_count(), 1u);
   std::vector<std::string> labels;
   for (const auto& key : values.keys()) labels.push_back(as_text(key.parts().front()));
   EXPECT_EQ(labels.front(), "Unnamed: 0");
   EXPECT_NE(std::find(labels.begin(), labels.end(), "ПС Северная 220 (5_pn)"), labels.end());
   EXPECT_NE(std::find(labels.begin(), labels.end(), "Север – Центр (sechen.ns=1_psech)"), labels.end());
-  EXPECT_EQ(read_excel_sheet(run_folder / "Вывод параметров РМ.xlsx", "list_parameters").row_count(), 1u);
+  EXPECT_EQ(read_excel_sheet(run_folder / text::to_path("Вывод параметров РМ.xlsx"), "list_parameters").row_count(), 1u);
 }
 
 }  // namespace

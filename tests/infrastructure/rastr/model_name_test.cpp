@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/error/error.h"
+#include "core/text/path_text.h"
 #include "infrastructure/rastr/rastr_model_mixin/name_gost_rm.h"
 #include "support/error_of.h"
 #include "support/log_capture.h"
@@ -13,6 +14,9 @@ namespace {
 
 using I = std::int64_t;
 using velto::test::error_of;
+
+// A name written in the test's UTF-8 text; a narrow literal made into a path directly is not UTF-8 on Windows.
+NameGostRM named(std::string_view file) { return NameGostRM(text::to_path(file)); }
 
 std::string temperature_of(const NameGostRM& nm) { return temperature_text(nm.parts.tags().get_temperature()); }
 
@@ -53,7 +57,7 @@ TEST(ModelName, StandardNamesAndCodes) {
        262, "-5.0"},
   };
   for (const Case& c : cases) {
-    const NameGostRM nm(c.file);
+    const NameGostRM nm = named(c.file);
     SCOPED_TRACE(c.file);
     EXPECT_EQ(nm.parts.season().value, c.season);
     EXPECT_EQ(nm.parts.max_min().value, c.max_min);
@@ -69,14 +73,14 @@ TEST(ModelName, StandardNamesAndCodes) {
 }
 
 TEST(ModelName, PartsAndRecord) {
-  const NameGostRM nm("/data/rm/Зимний максимум 2025.rg2");
+  const NameGostRM nm = named("/data/rm/Зимний максимум 2025.rg2");
   EXPECT_EQ(nm.years(), Value{I{2025}});
   EXPECT_EQ(nm.season(), Value{std::string("зимний")});
   EXPECT_EQ(nm.tags(), Value{std::string()});
   EXPECT_EQ(nm.season_max_min, "Зимний максимум нагрузки.");
   EXPECT_EQ(nm.get_basename(false), "Зимний максимум 2025");
 
-  const NameGostRM tagged("/data/rm/Паводок мин 2026 (минус 5°C; R ВЛ 110 кВ А-Б).rg2");
+  const NameGostRM tagged = named("/data/rm/Паводок мин 2026 (минус 5°C; R ВЛ 110 кВ А-Б).rg2");
   const ModelMeta meta = tagged.get_info();
   EXPECT_EQ(meta.file, "Паводок мин 2026 (минус 5°C; R ВЛ 110 кВ А-Б)");
   EXPECT_EQ(meta.file_extension, "Паводок мин 2026 (минус 5°C; R ВЛ 110 кВ А-Б).rg2");
@@ -92,11 +96,11 @@ TEST(ModelName, PartsAndRecord) {
   EXPECT_EQ(tagged.parts.tags().get_dict_tags(),
             (std::vector<std::pair<std::string, std::string>>{{"Теги 1", "минус 5°C"}}));
 
-  const NameGostRM plain("Эквивалент.rg2");
+  const NameGostRM plain = named("Эквивалент.rg2");
   EXPECT_EQ(plain.get_info().code_model, "");
   EXPECT_EQ(plain.get_info().code_rbu, 0);
 
-  EXPECT_EQ(error_of<ValueError>([] { NameGostRM(""); }), "Не указан путь к файлу РМ.");
+  EXPECT_EQ(error_of<ValueError>([] { named(""); }), "Не указан путь к файлу РМ.");
 }
 
 TEST(ModelName, SchemeTags) {
@@ -111,27 +115,27 @@ TEST(ModelName, SchemeTags) {
                         Case{"D A; R B", TypeSRS::REPAIR_DISABLE, "['D ', 'R ']"},
                         Case{"R B; R2 C", TypeSRS::DOUBLE_REPAIR, "['R ', 'R2 ']"},
                         Case{"D A; R B; R2 C", TypeSRS::DOUBLE_REPAIR_DISABLE, "['D ', 'R ', 'R2 ']"}}) {
-    const NameGostRM nm(std::string("Зимний максимум 2025 (") + c.tags + ").rg2");
+    const NameGostRM nm = named(std::string("Зимний максимум 2025 (") + c.tags + ").rg2");
     EXPECT_EQ(nm.scheme_tags().type_srs(), c.type) << c.tags;
     EXPECT_EQ(nm.scheme_tags().to_string(), c.text) << c.tags;
   }
-  const NameGostRM nm("Зимний максимум 2025 (tср; D 15,20; R Узел 7 ).rg2");
+  const NameGostRM nm = named("Зимний максимум 2025 (tср; D 15,20; R Узел 7 ).rg2");
   EXPECT_EQ(nm.scheme_tags().get_elements_comb(),
             (std::vector<std::pair<KeyNameElementComb, std::string>>{{KeyNameElementComb::DISABLE, "15,20"},
                                                                     {KeyNameElementComb::REPAIR, "Узел 7"}}));
   EXPECT_EQ(nm.name_standard, "Зимний максимум нагрузки 2025 г (tср).");
   // Only scheme tags: the tag part still counts and shows as "()".
-  EXPECT_EQ(NameGostRM("Зимний максимум 2025 (D 1).rg2").name_standard, "Зимний максимум нагрузки 2025 г ().");
+  EXPECT_EQ(named("Зимний максимум 2025 (D 1).rg2").name_standard, "Зимний максимум нагрузки 2025 г ().");
 
-  EXPECT_EQ(error_of<ValueError>([] { NameGostRM("Зимний максимум 2025 (R2 X).rg2"); }),
+  EXPECT_EQ(error_of<ValueError>([] { named("Зимний максимум 2025 (R2 X).rg2"); }),
             "Ошибка в тегах: [R2 ] используется при наличии [R ]");
-  EXPECT_EQ(error_of<ValueError>([] { NameGostRM("Зимний максимум 2025 (D A; D B).rg2"); }),
+  EXPECT_EQ(error_of<ValueError>([] { named("Зимний максимум 2025 (D A; D B).rg2"); }),
             "Ошибка в тегах: [D ] используется более одного раза в ['D A', 'D B']");
 }
 
 TEST(ModelName, NamesKeepTheirOwnTags) {
-  const NameGostRM first("Замер 20.12.23_макс (R A).rg2");
-  const NameGostRM second("Зимний максимум 2025 (tср).rg2");
+  const NameGostRM first = named("Замер 20.12.23_макс (R A).rg2");
+  const NameGostRM second = named("Зимний максимум 2025 (tср).rg2");
   EXPECT_EQ(first.parts.tags().values, (std::vector<std::string>{"R A", "20.12.23"}));
   EXPECT_EQ(second.parts.tags().values, (std::vector<std::string>{"tср"}));
   EXPECT_TRUE(second.parts.tags().values_hide.empty());
@@ -139,9 +143,9 @@ TEST(ModelName, NamesKeepTheirOwnTags) {
 }
 
 TEST(ModelName, Conditions) {
-  const NameGostRM winter("Зимний максимум 2025 (tср; минус 5°C).rg2");
-  const NameGostRM summer("Летний минимум 2025.rg2");
-  const NameGostRM no_year("Зимний максимум.rg2");
+  const NameGostRM winter = named("Зимний максимум 2025 (tср; минус 5°C).rg2");
+  const NameGostRM summer = named("Летний минимум 2025.rg2");
+  const NameGostRM no_year = named("Зимний максимум.rg2");
   struct Case {
     const NameGostRM* nm;
     NameCondition condition;
@@ -207,21 +211,21 @@ TEST(ModelName, TagEdits) {
       {"A (a).rg2", false, "z", "A (a).rg2"},
   };
   for (const Case& c : cases) {
-    NameGostRM nm(c.file);
+    NameGostRM nm = named(c.file);
     const std::string result = c.add ? nm.add_tag(c.tag) : nm.delete_tag(c.tag);
     EXPECT_EQ(result, c.result) << c.file << " " << c.tag;
     EXPECT_EQ(nm.new_basename, c.result);
     EXPECT_EQ(nm.get_basename(), c.result);
   }
   // Edits follow one another on the current name; the parsed parts stay as they were.
-  NameGostRM nm("Зимний максимум 2025.rg2");
+  NameGostRM nm = named("Зимний максимум 2025.rg2");
   nm.add_tag("tср");
   EXPECT_EQ(nm.add_tag("R Л-1"), "Зимний максимум 2025 (tср; R Л-1).rg2");
   EXPECT_EQ(nm.delete_tag("tср"), "Зимний максимум 2025 (R Л-1).rg2");
   EXPECT_EQ(nm.parts.tags().values, (std::vector<std::string>{"R Л-1"}));
   EXPECT_EQ(nm.code_rbu, CodeRBU::WINTER_MAXIMUM_LOAD_COLD);
 
-  NameGostRM failed("A (a;b).rg2");
+  NameGostRM failed = named("A (a;b).rg2");
   test::LogCapture log;
   failed.delete_tag("a");
   EXPECT_TRUE(log.contains("Не удалось удалить тег [a] из имени файла."));

@@ -70,15 +70,15 @@ TEST_F(Printout, LabelsAndFaults) {
 }
 
 TEST_F(Printout, NothingPrintedWritesNothing) {
-  const auto db = dir_ / "run" / "Данные.db";
+  const auto db = dir_ / "run/Данные.db";
   ManagerPrintParameters::save_parameters_in_db(db);
   ManagerPrintParameters::save_parameters_from_db_in_excel(db);
   EXPECT_FALSE(std::filesystem::exists(db));
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "run" / "Вывод параметров РМ.xlsx"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "run/Вывод параметров РМ.xlsx"));
 }
 
 TEST_F(Printout, TwoModelsThroughTheDatabaseIntoTheWorkbook) {
-  const auto db = dir_ / "run" / "Данные.db";
+  const auto db = dir_ / "run/Данные.db";
   rm().id = 1;
   ManagerPrintParameters::add(rm(), "5: pn");
   ManagerPrintParameters::save_parameters_in_db(db);
@@ -88,7 +88,7 @@ TEST_F(Printout, TwoModelsThroughTheDatabaseIntoTheWorkbook) {
   ManagerPrintParameters::save_parameters_in_db(db);
   ManagerPrintParameters::save_parameters_from_db_in_excel(db);
 
-  const auto workbook = dir_ / "run" / "Вывод параметров РМ.xlsx";
+  const auto workbook = dir_ / "run/Вывод параметров РМ.xlsx";
   const DataTable list = read_excel_sheet(workbook, "list_parameters");
   EXPECT_EQ(list.row_count(), 1u);  // the repeated row of the second model is dropped
   const DataTable values = read_excel_sheet(workbook, "Value_parameters_1");

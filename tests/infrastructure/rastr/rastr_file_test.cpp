@@ -204,7 +204,7 @@ TEST(ModelTemplates, FromTheUserSettingsElseShipped) {
   USER.common = saved;
   EXPECT_EQ(patterns.size(), 8u);
   EXPECT_EQ(patterns.at("сечения.sch"), text::to_path("/шаблоны/мои сечения.sch"));
-  EXPECT_EQ(patterns.at("режим.rg2"), velto::test::source_root() / "resources" / "rastr_templates" / text::to_path("режим.rg2"));
+  EXPECT_EQ(patterns.at("режим.rg2"), std::filesystem::absolute(velto::test::source_root()) / "resources" / "rastr_templates" / text::to_path("режим.rg2"));
   EXPECT_EQ(pattern_for_extension("grf", patterns).filename(), text::to_path("графика.grf"));
   EXPECT_EQ(error_of<KeyError>([] { pattern_for_extension("rg2", {}); }), "Путь к шаблону «режим.rg2» не задан");
 }

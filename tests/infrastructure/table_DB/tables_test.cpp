@@ -1,6 +1,7 @@
 // Joins, SRS numbers and look-ups of the work-database tables.
 #include <gtest/gtest.h>
 
+#include "core/text/path_text.h"
 #include "infrastructure/table_DB/action_tables.h"
 #include "infrastructure/table_DB/combination_tables.h"
 #include "infrastructure/table_DB/model_tables.h"
@@ -80,7 +81,7 @@ TEST_F(StoredRunTest, SrsNumberColumnsFromIdsAndFromTheModelCode) {
 }
 
 TEST_F(StoredRunTest, ModelLookUps) {
-  EXPECT_EQ(ModelsDB::get_path_by_rm_id(1), std::filesystem::path("/модели/2025 зим макс.rg2"));
+  EXPECT_EQ(ModelsDB::get_path_by_rm_id(1), text::to_path("/модели/2025 зим макс.rg2"));
   try {
     ModelsDB::get_path_by_rm_id(2);
     FAIL();

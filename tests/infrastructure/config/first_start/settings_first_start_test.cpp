@@ -46,7 +46,7 @@ TEST(TestTaskPaths, PointAtTheInstalledTestFolder) {
 class FirstStart : public ::testing::Test {
  protected:
   SettingsFirstStart set_up(const stdfs::path& test_folder) const {
-    return SettingsFirstStart(dir / "help", dir / "Documents/RastrWin3", test_folder);
+    return SettingsFirstStart(dir / "help", dir / "Documents" / "RastrWin3", test_folder);
   }
   test::TempDir dir;
 };
@@ -94,9 +94,9 @@ TEST_F(FirstStart, MacrosAreCopiedAndAdaptedInCp1251) {
   test::LogCapture log;
   first.copy_files();
 
-  const stdfs::path macro = dir / "Documents/RastrWin3/macro";
+  const stdfs::path macro = dir / "Documents" / "RastrWin3" / "macro";
   const std::string rg2 = text::decode_cp1251(read_file(macro / "velto изменение шаблона rg2.rbs"));
-  EXPECT_NE(rg2.find("path = \"" + text::path_text(dir / "help/шаблоны/add fields rg2.xlsx") + "\""), std::string::npos);
+  EXPECT_NE(rg2.find("path = \"" + text::path_text(dir / "help" / "шаблоны" / "add fields rg2.xlsx") + "\""), std::string::npos);
   EXPECT_NE(rg2.find("\npath_xlsx"), std::string::npos);  // only the first occurrence
   EXPECT_NE(rg2.find("Сохраните изменения в шаблонах «режим.rg2» и «сечения.sch» (Меню: Файлы -> Сохранить шаблон)."),
             std::string::npos);
@@ -127,8 +127,8 @@ TEST_F(FirstStart, OffWindowsNothingIsCopiedOrAskedButTestTasksAreRewritten) {
 #endif
 
 TEST(RastrWin3Folder, FromTheUserProfile) {
-  EXPECT_EQ(PathManager::rastrwin3_folder("/home/u", "/other"), text::to_path("/home/u/Documents/RastrWin3"));
-  EXPECT_EQ(PathManager::rastrwin3_folder("", "/home/h"), text::to_path("/home/h/Documents/RastrWin3"));
+  EXPECT_EQ(PathManager::rastrwin3_folder("/home/u", "/other"), stdfs::absolute(text::to_path("/home/u/Documents/RastrWin3")));
+  EXPECT_EQ(PathManager::rastrwin3_folder("", "/home/h"), stdfs::absolute(text::to_path("/home/h/Documents/RastrWin3")));
   try {
     PathManager::rastrwin3_folder("", "");
     FAIL();

@@ -26,7 +26,10 @@ const std::shared_ptr<spdlog::logger>& logging_logger() {
 std::vector<std::string> lines_of(const stdfs::path& file) {
   std::vector<std::string> lines;
   std::istringstream in(test::read_file(file));
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();  // spdlog ends lines with CRLF on Windows
+    lines.push_back(line);
+  }
   return lines;
 }
 
@@ -107,7 +110,7 @@ TEST_F(Logging, ChildLogHasNoTimeStamp) {
   VLOG_INFO(logging_logger(), "модель загружена");
   VLOG_ERROR(logging_logger(), "сбой");
   log::flush_all();
-  expect_lines(logs() / "process_12_Режим лето.rg2.log",
+  expect_lines(logs() / text::to_path("process_12_Режим лето.rg2.log"),
                {at(line) + " INFO - модель загружена", at(line + 1) + " ERROR - сбой"});
 }
 

@@ -210,7 +210,7 @@ TEST(UserSettings, TheProcessConfigurationLoadsThemFromTheBaseFolder) {
   source.source_type = "FILE";
   source.file = text::path_text(base / "models/a.rg2");
   PATHS_WORK.init(source, "calc", "run");
-  EXPECT_EQ(work_database::path_db(), base / "models/calc/run/Данные/Данные.db");
+  EXPECT_EQ(work_database::path_db(), base / text::to_path("models/calc/run/Данные/Данные.db"));
   PATHS_WORK = PathManagerWork{};
 }
 

@@ -30,15 +30,15 @@ TEST(PathManagerWork, RunFolderUnderTheModuleFolderOfTheSource) {
   EXPECT_EQ(paths.dir_result, dir / "models/calc");
   EXPECT_EQ(paths.dir_result_date, run);
   EXPECT_EQ(paths.start_name_resalt, "2025-01-21 13_15_37.68");
-  EXPECT_EQ(paths.path_db, run / "Данные/Данные.db");
-  EXPECT_TRUE(stdfs::is_directory(run / "Данные"));
+  EXPECT_EQ(paths.path_db, run / text::to_path("Данные/Данные.db"));
+  EXPECT_TRUE(stdfs::is_directory(run / text::to_path("Данные")));
   EXPECT_EQ(paths.source_rm, source);
 
-  EXPECT_EQ(paths.get_path_save_resalt("Рисунки rg2/рис.dxf"), run / "Рисунки rg2/рис.dxf");
-  EXPECT_FALSE(stdfs::exists(run / "Рисунки rg2"));
-  stdfs::remove_all(run / "Данные");
-  EXPECT_EQ(paths.get_path_data(), run / "Данные");
-  EXPECT_TRUE(stdfs::is_directory(run / "Данные"));
+  EXPECT_EQ(paths.get_path_save_resalt("Рисунки rg2/рис.dxf"), run / text::to_path("Рисунки rg2/рис.dxf"));
+  EXPECT_FALSE(stdfs::exists(run / text::to_path("Рисунки rg2")));
+  stdfs::remove_all(run / text::to_path("Данные"));
+  EXPECT_EQ(paths.get_path_data(), run / text::to_path("Данные"));
+  EXPECT_TRUE(stdfs::is_directory(run / text::to_path("Данные")));
   // Setting up the same run again (a child process) is no error.
   PathManagerWork child;
   child.init(source, "calc", "2025-01-21 13_15_37.68");
@@ -63,7 +63,7 @@ TEST(PathManagerWork, ARunWithoutASourceGetsAFullPathInTheWorkingFolder) {
   stdfs::current_path(before);
   EXPECT_TRUE(paths.dir_result_date.is_absolute()) << paths.dir_result_date;
   EXPECT_EQ(paths.dir_result_date, stdfs::canonical(dir.path()) / "other/2025-01-21 13_15_37.68");
-  EXPECT_TRUE(stdfs::is_directory(paths.dir_result_date / "Данные"));
+  EXPECT_TRUE(stdfs::is_directory(paths.dir_result_date / text::to_path("Данные")));
 }
 
 // Runs started in the same hundredth of a second, at the same time: each gets a run folder of its

@@ -121,9 +121,9 @@ TEST_F(ModelSource, SideFilesOfTheModel) {
   EXPECT_EQ(source("FILE", src / "a.rg2").find_file("a.sch"), text::path_text(src / "a.sch"));
   EXPECT_EQ(source("FOLDER", src).find_file("a.trn"), "");
   const SourcePath tree = source("FOLDER_ALL", src);
-  EXPECT_EQ(tree.find_file("m.sch", src / "zone1"), text::path_text(src / "zone1/m.sch"));
+  EXPECT_EQ(tree.find_file("m.sch", src / "zone1"), text::path_text(src / "zone1" / "m.sch"));
   // Not beside the model: the first of that name in the tree, in name order.
-  EXPECT_EQ(tree.find_file("m.sch", src / "zone2"), text::path_text(src / "common/m.sch"));
+  EXPECT_EQ(tree.find_file("m.sch", src / "zone2"), text::path_text(src / "common" / "m.sch"));
   EXPECT_EQ(tree.find_file("m.anc", src / "zone2"), "");
   EXPECT_THROW(tree.find_file("m.sch"), ValueError);
 }
@@ -151,7 +151,7 @@ TEST_F(ModelSource, SavePathsMirrorTheSourceAndNeverHitTheSourceFile) {
     source("FOLDER_ALL", src).create_path_rm_for_save(model, src);
     FAIL();
   } catch (const ValueError& e) {
-    EXPECT_EQ(e.message(), "Путь сохранения совпадает с исходным файлом: " + text::path_text(src / "zone1/m.rg2"));
+    EXPECT_EQ(e.message(), "Путь сохранения совпадает с исходным файлом: " + text::path_text(src / "zone1" / "m.rg2"));
   }
   EXPECT_THROW(one.create_path_rm_for_save(NameRM(src / "a.rg2"), src / "zone1/../a.rg2"), ValueError);
   EXPECT_THROW(source("FOLDER", src).create_path_add_file_for_save(src / "a.sch", NameRM(src / "a.rg2"), src, ".sch"),
