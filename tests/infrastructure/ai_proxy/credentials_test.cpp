@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/text/path_text.h"
 #include "support/log_capture.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
@@ -11,27 +12,42 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
+// Where the user's configuration lives: %APPDATA%\Velto on Windows, $XDG_CONFIG_HOME/velto elsewhere.
+#ifdef _WIN32
+constexpr const char* kConfigHomeEnv = "APPDATA";
+constexpr const char* kProgramFolder = "Velto";
+#else
+constexpr const char* kConfigHomeEnv = "XDG_CONFIG_HOME";
+constexpr const char* kProgramFolder = "velto";
+#endif
+
 class AIProxyCredentialsTest : public ::testing::Test {
  protected:
   void write_file(const std::string& text, stdfs::perms perms) {
-    const auto file = folder / "velto" / "ai_proxy.yaml";
+    const auto file = folder / kProgramFolder / "ai_proxy.yaml";
     test::write_file(file, text);
+#ifdef _WIN32
+    static_cast<void>(perms);  // no permission bits for the group and others there
+#else
     stdfs::permissions(file, perms);
+#endif
   }
 
   test::TempDir folder;
-  test::ScopedEnv config_home{"XDG_CONFIG_HOME", folder.path().string()};
+  test::ScopedEnv config_home{kConfigHomeEnv, text::path_text(folder.path())};
   test::ScopedEnv id{AI_PROXY_CLIENT_ID_ENV, std::nullopt};
   test::ScopedEnv key{AI_PROXY_API_KEY_ENV, std::nullopt};
 };
 
 TEST_F(AIProxyCredentialsTest, FileInTheUserConfigFolder) {
-  EXPECT_EQ(ai_proxy_credentials_file(), folder / "velto" / "ai_proxy.yaml");
+  EXPECT_EQ(ai_proxy_credentials_file(), folder / kProgramFolder / "ai_proxy.yaml");
+#ifndef _WIN32
   {
     test::ScopedEnv no_config_home("XDG_CONFIG_HOME", std::nullopt);
     test::ScopedEnv home("HOME", "/home/someone");
     EXPECT_EQ(ai_proxy_credentials_file(), stdfs::path("/home/someone/.config/velto/ai_proxy.yaml"));
   }
+#endif
   EXPECT_FALSE(load_ai_proxy_credentials());
 
   write_file("client_id: ' c1 '\napi_key: k1\n", stdfs::perms::owner_read | stdfs::perms::owner_write);
@@ -42,6 +58,9 @@ TEST_F(AIProxyCredentialsTest, FileInTheUserConfigFolder) {
 }
 
 TEST_F(AIProxyCredentialsTest, FileReadableByOthersIsRefused) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows files have no permission bits for the group and others to check";
+#endif
   test::LogCapture log;
   write_file("client_id: c1\napi_key: k1\n", stdfs::perms::owner_read | stdfs::perms::owner_write |
                                                  stdfs::perms::group_read | stdfs::perms::others_read);

@@ -29,7 +29,10 @@ constexpr const char* kTarget = "test.model";
 std::vector<std::string> log_lines_of(const std::filesystem::path& file) {
   std::vector<std::string> lines;
   std::istringstream in(test::read_file(file));
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();  // the children write in text mode: CRLF on Windows
+    lines.push_back(line);
+  }
   return lines;
 }
 
@@ -143,6 +146,16 @@ TEST_F(PoolTest, StopDuringTheSecondChunkEndsItsChildrenAndStartsNoMore) {
   EXPECT_EQ(ProcessInfo::status(), StatusProcess::END_MULTIPROCESS);
 }
 
+// Windows has no signals: a killed process ends with the code its killer gave (the test child's 9), and
+// abort() ends with code 3.
+#ifdef _WIN32
+constexpr const char* kKilledType = "Код завершения 9";
+constexpr const char* kAbortedType = "Код завершения 3";
+#else
+constexpr const char* kKilledType = "SIGKILL";
+constexpr const char* kAbortedType = "SIGABRT";
+#endif
+
 struct FailureCase {
   const char* file;
   const char* process;
@@ -156,8 +169,8 @@ TEST_F(PoolTest, AChildsFailureArrivesWithItsNameTypeDetailsAndTrace) {
       {"fail.rg2", "2_fail.rg2", "ValueError", "нет данных"},
       {"prefixed.rg2", "2_prefixed.rg2", "ValueError", "нет данных"},
       {"std.rg2", "2_std.rg2", "runtime_error", "стандартная ошибка"},
-      {"kill.rg2", "2_kill.rg2", "SIGKILL", lost},
-      {"abort.rg2", "2_abort.rg2", "SIGABRT", lost},
+      {"kill.rg2", "2_kill.rg2", kKilledType, lost},
+      {"abort.rg2", "2_abort.rg2", kAbortedType, lost},
       {"exit3.rg2", "2_exit3.rg2", "Код завершения 3", lost},
   };
   for (const auto& c : cases) {
@@ -175,8 +188,10 @@ TEST_F(PoolTest, AChildsFailureArrivesWithItsNameTypeDetailsAndTrace) {
       EXPECT_EQ(format_traceback(e), e.traceback());  // error reports show the child's trace
       if (std::string(c.type) == "ValueError") {
         EXPECT_NE(e.traceback().find("ValueError: "), std::string::npos) << e.traceback();
+#ifndef _WIN32  // MinGW's traces give addresses, no function names
         // the child's stack, not the pool's
         EXPECT_NE(e.traceback().find("run_worker_if_requested"), std::string::npos) << e.traceback();
+#endif
       }
     }
   }
@@ -244,7 +259,7 @@ TEST_F(PoolTest, AChildKilledDuringARunIsAFailureEvenWhenTheUserStopsTheRun) {
     std::rethrow_exception(worker->get_exception());
   } catch (const ProcessFailureError& e) {
     EXPECT_EQ(e.process_name(), "2_kill2.rg2");
-    EXPECT_NE(e.message().find("Тип ошибки: SIGKILL"), std::string::npos) << e.message();
+    EXPECT_NE(e.message().find(std::string("Тип ошибки: ") + kKilledType), std::string::npos) << e.message();
   }
 }
 

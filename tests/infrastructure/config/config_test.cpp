@@ -55,8 +55,10 @@ TEST(SourceTree, DefaultBaseFolderOfBuildTreeAndInstalledRuns) {
   const stdfs::path config_dir = root / "src/infrastructure/config";
   EXPECT_EQ(default_base_dir(root / "build/velto", root / "build", config_dir), root.path());
   EXPECT_EQ(default_base_dir(root / "opt/velto/velto", root / "build", config_dir), root / "opt/velto");
+#ifndef _WIN32  // symbolic links need rights Windows users seldom have (and Wine has none)
   stdfs::create_symlink(root / "opt/velto/velto", root / "link");
   EXPECT_EQ(default_base_dir(root / "link", root / "build", config_dir), root / "opt/velto");
+#endif
 
   TempDir bare;
   stdfs::create_directories(bare / "a/b/c/d");

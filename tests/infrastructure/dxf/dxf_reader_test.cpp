@@ -169,7 +169,8 @@ TEST(DxfReader, MissingAndDamagedFilesAreRefusedNamingTheFile) {
        std::string("0\nSECTION\n2\nHEADER\n0\nLWPOLYLINE\0\0\0\0\n90\n600000000\n0\nENDSEC\n0\nEOF\n", 64),
        "число элементов 600000000"},
       {"counts as strtol reads them", "0\nSECTION\n2\nENTITIES\n0\nLEADER\n76\n  +4294967396\n0\nENDSEC\n0\nEOF\n",
-       "число элементов 100 в записи LEADER"},
+       // a 32-bit long (Windows) stops at its maximum, a 64-bit one wraps when cut to int
+       sizeof(long) == 4 ? "число элементов 2147483647 в записи LEADER" : "число элементов 100 в записи LEADER"},
   };
   for (const auto& c : cases) {
     const std::string message = error_of<DataSourceError>([&] { DXFReader::read_bytes(c.bytes, "cp1251", "схема.dxf"); });

@@ -40,7 +40,7 @@ class EmlDraftTest : public ::testing::Test {
 };
 
 TEST_F(EmlDraftTest, MessageReadsBackThroughAMimeParser) {
-  const auto binary = home / "данные" / "журнал ошибок.log";
+  const auto binary = home / "данные/журнал ошибок.log";
   test::write_file(binary, all_bytes());
   const auto text = home / "task.calc";
   test::write_file(text, "ключ: значение\n");
@@ -116,6 +116,9 @@ TEST_F(EmlDraftTest, HeaderWordsNeverSplitACharacter) {
 }
 
 TEST_F(EmlDraftTest, DraftGoesIntoDocumentsAndOpensOnlyWhenDisplayed) {
+#ifdef _WIN32
+  GTEST_SKIP() << "on Windows messages are made in Outlook over COM, not as message files";
+#endif
   const auto log_file = home / "main.log";
   test::write_file(log_file, "log");
   test::LogCapture log;
@@ -138,6 +141,9 @@ TEST_F(EmlDraftTest, DraftGoesIntoDocumentsAndOpensOnlyWhenDisplayed) {
 }
 
 TEST_F(EmlDraftTest, FailuresAreLoggedNotRaised) {
+#ifdef _WIN32
+  GTEST_SKIP() << "on Windows messages are made in Outlook over COM, not as message files";
+#endif
   test::LogCapture log;
   test::write_file(home / "Documents", "a file where the folder should be");
   EXPECT_FALSE(OutlookMailer::create_draft("s@example.org", "Тема", "Текст"));

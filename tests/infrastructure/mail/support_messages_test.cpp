@@ -43,6 +43,9 @@ class SupportMessagesTest : public ::testing::Test {
 };
 
 TEST_F(SupportMessagesTest, ErrorReportCarriesTheTraceAndTheLogFiles) {
+#ifdef _WIN32
+  GTEST_SKIP() << "on Windows messages are made in Outlook over COM, not as message files";
+#endif
   for (const char* name : {"main.log", "error.log", "process_1_зима.log", "Задание.calc"}) {
     test::write_file(home / "logs" / name, std::string("content of ") + name);
   }
@@ -71,8 +74,11 @@ TEST_F(SupportMessagesTest, TaskGoesToSupportOnlyWhenSaved) {
                                    {"Отправка задания",
                                     "Нет сохранённого файла задания.\nСохраните задание перед отправкой (Ctrl+S)."}}));
   EXPECT_TRUE(opened.empty());
+#ifdef _WIN32
+  GTEST_SKIP() << "on Windows messages are made in Outlook over COM, not as message files";
+#endif
 
-  const auto task = home / "Задания" / "сети 2026.calc";
+  const auto task = home / "Задания/сети 2026.calc";
   test::write_file(task, "panels: []\n");
   ASSERT_TRUE(create_task_draft(task));
   const auto draft = only_draft();

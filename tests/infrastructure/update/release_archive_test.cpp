@@ -18,6 +18,8 @@ namespace stdfs = std::filesystem;
 using namespace std::chrono_literals;
 
 TEST(ReleaseArchive, PackedReleaseInstallsAndItsManifestVerifiesEveryFile) {
+  // The packing script is a tool of the build machine, not of the installed program.
+  if (!test::find_program("python3")) GTEST_SKIP() << "python3 missing";
   test::TempDir dir;
   const stdfs::path program = dir / "build" / "velto.exe";
   test::write_file(program, "MZ program");
