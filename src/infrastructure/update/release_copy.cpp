@@ -22,12 +22,15 @@ struct Step {
   stdfs::path backup;  // empty when the file is new
 };
 
+// Written beside the target and renamed, so a failed copy leaves the old file whole. Nothing is copied
+// over an existing file: MinGW's copy_file takes any two files of one drive for the same file and
+// refuses to overwrite.
 void copy_over(const stdfs::path& from, const stdfs::path& to) {
   stdfs::create_directories(to.parent_path());
-  // Written beside the target and renamed, so a failed copy leaves the old file whole.
   stdfs::path partial = to;
   partial += ".update-part";
-  stdfs::copy_file(from, partial, stdfs::copy_options::overwrite_existing);
+  stdfs::remove(partial);
+  stdfs::copy_file(from, partial);
   stdfs::rename(partial, to);
 }
 
@@ -40,7 +43,11 @@ void roll_back(const std::vector<Step>& done) {
     if (step->backup.empty()) {
       if (stdfs::exists(step->target, error)) stdfs::remove(step->target, error);
     } else {
-      stdfs::copy_file(step->backup, step->target, stdfs::copy_options::overwrite_existing, error);
+      try {
+        copy_over(step->backup, step->target);
+      } catch (const stdfs::filesystem_error& e) {
+        error = e.code();
+      }
     }
     if (error) VLOG_ERROR(release_copy_logger(), "Не удалось восстановить {}: {}", text::path_text(step->target), error.message());
   }
@@ -71,8 +78,7 @@ ReleaseCopyResult copy_release_files(const stdfs::path& source_root, const stdfs
       if (!stdfs::is_regular_file(*source)) throw FileNotFoundError("Нет файла в обновлении: " + relative);
       Step step{*target, {}};
       if (stdfs::exists(*target)) {
-        stdfs::create_directories(backup->parent_path());
-        stdfs::copy_file(*target, *backup, stdfs::copy_options::overwrite_existing);
+        copy_over(*target, *backup);
         step.backup = *backup;
       }
       // Recorded before the copy: a copy that fails halfway is undone as well.
