@@ -2,8 +2,8 @@
 // A workbook copied sheet by sheet into one Word document, saved as .docx and/or .pdf under the
 // workbook's (or a new) name with a time stamp. Every sheet goes on its own page; a sheet whose first
 // row holds only a title gets that title as a heading above it. On Windows Excel and Word do the work
-// (pictures or formatted tables); elsewhere the document writer builds it with the sheets as Word tables
-// and LibreOffice prints the PDF.
+// (pictures or formatted tables); elsewhere, and on a Windows machine without them, the document writer
+// builds it with the sheets as Word tables and LibreOffice prints the PDF.
 
 #include <filesystem>
 #include <optional>
@@ -44,6 +44,8 @@ struct WordExportRequest {
 
 // The platform's route; it reports its own failures (report_word_export_failure).
 void copy_workbook_into_word(const WordExportRequest& request);
+// The route without Office: the document writer, LibreOffice for the PDF.
+void copy_workbook_into_word_docx(const WordExportRequest& request);
 
 // Logs a failure of the export with its trace and the Office hint, and adds it to the final messages.
 void report_word_export_failure(const std::filesystem::path& path_xl, const std::exception& failure);

@@ -2,6 +2,8 @@
 // picture or as formatted text.
 #ifdef _WIN32
 
+#include <objbase.h>
+
 #include <chrono>
 #include <thread>
 
@@ -111,10 +113,27 @@ void save_outputs(AutomationObject& document, const WordExportRequest& request) 
     export_document_as_pdf(document, pdf_path, /*create_bookmarks=*/false);
   }
 }
+// Both programs registered on this machine: without them the export goes the way of other systems.
+bool excel_to_word_office_registered() {
+  static const bool registered = [] {
+    const HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    CLSID clsid;
+    const bool found = SUCCEEDED(CLSIDFromProgID(L"Excel.Application", &clsid)) &&
+                       SUCCEEDED(CLSIDFromProgID(L"Word.Application", &clsid));
+    if (SUCCEEDED(init)) CoUninitialize();
+    return found;
+  }();
+  return registered;
+}
 
 }  // namespace
 
 void copy_workbook_into_word(const WordExportRequest& request) {
+  if (!excel_to_word_office_registered()) {
+    VLOG_INFO(excel_to_word_com_logger(), "Excel или Word не установлен: документ Word формируется без Office");
+    copy_workbook_into_word_docx(request);
+    return;
+  }
   std::optional<ExcelExportRunner> runner;
   try {
     runner.emplace(request.path_xl);

@@ -1,6 +1,5 @@
 // The Word export without Microsoft Office: the document writer builds the document, the sheets going in
 // as Word tables (pictures of ranges need Excel), and LibreOffice prints the PDF.
-#ifndef _WIN32
 
 #include "core/docx/document.h"
 #include "core/error/error.h"
@@ -114,7 +113,7 @@ void save_outputs(const docx::Document& document, const WordExportRequest& reque
 
 }  // namespace
 
-void copy_workbook_into_word(const WordExportRequest& request) {
+void copy_workbook_into_word_docx(const WordExportRequest& request) {
   std::optional<xlsx::Workbook> workbook;
   try {
     workbook.emplace(xlsx::Workbook::open(request.path_xl));
@@ -138,6 +137,8 @@ void copy_workbook_into_word(const WordExportRequest& request) {
   }
 }
 
-}  // namespace velto::detail
-
+#ifndef _WIN32
+void copy_workbook_into_word(const WordExportRequest& request) { copy_workbook_into_word_docx(request); }
 #endif
+
+}  // namespace velto::detail
