@@ -9,6 +9,9 @@ if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELTO_ASSERTIONS=ON
 fi
 VELTO_BUILD_DIR="$build" "$root/tools/build.sh"
+# The Windows program and the test programs that run under Wine (its libraries come from their cache, or are
+# built there first).
+"$root/tools/build-windows.sh" --tests --jobs "$(nproc)"
 cd "$build"
 # GUI tests need a display: run the whole suite inside one virtual X server. A test that ran out of time
 # (a window test now and then hangs in the shared server) runs once more; a test that fails does not.

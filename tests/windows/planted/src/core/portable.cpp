@@ -1,4 +1,0 @@
-// Compiles on every platform.
-#include <string>
-
-std::string greeting() { return "Привет"; }
