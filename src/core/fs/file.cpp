@@ -21,17 +21,20 @@ std::string shown(const path& p) { return text::path_text(p); }
 
 std::string normalized(const path& p) { return shown(p.lexically_normal()); }
 
-// Folder by folder and file by file: the library's recursive copy fails on Windows once a folder exists.
+// Folder by folder and file by file: the library's recursive copy fails on Windows once a folder exists, and
+// its copy_file refuses to overwrite an existing file there, so the old file is removed first.
 void file_copy_tree(const path& source, const path& target) {
   namespace stdfs = std::filesystem;
   std::error_code ec;
   stdfs::recursive_directory_iterator it(source, stdfs::directory_options::follow_directory_symlink, ec);
   for (; !ec && it != stdfs::recursive_directory_iterator(); it.increment(ec)) {
     const path to = target / it->path().lexically_relative(source);
-    if (it->is_directory(ec))
+    if (it->is_directory(ec)) {
       stdfs::create_directories(to, ec);
-    else if (!ec)
-      stdfs::copy_file(it->path(), to, stdfs::copy_options::overwrite_existing, ec);
+    } else if (!ec) {
+      stdfs::remove(to, ec);
+      if (!ec) stdfs::copy_file(it->path(), to, ec);
+    }
     if (ec) throw_os_error(ec, to);
   }
   if (ec) throw_os_error(ec, source);
