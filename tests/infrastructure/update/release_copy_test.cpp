@@ -79,9 +79,13 @@ TEST_F(ReleaseCopyTest, ApplySwitchCopiesTheListedFilesOrLeavesTheInstallationAs
   };
   run({"velto", "--other"});  // anything else returns
   EXPECT_EXIT(run({"velto", BatGenerator::APPLY_SWITCH, source, target, kept, list}), ::testing::ExitedWithCode(0), "");
+  // A Windows death test runs the test again in a new process whose fixture has folders of its own: there
+  // only the exit codes are seen.
+#ifndef _WIN32
   EXPECT_EQ(test::read_file(install / "velto.exe"), "new program");
   EXPECT_EQ(test::read_file(install / "_internal" / "added.dll"), "added");
   EXPECT_EQ(test::read_file(install / "_internal" / "lib.dll"), "old library");  // not listed
+#endif
   test::write_file(install / "velto.exe", "old program");
   test::write_file(release / "bad.txt", "velto.exe\n../escape\n");
   EXPECT_EXIT(run({"velto", BatGenerator::APPLY_SWITCH, source, target, kept, (release / "bad.txt").string()}),

@@ -95,12 +95,12 @@ TEST_F(FirstStart, MacrosAreCopiedAndAdaptedInCp1251) {
   first.copy_files();
 
   const stdfs::path macro = dir / "Documents" / "RastrWin3" / "macro";
-  const std::string rg2 = text::decode_cp1251(read_file(macro / "velto изменение шаблона rg2.rbs"));
-  EXPECT_NE(rg2.find("path = \"" + text::path_text(dir / "help" / "шаблоны" / "add fields rg2.xlsx") + "\""), std::string::npos);
+  const std::string rg2 = text::decode_cp1251(read_file(macro / text::to_path("velto изменение шаблона rg2.rbs")));
+  EXPECT_NE(rg2.find("path = \"" + text::path_text(dir / "help" / text::to_path("шаблоны") / "add fields rg2.xlsx") + "\""), std::string::npos);
   EXPECT_NE(rg2.find("\npath_xlsx"), std::string::npos);  // only the first occurrence
   EXPECT_NE(rg2.find("Сохраните изменения в шаблонах «режим.rg2» и «сечения.sch» (Меню: Файлы -> Сохранить шаблон)."),
             std::string::npos);
-  const std::string rst = text::decode_cp1251(read_file(macro / "velto изменение шаблона rst.rbs"));
+  const std::string rst = text::decode_cp1251(read_file(macro / text::to_path("velto изменение шаблона rst.rbs")));
   EXPECT_NE(rst.find("Сохраните изменения в шаблоне «динамика.rst» (Меню: Файлы -> Сохранить шаблон)."),
             std::string::npos);
   EXPECT_NE(read_file(macro / "velto_toolbar.rbs").find(text::path_text(macro / "velto_toolbar.html")), std::string::npos);

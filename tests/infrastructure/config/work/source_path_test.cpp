@@ -56,7 +56,7 @@ TEST_F(ModelSource, ListsTheFilesOfEachKindInNameOrder) {
     Paths expected;
   } cases[] = {
       {"FILE", src / "c.rst", {".rg2"}, {"src/c.rst"}},
-      {"FILE", src / "нет.rg2", {".rg2"}, {"src/нет.rg2"}},
+      {"FILE", src / text::to_path("нет.rg2"), {".rg2"}, {text::to_path("src/нет.rg2")}},
       {"FOLDER", src, {".rg2"}, {"src/a.rg2", "src/b.rg2", "src/excluded.rg2"}},
       {"FOLDER", src, {".rst", ".rg2"}, {"src/a.rg2", "src/b.rg2", "src/c.rst", "src/excluded.rg2"}},
       {"FOLDER_ALL",
@@ -90,7 +90,7 @@ TEST_F(ModelSource, ExclusionsOfFilesAndFolders) {
 
 TEST_F(ModelSource, OnlyACalcFolderBelowTheSourceFolderHoldsEarlierResults) {
   test::write_file(dir / "calc/проект/m.rg2", "");
-  EXPECT_EQ(runner_files(source("FOLDER_ALL", dir / "calc/проект")), Paths{"calc/проект/m.rg2"});
+  EXPECT_EQ(runner_files(source("FOLDER_ALL", dir / "calc/проект")), Paths{text::to_path("calc/проект/m.rg2")});
   EXPECT_TRUE(source("FOLDER_ALL", src).lies_in_calc_results(src / "calc/2025-01-21 13_15_37.68/saved.rg2"));
   EXPECT_FALSE(source("FOLDER_ALL", src).lies_in_calc_results(src / "calculation/m.rg2"));
 }
