@@ -6,6 +6,7 @@
 #include "core/log/log.h"
 #include "core/text/path_text.h"
 #include "infrastructure/update/contained_path.h"
+#include "infrastructure/update/replacing_copy.h"
 
 namespace velto::update {
 namespace {
@@ -22,18 +23,6 @@ struct Step {
   stdfs::path backup;  // empty when the file is new
 };
 
-// Written beside the target and renamed, so a failed copy leaves the old file whole. Nothing is copied
-// over an existing file: MinGW's copy_file takes any two files of one drive for the same file and
-// refuses to overwrite.
-void copy_over(const stdfs::path& from, const stdfs::path& to) {
-  stdfs::create_directories(to.parent_path());
-  stdfs::path partial = to;
-  partial += ".update-part";
-  stdfs::remove(partial);
-  stdfs::copy_file(from, partial);
-  stdfs::rename(partial, to);
-}
-
 void roll_back(const std::vector<Step>& done) {
   for (auto step = done.rbegin(); step != done.rend(); ++step) {
     std::error_code error;
@@ -44,7 +33,7 @@ void roll_back(const std::vector<Step>& done) {
       if (stdfs::exists(step->target, error)) stdfs::remove(step->target, error);
     } else {
       try {
-        copy_over(step->backup, step->target);
+        replacing_copy(step->backup, step->target);
       } catch (const stdfs::filesystem_error& e) {
         error = e.code();
       }
@@ -78,12 +67,12 @@ ReleaseCopyResult copy_release_files(const stdfs::path& source_root, const stdfs
       if (!stdfs::is_regular_file(*source)) throw FileNotFoundError("Нет файла в обновлении: " + relative);
       Step step{*target, {}};
       if (stdfs::exists(*target)) {
-        copy_over(*target, *backup);
+        replacing_copy(*target, *backup);
         step.backup = *backup;
       }
       // Recorded before the copy: a copy that fails halfway is undone as well.
       done.push_back(step);
-      copy_over(*source, *target);
+      replacing_copy(*source, *target);
     }
   } catch (const std::exception& e) {
     const std::string error = current + ": " + e.what();

@@ -15,6 +15,7 @@
 #include "infrastructure/config/source_tree.h"
 #include "infrastructure/update/bat_generator.h"
 #include "infrastructure/update/manifest_handler.h"
+#include "infrastructure/update/replacing_copy.h"
 #include "infrastructure/update/safe_zip_extract.h"
 #include "infrastructure/update/update_errors.h"
 #include "infrastructure/update/version_comparator.h"
@@ -45,7 +46,7 @@ void copy_settings_files(const InstallContext& context, const stdfs::path& folde
   if (!stdfs::is_regular_file(settings, error)) return;
   const std::string name(NameFile::SETTINGS);
   try {
-    stdfs::copy_file(settings, folder / name, stdfs::copy_options::overwrite_existing);
+    replacing_copy(settings, folder / name);
     stdfs::last_write_time(folder / name, stdfs::last_write_time(settings));
     VLOG_INFO(update_installer_logger(), "Скопирован файл настроек: {}", name);
   } catch (const std::exception& e) {
@@ -59,7 +60,7 @@ void create_backup(const InstallContext& context) {
     stdfs::create_directories(backup);
     const stdfs::path settings = context.base_dir / std::string(NameFile::SETTINGS);
     if (stdfs::is_regular_file(settings))
-      stdfs::copy_file(settings, backup / std::string(NameFile::SETTINGS), stdfs::copy_options::overwrite_existing);
+      replacing_copy(settings, backup / std::string(NameFile::SETTINGS));
     VLOG_INFO(update_installer_logger(), "Backup создан: {}", text::path_text(backup));
   } catch (const std::exception& e) {
     VLOG_WARN(update_installer_logger(), "Не удалось создать backup: {}", e.what());
