@@ -76,7 +76,7 @@ else
 fi
 if [ "$tests" -eq 1 ]; then
   targets+=(velto_core_tests velto_engine_tests velto_vocabulary_tests velto_infrastructure_tests
-            velto_domain_tests velto_application_tests)
+            velto_domain_tests velto_application_tests run_sample_task)
 fi
 nice -n 10 cmake --build "$build" --target "${targets[@]}" -j "$jobs"
 built="$(seconds)"
