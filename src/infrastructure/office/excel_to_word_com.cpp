@@ -2,8 +2,6 @@
 // picture or as formatted text.
 #ifdef _WIN32
 
-#include <objbase.h>
-
 #include <chrono>
 #include <thread>
 
@@ -11,6 +9,7 @@
 #include "core/log/log.h"
 #include "core/office/com/automation_values.h"
 #include "core/office/com/com_application_factory.h"
+#include "core/office/com/com_registration.h"
 #include "core/office/export/excel_export_runner.h"
 #include "core/office/export/word_export_plan.h"
 #include "core/office/export/word_pdf_com.h"
@@ -115,14 +114,8 @@ void save_outputs(AutomationObject& document, const WordExportRequest& request) 
 }
 // Both programs registered on this machine: without them the export goes the way of other systems.
 bool excel_to_word_office_registered() {
-  static const bool registered = [] {
-    const HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    CLSID clsid;
-    const bool found = SUCCEEDED(CLSIDFromProgID(L"Excel.Application", &clsid)) &&
-                       SUCCEEDED(CLSIDFromProgID(L"Word.Application", &clsid));
-    if (SUCCEEDED(init)) CoUninitialize();
-    return found;
-  }();
+  static const bool registered =
+      com_application_registered("Excel.Application") && com_application_registered("Word.Application");
   return registered;
 }
 

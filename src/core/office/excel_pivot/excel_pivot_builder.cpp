@@ -1,11 +1,8 @@
 #include "core/office/excel_pivot/excel_pivot.h"
 
-#ifdef _WIN32
-#include <objbase.h>
-#endif
-
 #include "core/data/excel_write.h"
 #include "core/log/log.h"
+#include "core/office/com/com_registration.h"
 #include "core/office/office_constants.h"
 #include "core/office/sheet_view.h"
 #include "core/xlsx/worksheet.h"
@@ -40,19 +37,11 @@ void place_title(const std::filesystem::path& workbook_path, const std::string& 
 // Only where Excel is installed: a Windows machine without it writes the pivots as static tables, as other
 // systems do, instead of failing the run.
 bool native_excel_pivots_available() {
+  static const bool registered = com_application_registered("Excel.Application");
 #ifdef _WIN32
-  static const bool registered = [] {
-    const HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    CLSID clsid;
-    const bool found = SUCCEEDED(CLSIDFromProgID(L"Excel.Application", &clsid));
-    if (SUCCEEDED(init)) CoUninitialize();
-    return found;
-  }();
   if (!registered) VLOG_INFO(excel_pivot_builder_logger(), "Excel не установлен: сводные таблицы формируются без Excel");
-  return registered;
-#else
-  return false;
 #endif
+  return registered;
 }
 
 void ExcelPivotBuilder::build(const std::string& name_sheet_data, const DataTable& data, PivotTaskConfig& config,
