@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "core/process/environment.h"
 #include "core/text/case.h"
 #include "core/text/strings.h"
 #include "domain/grid/map/map_services.h"
@@ -92,9 +93,10 @@ void set_tile_server_groups(std::vector<TileServerGroup> groups) {
 }
 
 std::optional<std::string> env_value(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr || text::strip(value).empty()) return std::nullopt;
-  return std::string(value);
+  // Through the wide environment on Windows: getenv there gives the code page, not UTF-8.
+  auto value = process::environment_variable(name);
+  if (!value || text::strip(*value).empty()) return std::nullopt;
+  return value;
 }
 
 bool tile_source_is_auto(const std::optional<std::string>& selection) {
