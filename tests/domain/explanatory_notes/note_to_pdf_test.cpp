@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "core/office/export/libreoffice.h"
 #include "core/text/path_text.h"
 #include "domain/explanatory_notes/core/base_with_appendices.h"
 #include "domain/explanatory_notes/export/word/word_exporter_with_appendices.h"
@@ -99,6 +100,7 @@ TEST(NoteToPdf, SampleNoteRendersWithNumberedHeadingsCaptionsAndAppendices) {
   ASSERT_EQ(sections.size(), 3u);
   EXPECT_GT(sections[1].page_width().twips(), sections[1].page_height().twips());
 
+  if (!velto::libreoffice_available()) GTEST_SKIP() << "LibreOffice is not installed";
   const auto pdf = velto::test::convert_with_libreoffice(docx_path, dir.path());
   ASSERT_TRUE(pdf) << "LibreOffice did not convert the note";
   ASSERT_EQ(velto::test::run_program({"pdftotext", "-layout", text::path_text(*pdf), text::path_text(dir / "note.txt")},

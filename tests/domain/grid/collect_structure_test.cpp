@@ -9,6 +9,7 @@
 #include "domain/grid/structure_file.h"
 #include "network_data_fixture.h"
 #include "support/grid_sources.h"
+#include "support/local_tls.h"
 #include "support/log_capture.h"
 
 namespace velto::grid {
@@ -103,6 +104,7 @@ void expect_same(const Structure& a, const Structure& b) {
 }
 
 TEST_F(CollectTest, BuildsFromTheSourcesAndRoundTripsAsPrebuilt) {
+  VELTO_SKIP_WITHOUT_LOCAL_TLS();
   serve_sources();
   const Structure built = collect_structure(std::vector<std::string>{kTomskRegion}, quiet(false), *client);
   ASSERT_EQ(built.substations.size(), 3u);

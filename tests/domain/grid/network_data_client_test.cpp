@@ -7,6 +7,7 @@
 #include "core/error/error.h"
 #include "domain/grid/network_data/manifest.h"
 #include "network_data_fixture.h"
+#include "support/local_tls.h"
 #include "support/log_capture.h"
 
 namespace velto::grid {
@@ -43,6 +44,7 @@ const std::string kWorkbook = std::string("PK\x03\x04", 4) + "workbook";
 
 class ClientTest : public test_support::NetworkDataTest {
  protected:
+  void SetUp() override { VELTO_SKIP_WITHOUT_LOCAL_TLS(); }
   std::chrono::system_clock::time_point stamp =
       std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now() - 48h);
 

@@ -12,6 +12,7 @@
 #include "domain/grid/tiles/tile_math.h"
 #include "infrastructure/http/https_session.h"
 #include "support/local_https_server.h"
+#include "support/local_tls.h"
 #include "support/log_capture.h"
 #include "support/png_fixture.h"
 #include "support/scoped_env.h"
@@ -120,6 +121,7 @@ class TileServerTest : public ::testing::Test {
     return {404, "нет", "text/html"};
   }
 
+  void SetUp() override { VELTO_SKIP_WITHOUT_LOCAL_TLS(); }
   void TearDown() override { set_tile_server_groups({}); }
 
   void use_groups() {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/office/export/libreoffice.h"
 #include "core/text/path_text.h"
 #include "domain/explanatory_notes/core/base.h"
 #include "domain/explanatory_notes/core/note_configs.h"
@@ -42,6 +43,7 @@ TEST_F(NarrativeToPdf, TheFilledSectionsConvertAndShowTheirParagraphs) {
   exporter.set_final_messages(nullptr);
   const auto docx_path = note.export_(exporter, dir / "Пояснительная записка.docx");
 
+  if (!velto::libreoffice_available()) GTEST_SKIP() << "LibreOffice is not installed";
   const auto pdf = velto::test::convert_with_libreoffice(docx_path, dir.path());
   ASSERT_TRUE(pdf) << "LibreOffice did not convert the note";
   ASSERT_EQ(velto::test::run_program({"pdftotext", "-layout", text::path_text(*pdf), text::path_text(dir / "note.txt")},
