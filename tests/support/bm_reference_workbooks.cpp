@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/text/path_text.h"
 #include "core/xlsx/workbook.h"
 #include "core/xlsx/worksheet.h"
 
@@ -78,7 +79,7 @@ void write_bm_sipr(const std::filesystem::path& file) {
 }
 
 void write_bm_worked_example(const std::filesystem::path& data_co) {
-  save_rows(data_co / BM_COEFFICIENTS_FILE, {{text("ОЭС Центра")},
+  save_rows(data_co / velto::text::to_path(BM_COEFFICIENTS_FILE), {{text("ОЭС Центра")},
                                              {text(BM_EXAMPLE_SYSTEM), text("От"), -50.0, -20.0, 0.0},
                                              {{}, text("До"), -20.0, 0.0, 40.0},
                                              {{}, text("%"), 1.0, 0.7, 0.4}});
@@ -97,7 +98,7 @@ void write_bm_worked_example(const std::filesystem::path& data_co) {
   std::vector<Row> ct(5, Row{text("Заголовок")});
   ct.push_back({{}, text("ОЭС Центра")});
   ct.push_back(example);
-  save_rows(data_co / BM_COEFF_AND_TEMP_FILE, ct);
+  save_rows(data_co / velto::text::to_path(BM_COEFF_AND_TEMP_FILE), ct);
 
   std::filesystem::create_directories(data_co);
   xlsx::Workbook workbook = xlsx::Workbook::create();
@@ -138,8 +139,8 @@ void write_bm_worked_example(const std::filesystem::path& data_co) {
 }
 
 void write_bm_reference_workbooks(const std::filesystem::path& data_co) {
-  write_bm_coefficients(data_co / BM_COEFFICIENTS_FILE);
-  write_bm_coeff_and_temp(data_co / BM_COEFF_AND_TEMP_FILE);
+  write_bm_coefficients(data_co / velto::text::to_path(BM_COEFFICIENTS_FILE));
+  write_bm_coeff_and_temp(data_co / velto::text::to_path(BM_COEFF_AND_TEMP_FILE));
   write_bm_sipr(data_co / BM_SIPR_FILE);
 }
 

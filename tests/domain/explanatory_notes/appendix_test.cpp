@@ -188,7 +188,7 @@ TEST(AppendixNameTables, WorkbookPathsNeverCollide) {
   EXPECT_TRUE(std::filesystem::is_directory(run / "Таблицы rg2"));
   // Parts from user text (model and table names, letters) never lead out of the run folder.
   EXPECT_EQ(other.build_path_xl(run.path(), "2", "110/220 кВ, ../../x.", "../В", "../../y"),
-            velto::text::path_text(run / "______y" / "Приложение ___В Таблицы 2 110_220 кВ, ______x..xlsx"));
+            velto::text::path_text(run / "______y/Приложение ___В Таблицы 2 110_220 кВ, ______x..xlsx"));
 }
 
 }  // namespace

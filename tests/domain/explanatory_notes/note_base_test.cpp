@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/text/path_text.h"
 #include "core/error/error.h"
 #include "domain/explanatory_notes/core/base.h"
 #include "domain/explanatory_notes/core/data_source_base.h"
@@ -146,7 +147,7 @@ TEST(ExplanatoryNoteBase, LifeCycle) {
     config->region = "Регион";
     note.initialize(config);
     EXPECT_EQ(built_on, "/run/Данные.db");
-    EXPECT_EQ(static_cast<DataSourceBase&>(*note.data_source).path_db(), "/run/Данные.db");
+    EXPECT_EQ(static_cast<DataSourceBase&>(*note.data_source).path_db(), text::to_path("/run/Данные.db"));
     EXPECT_EQ(note.metadata, Node::map({{"title", "Пояснительная записка"}, {"project", "Проект"}, {"region", "Регион"}}));
     EXPECT_FALSE(note.validate()) << "no sections yet";
     note.generate();

@@ -81,7 +81,7 @@ TEST(SafeSave, FallbackNameReachesTheRunsFinalMessagesByDefault) {
 
 TEST(SafeSave, ReplacesAnUnlockedTargetAndCreatesItsFolder) {
   velto::test::TempDir dir;
-  const auto target = dir / "результаты" / "итог" / "Записка.docx";
+  const auto target = dir / "результаты/итог/Записка.docx";
   WordExporterWithAppendices exporter;
   EXPECT_EQ(exporter.export_(note_with("Первая"), target), target);
   EXPECT_EQ(exporter.export_(note_with("Вторая"), target), target);
@@ -113,7 +113,7 @@ TEST(SafeSave, NeitherTargetNorFallbackWritableRaisesAPermissionError) {
   SaveOperations operations = locking(target);
   operations.move = [](const std::filesystem::path&, const std::filesystem::path&) { throw PermissionError("занято"); };
   operations.write = [](const docx::Document& document, const std::filesystem::path& path) {
-    if (path.filename() == "Записка(1).docx") throw PermissionError("запрещено");
+    if (path.filename() == velto::text::to_path("Записка(1).docx")) throw PermissionError("запрещено");
     document.write_to(path);
   };
   try {

@@ -163,7 +163,7 @@ TEST_F(ArmModel, AWorkstationExportAddsMissingBranchesAndReportsTheRest) {
   df_in_excel({{"Ветви", &sheet}}, workbook, {.index = false});
 
   velto::test::LogCapture log;
-  add_elements_from_arm(*rm_, workbook.string(), "*");
+  add_elements_from_arm(*rm_, velto::text::path_text(workbook), "*");
   EXPECT_EQ(rm_->tb->vetv().get_array("ip", std::string()).size(), branches + 1) << "one new branch";
   const auto added = rm_->tb->vetv().get_array("sel,sta0", "ip=13&iq=15");
   ASSERT_EQ(added.size(), 1u);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/text/path_text.h"
 #include "core/text/number_text.h"
 #include "core/xlsx/workbook.h"
 #include "core/xlsx/worksheet.h"
@@ -28,11 +29,11 @@ Example worked_example(const std::filesystem::path& data_co) {
   write_bm_worked_example(data_co);
   Example out;
   out.sipr = bm::parse_balance_power_sipr(data_co / BM_SIPR_FILE);
-  const bm::CoeffDataBlock block = bm::parse_power_coefficients(data_co / BM_COEFFICIENTS_FILE)
+  const bm::CoeffDataBlock block = bm::parse_power_coefficients(data_co / velto::text::to_path(BM_COEFFICIENTS_FILE))
                                        .get_entries_for_oes(BM_EXAMPLE_OES)
                                        .front();
   const bm::CoeffAndTempEntry ct =
-      bm::parse_coeff_and_temp(data_co / BM_COEFF_AND_TEMP_FILE).get_entries_for_oes(BM_EXAMPLE_OES).front();
+      bm::parse_coeff_and_temp(data_co / velto::text::to_path(BM_COEFF_AND_TEMP_FILE)).get_entries_for_oes(BM_EXAMPLE_OES).front();
   const bm::BalancePowerEntry& entry = out.sipr.entries.at(1);
   out.content.year_columns = out.sipr.year_columns;
   out.content.rows = bm::calculate_balance_power(block, ct, entry);

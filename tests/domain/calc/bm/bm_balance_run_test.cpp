@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/text/path_text.h"
 #include "core/error/error.h"
 #include "domain/calc/bm/parsers.h"
 #include "support/bm_reference_workbooks.h"
@@ -18,8 +19,8 @@ struct Reference {
 
 Reference worked_reference(const std::filesystem::path& data_co) {
   write_bm_worked_example(data_co);
-  return {bm::parse_power_coefficients(data_co / BM_COEFFICIENTS_FILE),
-          bm::parse_coeff_and_temp(data_co / BM_COEFF_AND_TEMP_FILE), bm::parse_balance_power_sipr(data_co / BM_SIPR_FILE)};
+  return {bm::parse_power_coefficients(data_co / velto::text::to_path(BM_COEFFICIENTS_FILE)),
+          bm::parse_coeff_and_temp(data_co / velto::text::to_path(BM_COEFF_AND_TEMP_FILE)), bm::parse_balance_power_sipr(data_co / BM_SIPR_FILE)};
 }
 
 std::string failure(const Reference& ref, const bm::BmPanelChoice& choice, const bm::BmRunFiles& files) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/text/path_text.h"
 #include "core/data/excel_write.h"
 #include "core/sqlite/sql.h"
 #include "domain/tkz/equipment/equipment_not_in_rm.h"
@@ -21,7 +22,7 @@ class EquipmentNotInRM : public velto::test::WorkDbTest {
                           {v(std::int64_t{0}), v(std::string(""))},
                           {v(std::int64_t{9}), v(std::string("10"))}});
     const DataTable others = DataTable::from_rows({"ny"}, {{v(std::int64_t{105})}});
-    const auto path = (dir / "обор.xlsx").string();
+    const auto path = velto::text::path_text(dir / "обор.xlsx");
     df_in_excel({{"Выключатели", &breakers}, {"Разъединители", &others}}, path, {.index = false});
     return path;
   }

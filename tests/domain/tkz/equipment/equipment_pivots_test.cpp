@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/text/path_text.h"
 #include "core/data/excel_write.h"
 #include "core/fs/file_io.h"
 #include "core/xlsx/workbook.h"
@@ -42,7 +43,7 @@ class EquipmentPivots : public velto::test::WorkDbTest {
         {"ny", "name", "Вид оборудования", "Iдин., кА"},
         {{v(std::int64_t{4}), v(std::string("Р-1")), v(std::string("Разъединитель")), v(100.0)},
          {v(std::int64_t{105}), v(std::string("Р-2")), v(std::string("Разъединитель")), v(100.0)}});
-    const auto path = (dir / "оборудование.xlsx").string();
+    const auto path = velto::text::path_text(dir / "оборудование.xlsx");
     df_in_excel({{"Выключатели", &breakers}, {"Разъединители", &disconnectors}}, path, {.index = false});
     return path;
   }
@@ -118,7 +119,7 @@ TEST_F(EquipmentPivots, BusAndConnectionWorkbooksNumberedOnWithTheBridge) {
 TEST_F(EquipmentPivots, NothingFailingAtTheBusesWritesNoBranchWorkbook) {
   const auto v = [](auto x) { return Value{x}; };
   const DataTable strong = DataTable::from_rows({"ny", "name", "Iоткл., кА"}, {{v(std::int64_t{3}), v(std::string("В")), v(99.0)}});
-  const auto path = (dir / "сильные.xlsx").string();
+  const auto path = velto::text::path_text(dir / "сильные.xlsx");
   df_in_excel({{"Выключатели", &strong}}, path, {.index = false});
   PivotTableService::create_equipment_pivots(TKZEquipment({{path, "*"}}), node_book, vetv_book, std::nullopt,
                                              PivotMethod::FRAME, false, true);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/text/path_text.h"
 #include "core/data/excel_write.h"
 #include "core/fs/file_io.h"
 #include "domain/tkz/equipment/narrative_bridge.h"
@@ -20,7 +21,7 @@ class NarrativeBridgeTest : public ::testing::Test {
          {Value{std::int64_t{10}}, Value{"В-2"}, Value{""}, Value{"-"}},
          {Value{std::int64_t{11}}, Value{"В-3"}, Value{"ВЛ 110 кВ Б"}, Value{"ВГТ"}},
          {Value{std::int64_t{12}}, Value{"В-4"}, Value{"ВЛ 110 кВ В"}, Value{"ВГТ"}}});
-    workbook_ = (dir_ / "обор.xlsx").string();
+    workbook_ = velto::text::path_text(dir_ / "обор.xlsx");
     df_in_excel({{"Выключатели", &sheet}}, workbook_, {.index = false});
   }
 

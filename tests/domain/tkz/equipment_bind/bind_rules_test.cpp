@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/text/path_text.h"
 #include "domain/tkz/equipment_bind/bind_rules.h"
 #include "domain/tkz/equipment_bind/equipment_bind_rm.h"
 
@@ -98,11 +99,11 @@ TEST(EquipmentBind, TheCacheAnswersEqualKeysOnceAcrossSheets) {
 
 TEST(EquipmentBind, OutputNamesAreFreeNamesBesideTheSource) {
   const auto dir = std::filesystem::temp_directory_path();
-  const auto expected = dir / "Оборудование  привязка к РМ.xlsx";
+  const auto expected = dir / text::to_path("Оборудование  привязка к РМ.xlsx");
+  const std::string source = text::path_text(dir / text::to_path("Оборудование.xlsx"));
   std::filesystem::remove(expected);
-  EXPECT_EQ(bound_workbook_path((dir / "Оборудование.xlsx").string(), "  "), expected);
-  EXPECT_EQ(bound_workbook_path((dir / "Оборудование.xlsx").string(), " " + (dir / "x.xlsx").string() + " "),
-            dir / "x.xlsx");
+  EXPECT_EQ(bound_workbook_path(source, "  "), expected);
+  EXPECT_EQ(bound_workbook_path(source, " " + text::path_text(dir / "x.xlsx") + " "), dir / "x.xlsx");
 }
 
 }  // namespace
