@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/fake_ai_proxy.h"
+#include "support/local_tls.h"
 #include "support/log_capture.h"
 #include "support/scoped_env.h"
 
@@ -22,6 +23,7 @@ class AIProxyServiceTest : public ::testing::Test {
 };
 
 TEST_F(AIProxyServiceTest, JsonAnswersAreTakenApart) {
+  VELTO_SKIP_WITHOUT_LOCAL_TLS();
   struct Case {
     std::string content;
     std::optional<json> object;
@@ -51,6 +53,7 @@ TEST_F(AIProxyServiceTest, JsonAnswersAreTakenApart) {
 }
 
 TEST_F(AIProxyServiceTest, ServerErrorLeavesAiOn) {
+  VELTO_SKIP_WITHOUT_LOCAL_TLS();
   proxy.answer(500, "<html>oops</html>");
   auto ai = service();
   const auto result = ai.query("t", "p");
@@ -63,6 +66,7 @@ TEST_F(AIProxyServiceTest, ServerErrorLeavesAiOn) {
 
 // The switch-off lasts for the rest of the process, so it is watched in a process of its own.
 TEST_F(AIProxyServiceTest, RefusedAuthorisationSwitchesAiOffForTheProcess) {
+  VELTO_SKIP_WITHOUT_LOCAL_TLS();
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
@@ -87,6 +91,7 @@ TEST_F(AIProxyServiceTest, RefusedAuthorisationSwitchesAiOffForTheProcess) {
 }
 
 TEST_F(AIProxyServiceTest, RefusalByTextAlsoSwitchesOff) {
+  VELTO_SKIP_WITHOUT_LOCAL_TLS();
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
@@ -117,6 +122,7 @@ TEST_F(AIProxyServiceTest, UnavailableWithoutCredentialsOrWithAPlainAddress) {
 }
 
 TEST_F(AIProxyServiceTest, ClientHandedInIsUsedAsItIs) {
+  VELTO_SKIP_WITHOUT_LOCAL_TLS();
   test::ScopedEnv no_id(AI_PROXY_CLIENT_ID_ENV, std::nullopt);
   auto client = std::make_shared<AIProxyClient>(proxy.base_url(), AIProxyCredentials{"own", "own-key"});
   AIProxyService ai(client);
