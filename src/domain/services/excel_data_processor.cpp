@@ -9,8 +9,9 @@
 
 namespace velto {
 
-std::vector<std::string> ExcelDataProcessor::resolve_sheet_names(const std::filesystem::path& path,
+std::vector<std::string> ExcelDataProcessor::resolve_sheet_names(const fs::PathArg& path_arg,
                                                                   std::string_view sheets) {
+  const std::filesystem::path& path = path_arg.path();
   const bool all = sheets.find('*') != std::string_view::npos;
   if (!all && sheets.find('[') == std::string_view::npos)
     throw ValueError("Ошибка в задании, не верно указаны имена листов: " + std::string(sheets));
