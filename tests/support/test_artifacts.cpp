@@ -19,4 +19,10 @@ std::filesystem::path artifacts_dir() {
   return artifacts;
 }
 
+void keep_artifact(const std::filesystem::path& file, const std::filesystem::path& name) {
+  const auto kept = artifacts_dir() / name;
+  std::filesystem::remove(kept);
+  std::filesystem::copy_file(file, kept);
+}
+
 }  // namespace velto::test

@@ -184,11 +184,11 @@ TEST(AppendixNameTables, WorkbookPathsNeverCollide) {
     EXPECT_EQ(gone.build_path_xl(run.path(), "7"), velto::text::path_text(run / "Таблицы 7 (1).xlsx"));
   }
   EXPECT_EQ(other.build_path_xl(run.path(), "1", "Итог", "", "Таблицы rg2"),
-            velto::text::path_text(run / "Таблицы rg2" / "Таблицы 1 Итог.xlsx"));
+            velto::text::path_text(run / "Таблицы rg2" / velto::text::to_path("Таблицы 1 Итог.xlsx")));
   EXPECT_TRUE(std::filesystem::is_directory(run / "Таблицы rg2"));
   // Parts from user text (model and table names, letters) never lead out of the run folder.
   EXPECT_EQ(other.build_path_xl(run.path(), "2", "110/220 кВ, ../../x.", "../В", "../../y"),
-            velto::text::path_text(run / "______y/Приложение ___В Таблицы 2 110_220 кВ, ______x..xlsx"));
+            velto::text::path_text(run / "______y" / velto::text::to_path("Приложение ___В Таблицы 2 110_220 кВ, ______x..xlsx")));
 }
 
 }  // namespace

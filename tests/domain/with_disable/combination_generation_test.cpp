@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/text/path_text.h"
 #include "contingency_fixture.h"
 #include "core/error/error.h"
 #include "core/fs/yaml_node.h"
@@ -53,11 +54,11 @@ TEST(Gost, TypesByRegimeCode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    const rastr::RastrModelGOST rm(c.file, true);
+    const rastr::RastrModelGOST rm(velto::text::to_path(c.file), true);
     EXPECT_EQ(Gost::gen_type_srs(rm, all_boxes()), c.types);
   }
   // Only the set boxes count; "РО" of the other regime kind does not.
-  const rastr::RastrModelGOST winter("Зимний максимум 2025 (tср).rg2", true);
+  const rastr::RastrModelGOST winter(velto::text::to_path("Зимний максимум 2025 (tср).rg2"), true);
   yaml::Node panel = yaml::Node::mapping();
   panel.set("REPAIR", true);
   panel.set("REPAIR_DISABLE_GD", true);
@@ -66,8 +67,8 @@ TEST(Gost, TypesByRegimeCode) {
 }
 
 TEST(Gost, NeedBuildAndWorkbookCheck) {
-  const rastr::RastrModelGOST winter("Зимний минимум 2025.rg2", true);  // code 2
-  const rastr::RastrModelGOST summer("Летний минимум 2026.rg2", true);  // code 7
+  const rastr::RastrModelGOST winter(velto::text::to_path("Зимний минимум 2025.rg2"), true);  // code 2
+  const rastr::RastrModelGOST summer(velto::text::to_path("Летний минимум 2026.rg2"), true);  // code 7
   EXPECT_EQ(Gost::need_build(winter, 0), 1);
   EXPECT_EQ(Gost::need_build(winter, 1), 1);
   EXPECT_EQ(Gost::need_build(winter, 2), 0);

@@ -101,8 +101,7 @@ TEST(BmWorkbook, WorkedExampleWritesTheSheetsInOrderWithTheBalanceRows) {
   EXPECT_EQ(wb.sheet("Диаграмма СИПР").chart_count(), 3u);
   EXPECT_EQ(shown(wb.sheet("Баланс мощности РМ"), 2, 2), "812.35");
   // Kept for a look through a spreadsheet program.
-  std::filesystem::copy_file(path, artifacts_dir() / "bm_balance_power.xlsx",
-                             std::filesystem::copy_options::overwrite_existing);
+  velto::test::keep_artifact(path, "bm_balance_power.xlsx");
 }
 
 TEST(BmWorkbook, ChartXmlCarriesTheStyledSeries) {

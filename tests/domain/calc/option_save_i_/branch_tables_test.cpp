@@ -225,7 +225,7 @@ TEST_F(BranchTables, NodeTablesFollowTheBranchTable) {
   EXPECT_EQ(other.sheet_names().size(), 6u);
   // Kept for a look at the layout.
   for (const auto& book : {main_book(), other_book()})
-    std::filesystem::copy_file(book, test::artifacts_dir() / book.filename(), std::filesystem::copy_options::overwrite_existing);
+    test::keep_artifact(book, book.filename());
   EXPECT_EQ(text(other.sheet("Макс_токи_узлов"), "J1"), "I_макс_узла,А");
 }
 

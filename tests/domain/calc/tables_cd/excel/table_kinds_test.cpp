@@ -59,7 +59,7 @@ TEST_F(TableKindsTest, VoltageFillsAtTheLimitsAndNoneAtZero) {
 
   const auto table = written<TableU>("CD_U_1");
 
-  const auto path = folder() / "Приложение В Таблицы В.1.1_2 Зимний максимум 2026 г, U, О_Р.xlsx";
+  const auto path = folder() / text::to_path("Приложение В Таблицы В.1.1_2 Зимний максимум 2026 г, U, О_Р.xlsx");
   ASSERT_TRUE(std::filesystem::exists(path)) << text::path_text(*table.path_xl);
   auto book = xlsx::Workbook::open(path);
   EXPECT_EQ(book.sheet_names(), (std::vector<std::string>{"1_1 О", "1_2 Р"}));

@@ -105,8 +105,7 @@ TEST(BmSection, FullResultWithModelSheet) {
   EXPECT_TRUE(std::filesystem::exists(run.inputs.data_folder / "bm_consumption_2.png"));
   EXPECT_TRUE(std::filesystem::exists(run.inputs.data_folder / "bm_power_2.png"));
   for (const char* png : {"bm_consumption_2.png", "bm_power_2.png"})
-    std::filesystem::copy_file(run.inputs.data_folder / png, artifacts_dir() / png,
-                               std::filesystem::copy_options::overwrite_existing);
+    velto::test::keep_artifact(run.inputs.data_folder / png, png);
 }
 
 TEST(BmSection, NoAppendixNoSectionAndMissingWorkbookOneParagraph) {
