@@ -9,6 +9,7 @@
 
 #include "application/go_tasks/manager_go_task.h"
 #include "core/error/velto_error.h"
+#include "core/text/path_text.h"
 #include "infrastructure/rastr/rastr_model_gost_calc.h"
 #include "support/log_capture.h"
 #include "support/panel_go_task.h"
@@ -70,7 +71,7 @@ class ManagerOptionTest : public ::testing::Test {
   }
 
   ManagerGoTask tasks;
-  rastr::RastrModelGOST rm{test::source_root() / "help/test_rm/Зимний максимум 2026 (минус 25°C).rg2"};
+  rastr::RastrModelGOST rm{test::source_root() / text::to_path("help/test_rm/Зимний максимум 2026 (минус 25°C).rg2")};
 };
 
 TEST_F(ManagerOptionTest, OnlyOptionsOfPanelsThatRanAreMadeInClassOrder) {

@@ -5,6 +5,7 @@
 #include "application/go_tasks/manager_go_task.h"
 #include "application/options/calc/breach_storage_child.h"
 #include "core/error/error.h"
+#include "core/text/path_text.h"
 #include "domain/with_disable/violations/breach.h"
 #include "domain/with_disable/violations/loaded_branch_breach.h"
 #include "infrastructure/rastr/rastr_model_gost_calc.h"
@@ -51,7 +52,7 @@ class ChildOptionsCalc : public ::testing::Test {
   }
 
   ManagerGoTask tasks_;
-  rastr::RastrModelGostCalc rm_{test::source_root() / "help/test_rm/Зимний максимум 2026 (минус 25°C).rg2"};
+  rastr::RastrModelGostCalc rm_{test::source_root() / text::to_path("help/test_rm/Зимний максимум 2026 (минус 25°C).rg2")};
   std::shared_ptr<RecordingWriter> writer_ = std::make_shared<RecordingWriter>();
   std::shared_ptr<IWorkDatabaseWriter> previous_;
 };
