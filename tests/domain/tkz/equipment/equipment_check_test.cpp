@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "core/text/strings.h"
 #include "domain/tkz/equipment/equipment_checker.h"
 #include "domain/tkz/tkz_formulas.h"
 #include "support/log_capture.h"
@@ -14,9 +15,12 @@ namespace {
 
 using V = ViolationKind;
 
+// The captured records with their ends as "\n": the log ends records with "\r\n" on Windows.
+std::string records(const velto::test::LogCapture& log) { return velto::text::replace(log.text(), "\r\n", "\n"); }
+
 // The whole text of one record, lines included.
 bool logged(const velto::test::LogCapture& log, const std::string& record) {
-  return log.text().find("|" + record + "\n") != std::string::npos;
+  return records(log).find("|" + record + "\n") != std::string::npos;
 }
 
 CheckResult result_of(std::vector<EquipmentViolation> violations) { return CheckResult{std::move(violations)}; }
@@ -232,7 +236,7 @@ TEST_F(EquipmentCheckerTest, ConnectionCheckFindsReversedBranchAndLogsEveryStep)
                            "I(1ф)=max(0.000; 0.000\u22120.000)=0.000 кА"
                            "\n  результат: Превышение тока термической стойкости (3ф), номинального тока отключения"))
       << log.text();
-  EXPECT_TRUE(log.text().find("  РМ=2, ветвь (200,100,0) [Л-100]\n  I_прис: I(3ф)макс=6.000 кА, I(1ф)макс=0.000 кА"
+  EXPECT_TRUE(records(log).find("  РМ=2, ветвь (200,100,0) [Л-100]\n  I_прис: I(3ф)макс=6.000 кА, I(1ф)макс=0.000 кА"
                            "\n  узел ip=100: нет в расчётных данных \u2014 эффективный ток = I_прис без коррекции"
                            "\n  результат: Соответствует\n") != std::string::npos);
 
@@ -279,11 +283,11 @@ TEST_F(EquipmentCheckerTest, ConnectionStageOpeningAndSummary) {
       "info|  без place: Выключатели:2 ny=10 place=''\n"
       "info|  place не проверен (нет данных в РМ и т.п.): Выключатели:3 ny=10 place='ПС-1'; Выключатели:4 ny=10 "
       "place='7,8'\n";
-  EXPECT_EQ(log.text(), expected);
+  EXPECT_EQ(records(log), expected);
 
   velto::test::LogCapture skipped;
   EquipmentChecker::log_place_check_skipped(failed[2], "place пустое");
-  EXPECT_EQ(skipped.text(), "info|Проверка по присоединению: «В-2» ny=10 place='' (Выключатели:2) \u2014 place пустое\n");
+  EXPECT_EQ(records(skipped), "info|Проверка по присоединению: «В-2» ny=10 place='' (Выключатели:2) \u2014 place пустое\n");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/text/path_text.h"
+#include "core/text/strings.h"
 #include "core/data/excel_write.h"
 #include "core/fs/file_io.h"
 #include "domain/tkz/equipment/narrative_bridge.h"
@@ -46,7 +47,8 @@ TEST_F(NarrativeBridgeTest, WritesFailedRowsWithTheirConnectionOutcome) {
 
   const auto path = dir_ / "run" / "Данные" / std::string(NARRATIVE_BRIDGE_FILENAME);
   save_narrative_bridge(registry, equipment, path);
-  const std::string key = workbook_ + "|Выключатели|";
+  // As JSON writes it: a Windows path's backslashes come escaped.
+  const std::string key = velto::text::replace(workbook_, "\\", "\\\\") + "|Выключатели|";
   const std::string expected = R"({
   "items": [
     {
