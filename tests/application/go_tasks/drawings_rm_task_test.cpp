@@ -15,6 +15,7 @@
 #include "core/xlsx/worksheet.h"
 #include "infrastructure/config/user/user_settings.h"
 #include "support/external_program.h"
+#include "core/text/path_text.h"
 
 namespace velto {
 namespace {
@@ -78,7 +79,7 @@ TEST_F(DrawingsRMRun, PicturesRowsListAndDocumentPerPanel) {
     EXPECT_TRUE(stdfs::exists(run / "Рисунки rg2" / text::to_path(std::string(stem) + ".svg"))) << stem;
     EXPECT_FALSE(stdfs::exists(run / "Рисунки rg2" / text::to_path(std::string(stem) + "(1).svg"))) << stem;
   }
-  const DataTable stored = rows(run / "Данные" / "Данные.db",
+  const DataTable stored = rows(run / text::to_path("Данные") / text::to_path("Данные.db"),
                                 "SELECT rm_id, NamePanel, path_pic FROM Drawings_RM ORDER BY NamePanel, rm_id");
   ASSERT_EQ(stored.row_count(), 8u);
   EXPECT_EQ(as_text(stored.at(0, 1)), "1 Рисунки РМ");

@@ -20,6 +20,7 @@
 #include "support/external_program.h"
 #include "support/regime/network_workspace.h"
 #include "support/test_artifacts.h"
+#include "core/text/path_text.h"
 
 namespace velto {
 namespace {
@@ -227,7 +228,7 @@ TEST_F(EditRun, ComparisonOfModelsOfOneNameInSubFolders) {
   const stdfs::path run = *result.results_dir;
 
   const DataTable models = sql::get_df_from_sql_query(
-      "SELECT rm_id, \"Имя файла c расширением\", \"Папка\" FROM Models ORDER BY rm_id", run / "Данные" / "Данные.db");
+      "SELECT rm_id, \"Имя файла c расширением\", \"Папка\" FROM Models ORDER BY rm_id", run / text::to_path("Данные") / text::to_path("Данные.db"));
   ASSERT_EQ(models.row_count(), 5u);
   std::vector<std::string> expected{"Параметр"};
   for (const RowView row : models) {

@@ -17,6 +17,7 @@
 #include "infrastructure/config/user/user_settings.h"
 #include "infrastructure/ui/scripted_dialogs.h"
 #include "support/test_go_tasks.h"
+#include "core/text/path_text.h"
 
 namespace velto {
 namespace {
@@ -152,10 +153,10 @@ TEST_F(PacketTasks, FolderRunsItsTaskFilesInTurnAndGathersTheirMessages) {
   // The batch's own run folder keeps them; the nested runs keep their own.
   ASSERT_TRUE(result.results_dir);
   EXPECT_EQ(result.results_dir->parent_path(), source_dir_ / "other");
-  const auto db = *result.results_dir / "Данные" / "Данные.db";
+  const auto db = *result.results_dir / text::to_path("Данные") / text::to_path("Данные.db");
   EXPECT_EQ(sql::get_df_from_sql_query("SELECT * FROM Calc_Messages", db).row_count(), expected.size());
   EXPECT_EQ(
-      sql::get_df_from_sql_query("SELECT * FROM Calc_Messages", edit_runs[0] / "Данные" / "Данные.db").row_count(), 2u);
+      sql::get_df_from_sql_query("SELECT * FROM Calc_Messages", edit_runs[0] / text::to_path("Данные") / text::to_path("Данные.db")).row_count(), 2u);
 }
 
 // Unticked, the nested run takes the current user settings: its task copy carries none.
@@ -166,7 +167,7 @@ TEST_F(PacketTasks, SettingsOfTheTaskFileApplyOnlyWhenAskedFor) {
     SCOPED_TRACE(from_task);
     const auto result = CalculationService::execute("other", task("other", {run_file(file, from_task)}));
     ASSERT_TRUE(result.success) << result.message << result.traceback_text;
-    const TaskAll copy = TaskAll::load(run_folders("edit").back() / "Данные" / "Задание.edit");
+    const TaskAll copy = TaskAll::load(run_folders("edit").back() / text::to_path("Данные") / "Задание.edit");
     EXPECT_EQ(copy.settings, from_task ? edit.settings : yaml::Node::mapping());
     stdfs::remove_all(models_dir() / "edit");
   }

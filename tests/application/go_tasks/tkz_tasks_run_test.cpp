@@ -27,6 +27,7 @@
 #include "support/regime/network_workspace.h"
 #include "support/temp_dir.h"
 #include "support/test_artifacts.h"
+#include "core/text/path_text.h"
 
 namespace velto {
 namespace {
@@ -96,7 +97,7 @@ TEST_F(TkzRun, CalculationPanelsStoreResultsAndWriteTheirWorkbooks) {
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
   ASSERT_TRUE(result.results_dir);
   const stdfs::path run = *result.results_dir;
-  const stdfs::path db = run / "Данные" / "Данные.db";
+  const stdfs::path db = run / text::to_path("Данные") / text::to_path("Данные.db");
 
   EXPECT_EQ(count(db, "SELECT COUNT(*) FROM CALCULATIONS_PERFORMED"), 2);
   EXPECT_EQ(count(db, "SELECT COUNT(DISTINCT \"Номер РМ\") FROM CALCULATIONS_PERFORMED"), 2);
@@ -243,7 +244,7 @@ class TkzGraphicsRun : public TkzRun {
 TEST_F(TkzGraphicsRun, GraphicsCardDrawsTheCalculatedModels) {
   const CalculationResult result = run_with_graphics();
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
-  const stdfs::path db = *result.results_dir / "Данные" / "Данные.db";
+  const stdfs::path db = *result.results_dir / text::to_path("Данные") / text::to_path("Данные.db");
   EXPECT_EQ(count(db, "SELECT COUNT(*) FROM Drawings_RM WHERE NamePanel = '0 Расчёт ТКЗ (рисунки)'"), 2);
 }
 
@@ -368,7 +369,7 @@ TEST_F(TkzRun, EquipmentCheckWritesBothWorkbooksTheMissingNodesAndTheBridge) {
   const CalculationResult result = CalculationService::execute("tkz", task(panels, 1));
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
   const stdfs::path run = *result.results_dir;
-  const stdfs::path db = run / "Данные" / "Данные.db";
+  const stdfs::path db = run / text::to_path("Данные") / text::to_path("Данные.db");
 
   const stdfs::path node_book = run / "Приложение Г.1 Проверка оборудования ТКЗ узлы.xlsx";
   const stdfs::path vetv_book = run / "Приложение Г.1 Проверка оборудования ТКЗ ветви.xlsx";
@@ -415,7 +416,7 @@ TEST_F(TkzRun, EquipmentCheckWritesBothWorkbooksTheMissingNodesAndTheBridge) {
   std::string golden =
       test::read_file(test::source_root() / "tests" / "application" / "go_tasks" / "data" / "equipment_narrative_bridge.json");
   golden = text::replace(golden, "{WORKBOOK}", text::path_text(workbook));
-  EXPECT_EQ(fs::read_file_bytes(run / "Данные" / "equipment_narrative_bridge.json") + "\n", golden);
+  EXPECT_EQ(fs::read_file_bytes(run / text::to_path("Данные") / "equipment_narrative_bridge.json") + "\n", golden);
 
   const stdfs::path out = test::artifacts_dir();
   stdfs::create_directories(out);

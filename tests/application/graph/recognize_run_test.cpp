@@ -167,7 +167,7 @@ class RecognizeRun : public test::RunTest {
 
   static std::vector<std::string> messages(const stdfs::path& run, const std::string& source) {
     std::vector<std::string> out;
-    const DataTable table = rows(run / "Данные" / "Данные.db",
+    const DataTable table = rows(run / text::to_path("Данные") / text::to_path("Данные.db"),
                                  "SELECT \"Источник\", \"Сообщение\" FROM Calc_Messages ORDER BY rowid");
     for (const auto& row : table) {
       if (as_text(row["Источник"]) == source) out.push_back(as_text(row["Сообщение"]));

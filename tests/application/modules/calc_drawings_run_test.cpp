@@ -122,7 +122,7 @@ TEST_F(CalcDrawingsRun, SituationsWithViolationsGetTheirDrawingsNumbersAndDocume
   const CalculationResult result = CalculationService::execute("calc", task(true));
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
   const stdfs::path run = *result.results_dir;
-  const stdfs::path db = run / "Данные" / "Данные.db";
+  const stdfs::path db = run / text::to_path("Данные") / text::to_path("Данные.db");
 
   const DataTable drawings = rows(db, "SELECT rm_id, comb_id, action_id, \"Имя файла\", \"Наименование рисунка\", "
                                       "\"Источник\" FROM Drawings_info ORDER BY rm_id, comb_id, action_id");
@@ -195,7 +195,7 @@ TEST_F(CalcDrawingsRun, MissingDrawingsAreMadeFromTheStoredSituations) {
   const CalculationResult result = CalculationService::execute("calc", task(true, true));
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
   const stdfs::path run = *result.results_dir;
-  const stdfs::path db = run / "Данные" / "Данные.db";
+  const stdfs::path db = run / text::to_path("Данные") / text::to_path("Данные.db");
   ASSERT_EQ(as_int(rows(db, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'Drawings_info'").at(0, 0)), 0);
   const DataTable codes = rows(db, "SELECT a.\"Номер СРС\" FROM Actions a WHERE EXISTS (SELECT 1 FROM SRS_Changes s "
                                    "WHERE s.rm_id = a.rm_id AND s.comb_id = a.comb_id AND s.action_id = a.action_id) "
@@ -254,7 +254,7 @@ TEST_F(CalcDrawingsRun, TheNoteMakesTheDrawingsItCitesAndCitesTheirNumbers) {
   use_shipped_templates();
   const CalculationResult result = CalculationService::execute("calc", with_note);
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
-  const stdfs::path db = *result.results_dir / "Данные" / "Данные.db";
+  const stdfs::path db = *result.results_dir / text::to_path("Данные") / text::to_path("Данные.db");
   ASSERT_GT(as_int(rows(db, "SELECT COUNT(*) FROM Drawings_info WHERE \"Источник\" = 'ПЗ'").at(0, 0)), 0);
 
   std::size_t numbered = 0;
@@ -284,7 +284,7 @@ TEST_F(CalcDrawingsRun, DrawingsOfTheNoteAndOfTheCalculationNeverShareANumber) {
   use_shipped_templates();
   const CalculationResult result = CalculationService::execute("calc", with_note);
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
-  const stdfs::path db = *result.results_dir / "Данные" / "Данные.db";
+  const stdfs::path db = *result.results_dir / text::to_path("Данные") / text::to_path("Данные.db");
   ASSERT_GT(as_int(rows(db, "SELECT COUNT(*) FROM Drawings_info WHERE \"Источник\" = 'Расчёт'").at(0, 0)), 0);
   ASSERT_GT(as_int(rows(db, "SELECT COUNT(*) FROM Drawings_info WHERE \"Источник\" = 'ПЗ'").at(0, 0)), 0);
 
@@ -343,7 +343,7 @@ TEST_F(CalcDrawingsRun, TablesOfControlledElementsPerModelAndKind) {
   const CalculationResult result = CalculationService::execute("calc", with_tables);
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
   const stdfs::path run = *result.results_dir;
-  const stdfs::path db = run / "Данные" / "Данные.db";
+  const stdfs::path db = run / text::to_path("Данные") / text::to_path("Данные.db");
 
   const DataTable models = rows(db, "SELECT rm_id, \"Наименование режима\" FROM Models ORDER BY rm_id");
   ASSERT_EQ(models.row_count(), 4u);

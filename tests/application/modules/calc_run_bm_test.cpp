@@ -17,6 +17,7 @@
 #include "infrastructure/rastr/rastr_model.h"
 #include "support/bm_reference_workbooks.h"
 #include "support/test_rm_tasks.h"
+#include "core/text/path_text.h"
 
 namespace velto {
 namespace {
@@ -117,7 +118,7 @@ TEST_F(CalcRunBm, WritesTheBalanceWorkbookWithModelSheetAndTheResultFile) {
   EXPECT_EQ(rm.max_row(), 5u);
   for (std::uint32_t r = 2; r <= 5; ++r) EXPECT_TRUE(std::holds_alternative<double>(rm.value(r, 2))) << r;
 
-  const bm::BmCalculationResult stored = bm::read_bm_result(*result.results_dir / "Данные" / "bm_result.json");
+  const bm::BmCalculationResult stored = bm::read_bm_result(*result.results_dir / text::to_path("Данные") / "bm_result.json");
   EXPECT_EQ(stored.bp_entry.name, "Пример");
   EXPECT_EQ(stored.rows.size(), 9u);
   EXPECT_EQ(stored.year_columns.front(), "2025 г.");

@@ -40,6 +40,7 @@
 #include "vocabulary/constants/panels/keys_calc_options.h"
 #include "vocabulary/constants/panels/keys_explanatory_note.h"
 #include "vocabulary/constants/panels/panel_names.h"
+#include "core/text/path_text.h"
 
 namespace velto {
 namespace {
@@ -170,7 +171,7 @@ class CalcRun : public test::RunTest {
   // numbers of the stored tables.
   std::map<std::string, int> check_pivot_workbooks(const CalculationResult& result) const {
     std::map<std::string, int> numbers;
-    const stdfs::path db = *result.results_dir / "Данные" / "Данные.db";
+    const stdfs::path db = *result.results_dir / text::to_path("Данные") / text::to_path("Данные.db");
     // The k-th stored table in registry order takes В.k.
     int number = 0;
     for (const char* table : kBreachTables) {
@@ -239,7 +240,7 @@ TEST_F(CalcRun, ShippedTaskFillsTheWorkDatabase) {
   const CalculationResult result = CalculationService::execute("calc", shipped_task());
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
   ASSERT_TRUE(result.results_dir);
-  const stdfs::path db = *result.results_dir / "Данные" / "Данные.db";
+  const stdfs::path db = *result.results_dir / text::to_path("Данные") / text::to_path("Данные.db");
 
   EXPECT_EQ(count(db, "SELECT COUNT(DISTINCT rm_id) FROM Actions"), 4);
   EXPECT_EQ(count(db, "SELECT COUNT(*) FROM Actions"), count(db, "SELECT COUNT(*) FROM Combinations"));
@@ -312,7 +313,7 @@ TEST_F(CalcRun, ShippedTaskFillsTheWorkDatabase) {
 TEST_F(CalcRun, WithoutThePivotPanelTheTablesAreFilledAndNoWorkbookWritten) {
   const CalculationResult result = CalculationService::execute("calc", shipped_task({.pivots = PivotPanel::absent}));
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
-  EXPECT_TRUE(stored(*result.results_dir / "Данные" / "Данные.db", "HIGH_I"));
+  EXPECT_TRUE(stored(*result.results_dir / text::to_path("Данные") / text::to_path("Данные.db"), "HIGH_I"));
   EXPECT_TRUE(pivot_workbooks(*result.results_dir).empty());
 }
 
@@ -321,7 +322,7 @@ TEST_F(CalcRun, WithoutThePivotPanelTheTablesAreFilledAndNoWorkbookWritten) {
 TEST_F(CalcRun, PivotPanelWritesAWorkbookPerStoredViolationTable) {
   const CalculationResult result = CalculationService::execute("calc", shipped_task({.pivots = PivotPanel::enabled}));
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
-  const stdfs::path db = *result.results_dir / "Данные" / "Данные.db";
+  const stdfs::path db = *result.results_dir / text::to_path("Данные") / text::to_path("Данные.db");
   ASSERT_TRUE(stored(db, "NOT_MODELED"));
   EXPECT_EQ(count(db, "SELECT COUNT(*) FROM NOT_MODELED"),
             count(db, "SELECT COUNT(*) FROM (SELECT DISTINCT rm_id, comb_id, action_id FROM NOT_MODELED)"));
@@ -361,7 +362,7 @@ TEST_F(CalcRun, EquipmentPanelAndAllowedValuesWriteTheirWorkbooks) {
   const CalculationResult result = CalculationService::execute("calc", shipped_task({.equipment = true}));
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
   const stdfs::path folder = *result.results_dir;
-  const stdfs::path db = folder / "Данные" / "Данные.db";
+  const stdfs::path db = folder / text::to_path("Данные") / text::to_path("Данные.db");
   EXPECT_GT(count(db, "SELECT COUNT(*) FROM Save_i"), 0);
   EXPECT_GT(count(db, "SELECT COUNT(*) FROM AllowedValues"), 0);
   xlsx::Workbook main = xlsx::Workbook::open(folder / text::to_path("Таблицы Токовая загрузка для выбора оборудования.xlsx"));
@@ -402,7 +403,7 @@ TEST_F(CalcRun, SituationsThatDidNotConvergeGiveNoValues) {
   const CalculationResult result = CalculationService::execute("calc", task);
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
   const stdfs::path folder = *result.results_dir;
-  const stdfs::path db = folder / "Данные" / "Данные.db";
+  const stdfs::path db = folder / text::to_path("Данные") / text::to_path("Данные.db");
 
   std::set<std::string> lost;
   for (const auto& row : rows(db, "SELECT a.\"Номер СРС\" FROM NOT_MODELED n JOIN Actions a ON a.rm_id = n.rm_id AND "
@@ -545,7 +546,7 @@ TEST_F(CalcRun, NotePanelWritesTheNoteAndTheOtherModuleRewritesItFromTheDatabase
                          [](const std::string& t) { return t.ends_with("расчетные модели на этап 2026 года."); }),
             texts.end());
 
-  const stdfs::path db = *result.results_dir / "Данные" / "Данные.db";
+  const stdfs::path db = *result.results_dir / text::to_path("Данные") / text::to_path("Данные.db");
   const auto bytes = [](const stdfs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -564,7 +565,7 @@ TEST_F(CalcRun, NotePanelWritesTheNoteAndTheOtherModuleRewritesItFromTheDatabase
     ASSERT_TRUE(from_db.success) << from_db.message << from_db.traceback_text;
     EXPECT_TRUE(stdfs::exists(source_dir_ / "ПЗ" / name)) << name;
     ASSERT_TRUE(from_db.results_dir);
-    EXPECT_NE(*from_db.results_dir / "Данные" / "Данные.db", db);
+    EXPECT_NE(*from_db.results_dir / text::to_path("Данные") / text::to_path("Данные.db"), db);
   }
   EXPECT_EQ(bytes(db), before);
 }
@@ -649,7 +650,7 @@ double field_sum(rastr::RastrModel& rm, const std::string& table, const std::str
 TEST_F(CalcRun, BrmPanelStoresTheBalanceWritesTheWorkbookAndItsOwnNote) {
   const CalculationResult result = CalculationService::execute("calc", shipped_task({.brm = true}));
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
-  const stdfs::path db = *result.results_dir / "Данные" / "Данные.db";
+  const stdfs::path db = *result.results_dir / text::to_path("Данные") / text::to_path("Данные.db");
   EXPECT_EQ(count(db, "SELECT COUNT(*) FROM Balance_Q"), 4);
   EXPECT_EQ(count(db, "SELECT COUNT(DISTINCT rm_id) FROM Range_U"), 4);
   EXPECT_EQ(count(db, "SELECT COUNT(*) FROM (SELECT rm_id, uhom FROM Range_U GROUP BY rm_id, uhom HAVING COUNT(*) > 2)"), 0);

@@ -17,6 +17,7 @@
 #include "infrastructure/concurrency/new_threading.h"
 #include "infrastructure/config/user/user_settings.h"
 #include "support/test_go_tasks.h"
+#include "core/text/path_text.h"
 
 namespace velto {
 namespace {
@@ -100,7 +101,7 @@ TEST_F(ModelModuleRun, StopMidRunIsASuccessWithTheStopText) {
   EXPECT_EQ(result.message, MSG_EXIT);
   ASSERT_TRUE(result.results_dir);
   // No model finished: a stopped model saves nothing.
-  EXPECT_FALSE(sql::check_availability_in_db(*result.results_dir / "Данные" / "Данные.db", "Models"));
+  EXPECT_FALSE(sql::check_availability_in_db(*result.results_dir / text::to_path("Данные") / text::to_path("Данные.db"), "Models"));
 }
 
 TEST_F(ModelModuleRun, FailingChildFailsTheRunWithItsTrace) {
@@ -160,7 +161,7 @@ TEST_F(ModelModuleRun, NoModelFileLeftEndsWithTheNoFilesText) {
   ASSERT_TRUE(empty.success) << empty.message;
   EXPECT_EQ(empty.message, MSG_NO_FILES);
   ASSERT_TRUE(empty.results_dir);
-  EXPECT_TRUE(sql::check_availability_in_db(*empty.results_dir / "Данные" / "Данные.db", "Calc_Messages"));
+  EXPECT_TRUE(sql::check_availability_in_db(*empty.results_dir / text::to_path("Данные") / text::to_path("Данные.db"), "Calc_Messages"));
 }
 
 TEST_F(ModelModuleRun, CalcWithoutPanelsLoadsTheModelItselfAndCalculatesNoSituation) {
@@ -171,7 +172,7 @@ TEST_F(ModelModuleRun, CalcWithoutPanelsLoadsTheModelItselfAndCalculatesNoSituat
   disables_steps::install(nullptr);
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
   ASSERT_TRUE(result.results_dir);
-  const auto db = *result.results_dir / "Данные" / "Данные.db";
+  const auto db = *result.results_dir / text::to_path("Данные") / text::to_path("Данные.db");
   EXPECT_TRUE(sql::check_availability_in_db(db, "Models"));
   EXPECT_FALSE(sql::check_availability_in_db(db, "Actions"));
 }

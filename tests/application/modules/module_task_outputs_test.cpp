@@ -180,7 +180,7 @@ TEST_P(ModuleTaskOutputs, EveryOutputReadsAsAnEngineerCanSignIt) {
 
   for (const auto& book : outputs(run, ".xlsx")) take(test::workbook_faults(book));
 
-  const stdfs::path db = run / "Данные" / "Данные.db";
+  const stdfs::path db = run / text::to_path("Данные") / text::to_path("Данные.db");
   const auto modelled = situations(db);
   const auto violations = real_violations(db);
   test::TempDir work("velto-outputs");

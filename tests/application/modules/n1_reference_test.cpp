@@ -18,6 +18,7 @@
 #include "support/n1_overloads.h"
 #include "support/regime/network_workspace.h"
 #include "support/test_artifacts.h"
+#include "core/text/path_text.h"
 
 namespace velto {
 namespace {
@@ -56,7 +57,7 @@ TEST_F(N1Reference, SingleOutagesOfTheIeee118Case) {
   const TaskAll task = TaskService::create("calc", source().to_yaml(), panels, settings);
   const CalculationResult result = CalculationService::execute("calc", task);
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
-  const stdfs::path db = *result.results_dir / "Данные" / "Данные.db";
+  const stdfs::path db = *result.results_dir / text::to_path("Данные") / text::to_path("Данные.db");
 
   const auto situations = as_int(sql::get_df_from_sql_query("SELECT COUNT(*) FROM Actions", db).at(0, 0));
   EXPECT_GT(situations, 1);

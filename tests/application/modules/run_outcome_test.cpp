@@ -15,6 +15,7 @@
 #include "infrastructure/rastr/rastr_model.h"
 #include "infrastructure/rastr/rastr_table.h"
 #include "infrastructure/utils/counter_time.h"
+#include "core/text/path_text.h"
 
 namespace velto {
 namespace {
@@ -42,7 +43,7 @@ TEST_F(RunOutcome, RunFolderNameHeldByAnotherRunGivesWayToTheNextFreeOne) {
   EXPECT_EQ(result.results_dir->parent_path(), models_dir() / "edit");
   EXPECT_FALSE(held.contains(*result.results_dir)) << *result.results_dir;
   // Every process of the run wrote into the run's own folder, none into a held one.
-  EXPECT_EQ(rows(*result.results_dir / "Данные" / "Данные.db", "SELECT * FROM Models").row_count(), 4u);
+  EXPECT_EQ(rows(*result.results_dir / text::to_path("Данные") / text::to_path("Данные.db"), "SELECT * FROM Models").row_count(), 4u);
   for (const auto& folder : held) EXPECT_TRUE(stdfs::is_empty(folder)) << folder;
 }
 
@@ -126,7 +127,7 @@ TEST_F(RunOutcome, LogCopyThatFailsIsAWarningOfTheSuccessfulRun) {
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
   EXPECT_EQ(result.message.rfind("Затрачено ", 0), 0u) << result.message;
   ASSERT_TRUE(result.results_dir);
-  EXPECT_EQ(rows(*result.results_dir / "Данные" / "Данные.db", "SELECT * FROM Models").row_count(), 4u);
+  EXPECT_EQ(rows(*result.results_dir / text::to_path("Данные") / text::to_path("Данные.db"), "SELECT * FROM Models").row_count(), 4u);
   ASSERT_TRUE(result.calc_messages_by_category);
   bool told = false;
   for (const auto& [category, records] : *result.calc_messages_by_category)

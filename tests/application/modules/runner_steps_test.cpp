@@ -11,6 +11,7 @@
 #include "core/sqlite/sql.h"
 #include "infrastructure/config/user/user_settings.h"
 #include "support/test_go_tasks.h"
+#include "core/text/path_text.h"
 
 namespace velto {
 namespace {
@@ -88,7 +89,7 @@ TEST_F(RunnerSteps, OtherRunFolderFallsBackToTheBaseFolder) {
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
   ASSERT_TRUE(result.results_dir);
   EXPECT_EQ(result.results_dir->parent_path(), base_ / "other");
-  EXPECT_TRUE(stdfs::exists(*result.results_dir / "Данные" / "Задание.other"));
+  EXPECT_TRUE(stdfs::exists(*result.results_dir / text::to_path("Данные") / "Задание.other"));
   EXPECT_EQ(lines(marks).size(), 1u);
   ASSERT_TRUE(result.calc_messages_by_category);
   const auto& [category, records] = result.calc_messages_by_category->front();
@@ -128,7 +129,7 @@ TEST_F(RunnerSteps, WithoutChildProcessesEveryFileIsProcessedInTurn) {
   EditModule runner(task("edit", {{test::TEST_PANEL_MODEL, yaml::Node::mapping({{"MESSAGE", "в потоке"}})}}));
   const std::string text = runner.run(false);
   EXPECT_NE(text.find("(расчетных файлов: 2)."), std::string::npos) << text;
-  const stdfs::path db = runner.dir_result_date() / "Данные" / "Данные.db";
+  const stdfs::path db = runner.dir_result_date() / text::to_path("Данные") / text::to_path("Данные.db");
   const DataTable models = sql::get_df_from_sql_query("SELECT rm_id FROM Models ORDER BY rm_id", db);
   ASSERT_EQ(models.row_count(), 2u);
   EXPECT_EQ(as_int(models.at(1, 0)), as_int(models.at(0, 0)) + 1);  // the numbers of CounterNum
@@ -143,7 +144,7 @@ TEST_F(RunnerSteps, TkzTakesOnlyTheDynamicsFile) {
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
   EXPECT_NE(result.message.find("(расчетных файлов: 1)."), std::string::npos) << result.message;
   const DataTable models = sql::get_df_from_sql_query("SELECT \"Имя файла c расширением\" FROM Models",
-                                                      *result.results_dir / "Данные" / "Данные.db");
+                                                      *result.results_dir / text::to_path("Данные") / text::to_path("Данные.db"));
   ASSERT_EQ(models.row_count(), 1u);
   EXPECT_EQ(as_text(models.at(0, 0)), "Зимний максимум 2026 (минус 25°C).rst");
 }

@@ -17,6 +17,7 @@
 #include "support/temp_dir.h"
 #include "support/test_artifacts.h"
 #include "support/test_rm_tasks.h"
+#include "core/text/path_text.h"
 
 namespace velto {
 namespace {
@@ -70,7 +71,7 @@ class TestRmRun : public test::RunTest {
 TEST_F(TestRmRun, CalcTaskFindsAViolationOfEveryKind) {
   const CalculationResult result = CalculationService::execute("calc", installed("Тестовое задание.calc"));
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
-  const stdfs::path db = *result.results_dir / "Данные" / "Данные.db";
+  const stdfs::path db = *result.results_dir / text::to_path("Данные") / text::to_path("Данные.db");
   const std::string in_type = " t JOIN Combinations c ON c.rm_id = t.rm_id AND c.comb_id = t.comb_id WHERE c.\"Тип СРС\" = ";
   EXPECT_GT(count(db, "SELECT COUNT(*) FROM HIGH_I" + in_type + "'Р' AND t.i_zag > 100"), 0)
       << "a current above ДДТН in a repair scheme";
@@ -146,7 +147,7 @@ TEST_F(TestRmRun, StaticTaskLoadsTheSectionOverManySteps) {
 TEST_F(TestRmRun, TkzTaskCalculatesTheShortCircuitModel) {
   const CalculationResult result = CalculationService::execute("tkz", installed("Тестовое задание.tkz"));
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
-  const stdfs::path db = *result.results_dir / "Данные" / "Данные.db";
+  const stdfs::path db = *result.results_dir / text::to_path("Данные") / text::to_path("Данные.db");
   EXPECT_EQ(count(db, "SELECT COUNT(DISTINCT \"Номер РМ\") FROM NODE"), 1);
   EXPECT_GT(count(db, "SELECT COUNT(*) FROM NODE WHERE \"I(3), кА\" > 0"), 0);
 }
