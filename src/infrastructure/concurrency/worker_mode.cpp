@@ -18,6 +18,7 @@
 #include "core/concurrency/file_lock.h"
 #include "core/error/error.h"
 #include "core/log/log.h"
+#include "core/text/path_text.h"
 #include "infrastructure/concurrency/child_context.h"
 #include "infrastructure/concurrency/pool_wire.h"
 #include "infrastructure/concurrency/process_hooks.h"
@@ -192,7 +193,7 @@ int run_child(const std::string& target_name, std::string_view channel_text) {
   if (!init || init->value("op", "") != "init") return 2;
 
   ChildContext context{text_field(*init, "process_name"), text_field(*init, "path_rm"),
-                       std::filesystem::path(text_field(*init, "run_folder")), text_field(*init, "payload")};
+                       text::to_path(text_field(*init, "run_folder")), text_field(*init, "payload")};
   detail::set_current_child(context);
   auto link = std::make_shared<ParentLink>(std::move(channel), init->value("exit", false));
   dialogs::install(std::make_shared<ForwardingDialogs>(link));
@@ -201,7 +202,7 @@ int run_child(const std::string& target_name, std::string_view channel_text) {
   try {
     const WorkerTarget* target = worker_targets::find(target_name);
     if (!target) throw KeyError("Неизвестная функция процесса: " + target_name);
-    auto lock = std::make_shared<FileLock>(std::filesystem::path(text_field(*init, "lock_file")));
+    auto lock = std::make_shared<FileLock>(text::to_path(text_field(*init, "lock_file")));
     process_hooks::run_child_start(context);
     ChildExchange exchange(link);
     ChildResults results(link);
