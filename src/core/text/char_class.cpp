@@ -47,7 +47,7 @@ WORD ctype1(char32_t cp) {
 
 }  // namespace
 
-bool is_letter(char32_t cp) { return (ctype1(cp) & C1_ALPHA) != 0 && (ctype1(cp) & C1_DIGIT) == 0; }
+bool is_letter(char32_t cp) { return (ctype1(cp) & (C1_ALPHA | C1_DIGIT)) == C1_ALPHA; }
 
 bool is_digit(char32_t cp) { return (ctype1(cp) & C1_DIGIT) != 0; }
 

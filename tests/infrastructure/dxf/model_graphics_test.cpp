@@ -62,13 +62,6 @@ class ModelGraphics : public ::testing::Test {
 };
 
 // A PNG of the picture in the test artifacts for people to look at, when Inkscape is at hand.
-// Replaces the artifact of an earlier run: MinGW's copy_file will not overwrite a file on Windows.
-void keep_artifact(const std::filesystem::path& file, const std::string& name) {
-  const auto kept = velto::test::artifacts_dir() / name;
-  std::filesystem::remove(kept);
-  std::filesystem::copy_file(file, kept);
-}
-
 void keep_as_png(const std::filesystem::path& svg, const std::string& name) {
   if (!velto::test::find_program("inkscape")) return;
   const auto png = velto::test::artifacts_dir() / text::to_path(name + ".png");
@@ -125,14 +118,14 @@ TEST_F(ModelGraphics, EverySampleModelGivesAnSvgWithItsNodesAndBranches) {
     for (const auto& name : node_names(*model)) EXPECT_TRUE(whole.has_text(name)) << stem << ": " << name;
     expect_inside(whole);
     expect_texts_whole(whole, stem);
-    if (models == 1) keep_artifact(dir_ / "рисунок.svg", "model_graphics.svg");
+    if (models == 1) velto::test::keep_artifact(dir_ / "рисунок.svg", "model_graphics.svg");
     // One grid step more on every side takes in every name and every branch.
     const auto widened = draw(*model, "border=1 # вся графика с расширением на 1 шаг сетки");
     for (const auto& name : node_names(*model)) EXPECT_TRUE(widened.has_text(name)) << stem << ": " << name;
     EXPECT_EQ(widened.paths, model->tb->operator()("graph_vetv").size()) << stem << ": a path per branch";
     expect_inside(widened);
     expect_texts_whole(widened, stem + ", border=1");
-    if (models == 1) keep_artifact(dir_ / "рисунок.svg", "model_graphics_border.svg");
+    if (models == 1) velto::test::keep_artifact(dir_ / "рисунок.svg", "model_graphics_border.svg");
     keep_as_png(dir_ / "рисунок.svg", "model_graphics " + stem);
   }
   EXPECT_GE(models, 4);
