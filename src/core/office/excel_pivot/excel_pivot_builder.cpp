@@ -37,10 +37,14 @@ void place_title(const std::filesystem::path& workbook_path, const std::string& 
 // Only where Excel is installed: a Windows machine without it writes the pivots as static tables, as other
 // systems do, instead of failing the run.
 bool native_excel_pivots_available() {
-  static const bool registered = com_application_registered("Excel.Application");
+  // Asked and told once per process.
+  static const bool registered = [] {
+    const bool found = com_application_registered("Excel.Application");
 #ifdef _WIN32
-  if (!registered) VLOG_INFO(excel_pivot_builder_logger(), "Excel не установлен: сводные таблицы формируются без Excel");
+    if (!found) VLOG_INFO(excel_pivot_builder_logger(), "Excel не установлен: сводные таблицы формируются без Excel");
 #endif
+    return found;
+  }();
   return registered;
 }
 
