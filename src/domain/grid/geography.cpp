@@ -20,16 +20,22 @@ bool in_box(double lat, double lon, double lon_min, double lon_max, double lat_m
   return lon >= lon_min && lon <= lon_max && lat >= lat_min && lat <= lat_max;
 }
 
+// EPSG:4326 → EPSG:3857 written out as its operation: degrees to radians, then the spherical Mercator of the
+// WGS 84 ellipsoid. PROJ builds it from its built-in tables, so no proj.db has to travel with the program.
+constexpr const char* kWebMercatorPipeline =
+    "+proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad +step +proj=webmerc +ellps=WGS84";
+
 // One PROJ transform for the process, with the cache of transformed points.
 class MercatorTransform {
  public:
   MercatorTransform() {
     context_ = proj_context_create();
-    PJ* raw = proj_create_crs_to_crs(context_, "EPSG:4326", "EPSG:3857", nullptr);
-    if (raw == nullptr) throw RuntimeError("Не удалось создать преобразование координат EPSG:4326 → EPSG:3857");
-    transform_ = proj_normalize_for_visualization(context_, raw);
-    proj_destroy(raw);
-    if (transform_ == nullptr) throw RuntimeError("Не удалось создать преобразование координат EPSG:4326 → EPSG:3857");
+    transform_ = proj_create(context_, kWebMercatorPipeline);
+    if (transform_ == nullptr) {
+      const std::string reason = proj_context_errno_string(context_, proj_context_errno(context_));
+      proj_context_destroy(context_);
+      throw RuntimeError("Не удалось создать преобразование координат EPSG:4326 → EPSG:3857: " + reason);
+    }
   }
   ~MercatorTransform() {
     proj_destroy(transform_);
