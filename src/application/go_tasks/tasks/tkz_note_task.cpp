@@ -93,7 +93,7 @@ void GoExplanatoryNoteTKZ::generate_note(ManagerGoTask& manager) {
 
   tkz::TKZNoteBuilder builder(in);
   auto note = builder.build();
-  const auto target = fs::get_unique_filepath(in.result_dir / "Пояснительная_записка_ТКЗ.docx");
+  const auto target = fs::get_unique_filepath(in.result_dir / text::to_path("Пояснительная_записка_ТКЗ.docx"));
   std::filesystem::create_directories(target.parent_path());
   notes::WordExporterWithAppendices exporter;
   const auto written = note->export_(exporter, target);
