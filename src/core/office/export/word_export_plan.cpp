@@ -6,6 +6,7 @@
 #include "core/log/log.h"
 #include "core/office/export/page_format.h"
 #include "core/text/local_time.h"
+#include "core/text/path_text.h"
 
 namespace velto {
 namespace {
@@ -70,7 +71,7 @@ std::filesystem::path word_export_base(const std::filesystem::path& path_xl, con
     std::filesystem::create_directories(*output_dir);
     folder = *output_dir;
   }
-  const std::filesystem::path name = new_name.empty() ? path_xl.stem() : std::filesystem::path(new_name);
+  const std::filesystem::path name = new_name.empty() ? path_xl.stem() : text::to_path(new_name);
   const std::string stamp = text::format_local_time(std::chrono::system_clock::now(), "%Y_%m_%d %H_%M_%S");
   std::filesystem::path base = folder / name;
   base += " " + stamp;
