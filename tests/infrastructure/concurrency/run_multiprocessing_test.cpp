@@ -69,7 +69,9 @@ class PoolTest : public ::testing::Test {
 TEST_F(PoolTest, FiveFilesTwoAtOnceRunInChunksOfTwoTwoAndOne) {
   const auto files = models({"sleep1.rg2", "sleep2.rg2", "sleep3.rg2", "sleep4.rg2", "sleep5.rg2"});
   auto opts = options(2);
-  opts.named_args = {{"seconds", 1.0}, {"tag", std::string("метка")}};
+  // Long enough that a loaded machine (Wine starts a child in a second or more) still starts both of a chunk
+  // before the first one ends.
+  opts.named_args = {{"seconds", 3.0}, {"tag", std::string("метка")}};
   const auto run = RunMultiprocessing::execute(files, kTarget, opts);
 
   ASSERT_EQ(run.results.size(), 5u);
@@ -127,12 +129,13 @@ TEST_F(PoolTest, StopDuringTheSecondChunkEndsItsChildrenAndStartsNoMore) {
                               {.name = "MainWorkerThread"});
   const auto deadline = Clock::now() + 20s;
   while (started_children().size() < 4 && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
-  std::this_thread::sleep_for(300ms);  // let the second chunk register its start
+  std::this_thread::sleep_for(1s);  // let the second chunk register its start
 
+  // Its children sleep 30 s: a stop that waited for them would take that long.
   const auto stop_at = Clock::now();
   worker->stop();
-  ASSERT_TRUE(worker->wait_for_completion(5));
-  EXPECT_LT(Clock::now() - stop_at, 1500ms);
+  ASSERT_TRUE(worker->wait_for_completion(20));
+  EXPECT_LT(Clock::now() - stop_at, 10s);
   ASSERT_FALSE(worker->has_exception());
   ASSERT_TRUE(run);
 
@@ -201,7 +204,7 @@ TEST_F(PoolTest, AFailureEndsTheRunWithoutWaitingForItsSiblingsOrTheNextChunk) {
   const auto files = models({"fail1.rg2", "sleep2.rg2", "ok3.rg2"});
   const auto begin = Clock::now();
   EXPECT_THROW(RunMultiprocessing::execute(files, kTarget, options(2)), RuntimeError);
-  EXPECT_LT(Clock::now() - begin, 10s);  // the sleeping sibling (30 s) was ended
+  EXPECT_LT(Clock::now() - begin, 20s);  // the sleeping sibling (30 s) was ended
   // The sibling may be ended before it got as far as its start hook; the next chunk never starts.
   const auto started = started_children();
   EXPECT_EQ(std::count(started.begin(), started.end(), "1_fail1.rg2"), 1);
@@ -210,16 +213,14 @@ TEST_F(PoolTest, AFailureEndsTheRunWithoutWaitingForItsSiblingsOrTheNextChunk) {
 
 TEST_F(PoolTest, AFailureIsSeenWhileAChildStartedBeforeItStillRuns) {
   const auto files = models({"sleep1.rg2", "fail2.rg2"});
-  auto opts = options(2);
-  opts.named_args = {{"seconds", 8.0}};
   const auto begin = Clock::now();
   try {
-    RunMultiprocessing::execute(files, kTarget, opts);
+    RunMultiprocessing::execute(files, kTarget, options(2));
     ADD_FAILURE() << "no error";
   } catch (const ProcessFailureError& e) {
     EXPECT_EQ(e.process_name(), "2_fail2.rg2");
   }
-  EXPECT_LT(Clock::now() - begin, 5s);  // not after the 8 s of the first child
+  EXPECT_LT(Clock::now() - begin, 20s);  // not after the 30 s of the first child
 }
 
 // A failure ends a sibling only once it is out of its step under the run's lock: its write of the
@@ -250,7 +251,7 @@ TEST_F(PoolTest, AChildKilledDuringARunIsAFailureEvenWhenTheUserStopsTheRun) {
     const auto started = started_children();
     if (std::count(started.begin(), started.end(), "2_kill2.rg2") == 1) break;
   }
-  std::this_thread::sleep_for(300ms);
+  worker->wait_for_completion(1);
   worker->stop();
   ASSERT_TRUE(worker->wait_for_completion(5));
   ASSERT_TRUE(worker->has_exception()) << "the run ended as stopped";
