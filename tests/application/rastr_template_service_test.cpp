@@ -52,7 +52,7 @@ TEST_F(TemplateService, ShippedTemplatesAlreadyHoldTheProgramsFields) {
 }
 
 TEST_F(TemplateService, EachTargetFailsOnItsOwn) {
-  const stdfs::path rg2 = templates_ / "режим.rg2";
+  const stdfs::path rg2 = templates_ / text::to_path("режим.rg2");
   const std::string before = test::read_file(rg2);
   USER.common.path_pattern_sch.clear();
   EXPECT_EQ(RastrTemplateService::build_report(RastrTemplateService::configure({"rg2", "rst"})),
@@ -65,7 +65,7 @@ TEST_F(TemplateService, EachTargetFailsOnItsOwn) {
   ASSERT_EQ(missing.size(), 1u);
   EXPECT_EQ(missing[0].error, "Excel не найден: " + text::path_text(workbooks_ / "add fields rst.xlsx"));
 
-  USER.common.path_pattern_rst = text::path_text(templates_ / "нет.rst");
+  USER.common.path_pattern_rst = text::path_text(templates_ / text::to_path("нет.rst"));
   stdfs::remove_all(workbooks_);
   EXPECT_EQ(RastrTemplateService::build_report(RastrTemplateService::configure({"rst"})),
             "✖ динамика.rst: ошибка — Папка help/шаблоны не найдена");

@@ -76,8 +76,8 @@ TEST_F(DrawingsRMRun, PicturesRowsListAndDocumentPerPanel) {
 
   // The first panel drew every model; the second, without pictures, took the numbered names.
   for (const char* stem : kSamples) {
-    EXPECT_TRUE(stdfs::exists(run / "Рисунки rg2" / text::to_path(std::string(stem) + ".svg"))) << stem;
-    EXPECT_FALSE(stdfs::exists(run / "Рисунки rg2" / text::to_path(std::string(stem) + "(1).svg"))) << stem;
+    EXPECT_TRUE(stdfs::exists(run / text::to_path("Рисунки rg2") / text::to_path(std::string(stem) + ".svg"))) << stem;
+    EXPECT_FALSE(stdfs::exists(run / text::to_path("Рисунки rg2") / text::to_path(std::string(stem) + "(1).svg"))) << stem;
   }
   const DataTable stored = rows(run / text::to_path("Данные") / text::to_path("Данные.db"),
                                 "SELECT rm_id, NamePanel, path_pic FROM Drawings_RM ORDER BY NamePanel, rm_id");

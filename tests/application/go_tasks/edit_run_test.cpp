@@ -66,7 +66,7 @@ class EditRun : public test::RunTest {
       stdfs::copy_file(samples / text::to_path(stem + ".rg2"), models_dir() / text::to_path(stem + ".rg2"));
     // The model imported from: node 5 and 6 with their own reactive loads.
     stdfs::create_directories(source_dir_ / "other");
-    other_ = source_dir_ / "other" / "источник.rg2";
+    other_ = source_dir_ / "other" / text::to_path("источник.rg2");
     stdfs::copy_file(samples / text::to_path(kStems[0] + ".rg2"), other_);
     use_shipped_templates();
     {
@@ -80,7 +80,7 @@ class EditRun : public test::RunTest {
       pn5_.push_back(node_value(model(stem), "pn", 5));
       qn6_.push_back(node_value(model(stem), "qn", 6));
     }
-    workbook_ = source_dir_ / "изменения.xlsx";
+    workbook_ = source_dir_ / text::to_path("изменения.xlsx");
     write_edit_workbook();
   }
   void TearDown() override {
@@ -166,9 +166,9 @@ TEST_F(EditRun, EveryEditPanelRunsOverTheSampleModels) {
     EXPECT_DOUBLE_EQ(node_value(saved, "qn", 6), minimum ? 88.0 : qn6_[i]);
   }
 
-  const stdfs::path info = run / "Информация о РМ.xlsx";
-  const stdfs::path compare = run / "[3] Сравнение РМ.xlsx";
-  const stdfs::path printout = run / "Данных из таблицы Print_4_node.xlsx";
+  const stdfs::path info = run / text::to_path("Информация о РМ.xlsx");
+  const stdfs::path compare = run / text::to_path("[3] Сравнение РМ.xlsx");
+  const stdfs::path printout = run / text::to_path("Данных из таблицы Print_4_node.xlsx");
   for (const auto& book : {info, compare, printout}) ASSERT_TRUE(stdfs::exists(book)) << text::path_text(book);
   {
     auto wb = xlsx::Workbook::open(info);
@@ -212,7 +212,7 @@ TEST_F(EditRun, EveryEditPanelRunsOverTheSampleModels) {
 // Models of one name in different sub-folders: each gets its own column, headed with the sub-folder,
 // and the columns and rows follow the model list, whatever order the model processes end in.
 TEST_F(EditRun, ComparisonOfModelsOfOneNameInSubFolders) {
-  const stdfs::path copies = models_dir() / "копия";
+  const stdfs::path copies = models_dir() / text::to_path("копия");
   stdfs::create_directories(copies);
   const std::string twin = kStems[0] + ".rg2";
   stdfs::copy_file(models_dir() / text::to_path(twin), copies / text::to_path(twin));
@@ -236,14 +236,14 @@ TEST_F(EditRun, ComparisonOfModelsOfOneNameInSubFolders) {
     expected.push_back(in_copies ? text::path_text(text::to_path("копия") / text::to_path(as_text(row[1])))
                                  : as_text(row[1]));
   }
-  auto info = xlsx::Workbook::open(run / "Информация о РМ.xlsx");
+  auto info = xlsx::Workbook::open(run / text::to_path("Информация о РМ.xlsx"));
   const auto& counts = info.sheet("Количество элементов");
   std::vector<std::string> headings;
   for (std::uint32_t col = 1; col <= counts.max_col(); ++col)
     headings.push_back(xlsx::to_display_text(counts.value(1, col)));
   EXPECT_EQ(headings, expected);
 
-  auto compare = xlsx::Workbook::open(run / "[0] Сравнение РМ.xlsx");
+  auto compare = xlsx::Workbook::open(run / text::to_path("[0] Сравнение РМ.xlsx"));
   const auto& data = compare.sheet("Данные о РМ");
   ASSERT_EQ(data.max_row(), 6u);
   for (std::uint32_t row = 2; row <= data.max_row(); ++row)

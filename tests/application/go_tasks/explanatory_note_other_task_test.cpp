@@ -45,7 +45,7 @@ class NoteFromStoredResults : public ::testing::Test {
   void SetUp() override {
     saved_ = PATHS_WORK;
     work_database::set_path_source([] { return PATHS_WORK.path_db; });
-    PATHS_WORK.path_db = dir_ / "other" / "Данные.db";
+    PATHS_WORK.path_db = dir_ / "other" / text::to_path("Данные.db");
     const auto i = [](std::int64_t v) { return Value{v}; };
     const auto t = [](const char* v) { return Value{std::string(v)}; };
     sql::SaveOptions append;
@@ -88,8 +88,8 @@ class NoteFromStoredResults : public ::testing::Test {
   }
 
   velto::test::TempDir dir_;
-  stdfs::path db_ = dir_ / "calc" / "Данные.db";
-  stdfs::path out_ = dir_ / "ПЗ" / "новая";
+  stdfs::path db_ = dir_ / "calc" / text::to_path("Данные.db");
+  stdfs::path out_ = dir_ / text::to_path("ПЗ") / text::to_path("новая");
   PathManagerWork saved_;
 
  private:
@@ -100,13 +100,13 @@ TEST_F(NoteFromStoredResults, WritesIntoACreatedFolderUnderAFreeNameAndLeavesThe
   const std::string before = bytes_of(db_);
   velto::test::LogCapture log;
   EXPECT_TRUE(task(values()).run_not_model());
-  EXPECT_TRUE(stdfs::exists(out_ / "Пояснительная_записка.docx"));
+  EXPECT_TRUE(stdfs::exists(out_ / text::to_path("Пояснительная_записка.docx")));
   EXPECT_TRUE(task(values()).run_not_model());
-  EXPECT_TRUE(stdfs::exists(out_ / "Пояснительная_записка(1).docx"));
-  EXPECT_TRUE(log.contains("Пояснительная записка сохранена: " + text::path_text(out_ / "Пояснительная_записка(1).docx")));
+  EXPECT_TRUE(stdfs::exists(out_ / text::to_path("Пояснительная_записка(1).docx")));
+  EXPECT_TRUE(log.contains("Пояснительная записка сохранена: " + text::path_text(out_ / text::to_path("Пояснительная_записка(1).docx"))));
   EXPECT_EQ(bytes_of(db_), before);
   // Later reads of the other run go to its own database again.
-  EXPECT_EQ(PATHS_WORK.path_db, dir_ / "other" / "Данные.db");
+  EXPECT_EQ(PATHS_WORK.path_db, dir_ / "other" / text::to_path("Данные.db"));
 }
 
 // Drawings made for the note's citations are recorded under the lock of the chosen database's run.
@@ -143,7 +143,7 @@ TEST_F(NoteFromStoredResults, DrawingsForCitationsAreMadeUnderTheChosenRunsLock)
 TEST_F(NoteFromStoredResults, ConfigurationFromThePanelWithItsDefaultsWhenAbsent) {
   const auto config = task(values({{"REGION", "Тверская"}, {"SELECTION", "{season: зим}"}, {"PROJECT", "ПС Новая"}})).make_config();
   EXPECT_EQ(config->data_source, text::path_text(db_));
-  EXPECT_EQ(config->output_path, text::path_text(out_ / "Пояснительная_записка.docx"));
+  EXPECT_EQ(config->output_path, text::path_text(out_ / text::to_path("Пояснительная_записка.docx")));
   EXPECT_EQ(config->detail_level, "all");
   EXPECT_EQ(config->region, "Тверская");
   EXPECT_EQ(config->selection, "{season: зим}");
@@ -169,7 +169,7 @@ TEST_F(NoteFromStoredResults, ConfigurationFromThePanelWithItsDefaultsWhenAbsent
 }
 
 TEST_F(NoteFromStoredResults, RefusalsBeforeAnythingIsWritten) {
-  velto::test::write_file(dir_ / "таблица.xlsx", "PK\x03\x04");
+  velto::test::write_file(dir_ / text::to_path("таблица.xlsx"), "PK\x03\x04");
   struct Case {
     yaml::Node values;
     std::string message;
@@ -177,8 +177,8 @@ TEST_F(NoteFromStoredResults, RefusalsBeforeAnythingIsWritten) {
   const std::vector<Case> cases = {
       {values({{"DATA_SOURCE", "  "}}), "Не указан путь к базе данных"},
       {values({{"OUTPUT_PATH", ""}}), "Не указан путь для сохранения"},
-      {values({{"DATA_SOURCE", text::path_text(dir_ / "таблица.xlsx")}}),
-       "Файл " + text::path_text(dir_ / "таблица.xlsx") + " не является базой данных SQLite"},
+      {values({{"DATA_SOURCE", text::path_text(dir_ / text::to_path("таблица.xlsx"))}}),
+       "Файл " + text::path_text(dir_ / text::to_path("таблица.xlsx")) + " не является базой данных SQLite"},
   };
   for (const Case& c : cases) {
     const std::string message = velto::test::error_of<Error>([&] { task(c.values).run_not_model(); });
@@ -196,8 +196,8 @@ TEST_F(NoteFromStoredResults, ASelectionKeepingNoModelFailsWithoutAFile) {
   EXPECT_TRUE(log.contains("Ошибка при генерации пояснительной записки: После фильтрации по условиям выборки не осталось "
                            "моделей.",
                            "error"));
-  EXPECT_FALSE(stdfs::exists(out_ / "Пояснительная_записка.docx"));
-  EXPECT_EQ(PATHS_WORK.path_db, dir_ / "other" / "Данные.db");
+  EXPECT_FALSE(stdfs::exists(out_ / text::to_path("Пояснительная_записка.docx")));
+  EXPECT_EQ(PATHS_WORK.path_db, dir_ / "other" / text::to_path("Данные.db"));
 }
 
 TEST_F(NoteFromStoredResults, AStopBeforeTheGenerationWritesNothing) {

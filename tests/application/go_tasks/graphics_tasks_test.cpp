@@ -66,7 +66,7 @@ class GraphicsTasks : public ::testing::Test {
   DataPanel grf_panel(const stdfs::path& model, const std::string& node_filter = " ") {
     return DataPanel("0 Создать графику для РМ",
                      yaml::Node::mapping({{"PATH_FILE", yaml::Node(text::path_text(model))},
-                                          {"SAVE_TO", yaml::Node(text::path_text(dir_ / "графика"))},
+                                          {"SAVE_TO", yaml::Node(text::path_text(dir_ / text::to_path("графика")))},
                                           {"COMBO_REGION_NAME", yaml::Node::sequence({yaml::Node(kGraphicsTomsk)})},
                                           {"CHOOSE_IN_RM_NODE", yaml::Node(node_filter)},
                                           {"AI_HELPER", yaml::Node(false)}}));
@@ -113,7 +113,7 @@ TEST_F(GraphicsTasks, GrfOfBothModelKindsHoldsEveryNodeAndItsDisplayTables) {
     EXPECT_NE(message.find("(сопоставлено со структурой "), std::string::npos) << message;
     EXPECT_TRUE(std::filesystem::exists(data() / "cim_co")) << "the CIM export was downloaded from the local service";
 
-    const stdfs::path grf_path = dir_ / "графика" / text::to_path(rastr::test::SAMPLE_STEM + ".grf");
+    const stdfs::path grf_path = dir_ / text::to_path("графика") / text::to_path(rastr::test::SAMPLE_STEM + ".grf");
     ASSERT_TRUE(stdfs::exists(grf_path));
     rastr::RastrModel source(model);
     source.fl.load();
@@ -137,7 +137,7 @@ TEST_F(GraphicsTasks, NoNodeInTheFilterMakesNoFolder) {
   GoCreateGrfForRm task(BasePanelKwargs(grf_panel(model, "ny<0"), std::make_shared<const TaskAll>()));
   EXPECT_EQ(test::error_of<ValueError>([&] { task.run_not_model(); }),
             "По заданной выборке не найдено узлов для построения графики .grf. Проверьте фильтр узлов на панели.");
-  EXPECT_FALSE(stdfs::exists(dir_ / "графика"));
+  EXPECT_FALSE(stdfs::exists(dir_ / text::to_path("графика")));
 }
 
 TEST_F(GraphicsTasks, JsonPositionsBecomeGraphNodesOnly) {

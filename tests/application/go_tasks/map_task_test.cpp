@@ -30,6 +30,7 @@
 #include "support/scoped_env.h"
 #include "support/test_artifacts.h"
 #include "support/test_go_tasks.h"
+#include "core/text/path_text.h"
 
 namespace velto {
 namespace {
@@ -142,13 +143,13 @@ class MapTaskRun : public test::RunTest {
                                 {"TILE_SOURCE", "Авто"},
                                 {"MAP_PARAMETERS", map_parameters},
                                 {"ADD_KML", true},
-                                {"SAVE_TO", text::path_text(work / "Карты")}});
+                                {"SAVE_TO", text::path_text(work / text::to_path("Карты"))}});
   }
 
   std::vector<stdfs::path> outputs(const std::string& extension) const {
     std::vector<stdfs::path> found;
-    if (!stdfs::exists(work / "Карты")) return found;
-    for (const auto& entry : stdfs::directory_iterator(work / "Карты")) {
+    if (!stdfs::exists(work / text::to_path("Карты"))) return found;
+    for (const auto& entry : stdfs::directory_iterator(work / text::to_path("Карты"))) {
       if (entry.path().extension() == extension) found.push_back(entry.path());
     }
     return found;
@@ -265,7 +266,7 @@ TEST_F(MapTaskRun, BadParametersAndAMissingBorderEndTheTaskAfterTheKml) {
   }
   // Every tile group blocked with «Авто»: the underlay fails after the KML is written.
   grid::set_tile_server_groups({{"Первый", {server->base_url() + "/g1/{z}/{x}/{y}.png"}}});
-  stdfs::remove_all(work / "Карты");
+  stdfs::remove_all(work / text::to_path("Карты"));
   const auto blocked = CalculationService::execute("other", task(panel(true, "zoom=12")));
   EXPECT_FALSE(blocked.success);
   EXPECT_NE(blocked.message.find("Не удалось скачать подложку карты (растровый файл не создан).\n\nВ поле «Источник "
@@ -281,7 +282,7 @@ TEST_F(MapTaskRun, BadParametersAndAMissingBorderEndTheTaskAfterTheKml) {
     files.erase("/nd/border_region/osm_border_region " + kMapTomsk + ".json");
   }
   stdfs::remove(work / "network_data" / "border_region" / text::to_path("osm_border_region " + kMapTomsk + ".json"));
-  stdfs::remove_all(work / "Карты");
+  stdfs::remove_all(work / text::to_path("Карты"));
   const auto result = CalculationService::execute("other", task(panel(true, "")));
   EXPECT_FALSE(result.success);
   EXPECT_NE(result.message.find("Не указано bbox в настройках карты и не найден файл с границей региона"),

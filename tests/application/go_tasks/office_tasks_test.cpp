@@ -20,6 +20,7 @@
 #include "support/scoped_env.h"
 #include "support/test_artifacts.h"
 #include "vocabulary/constants/panels/keys_office.h"
+#include "core/text/path_text.h"
 
 namespace velto {
 namespace {
@@ -125,12 +126,12 @@ TEST_F(OfficeTasks, MergeOfWorkbookDocumentAndPdfHasOneOutlineEntryEach) {
   const auto book = workbook("Отчёт.xlsx", {"Токи", "Напряжения"});
   const auto doc = document("Отчёт.docx");
   const auto scheme = pdf("Схема.pdf", 2);
-  test::write_file(models_dir() / "заметки.txt", "не для PDF");
-  const stdfs::path merged = source_dir_ / "итог" / "Объединённый файл.pdf";
+  test::write_file(models_dir() / text::to_path("заметки.txt"), "не для PDF");
+  const stdfs::path merged = source_dir_ / text::to_path("итог") / text::to_path("Объединённый файл.pdf");
 
   const auto result = run(std::string(GoSaveExcelToPDF::NAME),
                           yaml::Node::mapping({{"PATH", path_list({text::path_text(book), "   ", text::path_text(doc),
-                                                                    text::path_text(models_dir() / "заметки.txt"),
+                                                                    text::path_text(models_dir() / text::to_path("заметки.txt")),
                                                                     text::path_text(scheme)})},
                                                {"SAVE_PATH", text::path_text(merged)},
                                                {"MERGE_INTO_ONE", true},
@@ -166,8 +167,8 @@ TEST_F(OfficeTasks, WithoutMergeThePdfFilesGoBesideTheirSources) {
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
   EXPECT_EQ(names_in(models_dir()), (std::set<std::string>{"Нагрузки.xlsm", "Нагрузки.pdf", "Записка.docx",
                                                            "Записка.pdf", "Схема.pdf"}));
-  EXPECT_EQ(test::pdf_page_count(models_dir() / "Нагрузки.pdf"), 1);
-  EXPECT_EQ(test::pdf_page_count(models_dir() / "Записка.pdf"), 1);
+  EXPECT_EQ(test::pdf_page_count(models_dir() / text::to_path("Нагрузки.pdf")), 1);
+  EXPECT_EQ(test::pdf_page_count(models_dir() / text::to_path("Записка.pdf")), 1);
 }
 
 // A conversion LibreOffice fails (its exit status) ends that item with an error message and the others go
@@ -177,7 +178,7 @@ TEST_F(OfficeTasks, AFailedConversionIsAnErrorOfThatItemOnly) {
   const auto book = workbook("Токи.xlsx", {"Лист1"});
   const auto doc = document("Записка.docx");
   const auto scheme = pdf("Схема.pdf", 2);
-  const stdfs::path merged = source_dir_ / "Объединённый файл.pdf";
+  const stdfs::path merged = source_dir_ / text::to_path("Объединённый файл.pdf");
   const auto result = run_with_failing_office(
       std::string(GoSaveExcelToPDF::NAME),
       yaml::Node::mapping({{"PATH", path_list({text::path_text(book), text::path_text(doc), text::path_text(scheme)})},
@@ -213,7 +214,7 @@ TEST_F(OfficeTasks, AFailedConversionIsAnErrorOfThatItemOnly) {
 // before anything is converted, and a missing workbook stops the merge.
 TEST_F(OfficeTasks, RefusedAndFailedMergesLeaveNoOutput) {
   const auto scheme = pdf("Схема.pdf", 1);
-  const stdfs::path merged = source_dir_ / "Объединённый файл.pdf";
+  const stdfs::path merged = source_dir_ / text::to_path("Объединённый файл.pdf");
   struct Case {
     const char* name;
     std::string save_path;
@@ -224,8 +225,8 @@ TEST_F(OfficeTasks, RefusedAndFailedMergesLeaveNoOutput) {
       {"merge without a save path", "  ", path_list({text::path_text(scheme)}),
        std::string(MSG_MERGE_WITHOUT_SAVE_PATH)},
       {"missing workbook", text::path_text(merged),
-       path_list({text::path_text(scheme), text::path_text(models_dir() / "нет.xlsx")}),
-       "Файл " + text::path_text(models_dir() / "нет.xlsx") + " не найден."},
+       path_list({text::path_text(scheme), text::path_text(models_dir() / text::to_path("нет.xlsx"))}),
+       "Файл " + text::path_text(models_dir() / text::to_path("нет.xlsx")) + " не найден."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -244,11 +245,11 @@ TEST_F(OfficeTasks, RefusedAndFailedMergesLeaveNoOutput) {
 // listed first is an error while the next one is still converted.
 TEST_F(OfficeTasks, ExcelToWordGivesOneTablePerSheet) {
   const auto book = workbook("Режимы.xlsx", {"Зима", "Лето"});
-  test::write_file(models_dir() / "битая.xlsx", "не книга");
+  test::write_file(models_dir() / text::to_path("битая.xlsx"), "не книга");
   const stdfs::path out = source_dir_ / "word";
   const bool make_pdf = libreoffice_available();
   const auto result = run(std::string(GoSaveExcelToWord::NAME),
-                          yaml::Node::mapping({{"PATH", path_list({text::path_text(models_dir() / "битая.xlsx"),
+                          yaml::Node::mapping({{"PATH", path_list({text::path_text(models_dir() / text::to_path("битая.xlsx")),
                                                                     text::path_text(book)})},
                                                {"SAVE_PATH", text::path_text(out)},
                                                {"PASTE_AS_PIC", true},
@@ -274,7 +275,7 @@ TEST_F(OfficeTasks, ExcelToWordGivesOneTablePerSheet) {
 
   const auto errors = messages(result, "Ошибка");
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_TRUE(errors[0].message.starts_with("Ошибка открытия книги " + text::path_text(models_dir() / "битая.xlsx")))
+  EXPECT_TRUE(errors[0].message.starts_with("Ошибка открытия книги " + text::path_text(models_dir() / text::to_path("битая.xlsx"))))
       << errors[0].message;
   const auto warnings = messages(result, "Предупреждение");
   ASSERT_EQ(warnings.size(), 1u);

@@ -59,7 +59,7 @@ class PacketTasks : public test::RunTest {
     RunTest::TearDown();
   }
 
-  stdfs::path batch_dir() const { return source_dir_ / "пакет"; }
+  stdfs::path batch_dir() const { return source_dir_ / text::to_path("пакет"); }
   stdfs::path marks() const { return source_dir_ / "marks.txt"; }
 
   // A task of the module over the models, its panels as (type, values), its settings with the shipped
@@ -67,7 +67,7 @@ class PacketTasks : public test::RunTest {
   TaskAll task(const std::string& mark, const std::vector<std::pair<std::string, yaml::Node>>& panels) const {
     yaml::Node settings = USER.to_dict();
     settings["common"].set("path_pattern_rg2",
-                           text::path_text(test::source_root() / "resources" / "rastr_templates" / "режим.rg2"));
+                           text::path_text(test::source_root() / "resources" / "rastr_templates" / text::to_path("режим.rg2")));
     settings["common"].set("load_same_name_files", false);
     settings["general"].set("max_processors", 2);
     yaml::Node node = yaml::Node::mapping();
@@ -121,7 +121,7 @@ TEST_F(PacketTasks, FolderRunsItsTaskFilesInTurnAndGathersTheirMessages) {
        task("calc", {{test::TEST_PANEL_MODEL, yaml::Node::mapping({{"MESSAGE", "расчёт"}, {"ANSWER", false}})}}));
   save("3 Прочее.other", task("other", {mark_panel()}));
   save("задание_calc", task("calc", {mark_panel()}));
-  test::write_file(batch_dir() / "заметки.txt", "не задание");
+  test::write_file(batch_dir() / text::to_path("заметки.txt"), "не задание");
   const auto dialogs = std::make_shared<ScriptedDialogs>();
   const InstalledDialogs installed(dialogs);
 
@@ -167,7 +167,7 @@ TEST_F(PacketTasks, SettingsOfTheTaskFileApplyOnlyWhenAskedFor) {
     SCOPED_TRACE(from_task);
     const auto result = CalculationService::execute("other", task("other", {run_file(file, from_task)}));
     ASSERT_TRUE(result.success) << result.message << result.traceback_text;
-    const TaskAll copy = TaskAll::load(run_folders("edit").back() / text::to_path("Данные") / "Задание.edit");
+    const TaskAll copy = TaskAll::load(run_folders("edit").back() / text::to_path("Данные") / text::to_path("Задание.edit"));
     EXPECT_EQ(copy.settings, from_task ? edit.settings : yaml::Node::mapping());
     stdfs::remove_all(models_dir() / "edit");
   }
@@ -176,10 +176,10 @@ TEST_F(PacketTasks, SettingsOfTheTaskFileApplyOnlyWhenAskedFor) {
 // A task file that runs itself, directly or through another, and a chain of task files deeper than the
 // limit are refused; the run fails naming them, after each file ran once.
 TEST_F(PacketTasks, TaskFilesThatRunThemselvesAreRefused) {
-  const auto self = batch_dir() / "Сам.other";
+  const auto self = batch_dir() / text::to_path("Сам.other");
   save("Сам.other", task("other", {mark_panel(), run_file(self)}));
-  const auto first = batch_dir() / "А.other";
-  const auto second = batch_dir() / "Б.other";
+  const auto first = batch_dir() / text::to_path("А.other");
+  const auto second = batch_dir() / text::to_path("Б.other");
   save("А.other", task("other", {mark_panel(), run_file(second)}));
   save("Б.other", task("other", {mark_panel(), run_file(first)}));
   std::vector<stdfs::path> chain;
@@ -221,11 +221,11 @@ TEST_F(PacketTasks, TaskFilesThatRunThemselvesAreRefused) {
 // A file of no module is shown in the dialog "Ошибка" and the run goes on; a nested run that fails fails
 // the batch with its text, and the later task files of the folder do not run.
 TEST_F(PacketTasks, UnknownModuleIsShownAndAFailedNestedRunEndsTheBatch) {
-  test::write_file(batch_dir() / "задание.txt", "version: 1\n");
+  test::write_file(batch_dir() / text::to_path("задание.txt"), "version: 1\n");
   const auto dialogs = std::make_shared<ScriptedDialogs>();
   const InstalledDialogs installed(dialogs);
   const auto unknown =
-      CalculationService::execute("other", task("other", {run_file(batch_dir() / "задание.txt"), mark_panel()}));
+      CalculationService::execute("other", task("other", {run_file(batch_dir() / text::to_path("задание.txt")), mark_panel()}));
   ASSERT_TRUE(unknown.success) << unknown.message;
   EXPECT_EQ(dialogs->shown(), (std::vector<ScriptedDialogs::Shown>{{"Ошибка", "Неизвестный тип модуля: txt"}}));
   EXPECT_EQ(marked_lines(), 1u);

@@ -15,6 +15,7 @@
 #include "infrastructure/rastr/rastr_vocabulary.h"
 #include "infrastructure/ui/scripted_dialogs.h"
 #include "support/regime/network_workspace.h"
+#include "core/text/path_text.h"
 
 namespace velto {
 namespace {
@@ -139,7 +140,7 @@ TEST_F(SharedTasksRun, BadPanelInputFailsTheRunWithThePanelName) {
 TEST_F(SharedTasksRun, AModelThatFailsIsNotSavedAndEndsTheRun) {
   const stdfs::path target = source_dir_ / "saved";
   yaml::Node panels = yaml::Node::mapping();
-  panels.set("0 Импорт из РМ", yaml::Node::mapping({{"PATH", text::path_text(source_dir_ / "нет.rg2")}, {"TABLE", "node"},
+  panels.set("0 Импорт из РМ", yaml::Node::mapping({{"PATH", text::path_text(source_dir_ / text::to_path("нет.rg2"))}, {"TABLE", "node"},
                                         {"MERGER", "Обновить"}, {"CONDITION", "{season: лет}"}}));
   panels.set("1 Сохранить как", yaml::Node::mapping({{"FOLDER_ALL", text::path_text(target)}}));
   const CalculationResult result = CalculationService::execute("edit", task(panels));

@@ -9,6 +9,7 @@
 #include "infrastructure/rastr/command_fixture.h"
 #include "support/error_of.h"
 #include "support/log_capture.h"
+#include "core/text/path_text.h"
 
 namespace velto {
 namespace {
@@ -73,8 +74,8 @@ TEST_F(SharedTasks, ExtraFileLoadAndItsSideFileRegistration) {
   EXPECT_EQ(rm().fl.additional_uploaded_files[0].first, ".sch");
   EXPECT_TRUE(rm().fl.additional_uploaded_files[0].second.empty());
 
-  const auto ut2 = dir_ / "траектория.ut2";
-  std::filesystem::copy_file(test::source_root() / "resources" / "rastr_templates" / "траектория утяжеления.ut2", ut2);
+  const auto ut2 = dir_ / text::to_path("траектория.ut2");
+  std::filesystem::copy_file(test::source_root() / "resources" / "rastr_templates" / text::to_path("траектория утяжеления.ut2"), ut2);
   values.set("PATH_FILE", text::path_text(ut2));
   EXPECT_EQ(error_of<RuntimeError>([&] { make("Загрузка файла формата RastrWin3", values)->run(rm(), exchange_); }),
             "Панель [Загрузка файла формата RastrWin3]. [Расширение .ut2 не предусмотрено для добавления в "

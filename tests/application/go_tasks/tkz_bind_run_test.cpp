@@ -72,12 +72,12 @@ class EquipmentBindRun : public test::RunTest {
     df_in_excel({{"Выключатели", &breakers}}, workbook(), {.index = false});
   }
 
-  stdfs::path workbook() const { return models_dir().parent_path() / "Оборудование.xlsx"; }
+  stdfs::path workbook() const { return models_dir().parent_path() / text::to_path("Оборудование.xlsx"); }
 
   TaskAll task(bool ai_helper) const {
     yaml::Node settings = USER.to_dict();
     settings["common"].set("path_pattern_rst",
-                           text::path_text(test::source_root() / "resources" / "rastr_templates" / "динамика.rst"));
+                           text::path_text(test::source_root() / "resources" / "rastr_templates" / text::to_path("динамика.rst")));
     settings["common"].set("load_same_name_files", false);
     settings["general"].set("max_processors", 2);
     yaml::Node panels = yaml::Node::mapping();
@@ -137,7 +137,7 @@ TEST_F(EquipmentBindRun, LocalBindingWritesOneWorkbookBesideTheSourceAndLeavesIt
 
   const stdfs::path bound = workbook().parent_path() / text::to_path(kBound);
   ASSERT_TRUE(stdfs::exists(bound));
-  EXPECT_FALSE(stdfs::exists(workbook().parent_path() / "Оборудование  привязка к РМ(1).xlsx"))
+  EXPECT_FALSE(stdfs::exists(workbook().parent_path() / text::to_path("Оборудование  привязка к РМ(1).xlsx")))
       << "only the first model binds";
   EXPECT_EQ(fs::read_file_bytes(workbook()), source_bytes);
   EXPECT_TRUE(prompts_.empty());
@@ -157,7 +157,7 @@ TEST_F(EquipmentBindRun, LocalBindingWritesOneWorkbookBesideTheSourceAndLeavesIt
 
   const CalculationResult again = CalculationService::execute("tkz", task(false));
   ASSERT_TRUE(again.success) << again.message;
-  EXPECT_TRUE(stdfs::exists(workbook().parent_path() / "Оборудование  привязка к РМ(1).xlsx"));
+  EXPECT_TRUE(stdfs::exists(workbook().parent_path() / text::to_path("Оборудование  привязка к РМ(1).xlsx")));
 }
 
 TEST_F(EquipmentBindRun, TheHelpersAcceptedAnswersAreTakenAndLogged) {
@@ -193,7 +193,7 @@ TEST_F(EquipmentBindRun, WorkstationNumbersInEveryModel) {
   test::TempDir saved{"velto-arm-saved"};
   yaml::Node settings = USER.to_dict();
   settings["common"].set("path_pattern_rst",
-                         text::path_text(test::source_root() / "resources" / "rastr_templates" / "динамика.rst"));
+                         text::path_text(test::source_root() / "resources" / "rastr_templates" / text::to_path("динамика.rst")));
   settings["common"].set("load_same_name_files", false);
   yaml::Node panels = yaml::Node::mapping();
   panels.set("0 Исправить номера узлов в РМ", yaml::Node::mapping({{"PATH_FILE", ""}}));

@@ -71,7 +71,7 @@ class TkzRun : public test::RunTest {
   TaskAll task(yaml::Node panels, std::int64_t processors = 2) const {
     yaml::Node settings = USER.to_dict();
     settings["common"].set("path_pattern_rst",
-                           text::path_text(test::source_root() / "resources" / "rastr_templates" / "динамика.rst"));
+                           text::path_text(test::source_root() / "resources" / "rastr_templates" / text::to_path("динамика.rst")));
     settings["common"].set("load_same_name_files", false);
     settings["general"].set("max_processors", processors);
     return TaskService::create("tkz", source().to_yaml(), panels, settings);
@@ -151,8 +151,8 @@ TEST_F(TkzRun, CalculationPanelsStoreResultsAndWriteTheirWorkbooks) {
     }));
   }
 
-  const stdfs::path calc_book = run / "Расчетные значения ТКЗ.xlsx";
-  const stdfs::path tt_book = run / "ТКЗ тех. требования.xlsx";
+  const stdfs::path calc_book = run / text::to_path("Расчетные значения ТКЗ.xlsx");
+  const stdfs::path tt_book = run / text::to_path("ТКЗ тех. требования.xlsx");
   ASSERT_TRUE(stdfs::exists(calc_book));
   ASSERT_TRUE(stdfs::exists(tt_book));
   {
@@ -236,7 +236,7 @@ class TkzGraphicsRun : public TkzRun {
     for (const auto& [key, values] : more) panels.set(key, values);
     TaskAll tkz = task(panels, 1);
     tkz.settings["common"].set("path_pattern_grf",
-                               text::path_text(test::source_root() / "resources" / "rastr_templates" / "графика.grf"));
+                               text::path_text(test::source_root() / "resources" / "rastr_templates" / text::to_path("графика.grf")));
     return CalculationService::execute("tkz", tkz);
   }
 };
@@ -252,7 +252,7 @@ TEST_F(TkzGraphicsRun, GraphicsCardDrawsTheCalculatedModels) {
 TEST_F(TkzGraphicsRun, TheNoteCitesTheDrawingsOfTheGraphicsCard) {
   const CalculationResult result = run_with_graphics({{"1 Пояснительная записка (ТКЗ)", yaml::Node::mapping()}});
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
-  const stdfs::path note = *result.results_dir / "Пояснительная_записка_ТКЗ.docx";
+  const stdfs::path note = *result.results_dir / text::to_path("Пояснительная_записка_ТКЗ.docx");
   ASSERT_TRUE(stdfs::exists(note));
   std::string text;
   for (const auto& paragraph : docx::Document(note).paragraphs()) text += paragraph.text() + "\n";
@@ -289,7 +289,7 @@ TEST_F(TkzRun, BadInputIsReportedWithThePanel) {
             std::string::npos)
       << result.message;
   for (const auto& entry : stdfs::recursive_directory_iterator(models_dir() / "tkz"))
-    EXPECT_NE(entry.path().filename(), stdfs::path("Расчетные значения ТКЗ.xlsx")) << entry.path();
+    EXPECT_NE(entry.path().filename(), text::to_path("Расчетные значения ТКЗ.xlsx")) << entry.path();
 }
 
 TEST(GoEquipmentTKZNames, AppendixPrefixFromTheDocumentTitle) {
@@ -354,7 +354,7 @@ stdfs::path write_equipment_workbook(const stdfs::path& models_dir) {
       {{v(std::int64_t{21}), t(""), t("Р-1"), t("Разъединитель"), v(1e6)},
        {v(std::int64_t{14}), Value{reversed}, t("Р-2"), t("Разъединитель"), v(1e6)},
        {v(std::int64_t{105}), t(""), t("Р-3"), t("Разъединитель"), v(1e6)}});
-  const stdfs::path workbook = models_dir.parent_path() / "оборудование.xlsx";
+  const stdfs::path workbook = models_dir.parent_path() / text::to_path("оборудование.xlsx");
   df_in_excel({{"Выключатели", &breakers}, {"Разъединители", &disconnectors}}, workbook, {.index = false});
   return workbook;
 }
@@ -371,8 +371,8 @@ TEST_F(TkzRun, EquipmentCheckWritesBothWorkbooksTheMissingNodesAndTheBridge) {
   const stdfs::path run = *result.results_dir;
   const stdfs::path db = run / text::to_path("Данные") / text::to_path("Данные.db");
 
-  const stdfs::path node_book = run / "Приложение Г.1 Проверка оборудования ТКЗ узлы.xlsx";
-  const stdfs::path vetv_book = run / "Приложение Г.1 Проверка оборудования ТКЗ ветви.xlsx";
+  const stdfs::path node_book = run / text::to_path("Приложение Г.1 Проверка оборудования ТКЗ узлы.xlsx");
+  const stdfs::path vetv_book = run / text::to_path("Приложение Г.1 Проверка оборудования ТКЗ ветви.xlsx");
   EXPECT_EQ(GoEquipmentTKZ::path_xl_exam_node, node_book.filename().string());
   ASSERT_TRUE(stdfs::exists(node_book));
   ASSERT_TRUE(stdfs::exists(vetv_book));
@@ -447,8 +447,8 @@ TEST_F(TkzRun, TheShortCircuitNoteAndItsEquipmentAppendix) {
   const CalculationResult result = CalculationService::execute("tkz", task(panels, 1));
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
   const stdfs::path run = *result.results_dir;
-  const stdfs::path note = run / "Пояснительная_записка_ТКЗ.docx";
-  const stdfs::path appendix = run / "Приложение Г.1 Проверка оборудования по токам КЗ.docx";
+  const stdfs::path note = run / text::to_path("Пояснительная_записка_ТКЗ.docx");
+  const stdfs::path appendix = run / text::to_path("Приложение Г.1 Проверка оборудования по токам КЗ.docx");
   ASSERT_TRUE(stdfs::exists(note));
   ASSERT_TRUE(stdfs::exists(appendix));
 

@@ -117,9 +117,9 @@ class RecognizeRun : public test::RunTest {
   TaskAll task(const std::string& mark, bool ai_helper, const stdfs::path& saved) const {
     yaml::Node settings = USER.to_dict();
     settings["common"].set("path_pattern_rg2",
-                           text::path_text(test::source_root() / "resources" / "rastr_templates" / "режим.rg2"));
+                           text::path_text(test::source_root() / "resources" / "rastr_templates" / text::to_path("режим.rg2")));
     settings["common"].set("path_pattern_rst",
-                           text::path_text(test::source_root() / "resources" / "rastr_templates" / "динамика.rst"));
+                           text::path_text(test::source_root() / "resources" / "rastr_templates" / text::to_path("динамика.rst")));
     settings["common"].set("load_same_name_files", false);
     settings["general"].set("max_processors", 2);
     yaml::Node panels = yaml::Node::mapping();

@@ -217,7 +217,7 @@ TEST_F(CalcDrawingsRun, MissingDrawingsAreMadeFromTheStoredSituations) {
   EXPECT_EQ(as_text(made.at(0, 1)).rfind("К.8.", 0), 0u);
   EXPECT_EQ(as_text(made.at(1, 1)).rfind("К.9.", 0), 0u);
   EXPECT_EQ(as_text(made.at(0, 2)), "ПЗ");
-  auto svg = run / "Рисунки rg2" / text::to_path(as_text(made.at(0, 0)));
+  auto svg = run / text::to_path("Рисунки rg2") / text::to_path(as_text(made.at(0, 0)));
   EXPECT_TRUE(stdfs::exists(svg));
   svg.replace_extension(".svg");
   EXPECT_TRUE(stdfs::exists(svg));
@@ -258,7 +258,7 @@ TEST_F(CalcDrawingsRun, TheNoteMakesTheDrawingsItCitesAndCitesTheirNumbers) {
   ASSERT_GT(as_int(rows(db, "SELECT COUNT(*) FROM Drawings_info WHERE \"Источник\" = 'ПЗ'").at(0, 0)), 0);
 
   std::size_t numbered = 0;
-  for (const auto& paragraph : docx::Document(*result.results_dir / "Пояснительная_записка.docx").paragraphs()) {
+  for (const auto& paragraph : docx::Document(*result.results_dir / text::to_path("Пояснительная_записка.docx")).paragraphs()) {
     const std::string text = paragraph.text();
     if (text.find(", рисунок ") != std::string::npos && text.find(", рисунок _)") == std::string::npos) ++numbered;
   }

@@ -103,7 +103,7 @@ TEST_F(CalcRunBm, WritesTheBalanceWorkbookWithModelSheetAndTheResultFile) {
   ASSERT_FALSE(district.empty());
   const CalculationResult result = CalculationService::execute("calc", task_with_bm(district));
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
-  const stdfs::path book_path = *result.results_dir / "Баланс мощности.xlsx";
+  const stdfs::path book_path = *result.results_dir / text::to_path("Баланс мощности.xlsx");
   ASSERT_TRUE(stdfs::exists(book_path));
   xlsx::Workbook book = xlsx::Workbook::open(book_path);
   EXPECT_EQ(book.sheet_names(), (std::vector<std::string>{"Баланс мощности СИПР", "Баланс ЭЭ", "Данные СИПР",

@@ -55,7 +55,7 @@ enum class PivotPanel { absent, disabled, enabled };
 // The result panels a test adds to the shipped task.
 struct Panels {
   PivotPanel pivots = PivotPanel::disabled;
-  bool equipment = false;  // "Выбор оборудования" and the allowed-values tables
+  bool equipment = false;  // text::to_path("Выбор оборудования") and the allowed-values tables
   bool brm = false;
 };
 
@@ -481,7 +481,7 @@ TEST_F(CalcRun, SituationsThatDidNotConvergeGiveNoValues) {
   EXPECT_GT(books, 0u);
 
   // The note's equipment table.
-  docx::Document note(folder / "Пояснительная_записка.docx");
+  docx::Document note(folder / text::to_path("Пояснительная_записка.docx"));
   std::size_t equipment_tables = 0;
   for (const docx::Table& table : note.tables()) {
     bool equipment = false;
@@ -522,7 +522,7 @@ TEST_F(CalcRun, NotePanelWritesTheNoteAndTheOtherModuleRewritesItFromTheDatabase
   task.panels.add("3 Пояснительная записка", note);
   const CalculationResult result = CalculationService::execute("calc", task);
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
-  const stdfs::path written = *result.results_dir / "Пояснительная_записка.docx";
+  const stdfs::path written = *result.results_dir / text::to_path("Пояснительная_записка.docx");
   ASSERT_TRUE(stdfs::exists(written));
   stdfs::copy_file(written, test::artifacts_dir() / "calc_run_note.docx", stdfs::copy_options::overwrite_existing);
 
@@ -554,7 +554,7 @@ TEST_F(CalcRun, NotePanelWritesTheNoteAndTheOtherModuleRewritesItFromTheDatabase
   const std::string before = bytes(db);
   yaml::Node other = test::panel_with_defaults<KeyPanelExplanatoryNoteOther>();
   other.set("DATA_SOURCE", text::path_text(db));
-  other.set("OUTPUT_PATH", text::path_text(source_dir_ / "ПЗ"));
+  other.set("OUTPUT_PATH", text::path_text(source_dir_ / text::to_path("ПЗ")));
   yaml::Node panels = yaml::Node::mapping();
   panels.set("0 Пояснительная записка УР", other);
   SourcePath beside;
@@ -563,7 +563,7 @@ TEST_F(CalcRun, NotePanelWritesTheNoteAndTheOtherModuleRewritesItFromTheDatabase
   for (const char* name : {"Пояснительная_записка.docx", "Пояснительная_записка(1).docx"}) {
     const CalculationResult from_db = CalculationService::execute("other", TaskService::create("other", beside.to_yaml(), panels));
     ASSERT_TRUE(from_db.success) << from_db.message << from_db.traceback_text;
-    EXPECT_TRUE(stdfs::exists(source_dir_ / "ПЗ" / name)) << name;
+    EXPECT_TRUE(stdfs::exists(source_dir_ / text::to_path("ПЗ") / name)) << name;
     ASSERT_TRUE(from_db.results_dir);
     EXPECT_NE(*from_db.results_dir / text::to_path("Данные") / text::to_path("Данные.db"), db);
   }
@@ -581,7 +581,7 @@ TEST_F(CalcRun, NotePanelWithMaximaWritesTheMaximumOnlyNarrative) {
   task.panels.add("3 Пояснительная записка", note);
   const CalculationResult result = CalculationService::execute("calc", task);
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
-  const stdfs::path written = *result.results_dir / "Пояснительная_записка.docx";
+  const stdfs::path written = *result.results_dir / text::to_path("Пояснительная_записка.docx");
   ASSERT_TRUE(stdfs::exists(written));
   stdfs::copy_file(written, test::artifacts_dir() / "calc_run_note_maxima.docx", stdfs::copy_options::overwrite_existing);
 
@@ -608,7 +608,7 @@ TEST_F(CalcRun, NotePanelHoldsTheSectionsOfTheTableOptions) {
   task.panels.add("6 Пояснительная записка", note);
   const CalculationResult result = CalculationService::execute("calc", task);
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
-  const stdfs::path written = *result.results_dir / "Пояснительная_записка.docx";
+  const stdfs::path written = *result.results_dir / text::to_path("Пояснительная_записка.docx");
   ASSERT_TRUE(stdfs::exists(written));
   stdfs::copy_file(written, test::artifacts_dir() / "calc_run_note_sections.docx", stdfs::copy_options::overwrite_existing);
 
@@ -680,7 +680,7 @@ TEST_F(CalcRun, BrmPanelStoresTheBalanceWritesTheWorkbookAndItsOwnNote) {
   for (const auto& [column, value] : expected) EXPECT_NEAR(as_double(stored.at(0, ColumnKey(column))), value, 1e-6) << column;
   rastr::RastrFile::patterns.reset();
 
-  const stdfs::path book_path = *result.results_dir / "Таблицы БРМ.xlsx";
+  const stdfs::path book_path = *result.results_dir / text::to_path("Таблицы БРМ.xlsx");
   stdfs::copy_file(book_path, test::artifacts_dir() / "brm_tables.xlsx", stdfs::copy_options::overwrite_existing);
   {
     xlsx::Workbook book = xlsx::Workbook::open(book_path);
@@ -703,7 +703,7 @@ TEST_F(CalcRun, BrmPanelStoresTheBalanceWritesTheWorkbookAndItsOwnNote) {
                                  "--outdir", text::path_text(out_dir), text::path_text(book_path)},
                                 std::chrono::seconds(180)),
               0);
-    const stdfs::path recalculated = out_dir / "Таблицы БРМ.xlsx";
+    const stdfs::path recalculated = out_dir / text::to_path("Таблицы БРМ.xlsx");
     xlsx::Workbook book = xlsx::Workbook::open(recalculated, {.data_only = true});
     xlsx::Worksheet& ws = book.sheet("Таблица БРМ");
     const auto at = [&](std::uint32_t row, std::uint32_t col) {
@@ -723,11 +723,11 @@ TEST_F(CalcRun, BrmPanelStoresTheBalanceWritesTheWorkbookAndItsOwnNote) {
   }
 
   // Without a note panel the section is a note of its own, numbered 4.
-  const stdfs::path note = *result.results_dir / "Пояснительная_записка.docx";
+  const stdfs::path note = *result.results_dir / text::to_path("Пояснительная_записка.docx");
   ASSERT_TRUE(stdfs::exists(note));
   stdfs::copy_file(note, test::artifacts_dir() / "brm_standalone_note.docx", stdfs::copy_options::overwrite_existing);
   if (libreoffice_available()) {
-    const stdfs::path pdf = libreoffice_to_pdf(note, *result.results_dir / "Пояснительная_записка.pdf");
+    const stdfs::path pdf = libreoffice_to_pdf(note, *result.results_dir / text::to_path("Пояснительная_записка.pdf"));
     const auto raw = test::program_output({"pdftotext", text::path_text(pdf), "-"}, std::chrono::seconds(60));
     ASSERT_TRUE(raw);
     // Lines joined, so that a phrase broken across lines is found.

@@ -40,8 +40,8 @@ TEST_F(ModelModuleRun, EditTaskOverFourModelsInTwoProcessesAtOnce) {
   ASSERT_TRUE(result.results_dir);
   const stdfs::path run = *result.results_dir;
   EXPECT_EQ(run.parent_path(), models_dir() / "edit");
-  const stdfs::path data = run / "Данные";
-  const stdfs::path db = data / "Данные.db";
+  const stdfs::path data = run / text::to_path("Данные");
+  const stdfs::path db = data / text::to_path("Данные.db");
 
   // One Models row per file, numbered in name order, with the model code ending in the number.
   const DataTable models =
@@ -71,9 +71,9 @@ TEST_F(ModelModuleRun, EditTaskOverFourModelsInTwoProcessesAtOnce) {
   EXPECT_EQ(rows(db, "SELECT * FROM Calc_Messages").row_count(), 4u);
 
   // The task copy, and the logs of the run with one log per child.
-  const TaskAll copy = TaskAll::load(data / "Задание.edit");
+  const TaskAll copy = TaskAll::load(data / text::to_path("Задание.edit"));
   EXPECT_EQ(copy.to_dict(), edit.to_dict());
-  EXPECT_TRUE(stdfs::exists(base_ / "logs" / "Задание.edit"));
+  EXPECT_TRUE(stdfs::exists(base_ / "logs" / text::to_path("Задание.edit")));
   int child_logs = 0;
   for (const auto& entry : stdfs::directory_iterator(data / "logs"))
     if (entry.path().filename().string().rfind("process_", 0) == 0) ++child_logs;
@@ -89,7 +89,7 @@ TEST_F(ModelModuleRun, StopMidRunIsASuccessWithTheStopText) {
   // Children of the first chunk are at work when the stop comes.
   const auto deadline = std::chrono::steady_clock::now() + 20s;
   while (std::chrono::steady_clock::now() < deadline &&
-         !stdfs::exists(base_ / "logs" / "process_1_Зимний максимум 2026 (минус 25°C).rg2.log"))
+         !stdfs::exists(base_ / "logs" / text::to_path("process_1_Зимний максимум 2026 (минус 25°C).rg2.log")))
     std::this_thread::sleep_for(50ms);
   std::this_thread::sleep_for(300ms);
   const auto stopped_at = std::chrono::steady_clock::now();

@@ -7,6 +7,7 @@
 #include "core/xlsx/worksheet.h"
 #include "support/run_output_checks.h"
 #include "support/temp_dir.h"
+#include "core/text/path_text.h"
 
 namespace velto::test {
 namespace {
@@ -63,8 +64,8 @@ TEST(RunOutputChecks, AWorkbookCellOfADivergedRegimeIsFound) {
   sheet.set_value(2, 1, 1285.0);
   sheet.set_value(3, 1, std::int64_t{-9223372036854775807 - 1});
   sheet.set_value(4, 1, 9.7e55);
-  book.save(dir / "Токи.xlsx");
-  const auto faults = workbook_faults(dir / "Токи.xlsx");
+  book.save(dir / text::to_path("Токи.xlsx"));
+  const auto faults = workbook_faults(dir / text::to_path("Токи.xlsx"));
   ASSERT_EQ(faults.size(), 2u);
   EXPECT_NE(faults[0].find("A3"), std::string::npos) << faults[0];
   EXPECT_NE(faults[1].find("A4"), std::string::npos) << faults[1];

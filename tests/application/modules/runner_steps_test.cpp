@@ -34,7 +34,7 @@ class RunnerSteps : public test::RunTest {
   TaskAll task(const std::string& mark, const std::vector<std::pair<std::string, yaml::Node>>& panels) const {
     yaml::Node settings = USER.to_dict();
     settings["common"].set("path_pattern_rg2",
-                           text::path_text(test::source_root() / "resources" / "rastr_templates" / "режим.rg2"));
+                           text::path_text(test::source_root() / "resources" / "rastr_templates" / text::to_path("режим.rg2")));
     settings["common"].set("load_same_name_files", false);
     yaml::Node node = yaml::Node::mapping();
     int number = 0;
@@ -75,7 +75,7 @@ TEST_F(RunnerSteps, OtherModuleRunsItsTasksInTurnAndStopsAtAFalse) {
 // The other module's task carries the empty source: its run folder belongs under "other" in the working
 // folder; where that cannot be made, it goes under the base folder and the final messages say where.
 TEST_F(RunnerSteps, OtherRunFolderFallsBackToTheBaseFolder) {
-  const stdfs::path working = source_dir_ / "рабочая";
+  const stdfs::path working = source_dir_ / text::to_path("рабочая");
   test::write_file(working / "other", "a file where the folder would go");
   const stdfs::path previous = stdfs::current_path();
   stdfs::current_path(working);
@@ -89,7 +89,7 @@ TEST_F(RunnerSteps, OtherRunFolderFallsBackToTheBaseFolder) {
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
   ASSERT_TRUE(result.results_dir);
   EXPECT_EQ(result.results_dir->parent_path(), base_ / "other");
-  EXPECT_TRUE(stdfs::exists(*result.results_dir / text::to_path("Данные") / "Задание.other"));
+  EXPECT_TRUE(stdfs::exists(*result.results_dir / text::to_path("Данные") / text::to_path("Задание.other")));
   EXPECT_EQ(lines(marks).size(), 1u);
   ASSERT_TRUE(result.calc_messages_by_category);
   const auto& [category, records] = result.calc_messages_by_category->front();

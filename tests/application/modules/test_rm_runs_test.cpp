@@ -88,7 +88,7 @@ TEST_F(TestRmRun, CalcTaskFindsAViolationOfEveryKind) {
   EXPECT_TRUE(pivots);
   EXPECT_TRUE(stdfs::exists(*result.results_dir /
                             text::to_path("Таблицы Токовая загрузка для выбора оборудования.xlsx")));
-  EXPECT_TRUE(stdfs::exists(*result.results_dir / "Пояснительная_записка.docx"));
+  EXPECT_TRUE(stdfs::exists(*result.results_dir / text::to_path("Пояснительная_записка.docx")));
   stdfs::copy_file(db, test::artifacts_dir() / "test_rm_calc.db", stdfs::copy_options::overwrite_existing);
 }
 
@@ -97,7 +97,7 @@ TEST_F(TestRmRun, EditTaskComparesTheModels) {
   const CalculationResult result = CalculationService::execute("edit", installed("Тестовое задание.edit"));
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
   EXPECT_NE(result.message.find("(расчетных файлов: 5)"), std::string::npos) << result.message;
-  EXPECT_TRUE(stdfs::exists(*result.results_dir / "[0] Сравнение РМ.xlsx"));
+  EXPECT_TRUE(stdfs::exists(*result.results_dir / text::to_path("[0] Сравнение РМ.xlsx")));
 }
 
 // The start and the limit flow of every loading that reached a limit, in the normal scheme or after an

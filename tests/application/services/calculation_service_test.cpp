@@ -58,7 +58,7 @@ TEST_F(CalculationServiceTest, EmptyEndTextAndStopAreSuccesses) {
   EXPECT_EQ(result.message, "Расчет успешно завершен.");
   ASSERT_TRUE(result.results_dir);
   EXPECT_EQ(result.results_dir->parent_path(), models_dir() / "fake");
-  EXPECT_TRUE(std::filesystem::exists(*result.results_dir / text::to_path("Данные") / "Задание.fake"));
+  EXPECT_TRUE(std::filesystem::exists(*result.results_dir / text::to_path("Данные") / text::to_path("Задание.fake")));
   EXPECT_TRUE(result.traceback_text.empty());
   EXPECT_FALSE(result.calc_messages_by_category);
 

@@ -6,6 +6,7 @@
 #include "infrastructure/mail/eml_draft.h"
 #include "support/scoped_env.h"
 #include "support/temp_base_folder.h"
+#include "core/text/path_text.h"
 
 namespace velto {
 namespace {
@@ -47,7 +48,7 @@ TEST_F(NotificationServiceTest, ErrorDraftIsShownToTheUserWithTheLogs) {
   write_logs();
   NotificationService::create_error_draft("\n\nПолная трассировка ошибки:\nValueError: нет данных");
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0].filename(), stdfs::path("Данные об ошибке.eml"));
+  EXPECT_EQ(opened[0].filename(), text::to_path("Данные об ошибке.eml"));
   const std::string eml = test::read_file(opened[0]);
   EXPECT_NE(eml.find("To: " + APP.email), std::string::npos);
   EXPECT_NE(eml.find("X-Unsent: 1"), std::string::npos);

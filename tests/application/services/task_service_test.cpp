@@ -5,6 +5,7 @@
 #include "infrastructure/config/process_config.h"
 #include "infrastructure/config/user/user_settings.h"
 #include "support/temp_base_folder.h"
+#include "core/text/path_text.h"
 
 namespace velto {
 namespace {
@@ -35,7 +36,7 @@ TEST_F(TaskServiceTest, CreateLeavesOutRecentTasks) {
 
 TEST_F(TaskServiceTest, SaveLoadAndRecentTasks) {
   const TaskAll task = TaskService::create("edit", yaml::Node::mapping(), yaml::Node::mapping());
-  const stdfs::path file = base_ / "задания" / "task.edit";
+  const stdfs::path file = base_ / text::to_path("задания") / "task.edit";
   TaskService::save(task, file);
   EXPECT_EQ(TaskService::load(file), task);
 

@@ -10,6 +10,7 @@
 #include "core/fs/use_yaml.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
+#include "core/text/path_text.h"
 
 namespace velto {
 namespace {
@@ -30,7 +31,7 @@ TEST(TaskAllFile, CurrentFilesRoundTripByteForByte) {
     SCOPED_TRACE(name);
     const TaskAll task = TaskAll::load(golden(name));
     test::TempDir dir;
-    const stdfs::path saved = dir / "копия" / name;  // the parent folder is created
+    const stdfs::path saved = dir / text::to_path("копия") / name;  // the parent folder is created
     task.save(saved);
     EXPECT_EQ(test::read_file(saved), test::read_file(golden(name)));
     EXPECT_EQ(TaskAll::load(saved), task);
@@ -146,7 +147,7 @@ TEST(TaskAllFile, BadFilesFailNamingTheFileAndWriteNothing) {
     EXPECT_EQ(test::read_file(path), c.bytes);
   }
   test::TempDir dir;
-  EXPECT_THROW(TaskAll::load(dir / "нет.calc"), FileNotFoundError);
+  EXPECT_THROW(TaskAll::load(dir / text::to_path("нет.calc")), FileNotFoundError);
 }
 
 TEST(TaskAllFile, MalformedPanelKeyLoadsAndFailsWhenAskedForItsNumber) {

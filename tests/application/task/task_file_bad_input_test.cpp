@@ -34,7 +34,7 @@ std::vector<stdfs::path> listing(const stdfs::path& folder) {
 
 TEST(TaskFileBadInput, ASaveThatWouldNotLoadBackFailsAndKeepsTheOldFile) {
   test::TempDir dir;
-  const stdfs::path path = dir / "Задание.calc";
+  const stdfs::path path = dir / text::to_path("Задание.calc");
   TaskAll good;
   good.name_module = "calc";
   good.panels.add("0 Контролируемые элементы", yaml::Node::mapping({{"DISABLE_PANEL", false}}));

@@ -15,6 +15,7 @@
 #include "infrastructure/table_DB/work_database_path.h"
 #include "support/error_of.h"
 #include "support/temp_dir.h"
+#include "core/text/path_text.h"
 
 namespace velto {
 namespace {
@@ -24,7 +25,7 @@ class BrmTask : public ::testing::Test {
   void SetUp() override {
     saved_paths_ = PATHS_WORK;
     PATHS_WORK.dir_result_date = dir_.path();
-    work_database::set_path_source([this] { return dir_ / "Данные.db"; });
+    work_database::set_path_source([this] { return dir_ / text::to_path("Данные.db"); });
     TableDB("Balance_Q").save_df(DataTable::from_rows({"name", "area_qn"}, {{Value("Зима 2026"), Value(10.0)}}));
     TableDB("Models").save_df(DataTable::from_rows({"rm_id", "Наименование режима"}, {{Value(1), Value("Зима 2026")}}));
     TableDB("Range_U").save_df(DataTable::from_rows({"ny", "uhom", "name", "dname", "vras", "rm_id"},
@@ -51,7 +52,7 @@ TEST_F(BrmTask, WorkbookTitlesFromThePatterns) {
   const DataPanel values = panel("Таблица [1] - Баланс реактивной мощности, Мвар");
   GoBRM task(BasePanelKwargs(values, std::make_shared<const TaskAll>()));
   task.end_all_process(values);
-  xlsx::Workbook book = xlsx::Workbook::open(dir_ / "Таблицы БРМ.xlsx");
+  xlsx::Workbook book = xlsx::Workbook::open(dir_ / text::to_path("Таблицы БРМ.xlsx"));
   ASSERT_EQ(book.sheet_names(), (std::vector<std::string>{"Таблица БРМ", "Таблица диапазон U"}));
   EXPECT_EQ(std::get<std::string>(book.sheet(0).value(1, 1)), "Таблица 1 - Баланс реактивной мощности, Мвар");
   EXPECT_EQ(std::get<std::string>(book.sheet(1).value(1, 2)), "Таблица 2 - Анализ");
@@ -62,7 +63,7 @@ TEST_F(BrmTask, PatternWithoutNumberFailsWithThePanelName) {
   GoBRM task(BasePanelKwargs(values, std::make_shared<const TaskAll>()));
   const std::string message = velto::test::error_of<std::exception>([&] { task.end_all_process(values); });
   EXPECT_EQ(message.rfind("Ошибка панели [БРМ] при завершении главного процесса. [", 0), 0u) << message;
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "Таблицы БРМ.xlsx"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / text::to_path("Таблицы БРМ.xlsx")));
 }
 
 TEST_F(BrmTask, NothingStoredNoWorkbook) {
@@ -70,7 +71,7 @@ TEST_F(BrmTask, NothingStoredNoWorkbook) {
   TableDB("Range_U").save_df(DataTable::from_rows({"ny"}, {}));
   const DataPanel values = panel("Таблица [1] - Баланс");
   GoBRM(BasePanelKwargs(values, std::make_shared<const TaskAll>())).end_all_process(values);
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "Таблицы БРМ.xlsx"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / text::to_path("Таблицы БРМ.xlsx")));
 }
 
 // A selection the calculation package refuses comes back with the panel's name.

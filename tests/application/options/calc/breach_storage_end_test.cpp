@@ -29,7 +29,7 @@ class BreachStorageEnd : public ::testing::Test {
   void SetUp() override {
     saved_paths_ = PATHS_WORK;
     PATHS_WORK.dir_result_date = dir_.path();
-    work_database::set_path_source([this] { return dir_ / "Данные.db"; });
+    work_database::set_path_source([this] { return dir_ / text::to_path("Данные.db"); });
     TableDB("Models").save_df(DataTable::from_rows({"rm_id", "Имя файла", "Год", "РБУ"},
                                                    {{i(1), t("2026 зима.rg2"), i(2026), t("зима")}}));
     TableDB("Combinations")
@@ -71,7 +71,7 @@ class BreachStorageEnd : public ::testing::Test {
 };
 
 TEST_F(BreachStorageEnd, EveryStoredTableGetsItsWorkbookInRegistryOrder) {
-  LoadDataCalc ldb(dir_ / "Данные.db");
+  LoadDataCalc ldb(dir_ / text::to_path("Данные.db"));
   EndMainProcessContext ctx;
   ctx.load_data_calc = &ldb;
   ctx.appendix_manager = &appendices_;
@@ -88,7 +88,7 @@ TEST_F(BreachStorageEnd, EveryStoredTableGetsItsWorkbookInRegistryOrder) {
   EXPECT_EQ(records[1]->number.as_text(), "2.1");
   EXPECT_EQ(records[1]->sheet_name, "HIGH_I_О");
   EXPECT_EQ(text::path_text(records[1]->path_xl->filename()), "Приложение В Таблицы В.2 Сводные данные (HIGH_I).xlsx");
-  ASSERT_TRUE(stdfs::exists(dir_ / "Приложение В Таблицы В.1 Сводные данные (NOT_MODELED).xlsx"));
+  ASSERT_TRUE(stdfs::exists(dir_ / text::to_path("Приложение В Таблицы В.1 Сводные данные (NOT_MODELED).xlsx")));
   auto book = xlsx::Workbook::open(*records[1]->path_xl);
   EXPECT_TRUE(book.has_sheet("Сводная_HIGH_I_О"));
 }

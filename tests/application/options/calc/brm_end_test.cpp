@@ -14,6 +14,7 @@
 #include "infrastructure/table_DB/work_database_path.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
+#include "core/text/path_text.h"
 
 namespace velto {
 namespace {
@@ -25,7 +26,7 @@ class BrmEnd : public ::testing::Test {
   void SetUp() override {
     saved_paths_ = PATHS_WORK;
     PATHS_WORK.dir_result_date = dir_.path();
-    work_database::set_path_source([this] { return dir_ / "Данные.db"; });
+    work_database::set_path_source([this] { return dir_ / text::to_path("Данные.db"); });
   }
   void TearDown() override {
     work_database::set_path_source({});
@@ -92,7 +93,7 @@ TEST_F(BrmEnd, NoDataNoAppendixNoNote) {
   EXPECT_TRUE(log.contains("БРМ: нет данных в БД, пропуск", "debug"));
   brm.create_standalone_note(ctx);
   EXPECT_TRUE(log.contains("БРМ: нет данных для создания автономной ПЗ", "warning"));
-  EXPECT_FALSE(stdfs::exists(dir_ / "Пояснительная_записка.docx"));
+  EXPECT_FALSE(stdfs::exists(dir_ / text::to_path("Пояснительная_записка.docx")));
 }
 
 TEST_F(BrmEnd, StandaloneNoteNumbersItsSectionAndTakesAFreeName) {
@@ -101,7 +102,7 @@ TEST_F(BrmEnd, StandaloneNoteNumbersItsSectionAndTakesAFreeName) {
   BrmEndMainProcess brm = option(yaml::Node::mapping({}));
   brm.save_result_processes(ctx);
   brm.create_standalone_note(ctx);
-  const stdfs::path note = dir_ / "Пояснительная_записка.docx";
+  const stdfs::path note = dir_ / text::to_path("Пояснительная_записка.docx");
   ASSERT_TRUE(stdfs::exists(note));
 
   docx::Document document(note);
@@ -118,7 +119,7 @@ TEST_F(BrmEnd, StandaloneNoteNumbersItsSectionAndTakesAFreeName) {
   EXPECT_EQ(landscape, (std::vector<bool>{false, true, true, false}));
 
   brm.create_standalone_note(ctx);
-  EXPECT_TRUE(stdfs::exists(dir_ / "Пояснительная_записка(1).docx"));
+  EXPECT_TRUE(stdfs::exists(dir_ / text::to_path("Пояснительная_записка(1).docx")));
 }
 
 TEST_F(BrmEnd, StandaloneNoteSplitByYear) {
@@ -132,7 +133,7 @@ TEST_F(BrmEnd, StandaloneNoteSplitByYear) {
   BrmEndMainProcess brm = option(yaml::Node::mapping({}));
   brm.save_result_processes(ctx);
   brm.create_standalone_note(ctx);
-  docx::Document document(dir_ / "Пояснительная_записка.docx");
+  docx::Document document(dir_ / text::to_path("Пояснительная_записка.docx"));
   std::string all;
   for (const auto& paragraph : document.paragraphs()) all += paragraph.text() + "\n";
   for (const char* fragment : {"на период 2026\u20132027 гг.,", "представлены в таблицах 4.1, 4.2.", "приведен в таблицах 4.3.",

@@ -9,6 +9,7 @@
 #include "domain/with_disable/hand_network.h"
 #include "infrastructure/table_DB/work_database_path.h"
 #include "support/temp_dir.h"
+#include "core/text/path_text.h"
 
 namespace velto::test {
 
@@ -17,7 +18,7 @@ class ChildOptionOnHandNetwork : public contingency::test::HandNetwork {
  protected:
   void SetUp() override {
     HandNetwork::SetUp();
-    work_database::set_path_source([this] { return run_ / "Данные.db"; });
+    work_database::set_path_source([this] { return run_ / text::to_path("Данные.db"); });
   }
   void TearDown() override {
     work_database::set_path_source(nullptr);

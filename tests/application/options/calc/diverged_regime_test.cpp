@@ -19,6 +19,7 @@
 #include "support/panel_go_task.h"
 #include "vocabulary/counter_id/code_srs.h"
 #include "vocabulary/counter_id/save_info.h"
+#include "core/text/path_text.h"
 
 namespace velto {
 namespace {
@@ -72,7 +73,7 @@ class DivergedRegime : public contingency::test::HandNetwork {
     return found;
   }
 
-  std::filesystem::path db_ = dir_ / "Данные.db";
+  std::filesystem::path db_ = dir_ / text::to_path("Данные.db");
   std::filesystem::path saved_db_;
 };
 

@@ -29,7 +29,7 @@ class DrawingsEnd : public ::testing::Test {
   void SetUp() override {
     saved_paths_ = PATHS_WORK;
     PATHS_WORK.dir_result_date = dir_.path();
-    work_database::set_path_source([this] { return dir_ / "Данные.db"; });
+    work_database::set_path_source([this] { return dir_ / text::to_path("Данные.db"); });
     TableDB("Models").save_df(DataTable::from_rows({"rm_id", "Имя файла", "Наименование режима", "Код модели"},
                                                    {{i(1), t("m"), t("Зимний максимум"), i(2611)}}));
     TableDB("Drawings_info")
@@ -38,7 +38,7 @@ class DrawingsEnd : public ::testing::Test {
     TableDB("Numbers_drawings")
         .save_df(DataTable::from_rows({"action_id", "comb_id", "rm_id", "Код модели", "Номер рисунка", "Источник"},
                                       {{i(1), i(1), i(1), i(2611), t("Б.2.1.1"), t("ПЗ")}}));
-    load_data_ = std::make_unique<LoadDataCalc>(dir_ / "Данные.db");
+    load_data_ = std::make_unique<LoadDataCalc>(dir_ / text::to_path("Данные.db"));
   }
   void TearDown() override {
     work_database::set_path_source({});

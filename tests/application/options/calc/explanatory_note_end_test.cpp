@@ -114,14 +114,14 @@ TEST_F(NoteOption, StageOneSkipsAndSwallowsGenerationErrors) {
 }
 
 TEST_F(NoteOption, StageFourWritesUnderAFreeName) {
-  velto::test::write_file(dir_ / "Пояснительная_записка.docx", "earlier");
+  velto::test::write_file(dir_ / text::to_path("Пояснительная_записка.docx"), "earlier");
   velto::test::LogCapture log;
   option(yaml::Node::mapping({{"SECTION_TITLE", "x"}, {"PROJECT", "Проект"}})).save_result_processes(ctx_);
   ASSERT_EQ(calls_.written.size(), 1u);
-  EXPECT_EQ(calls_.written[0], dir_ / "Пояснительная_записка(1).docx");
+  EXPECT_EQ(calls_.written[0], dir_ / text::to_path("Пояснительная_записка(1).docx"));
   EXPECT_FALSE(calls_.configs[0]->only_base);
   EXPECT_EQ(calls_.configs[0]->project, "Проект");
-  EXPECT_TRUE(log.contains("Пояснительная записка сохранена: " + text::path_text(dir_ / "Пояснительная_записка(1).docx")));
+  EXPECT_TRUE(log.contains("Пояснительная записка сохранена: " + text::path_text(dir_ / text::to_path("Пояснительная_записка(1).docx"))));
   // The section title is required.
   EXPECT_THROW(option(yaml::Node::mapping()).save_result_processes(ctx_), KeyError);
 }

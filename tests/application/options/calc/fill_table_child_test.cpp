@@ -14,6 +14,7 @@
 #include "infrastructure/table_DB/work_database_path.h"
 #include "support/error_of.h"
 #include "support/log_capture.h"
+#include "core/text/path_text.h"
 
 namespace velto {
 namespace {
@@ -39,7 +40,7 @@ class FillTableChild : public velto::test::ChildOptionOnHandNetwork<ManagementFi
     for (const auto& [tag, fill] : child.fill_tables()) out.push_back(tag);
     return out;
   }
-  bool stored(const std::string& name) const { return sql::check_availability_in_db(run_ / "Данные.db", name); }
+  bool stored(const std::string& name) const { return sql::check_availability_in_db(run_ / text::to_path("Данные.db"), name); }
 
 };
 

@@ -57,7 +57,7 @@ class FillTableEnd : public test::TablesCdTest {
 };
 
 TEST_F(FillTableEnd, TablesAreNumberedAcrossKindsNormalSchemeFirst) {
-  LoadDataCalc ldb(dir_ / "Данные.db");
+  LoadDataCalc ldb(dir_ / text::to_path("Данные.db"));
   EndMainProcessContext ctx;
   ctx.load_data_calc = &ldb;
   ctx.appendix_manager = &appendices_;
@@ -87,13 +87,13 @@ TEST_F(FillTableEnd, TablesAreNumberedAcrossKindsNormalSchemeFirst) {
 // The combined table: one names row, then each model's limits and normal-scheme rows under its name;
 // the second model's own element is named from its names row.
 TEST_F(FillTableEnd, CombinedNormalSchemeTableJoinsTheModels) {
-  LoadDataCalc ldb(dir_ / "Данные.db");
+  LoadDataCalc ldb(dir_ / text::to_path("Данные.db"));
   EndMainProcessContext ctx;
   ctx.load_data_calc = &ldb;
   ctx.appendix_manager = &appendices_;
   option().save_result_processes(ctx);
 
-  auto book = xlsx::Workbook::open(folder() / "Приложение В Таблицы В.1.1 I, НР.xlsx");
+  auto book = xlsx::Workbook::open(folder() / text::to_path("Приложение В Таблицы В.1.1 I, НР.xlsx"));
   auto& sheet = book.sheet("1_1 НР");
   EXPECT_EQ(xlsx::to_display_text(sheet.value(2, 1)), "Наименование режима");
   EXPECT_EQ(xlsx::to_display_text(sheet.value(2, 4)), "Л-1");
@@ -108,7 +108,7 @@ TEST_F(FillTableEnd, CombinedNormalSchemeTableJoinsTheModels) {
 }
 
 TEST_F(FillTableEnd, AppendixWithoutLetterStillRegistersItsTables) {
-  LoadDataCalc ldb(dir_ / "Данные.db");
+  LoadDataCalc ldb(dir_ / text::to_path("Данные.db"));
   EndMainProcessContext ctx;
   ctx.load_data_calc = &ldb;
   ctx.appendix_manager = &appendices_;
@@ -117,7 +117,7 @@ TEST_F(FillTableEnd, AppendixWithoutLetterStillRegistersItsTables) {
   const auto tables = appendices_.get_appendix_by_type(notes::AppendixType::TABLES);
   ASSERT_EQ(tables.size(), 1u);
   EXPECT_EQ(tables[0]->get_letter(), "");
-  EXPECT_TRUE(std::filesystem::exists(dir_ / "Приложение Таблицы" / "Таблицы В.1.1 I, НР.xlsx"));
+  EXPECT_TRUE(std::filesystem::exists(dir_ / text::to_path("Приложение Таблицы") / text::to_path("Таблицы В.1.1 I, НР.xlsx")));
 }
 
 TEST_F(FillTableEnd, ContextWithoutRunDataIsRefused) {
