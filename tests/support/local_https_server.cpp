@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/temp_dir.h"
+
 namespace velto::test {
 namespace {
 
@@ -112,6 +114,8 @@ LocalHttpsServer::LocalHttpsServer(const std::filesystem::path& ca_folder,
   state_->ca_file = ca_folder / "test-ca.pem";
 #ifdef _WIN32
   static_cast<void>(host);
+  // No authority to trust: an empty bundle, so that fixtures which gather bundles still build and then skip.
+  write_file(state_->ca_file, "");
   state_->server = std::make_unique<LocalHttpsServerBackend>();
 #else
   state_->server = make_local_https_server(state_->ca_file, host);

@@ -13,6 +13,7 @@
 
 #include "application/go_tasks/go_tasks.h"
 #include "core/error/error.h"
+#include "core/text/path_text.h"
 #include "infrastructure/concurrency/run_multiprocessing.h"
 #include "infrastructure/rastr/rastr_model.h"
 #include "infrastructure/table_DB/calc_messages_collector.h"
@@ -87,7 +88,8 @@ class TestOtherTask final : public NamedGoTask<TestOtherTask, GoBaseNotModel> {
 
   bool run_not_model() override {
     const auto file = data_panel().get("MARK_FILE");
-    if (file.is_text()) std::ofstream(file.as_text(), std::ios::app) << data_panel().name() << "\n";
+    if (file.is_text())
+      std::ofstream(text::to_path(file.as_text()), std::ios::app | std::ios::binary) << data_panel().name() << "\n";
     const auto answer = data_panel().get("ANSWER");
     return !answer.is_bool() || answer.as_bool();
   }

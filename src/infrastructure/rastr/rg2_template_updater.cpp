@@ -31,7 +31,9 @@ std::string file_name_folded(const std::filesystem::path& path) { return text::c
 void save_template(engine::IRastr& rastr, const std::filesystem::path& path) {
   const std::filesystem::path temporary = path.parent_path() / text::to_path(".velto-save-" + text::path_text(path.filename()));
   try {
-    std::filesystem::copy_file(path, temporary, std::filesystem::copy_options::overwrite_existing);
+    // A copy left by a save that died goes first: MinGW's copy_file will not overwrite it on Windows.
+    std::filesystem::remove(temporary);
+    std::filesystem::copy_file(path, temporary);
     rastr.save("", text::path_text(temporary));
     std::filesystem::rename(temporary, path);
   } catch (...) {

@@ -136,7 +136,7 @@ class EditRun : public test::RunTest {
                        {"PIVOT_ROWS", "ny,name"}, {"PIVOT_COLUMNS", "Год"}, {"PIVOT_DATA", "pn"}}));
     panels.set("5 Сохранить как", yaml::Node::mapping({{"FOLDER_ALL", text::path_text(target)}}));
     yaml::Node settings = USER.to_dict();
-    settings["common"].set("path_pattern_rg2", text::path_text(test::rastr_template("rg2")));
+    settings["common"].set("path_pattern_rg2", test::rastr_template("rg2"));
     settings["common"].set("load_same_name_files", false);
     settings["general"].set("max_processors", 2);
     return TaskService::create("edit", source().to_yaml(), panels, settings);
@@ -219,7 +219,7 @@ TEST_F(EditRun, ComparisonOfModelsOfOneNameInSubFolders) {
   yaml::Node panels = yaml::Node::mapping();
   panels.set("0 Сравнение РМ", yaml::Node::mapping({{"VALUE", "node = pn"}, {"SUMMARY_EXCEL", true}}));
   yaml::Node settings = USER.to_dict();
-  settings["common"].set("path_pattern_rg2", text::path_text(test::rastr_template("rg2")));
+  settings["common"].set("path_pattern_rg2", test::rastr_template("rg2"));
   settings["common"].set("load_same_name_files", false);
   settings["general"].set("max_processors", 3);
   const CalculationResult result =

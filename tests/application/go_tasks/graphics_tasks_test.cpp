@@ -24,6 +24,7 @@
 #include "support/log_capture.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
+#include "support/local_tls.h"
 
 namespace velto {
 namespace {
@@ -92,6 +93,7 @@ std::size_t entities(const std::string& dxf, const std::string& kind) {
 }
 
 TEST_F(GraphicsTasks, GrfOfBothModelKindsHoldsEveryNodeAndItsDisplayTables) {
+  VELTO_SKIP_WITHOUT_LOCAL_TLS();
   for (const std::string extension : {".rg2", ".rst"}) {
     rastr::test::copy_sample(dir_ / "src", {extension});
     const stdfs::path model = dir_ / "src" / text::to_path(rastr::test::SAMPLE_STEM + extension);

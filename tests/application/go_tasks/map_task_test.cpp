@@ -30,6 +30,7 @@
 #include "support/scoped_env.h"
 #include "support/test_artifacts.h"
 #include "support/test_go_tasks.h"
+#include "support/local_tls.h"
 #include "core/text/path_text.h"
 
 namespace velto {
@@ -61,6 +62,7 @@ class MapTaskRun : public test::RunTest {
   std::pair<int, int> throttled_tile;
 
   void SetUp() override {
+    VELTO_SKIP_WITHOUT_LOCAL_TLS();
     test::register_test_go_tasks();
     ModuleRegistry::register_defaults();
     server = std::make_unique<test::LocalHttpsServer>(work.path(), [this](const HttpExchange& e) { return answer(e); });
@@ -184,8 +186,8 @@ TEST_F(MapTaskRun, WritesTheUnderlayTheDxfAndTheKml) {
   // The DXF read back through dxflib, and its groups; the map and its underlay are kept for a look.
   const auto dxfs = outputs(".dxf");
   ASSERT_EQ(dxfs.size(), 1u);
-  stdfs::copy_file(dxfs[0], test::artifacts_dir() / "region_map.dxf", stdfs::copy_options::overwrite_existing);
-  stdfs::copy_file(jpegs[0], test::artifacts_dir() / jpegs[0].filename(), stdfs::copy_options::overwrite_existing);
+  test::keep_artifact(dxfs[0], "region_map.dxf");
+  test::keep_artifact(jpegs[0], jpegs[0].filename());
   EXPECT_TRUE(dxfs[0].filename().string().ends_with(" Томская область scale1.dxf"));
   EXPECT_EQ(dxfs[0].filename().string().substr(0, 30), jpeg_name.substr(0, 30));
   const auto document = dxf::DXFReader::read(dxfs[0], "utf-8");

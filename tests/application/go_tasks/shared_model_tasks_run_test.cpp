@@ -48,7 +48,7 @@ class SharedTasksRun : public test::RunTest {
   TaskAll task(yaml::Node panels) const {
     yaml::Node settings = USER.to_dict();
     for (const auto& [extension, key] : {std::pair{"rg2", "path_pattern_rg2"}, std::pair{"sch", "path_pattern_sch"}})
-      settings["common"].set(key, text::path_text(test::rastr_template(extension)));
+      settings["common"].set(key, test::rastr_template(extension));
     settings["common"].set("load_same_name_files", false);
     settings["general"].set("max_processors", 2);
     return TaskService::create("edit", source().to_yaml(), panels, settings);

@@ -32,6 +32,7 @@
 #include "support/local_https_server.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
+#include "support/local_tls.h"
 
 namespace velto {
 namespace {
@@ -161,6 +162,7 @@ TEST_F(EquipmentBindRun, LocalBindingWritesOneWorkbookBesideTheSourceAndLeavesIt
 }
 
 TEST_F(EquipmentBindRun, TheHelpersAcceptedAnswersAreTakenAndLogged) {
+  VELTO_SKIP_WITHOUT_LOCAL_TLS();
   const CalculationResult result = CalculationService::execute("tkz", task(true));
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
   ASSERT_EQ(prompts_.size(), 1u) << "one request for the sheet";

@@ -415,7 +415,8 @@ TEST_F(TkzRun, EquipmentCheckWritesBothWorkbooksTheMissingNodesAndTheBridge) {
 
   std::string golden =
       test::read_file(test::source_root() / "tests" / "application" / "go_tasks" / "data" / "equipment_narrative_bridge.json");
-  golden = text::replace(golden, "{WORKBOOK}", text::path_text(workbook));
+  // As a JSON string: Windows' separators are escaped.
+  golden = text::replace(golden, "{WORKBOOK}", text::replace(text::path_text(workbook), "\\", "\\\\"));
   EXPECT_EQ(fs::read_file_bytes(run / text::to_path("Данные") / "equipment_narrative_bridge.json") + "\n", golden);
 
   const stdfs::path out = test::artifacts_dir();

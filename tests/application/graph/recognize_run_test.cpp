@@ -35,6 +35,7 @@
 #include "support/local_https_server.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
+#include "support/local_tls.h"
 
 namespace velto {
 namespace {
@@ -89,6 +90,7 @@ std::optional<int> cluster_number(const std::string& prompt, const std::string& 
 class RecognizeRun : public test::RunTest {
  protected:
   void SetUp() override {
+    VELTO_SKIP_WITHOUT_LOCAL_TLS();
     ModuleRegistry::register_defaults();
     saved_processors_ = USER.general.max_processors;
     stdfs::create_directories(models_dir());

@@ -247,6 +247,7 @@ namespace {
 // The calculation keeps no drawing; the note panel's first pass asks for the drawings of the
 // situations its text cites, they are made with the source "ПЗ", and the written note cites their numbers.
 TEST_F(CalcDrawingsRun, TheNoteMakesTheDrawingsItCitesAndCitesTheirNumbers) {
+  if (!test::find_program("inkscape")) GTEST_SKIP() << "Inkscape не установлен";
   install_steady_state_note_parts();
   TaskAll with_note = task(false, true);
   yaml::Node note = test::panel_with_defaults<KeyPanelExplanatoryNote>();

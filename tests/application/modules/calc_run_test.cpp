@@ -377,8 +377,7 @@ TEST_F(CalcRun, EquipmentPanelAndAllowedValuesWriteTheirWorkbooks) {
   EXPECT_TRUE(allowed.has_sheet("ЛЭП"));
   EXPECT_TRUE(allowed.has_sheet("Таблица U"));
   for (const auto& book : {"Таблицы Токовая загрузка для выбора оборудования.xlsx", "Контролируемые элементы.xlsx"})
-    stdfs::copy_file(folder / text::to_path(book), test::artifacts_dir() / text::to_path(std::string("Расчёт ") + book),
-                     stdfs::copy_options::overwrite_existing);
+    test::keep_artifact(folder / text::to_path(book), text::to_path(std::string("Расчёт ") + book));
 }
 
 
@@ -502,9 +501,7 @@ TEST_F(CalcRun, SituationsThatDidNotConvergeGiveNoValues) {
   EXPECT_GT(equipment_tables, 0u);
   for (const char* written : {"Таблицы Токовая загрузка для выбора оборудования.xlsx",
                               "Таблицы Токовая загрузка для выбора оборудования (прочее).xlsx", "Пояснительная_записка.docx"})
-    stdfs::copy_file(folder / text::to_path(written),
-                     test::artifacts_dir() / text::to_path(std::string("Без несошедшихся режимов ") + written),
-                     stdfs::copy_options::overwrite_existing);
+    test::keep_artifact(folder / text::to_path(written), text::to_path(std::string("Без несошедшихся режимов ") + written));
 }
 
 // The note's paragraphs as one text, one a line.
@@ -524,7 +521,7 @@ TEST_F(CalcRun, NotePanelWritesTheNoteAndTheOtherModuleRewritesItFromTheDatabase
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
   const stdfs::path written = *result.results_dir / text::to_path("Пояснительная_записка.docx");
   ASSERT_TRUE(stdfs::exists(written));
-  stdfs::copy_file(written, test::artifacts_dir() / "calc_run_note.docx", stdfs::copy_options::overwrite_existing);
+  test::keep_artifact(written, "calc_run_note.docx");
 
   std::vector<std::string> texts;
   docx::Document document(written);
@@ -563,7 +560,7 @@ TEST_F(CalcRun, NotePanelWritesTheNoteAndTheOtherModuleRewritesItFromTheDatabase
   for (const char* name : {"Пояснительная_записка.docx", "Пояснительная_записка(1).docx"}) {
     const CalculationResult from_db = CalculationService::execute("other", TaskService::create("other", beside.to_yaml(), panels));
     ASSERT_TRUE(from_db.success) << from_db.message << from_db.traceback_text;
-    EXPECT_TRUE(stdfs::exists(source_dir_ / text::to_path("ПЗ") / name)) << name;
+    EXPECT_TRUE(stdfs::exists(source_dir_ / text::to_path("ПЗ") / text::to_path(name))) << name;
     ASSERT_TRUE(from_db.results_dir);
     EXPECT_NE(*from_db.results_dir / text::to_path("Данные") / text::to_path("Данные.db"), db);
   }
@@ -583,7 +580,7 @@ TEST_F(CalcRun, NotePanelWithMaximaWritesTheMaximumOnlyNarrative) {
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
   const stdfs::path written = *result.results_dir / text::to_path("Пояснительная_записка.docx");
   ASSERT_TRUE(stdfs::exists(written));
-  stdfs::copy_file(written, test::artifacts_dir() / "calc_run_note_maxima.docx", stdfs::copy_options::overwrite_existing);
+  test::keep_artifact(written, "calc_run_note_maxima.docx");
 
   std::vector<std::string> texts;
   docx::Document document(written);
@@ -610,7 +607,7 @@ TEST_F(CalcRun, NotePanelHoldsTheSectionsOfTheTableOptions) {
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
   const stdfs::path written = *result.results_dir / text::to_path("Пояснительная_записка.docx");
   ASSERT_TRUE(stdfs::exists(written));
-  stdfs::copy_file(written, test::artifacts_dir() / "calc_run_note_sections.docx", stdfs::copy_options::overwrite_existing);
+  test::keep_artifact(written, "calc_run_note_sections.docx");
 
   std::vector<std::string> texts;
   docx::Document document(written);
@@ -681,7 +678,7 @@ TEST_F(CalcRun, BrmPanelStoresTheBalanceWritesTheWorkbookAndItsOwnNote) {
   rastr::RastrFile::patterns.reset();
 
   const stdfs::path book_path = *result.results_dir / text::to_path("Таблицы БРМ.xlsx");
-  stdfs::copy_file(book_path, test::artifacts_dir() / "brm_tables.xlsx", stdfs::copy_options::overwrite_existing);
+  test::keep_artifact(book_path, "brm_tables.xlsx");
   {
     xlsx::Workbook book = xlsx::Workbook::open(book_path);
     ASSERT_EQ(book.sheet_names(), (std::vector<std::string>{"Таблица БРМ", "Таблица диапазон U"}));
@@ -725,7 +722,7 @@ TEST_F(CalcRun, BrmPanelStoresTheBalanceWritesTheWorkbookAndItsOwnNote) {
   // Without a note panel the section is a note of its own, numbered 4.
   const stdfs::path note = *result.results_dir / text::to_path("Пояснительная_записка.docx");
   ASSERT_TRUE(stdfs::exists(note));
-  stdfs::copy_file(note, test::artifacts_dir() / "brm_standalone_note.docx", stdfs::copy_options::overwrite_existing);
+  test::keep_artifact(note, "brm_standalone_note.docx");
   if (libreoffice_available()) {
     const stdfs::path pdf = libreoffice_to_pdf(note, *result.results_dir / text::to_path("Пояснительная_записка.pdf"));
     const auto raw = test::program_output({"pdftotext", text::path_text(pdf), "-"}, std::chrono::seconds(60));

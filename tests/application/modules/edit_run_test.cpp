@@ -129,10 +129,12 @@ TEST_F(ModelModuleRun, FailingChildFailsTheRunWithItsTrace) {
     for (const auto& fragment : c.fragments)
       EXPECT_NE(result.message.find(fragment), std::string::npos) << result.message;
     EXPECT_EQ(result.traceback_text.rfind("\n\nПолная трассировка ошибки:\n", 0), 0u);
-    // The trace is the one recorded in the model process.
+    // The trace is the one recorded in the model process (MinGW's traces give addresses, no function names).
+#ifndef _WIN32
     if (c.child_trace) {
       EXPECT_NE(result.traceback_text.find("run_worker_if_requested"), std::string::npos) << result.traceback_text;
     }
+#endif
     EXPECT_TRUE(result.error);
     EXPECT_FALSE(result.results_dir);
     EXPECT_FALSE(result.calc_messages_by_category);

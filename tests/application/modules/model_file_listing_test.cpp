@@ -26,7 +26,10 @@ class ModelFileListing : public test::RunTest {
 
   std::vector<std::string> names(const std::vector<stdfs::path>& files) const {
     std::vector<std::string> out;
-    for (const auto& file : files) out.push_back(text::path_text(file.lexically_relative(models_dir())));
+    for (const auto& file : files) {
+      const std::u8string relative = file.lexically_relative(models_dir()).generic_u8string();  // "/" on Windows too
+      out.emplace_back(relative.begin(), relative.end());
+    }
     return out;
   }
 

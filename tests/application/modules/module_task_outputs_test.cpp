@@ -24,6 +24,7 @@
 #include "core/text/utf8.h"
 #include "support/run_output_checks.h"
 #include "support/shipped_sample_task.h"
+#include "support/external_program.h"
 #include "support/temp_dir.h"
 #include "support/test_artifacts.h"
 #include "support/test_rm_tasks.h"
@@ -165,6 +166,8 @@ class ModuleTaskOutputs : public test::RunTest, public ::testing::WithParamInter
 
 TEST_P(ModuleTaskOutputs, EveryOutputReadsAsAnEngineerCanSignIt) {
   const std::string mark = GetParam();
+  // The calc task draws its situations into the figures document.
+  if (mark == "calc" && !test::find_program("inkscape")) GTEST_SKIP() << "Inkscape не установлен";
   const auto task = shipped_task(mark);
   ASSERT_TRUE(task) << "no shipped test task of " << mark;
   const CalculationResult result = CalculationService::execute(mark, *task);

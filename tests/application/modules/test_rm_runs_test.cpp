@@ -14,6 +14,7 @@
 #include "core/sqlite/sql.h"
 #include "infrastructure/config/first_start/settings_first_start.h"
 #include "infrastructure/config/user/user_settings.h"
+#include "support/external_program.h"
 #include "support/temp_dir.h"
 #include "support/test_artifacts.h"
 #include "support/test_rm_tasks.h"
@@ -69,6 +70,8 @@ class TestRmRun : public test::RunTest {
 };
 
 TEST_F(TestRmRun, CalcTaskFindsAViolationOfEveryKind) {
+  // The shipped task draws its situations into the figures document.
+  if (!test::find_program("inkscape")) GTEST_SKIP() << "Inkscape не установлен";
   const CalculationResult result = CalculationService::execute("calc", installed("Тестовое задание.calc"));
   ASSERT_TRUE(result.success) << result.message << result.traceback_text;
   const stdfs::path db = *result.results_dir / text::to_path("Данные") / text::to_path("Данные.db");
@@ -89,7 +92,7 @@ TEST_F(TestRmRun, CalcTaskFindsAViolationOfEveryKind) {
   EXPECT_TRUE(stdfs::exists(*result.results_dir /
                             text::to_path("Таблицы Токовая загрузка для выбора оборудования.xlsx")));
   EXPECT_TRUE(stdfs::exists(*result.results_dir / text::to_path("Пояснительная_записка.docx")));
-  stdfs::copy_file(db, test::artifacts_dir() / "test_rm_calc.db", stdfs::copy_options::overwrite_existing);
+  test::keep_artifact(db, "test_rm_calc.db");
 }
 
 // The four regimes and the short-circuit model compared with the first of them.

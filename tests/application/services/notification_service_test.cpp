@@ -45,6 +45,9 @@ TEST_F(NotificationServiceTest, LogAttachmentsAreTheFilesOfTheLogsFolder) {
 }
 
 TEST_F(NotificationServiceTest, ErrorDraftIsShownToTheUserWithTheLogs) {
+#ifdef _WIN32
+  GTEST_SKIP() << "on Windows messages are made in Outlook over COM, not as message files";
+#endif
   write_logs();
   NotificationService::create_error_draft("\n\nПолная трассировка ошибки:\nValueError: нет данных");
   ASSERT_EQ(opened.size(), 1u);

@@ -51,7 +51,7 @@ TEST_F(TaskServiceTest, SaveLoadAndRecentTasks) {
   const auto last = TaskService::get_last_opened();
   ASSERT_TRUE(last);
   EXPECT_EQ(last->first, "edit");
-  EXPECT_EQ(stdfs::path(last->second), file);
+  EXPECT_EQ(text::to_path(last->second), file);
   EXPECT_EQ(TaskService::get_recent_opened(3).size(), 1u);
 }
 

@@ -5,6 +5,7 @@
 #include "application/go_tasks/go_tasks.h"
 #include "infrastructure/config/first_start/settings_first_start.h"
 #include "infrastructure/config/work/source_path.h"
+#include "core/text/path_text.h"
 #include "support/temp_dir.h"
 
 namespace velto {
@@ -16,7 +17,7 @@ TEST(TestRmTasks, ShippedFilesAreWrittenByTheTaskWriter) {
   for (const auto& [file_name, task] : test::test_rm_tasks()) {
     SCOPED_TRACE(file_name);
     task.save(dir / file_name);
-    const auto shipped = test::test_rm_source_folder() / file_name;
+    const auto shipped = test::test_rm_source_folder() / text::to_path(file_name);
     EXPECT_EQ(test::read_file(shipped), test::read_file(dir / file_name));
     const TaskAll loaded = TaskAll::load(shipped);
     EXPECT_EQ(loaded, task);
@@ -28,7 +29,7 @@ TEST(TestRmTasks, ShippedFilesAreWrittenByTheTaskWriter) {
 TEST(TestRmTasks, RewrittenSourceListsTheFourSampleModels) {
   for (const auto& [file_name, task] : test::test_rm_tasks()) {
     SCOPED_TRACE(file_name);
-    const std::string text = test::read_file(test::test_rm_source_folder() / file_name);
+    const std::string text = test::read_file(test::test_rm_source_folder() / text::to_path(file_name));
     test::TempDir dir;
     test::write_file(dir / file_name, rewrite_test_rm_paths(text, test::test_rm_source_folder()));
     const TaskAll installed = TaskAll::load(dir / file_name);

@@ -11,6 +11,7 @@
 #include "support/log_capture.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
+#include "support/local_tls.h"
 
 namespace velto::update {
 namespace {
@@ -46,6 +47,7 @@ class UpdateServiceTest : public ::testing::Test {
 };
 
 TEST_F(UpdateServiceTest, NewFolderInstallDownloadsVerifiesAndCarriesSettings) {
+  VELTO_SKIP_WITHOUT_LOCAL_TLS();
   std::vector<std::string> statuses;
   ASSERT_TRUE(UpdateService::install_to_new_folder(
       release(), parent.path(), [&statuses](const std::string& s) { statuses.push_back(s); }, {}, std::nullopt,
@@ -59,6 +61,7 @@ TEST_F(UpdateServiceTest, NewFolderInstallDownloadsVerifiesAndCarriesSettings) {
 }
 
 TEST_F(UpdateServiceTest, NothingIsInstalledWithoutAMatchingHash) {
+  VELTO_SKIP_WITHOUT_LOCAL_TLS();
   test::LogCapture log;
   UpdateInfo unknown = release();
   unknown.archive_sha256.reset();
