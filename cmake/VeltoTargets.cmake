@@ -66,6 +66,9 @@ function(velto_add_test_layer name dir)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${layer_UNPARSED_ARGUMENTS} GTest::gtest GTest::gmock velto_warnings)
+  # The test bodies themselves at -O1: the code under test keeps its libraries' optimisation, and the heavy
+  # GoogleTest templates compile about a third faster (two builds of them, Linux and Windows, in every CI run).
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O1>)
   velto_use_std_pch(${name})
   set(locale_change "")
   if(layer_LOCALE)
