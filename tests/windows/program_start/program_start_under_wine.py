@@ -28,14 +28,20 @@ def fail(message):
     sys.exit(1)
 
 
+def viewable(window):
+    info = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True, check=False).stdout
+    return "Map State: IsViewable" in info
+
+
 def window_titles():
-    """The UTF-8 titles of the top-level windows on the display."""
+    """The UTF-8 titles of the top-level windows shown on the display (a window made but not yet shown, as the
+    main window is while the splash is up, does not count)."""
     tree = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True, text=True, check=False).stdout
     titles = []
     for window in re.findall(r"^\s+(0x[0-9a-f]+)", tree, re.MULTILINE):
         shown = subprocess.run(["xprop", "-id", window, "_NET_WM_NAME"], capture_output=True, check=False).stdout
         match = re.search(rb'= "(.*)"', shown)
-        if match:
+        if match and viewable(window):
             titles.append(match.group(1).decode("utf-8", "replace"))
     return titles
 
@@ -121,14 +127,17 @@ def main():
     # A user who agreed before: the program finds its settings and opens the main window.
     with open(os.path.join(folder, "settings.yaml"), "w", encoding="utf-8") as settings:
         settings.write("general:\n  max_processors: 1\n")
+    started = time.monotonic()
     program = start(exe, env)
     title = wait_for_title(lambda t: MAIN_TITLE.search(t) is not None, program, 120)
+    opened_after = time.monotonic() - started
     if title is None:
         fail("the main window did not open:\n" + stop(program))
     time.sleep(3)
     screenshot(os.path.join(artifacts, "windows-main-window.png"))
     stop(program)
-    print(f"program_start_under_wine: agreement and main window «{title}» shown; screenshots in {artifacts}")
+    print(f"program_start_under_wine: agreement and main window «{title}» shown, the main window "
+          f"{opened_after:.0f} s after the start; screenshots in {artifacts}")
 
 
 if __name__ == "__main__":
