@@ -12,6 +12,7 @@
 #include "core/sqlite/sql.h"
 #include "infrastructure/config/user/user_settings.h"
 #include "support/test_go_tasks.h"
+#include "support/regime/network_workspace.h"
 #include "core/text/path_text.h"
 
 namespace velto::test {
@@ -42,8 +43,7 @@ class ModelModuleRun : public RunTest {
   // A task of the module with one test panel; its settings point at the shipped templates.
   TaskAll task(const std::string& mark, yaml::Node panel_values) const {
     yaml::Node settings = USER.to_dict();
-    settings["common"].set("path_pattern_rg2",
-                           text::path_text(source_root() / "resources" / "rastr_templates" / text::to_path("режим.rg2")));
+    settings["common"].set("path_pattern_rg2", test::rastr_template("rg2"));
     settings["common"].set("load_same_name_files", false);
     settings["general"].set("max_processors", 2);
     yaml::Node panels = yaml::Node::mapping();

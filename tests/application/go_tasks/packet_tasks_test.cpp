@@ -17,6 +17,7 @@
 #include "infrastructure/config/user/user_settings.h"
 #include "infrastructure/ui/scripted_dialogs.h"
 #include "support/test_go_tasks.h"
+#include "support/regime/network_workspace.h"
 #include "core/text/path_text.h"
 
 namespace velto {
@@ -66,8 +67,7 @@ class PacketTasks : public test::RunTest {
   // templates; the other module's run folder goes beside the models.
   TaskAll task(const std::string& mark, const std::vector<std::pair<std::string, yaml::Node>>& panels) const {
     yaml::Node settings = USER.to_dict();
-    settings["common"].set("path_pattern_rg2",
-                           text::path_text(test::source_root() / "resources" / "rastr_templates" / text::to_path("режим.rg2")));
+    settings["common"].set("path_pattern_rg2", test::rastr_template("rg2"));
     settings["common"].set("load_same_name_files", false);
     settings["general"].set("max_processors", 2);
     yaml::Node node = yaml::Node::mapping();

@@ -33,6 +33,7 @@
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/local_tls.h"
+#include "support/regime/network_workspace.h"
 
 namespace velto {
 namespace {
@@ -77,8 +78,7 @@ class EquipmentBindRun : public test::RunTest {
 
   TaskAll task(bool ai_helper) const {
     yaml::Node settings = USER.to_dict();
-    settings["common"].set("path_pattern_rst",
-                           text::path_text(test::source_root() / "resources" / "rastr_templates" / text::to_path("динамика.rst")));
+    settings["common"].set("path_pattern_rst", test::rastr_template("rst"));
     settings["common"].set("load_same_name_files", false);
     settings["general"].set("max_processors", 2);
     yaml::Node panels = yaml::Node::mapping();
@@ -194,8 +194,7 @@ namespace {
 TEST_F(EquipmentBindRun, WorkstationNumbersInEveryModel) {
   test::TempDir saved{"velto-arm-saved"};
   yaml::Node settings = USER.to_dict();
-  settings["common"].set("path_pattern_rst",
-                         text::path_text(test::source_root() / "resources" / "rastr_templates" / text::to_path("динамика.rst")));
+  settings["common"].set("path_pattern_rst", test::rastr_template("rst"));
   settings["common"].set("load_same_name_files", false);
   yaml::Node panels = yaml::Node::mapping();
   panels.set("0 Исправить номера узлов в РМ", yaml::Node::mapping({{"PATH_FILE", ""}}));

@@ -70,8 +70,7 @@ class TkzRun : public test::RunTest {
   // One process keeps the models' results in model order, so texts built from that order are fixed.
   TaskAll task(yaml::Node panels, std::int64_t processors = 2) const {
     yaml::Node settings = USER.to_dict();
-    settings["common"].set("path_pattern_rst",
-                           text::path_text(test::source_root() / "resources" / "rastr_templates" / text::to_path("динамика.rst")));
+    settings["common"].set("path_pattern_rst", test::rastr_template("rst"));
     settings["common"].set("load_same_name_files", false);
     settings["general"].set("max_processors", processors);
     return TaskService::create("tkz", source().to_yaml(), panels, settings);
@@ -235,8 +234,7 @@ class TkzGraphicsRun : public TkzRun {
                                     {"DXF_PARAMETERS", ""}}));
     for (const auto& [key, values] : more) panels.set(key, values);
     TaskAll tkz = task(panels, 1);
-    tkz.settings["common"].set("path_pattern_grf",
-                               text::path_text(test::source_root() / "resources" / "rastr_templates" / text::to_path("графика.grf")));
+    tkz.settings["common"].set("path_pattern_grf", test::rastr_template("grf"));
     return CalculationService::execute("tkz", tkz);
   }
 };

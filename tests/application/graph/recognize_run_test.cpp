@@ -36,6 +36,7 @@
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/local_tls.h"
+#include "support/regime/network_workspace.h"
 
 namespace velto {
 namespace {
@@ -118,10 +119,8 @@ class RecognizeRun : public test::RunTest {
   // "Распознать граф РМ", then "Сохранить как" into `saved`, so the run's changes can be read back.
   TaskAll task(const std::string& mark, bool ai_helper, const stdfs::path& saved) const {
     yaml::Node settings = USER.to_dict();
-    settings["common"].set("path_pattern_rg2",
-                           text::path_text(test::source_root() / "resources" / "rastr_templates" / text::to_path("режим.rg2")));
-    settings["common"].set("path_pattern_rst",
-                           text::path_text(test::source_root() / "resources" / "rastr_templates" / text::to_path("динамика.rst")));
+    settings["common"].set("path_pattern_rg2", test::rastr_template("rg2"));
+    settings["common"].set("path_pattern_rst", test::rastr_template("rst"));
     settings["common"].set("load_same_name_files", false);
     settings["general"].set("max_processors", 2);
     yaml::Node panels = yaml::Node::mapping();

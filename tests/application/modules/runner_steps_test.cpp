@@ -11,6 +11,7 @@
 #include "core/sqlite/sql.h"
 #include "infrastructure/config/user/user_settings.h"
 #include "support/test_go_tasks.h"
+#include "support/regime/network_workspace.h"
 #include "core/text/path_text.h"
 
 namespace velto {
@@ -33,8 +34,7 @@ class RunnerSteps : public test::RunTest {
 
   TaskAll task(const std::string& mark, const std::vector<std::pair<std::string, yaml::Node>>& panels) const {
     yaml::Node settings = USER.to_dict();
-    settings["common"].set("path_pattern_rg2",
-                           text::path_text(test::source_root() / "resources" / "rastr_templates" / text::to_path("режим.rg2")));
+    settings["common"].set("path_pattern_rg2", test::rastr_template("rg2"));
     settings["common"].set("load_same_name_files", false);
     yaml::Node node = yaml::Node::mapping();
     int number = 0;
