@@ -19,10 +19,17 @@ import os
 import shutil
 import subprocess
 import sys
+import tempfile
 
 SKIPPED = 77
 RUN_FOLDER = "run folder: "
 TIMEOUT = 1800
+# The program cuts saved file names so that a whole path fits the file systems' limit, so two runs compare
+# name for name only when their folders' paths are equally long in each program's own spelling. The runs
+# lie under a root padded to this length, wherever the build lies: every run cuts the same names the same way.
+RUNS_ROOT_LENGTH = 170
+HERE_RUNS = ("run-a", "run-b")
+WINDOWS_RUN = "win"  # "Z:" + the root + "\\win" is as long as the root + "/run-a"
 
 
 def run_folder(output):
@@ -67,6 +74,23 @@ def windows_path(path):
     return "Z:" + path.replace("/", "\\")
 
 
+def padded_root(work):
+    """A folder whose path has RUNS_ROOT_LENGTH characters: under `work`, or under a new temporary folder where
+    `work` itself is too long."""
+    if len(work) > RUNS_ROOT_LENGTH - 20:
+        work = tempfile.mkdtemp(prefix="velto-runs-")
+        print(f"the build folder is too deep for the runs: they lie under {work}")
+    missing = RUNS_ROOT_LENGTH - len(work) - 1
+    parts = []
+    while missing > 0:
+        part = min(missing, 40)
+        parts.append("p" * part)
+        missing -= part + 1
+    root = os.path.join(work, *parts)
+    # A separator that did not fit ends the last part one character short: lengthen it instead.
+    return root + "p" * (RUNS_ROOT_LENGTH - len(root)) if len(root) < RUNS_ROOT_LENGTH else root
+
+
 def inkscape_shim(folder):
     """A folder with the inkscape.exe that the Windows program finds on its search path; None without one."""
     inkscape = shutil.which("inkscape")
@@ -109,7 +133,7 @@ def unix_path(wine_path):
     return wine_path
 
 
-def windows_run(args, models):
+def windows_run(args, models, work):
     wine = shutil.which("wine")
     if not os.path.isfile(args.windows_program):
         print(f"{args.windows_program} is missing: build it with tools/build-windows.sh --tests")
@@ -117,14 +141,14 @@ def windows_run(args, models):
     if not wine:
         print("Wine is missing: the Windows run is not made")
         return SKIPPED, None
-    env = wine_env(inkscape_shim(os.path.join(os.path.dirname(models), "inkscape-shim")))
+    env = wine_env(inkscape_shim(os.path.join(work, "inkscape-shim")))
     if not wine_runs(wine, env):
         print("Wine cannot start a Windows program here: the Windows run is not made")
         return SKIPPED, None
     command = [wine, args.windows_program, args.mark, windows_path(models)]
     if not os.environ.get("DISPLAY") and shutil.which("xvfb-run"):
         command = ["xvfb-run", "-a"] + command
-    folder = run_task(command, env, os.path.dirname(models), "the Windows run under Wine")
+    folder = run_task(command, env, work, "the Windows run under Wine")
     return (0, unix_path(folder)) if folder else (1, None)
 
 
@@ -142,16 +166,19 @@ def main():
     work = os.path.abspath(args.work)
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
-    first = run_task([args.program, args.mark, os.path.join(work, "first")], dict(os.environ), work, "the run here")
+    root = padded_root(work)
+    os.makedirs(root, exist_ok=True)
+    here = [os.path.join(root, name) for name in HERE_RUNS]
+    assert len(windows_path(os.path.join(root, WINDOWS_RUN))) == len(here[0]) == len(here[1])
+    first = run_task([args.program, args.mark, here[0]], dict(os.environ), work, "the run here")
     if not first:
         return 1
     if args.twice_here:
-        second = run_task([args.program, args.mark, os.path.join(work, "second")], dict(os.environ), work,
-                          "the second run here")
+        second = run_task([args.program, args.mark, here[1]], dict(os.environ), work, "the second run here")
         if not second:
             return 1
     else:
-        code, second = windows_run(args, os.path.join(work, "windows"))
+        code, second = windows_run(args, os.path.join(root, WINDOWS_RUN), work)
         if code != 0:
             return code
     compared = subprocess.run([args.compare, first, second], capture_output=True, text=True, errors="replace")

@@ -95,6 +95,9 @@ TEST(RunComparison, FindsTheChangesThatMatterAndOnlyThose) {
       {"a row more",
        [](const stdfs::path& run) { execute(run / kDb, "INSERT INTO HIGH_I VALUES (3, 'Т-1', 101.0)"); },
        {"Данные/Данные.db HIGH_I: 2 rows against 3"}},
+      {"a saved name cut one character shorter",
+       [](const stdfs::path& run) { stdfs::rename(run / "Пояснительная_записка.docx", run / "Пояснительная_записк.docx"); },
+       {"Пояснительная_записка.docx: only in the first run", "Пояснительная_записк.docx: only in the second run"}},
       {"a document missing and a table more",
        [](const stdfs::path& run) {
          stdfs::remove(run / "Пояснительная_записка.docx");
