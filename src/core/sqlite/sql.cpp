@@ -164,6 +164,18 @@ DataTable get_df_from_sql_query(std::string_view request, const std::filesystem:
   });
 }
 
+DataTable get_df_from_sql_query_where(std::string_view request, const std::filesystem::path& path_db,
+                                      const RowTestFor& test_for, const std::vector<Value>& params) {
+  return run_fun_with_lock("get_df_from_sql_query", [&] {
+    return on_database(path_db, [&] {
+      Connection connection = open_existing(path_db);
+      Statement select = connection.prepare(request);
+      select.bind_all(params);
+      return read_rows_where(select, test_for);
+    });
+  });
+}
+
 std::vector<std::string> get_names_tables_from_db(const std::filesystem::path& path_db) {
   return run_fun_with_lock("get_names_tables_from_db", [&] {
     return on_database(path_db, [&] {

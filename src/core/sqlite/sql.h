@@ -62,6 +62,11 @@ DataTable get_df_from_sql_query(std::string_view request, const std::filesystem:
                                 const std::vector<std::string>& index_col = {},
                                 const std::vector<Value>& params = {});
 
+// The result rows of the statement that the test accepts (read by a cursor: a large result is never
+// held whole).
+DataTable get_df_from_sql_query_where(std::string_view request, const std::filesystem::path& path_db,
+                                      const RowTestFor& test_for, const std::vector<Value>& params = {});
+
 // The names of all tables of the file, in the order SQLite lists them.
 std::vector<std::string> get_names_tables_from_db(const std::filesystem::path& path_db);
 

@@ -69,18 +69,6 @@ void insert_batch(Statement& insert, const RowSource& rows, std::size_t first_ro
   insert.reset();
 }
 
-std::vector<std::string> unique_result_names(const Statement& statement) {
-  std::vector<std::string> names;
-  std::unordered_set<std::string> taken;
-  for (int c = 0; c < statement.column_count(); ++c) {
-    const std::string base = statement.column_name(c);
-    std::string name = base;
-    for (int n = 1; taken.contains(name); ++n) name = base + "." + std::to_string(n);
-    taken.insert(name);
-    names.push_back(std::move(name));
-  }
-  return names;
-}
 
 }  // namespace
 
@@ -198,12 +186,35 @@ void insert_rows(Connection& connection, std::string_view table, const RowSource
   insert_batch(rest, rows, row, count - row);
 }
 
-DataTable read_rows(Statement& statement) {
+std::vector<std::string> unique_result_names(const Statement& statement) {
+  std::vector<std::string> names;
+  std::unordered_set<std::string> taken;
+  for (int c = 0; c < statement.column_count(); ++c) {
+    const std::string base = statement.column_name(c);
+    std::string name = base;
+    for (int n = 1; taken.contains(name); ++n) name = base + "." + std::to_string(n);
+    taken.insert(name);
+    names.push_back(std::move(name));
+  }
+  return names;
+}
+
+DataTable read_rows(Statement& statement) { return read_rows_where(statement, {}); }
+
+DataTable read_rows_where(Statement& statement, const RowTestFor& test_for) {
   const std::vector<std::string> names = unique_result_names(statement);
+  const RowTest keep = test_for ? test_for(names) : RowTest{};
   std::vector<Column> columns(names.size());
+  std::vector<Value> cells(names.size());
   std::size_t rows = 0;
   while (statement.step()) {
-    for (std::size_t c = 0; c < columns.size(); ++c) columns[c].push_back(statement.column_value(static_cast<int>(c)));
+    if (keep) {
+      for (std::size_t c = 0; c < cells.size(); ++c) cells[c] = statement.column_value(static_cast<int>(c));
+      if (!keep(cells)) continue;
+      for (std::size_t c = 0; c < columns.size(); ++c) columns[c].push_back(std::move(cells[c]));
+    } else {
+      for (std::size_t c = 0; c < columns.size(); ++c) columns[c].push_back(statement.column_value(static_cast<int>(c)));
+    }
     ++rows;
   }
   if (columns.empty()) return DataTable(RowLabels::range(rows));

@@ -10,6 +10,7 @@
 // Reading gives one column per result column, its kind inferred from the stored values (NULL as
 // a null cell); a repeated result column name gets ".1", ".2", ... appended.
 
+#include <functional>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -100,7 +101,18 @@ void create_table(Connection& connection, std::string_view table, const WrittenC
 // rows that remain), their parameters bound again for each batch.
 void insert_rows(Connection& connection, std::string_view table, const RowSource& rows);
 
+// The statement's result column names, a repeated name made unique with ".1", ".2", ...
+std::vector<std::string> unique_result_names(const Statement& statement);
+
 // Every remaining result row of the statement.
 DataTable read_rows(Statement& statement);
+
+// Decides on one result row from its cells, given in the order of the result's columns.
+using RowTest = std::function<bool(const std::vector<Value>& cells)>;
+// Makes the test once the result's column names are known.
+using RowTestFor = std::function<RowTest(const std::vector<std::string>& names)>;
+
+// The remaining result rows that the test accepts; the others are read one at a time and never held.
+DataTable read_rows_where(Statement& statement, const RowTestFor& test_for);
 
 }  // namespace velto::sql

@@ -154,11 +154,29 @@ class CalcRun : public test::RunTest {
     return count(db, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = '" + table + "'") > 0 &&
            count(db, "SELECT COUNT(*) FROM " + table) > 0;
   }
-  // The types of situation of a table's rows, in the order of the pivots.
+  // Which stored rows are violations, written here apart from the program: a loading (current or
+  // power) over 100 % of АДТН after an outage, of ДДТН otherwise; every row of the other kinds.
+  static std::string violation_condition(const std::string& table) {
+    const auto loading = [](const char* ddtn, const char* adtn) {
+      return std::string("(CASE WHEN c.\"Тип СРС\" IN ('О', 'РО', 'РРО') THEN t.") + adtn + " ELSE t." + ddtn +
+             " END) > 100";
+    };
+    if (table == "HIGH_I") return loading("i_zag", "i_zag_av");
+    if (table == "HIGH_S") return loading("s_zag", "s_zag_av");
+    return "1";
+  }
+  static bool has_violations(const stdfs::path& db, const std::string& table) {
+    return stored(db, table) &&
+           count(db, "SELECT COUNT(*) FROM " + table +
+                         " t JOIN Combinations c ON c.rm_id = t.rm_id AND c.comb_id = t.comb_id WHERE " +
+                         violation_condition(table)) > 0;
+  }
+  // The types of situation of a table's violation rows, in the order of the pivots.
   static std::vector<std::string> types_of(const stdfs::path& db, const std::string& table) {
     std::set<std::string> found;
     for (const auto& row : rows(db, "SELECT DISTINCT c.\"Тип СРС\" FROM " + table +
-                                        " t JOIN Combinations c ON c.rm_id = t.rm_id AND c.comb_id = t.comb_id"))
+                                        " t JOIN Combinations c ON c.rm_id = t.rm_id AND c.comb_id = t.comb_id WHERE " +
+                                        violation_condition(table)))
       found.insert(as_text(row[0]));
     std::vector<std::string> ordered;
     for (std::string_view type : TYPE_SRS_ORDER)
@@ -166,9 +184,9 @@ class CalcRun : public test::RunTest {
     return ordered;
   }
 
-  // Every stored violation table has its workbook, numbered В.k in registry order and read back with one
-  // pivot sheet per type in type order, titled with its number, every other sheet hidden. Gives the
-  // numbers of the stored tables.
+  // Every stored violation table that holds a violation has its workbook, numbered В.k in registry order
+  // and read back with one pivot sheet per type of its violations in type order, titled with its number,
+  // every other sheet hidden. Gives the numbers of those tables.
   std::map<std::string, int> check_pivot_workbooks(const CalculationResult& result) const {
     std::map<std::string, int> numbers;
     const stdfs::path db = *result.results_dir / text::to_path("Данные") / text::to_path("Данные.db");
@@ -178,7 +196,7 @@ class CalcRun : public test::RunTest {
       const stdfs::path book = *result.results_dir / text::to_path("Приложение В Таблицы В." +
                                                                    std::to_string(number + 1) + " Сводные данные (" +
                                                                    table + ").xlsx");
-      EXPECT_EQ(stdfs::exists(book), stored(db, table)) << table;
+      EXPECT_EQ(stdfs::exists(book), has_violations(db, table)) << table;
       if (!stdfs::exists(book)) continue;
       numbers[table] = ++number;
 

@@ -1,12 +1,14 @@
 #include "application/options/calc/breach_storage_end.h"
 
 #include "application/notes/note_panel_fields.h"
+#include "core/enum/enum.h"
 #include "core/error/error.h"
 #include "core/log/log.h"
 #include "core/value/value.h"
 #include "domain/calc/option_breach_storage/breach_table_processor.h"
 #include "domain/explanatory_notes/core/appendix.h"
 #include "domain/tkz/tkz_title_pattern.h"
+#include "domain/with_disable/violations/stored_violation_rows.h"
 #include "infrastructure/config/work/path_manager_work.h"
 #include "infrastructure/office/pivot_creators.h"
 #include "infrastructure/table_DB/breach_tables.h"
@@ -35,10 +37,11 @@ void BreachStorageEndMainProcess::save_result_processes(EndMainProcessContext& c
   const bool save_source_data = panel.flag(enum_name(BreachStorageEndKey::SAVE_SOURCE_DATA));
   BreachTableProcessor processor(PivotCreatorFactory::create(pivot_method), PATHS_WORK.dir_result_date);
 
+  // The pivots are titled as exceedances: a table without any takes no number and writes no workbook.
   for (const auto& [name_table, table_class] : BREACH_TABLES()) {
+    const auto kind = enum_find_name<KeysBreach>(name_table);
     const TableDB table = table_class.table();
-    if (!table.availability()) continue;
-    const DataTable rows = table.get_df();
+    const DataTable rows = kind ? stored_violation_rows(*kind, table.name()) : table.get_df();
     if (rows.row_count() == 0) continue;
     processor.process(name_table, rows, *ldb, pivot_method, save_source_data, *appendix);
   }

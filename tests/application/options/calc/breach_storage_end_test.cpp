@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "application/go_tasks/manager_go_task.h"
 #include "core/error/error.h"
 #include "core/text/path_text.h"
 #include "core/xlsx/workbook.h"
+#include "core/xlsx/worksheet.h"
 #include "domain/explanatory_notes/core/appendix.h"
 #include "domain/with_disable/load_data_calc.h"
 #include "infrastructure/config/work/path_manager_work.h"
@@ -91,6 +94,37 @@ TEST_F(BreachStorageEnd, EveryStoredTableGetsItsWorkbookInRegistryOrder) {
   ASSERT_TRUE(stdfs::exists(dir_ / text::to_path("Приложение В Таблицы В.1 Сводные данные (NOT_MODELED).xlsx")));
   auto book = xlsx::Workbook::open(*records[1]->path_xl);
   EXPECT_TRUE(book.has_sheet("Сводная_HIGH_I_О"));
+}
+
+// The pivots are titled as exceedances: a loading within the emergency limit after an outage is no row
+// of them, and a table without any exceedance takes no number and writes no workbook.
+TEST_F(BreachStorageEnd, PivotsHoldOnlyLoadingsOverTheLimitOfTheSchemeType) {
+  TableDB("HIGH_I").save_df(DataTable::from_rows(
+      {"Контролируемые элементы", "s_key", "i_max", "i_dop_r", "i_zag", "i_dop_r_av", "i_zag_av", "rm_id", "comb_id",
+       "action_id"},
+      {{t("Л-5"), t("1,2,0"), i(700), i(600), i(117), i(650), i(108), i(1), i(1), i(1)},
+       {t("Л-6"), t("3,4,0"), i(640), i(600), i(107), i(650), i(98), i(1), i(2), i(1)}}));
+  TableDB("HIGH_S").save_df(DataTable::from_rows(
+      {"Контролируемые элементы", "s_key", "s_nom", "s_ddn", "s_adn", "s", "s_zag", "s_zag_av", "rm_id", "comb_id",
+       "action_id"},
+      {{t("Т-1"), t("7,8,0"), i(40), 40.0, 48.0, 44.0, 110.0, 91.7, i(1), i(1), i(1)}}));
+  LoadDataCalc ldb(dir_ / text::to_path("Данные.db"));
+  EndMainProcessContext ctx;
+  ctx.load_data_calc = &ldb;
+  ctx.appendix_manager = &appendices_;
+  option(false).save_result_processes(ctx);
+
+  const auto& records = appendices_.get_appendix_by_type(notes::AppendixType::TABLES)[0]->name_tables.tables_info;
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[1]->sheet_name, "HIGH_I_О");
+  EXPECT_FALSE(stdfs::exists(dir_ / text::to_path("Приложение В Таблицы В.3 Сводные данные (HIGH_S).xlsx")));
+  auto book = xlsx::Workbook::open(*records[1]->path_xl);
+  std::set<std::string> texts;
+  book.sheet("Сводная_HIGH_I_О").for_each_cell([&](xlsx::CellRef, const xlsx::CellValue& value) {
+    if (const auto* text = std::get_if<std::string>(&value)) texts.insert(*text);
+  });
+  EXPECT_TRUE(texts.contains("Л-5"));
+  EXPECT_FALSE(texts.contains("Л-6"));
 }
 
 TEST_F(BreachStorageEnd, WithoutLoadedRunDataTheStepFails) {
