@@ -8,12 +8,15 @@
 
 #include <fmt/format.h>
 
+#include "core/enum/enum.h"
 #include "core/log/log.h"
 #include "core/text/path_text.h"
 #include "core/text/strings.h"
 #include "domain/explanatory_notes/core/exceptions.h"
 #include "domain/explanatory_notes/utils/model_filter.h"
+#include "domain/with_disable/violations/stored_violation_rows.h"
 #include "infrastructure/config/work/path_manager_work.h"
+#include "infrastructure/table_DB/breach_tables.h"
 #include "infrastructure/table_DB/model_tables.h"
 
 namespace velto::notes {
@@ -74,16 +77,25 @@ bool DataOverloadUR::load_data(const std::vector<KeysBreach>& set_overload, cons
       return false;
     }
   }
+  // The note tells violations only: the rows of loaded elements within their limits stay in the
+  // database, while the situations they were stored for are still the note's situations.
   breach_in_rm::ManagerAllBreathMeta breaches;
-  breaches.load_from_db(set_overload, filter);
-  usage_keys_comb_id = breaches.get_usage_keys_comb_id();
+  breaches.load_from_db(set_overload, filter, true);
+  std::vector<std::pair<KeysBreach, std::set<CombKey>>> pairs_by_kind;
+  usage_keys_comb_id.clear();
+  for (const KeysBreach kind : set_overload) {
+    std::set<CombKey> pairs;
+    if (const auto* table_class = BREACH_TABLES().find(enum_name(kind)))
+      for (const CombKey& pair : stored_combinations_of(table_class->table().name()))
+        if (!filter || filter->count(pair.first)) pairs.insert(pair);
+    usage_keys_comb_id.insert(pairs.begin(), pairs.end());
+    pairs_by_kind.emplace_back(kind, std::move(pairs));
+  }
   manager_info_calculate::ManagerAllInfo info;
   info.load_from_id(usage_keys_comb_id);
   dict_name_breach__mg_info.clear();
-  for (const KeysBreach kind : set_overload) {
-    const std::set<CombKey> pairs = breaches.get_manager(kind).get_usage_keys_comb_id();
+  for (const auto& [kind, pairs] : pairs_by_kind)
     dict_name_breach__mg_info.emplace_back(kind, manager_info_calculate::ManagerAllInfo::create_manager_for_key(info, pairs));
-  }
   mg_all_breath = std::move(breaches);
   mg_info = std::move(info);
   return true;

@@ -6,6 +6,7 @@
 #include "core/text/number_parse.h"
 #include "core/text/number_text.h"
 #include "core/text/strings.h"
+#include "domain/with_disable/violations/stored_violation_rows.h"
 #include "domain/with_disable/violations/violation_row.h"
 
 namespace velto::breach_in_rm {
@@ -67,10 +68,10 @@ std::set<CombKey> AnyManagerMeta::get_usage_keys_comb_id() const {
 }
 
 void AnyManagerMeta::load_from_table(const TableClassRef& table_class, const BreachMetaClass& meta_class,
-                                     const RmIdFilter& filtered_rm_ids) {
+                                     const RmIdFilter& filtered_rm_ids, bool violations_only) {
   const TableDB table = table_class.table();
   if (!table.availability()) return;
-  const DataTable df = table.get_df();
+  const DataTable df = violations_only ? stored_violation_rows(id_, table.name()) : table.get_df();
   const auto column = [&](std::string_view title) { return df.find(column_key(title)); };
   const auto rm_column = column(KeyModel::rm_id);
   const auto comb_column = column(KeyComb::comb_id);

@@ -56,8 +56,10 @@ class AnyManagerMeta {
 
   // Adds the rows of the stored table (nothing when it is absent or empty), only those of the given
   // models when a filter is given. Rows without three integer ids or without an element key are skipped.
+  // With `violations_only` the rows that are no violation at their situation's level are never read
+  // into memory (the current and power tables store every loaded element).
   void load_from_table(const TableClassRef& table_class, const BreachMetaClass& meta_class,
-                       const RmIdFilter& filtered_rm_ids = std::nullopt);
+                       const RmIdFilter& filtered_rm_ids = std::nullopt, bool violations_only = false);
 
   explicit operator bool() const { return !groups_.empty(); }
 

@@ -29,7 +29,7 @@ AnyManagerMeta* ManagerAllBreathMeta::find_manager(KeysBreach kind) {
 }
 
 void ManagerAllBreathMeta::load_from_db(const std::optional<std::vector<KeysBreach>>& table_types,
-                                        const RmIdFilter& filtered_rm_ids) {
+                                        const RmIdFilter& filtered_rm_ids, bool violations_only) {
   for (const auto& [name, table_class] : BREACH_TABLES()) {
     const auto kind = enum_find_name<KeysBreach>(name);
     if (!kind) continue;
@@ -37,7 +37,7 @@ void ManagerAllBreathMeta::load_from_db(const std::optional<std::vector<KeysBrea
     const BreachMetaClass* meta_class = BREACH_TO_META_CLASS().find(name);
     AnyManagerMeta* manager = find_manager(*kind);
     if (!meta_class || !manager) continue;
-    manager->load_from_table(table_class, *meta_class, filtered_rm_ids);
+    manager->load_from_table(table_class, *meta_class, filtered_rm_ids, violations_only);
   }
 }
 

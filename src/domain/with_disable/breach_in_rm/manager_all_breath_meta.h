@@ -33,9 +33,9 @@ class ManagerAllBreathMeta {
   ManagersById _managers_by_id() const;
 
   // Adds the stored tables of the given kinds (all when none) of the given models (all when none),
-  // in the order of BREACH_TABLES().
+  // in the order of BREACH_TABLES(); with `violations_only` only the rows that are violations.
   void load_from_db(const std::optional<std::vector<KeysBreach>>& table_types = std::nullopt,
-                    const RmIdFilter& filtered_rm_ids = std::nullopt);
+                    const RmIdFilter& filtered_rm_ids = std::nullopt, bool violations_only = false);
 
   // KeyError "Менеджер для {kind} не найден" for a kind without a manager.
   const AnyManagerMeta& get_manager(KeysBreach kind) const;

@@ -93,6 +93,23 @@ TEST_F(NoteDataSource, LoadsTheViolationsOfTheSelectedModels) {
   EXPECT_FALSE(none.mg_info);
 }
 
+// The current table stores every loaded element: the note holds in memory only the rows over the
+// limit of their situation's type, while every situation with stored rows stays the note's.
+TEST_F(NoteDataSource, HoldsOnlyTheLoadingsOverTheLimitOfTheirSchemeType) {
+  append("HIGH_I", DataTable::from_rows({"rm_id", "comb_id", "action_id", "i_max", "s_key", "i_zag", "i_zag_av"},
+                                        {{i(1), i(1), i(1), Value{700.0}, t("5,6,0"), Value{117.0}, Value{98.0}},
+                                         {i(3), i(2), i(1), Value{650.0}, t("6,7,0"), Value{104.0}, Value{90.0}}}));
+  DataOverloadUR source(text::path_text(db));
+  ASSERT_TRUE(source.load_data({KeysBreach::HIGH_I}));
+  EXPECT_EQ(source.usage_keys_comb_id, (std::set<breach_in_rm::CombKey>{{1, 1}, {3, 2}}));
+  const auto& currents = source.mg_all_breath->manager_i;
+  EXPECT_TRUE(currents.get_meta_by_ids(1, 1, 1).empty());
+  const auto normal = currents.get_meta_by_ids(3, 2, 1);
+  ASSERT_EQ(normal.size(), 1u);
+  EXPECT_EQ(normal[0].first, "6,7,0");
+  EXPECT_TRUE(source.info_for(KeysBreach::HIGH_I)->manager_combinations);
+}
+
 TEST_F(NoteDataSource, DisabledElementsFallBackToTheWholeTable) {
   velto::test::LogCapture log;
   DataOverloadUR source(text::path_text(db));
