@@ -13,6 +13,7 @@
 #include "vocabulary/counter_id/counter_id.h"
 #include "infrastructure/concurrency/child_context.h"
 #include "infrastructure/concurrency/process_escort.h"
+#include "infrastructure/concurrency/process_failure_error.h"
 #include "infrastructure/concurrency/run_multiprocessing.h"
 #include "infrastructure/config/child_run_settings.h"
 #include "infrastructure/config/log/logging_setup.h"
@@ -76,8 +77,25 @@ CommonModuleSourceRM::CommonModuleSourceRM(TaskAll task, const ModuleConfig& mod
 std::string CommonModuleSourceRM::run(bool multiprocess) {
   CalcMessagesCollector::begin_session();
   std::string text;
-  CalcMessagesCollector::flush_after([&] { text = run_steps(multiprocess); });
+  CalcMessagesCollector::flush_after([&] {
+    try {
+      text = run_steps(multiprocess);
+    } catch (const std::exception& e) {
+      keep_evidence_of_failure(e);
+      throw;
+    }
+  });
   return text;
+}
+
+// A failed run keeps in its folder what a finished one has: the failure among its final messages and
+// the logs that tell it (the next run clears the program's own logs folder).
+void CommonModuleSourceRM::keep_evidence_of_failure(const std::exception& e) const {
+  VLOG_ERROR(common_module_source_rm_logger(), "Расчет завершен с ошибкой\n{}", format_traceback(e));
+  const auto* child = dynamic_cast<const ProcessFailureError*>(&e);
+  CalcMessagesCollector::add(CATEGORY_ERROR, name_module(),
+                             "Расчет завершен с ошибкой: " + (child ? child->user_text() : to_user_message_chain(e)));
+  copy_logs_of_run(name_module());
 }
 
 std::string CommonModuleSourceRM::run_steps(bool multiprocess) {

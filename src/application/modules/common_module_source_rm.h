@@ -82,6 +82,7 @@ class CommonModuleSourceRM : public BaseModule {
 
  private:
   std::string run_steps(bool multiprocess);
+  void keep_evidence_of_failure(const std::exception& e) const;
   // The exchange as the processing of the files left it.
   ExchangePayload process_files(bool multiprocess);
   // The end-of-run steps of the panels; null when a stop ended them.

@@ -136,5 +136,42 @@ TEST_F(RunOutcome, LogCopyThatFailsIsAWarningOfTheSuccessfulRun) {
   EXPECT_TRUE(told);
 }
 
+// A failed run keeps its evidence in its own folder: the logs that tell the failure and a final message
+// with it; the next run, which clears the program's logs folder, leaves that copy as it is.
+TEST_F(RunOutcome, FailedRunKeepsItsLogsAndTheFailureInItsFolder) {
+  copy_samples();
+  const stdfs::path broken = models_dir() / text::to_path(kSamples[0]);
+  const std::string whole = test::read_file(broken);
+  test::write_file(broken, whole.substr(0, whole.size() / 2));
+  LoggingConfig config = get_logging_manager()->config();
+  config.set_base_path(base_.path());
+  const auto saved = get_logging_manager();
+  register_logging_manager(std::make_shared<LoggingManager>(config));
+
+  const CalculationResult failed = CalculationService::execute("edit", task("edit", loading_panel()));
+  ASSERT_FALSE(failed.success);
+  const stdfs::path data = PATHS_WORK.path_db.parent_path();
+  const stdfs::path logs = data / text::to_path(config.files.dir_name);
+  const auto logs_text = [&] {
+    std::string all;
+    if (stdfs::is_directory(logs))
+      for (const auto& entry : stdfs::directory_iterator(logs)) all += test::read_file(entry.path());
+    return all;
+  };
+  // The model process's log tells the cause (the main process logs to no file here).
+  const std::string kept = logs_text();
+  EXPECT_NE(kept.find("неожиданный конец файла"), std::string::npos);
+  const DataTable messages = rows(PATHS_WORK.path_db, "SELECT * FROM Calc_Messages WHERE \"Категория\" = 'Ошибка'");
+  ASSERT_EQ(messages.row_count(), 1u);
+  const std::string message = as_text(messages.at(0, ColumnKey(std::string("Сообщение"))));
+  EXPECT_EQ(message.rfind("Расчет завершен с ошибкой: Ошибка при выполнении процесса.", 0), 0u) << message;
+
+  test::write_file(broken, whole);
+  const CalculationResult next = CalculationService::execute("edit", task("edit", loading_panel()));
+  register_logging_manager(saved);
+  ASSERT_TRUE(next.success) << next.message << next.traceback_text;
+  EXPECT_EQ(logs_text(), kept);
+}
+
 }  // namespace
 }  // namespace velto
