@@ -6,7 +6,9 @@
 #include "core/data/excel_limits.h"
 #include "core/error/error.h"
 #include "core/text/case.h"
+#include "core/table/table_select.h"
 #include "core/text/utf8.h"
+#include "core/xlsx/cell_ref.h"
 #include "core/xlsx/workbook.h"
 #include "core/xlsx/worksheet.h"
 
@@ -190,8 +192,10 @@ void write_table_to_sheet(xlsx::Worksheet& ws, const DataTable& table, const Exc
   }
 }
 
-void write_table_into_workbook(xlsx::Workbook& workbook, const std::string& name, const DataTable& table,
-                               const ExcelWriteOptions& options) {
+namespace {
+
+void write_one_sheet(xlsx::Workbook& workbook, const std::string& name, const DataTable& table,
+                     const ExcelWriteOptions& options) {
   check_sheet_name_length(name);
   std::optional<std::string> existing;
   const std::string folded = text::casefold(name);
@@ -205,6 +209,78 @@ void write_table_into_workbook(xlsx::Workbook& workbook, const std::string& name
     ws = &workbook.add_sheet(name);
   }
   write_table_to_sheet(*ws, table, options);
+}
+
+bool has_sheet_folded(const xlsx::Workbook& workbook, const std::string& name) {
+  const std::string folded = text::casefold(name);
+  for (const auto& sheet : workbook.sheet_names())
+    if (text::casefold(sheet) == folded) return true;
+  return false;
+}
+
+std::size_t heading_rows(const DataTable& table, const ExcelWriteOptions& options) {
+  if (!options.header) return 0;
+  const bool labelled = options.index && table.labels().level_count() > 0;
+  if (table.heading_levels() == 1) return 1;
+  return table.heading_levels() + (labelled ? 1 : 0);
+}
+
+// Columns [first, last) with the table's row labels and heading names.
+DataTable column_slice(const DataTable& table, std::size_t first, std::size_t last) {
+  std::vector<std::pair<ColumnKey, Column>> columns;
+  for (std::size_t c = first; c < last; ++c) columns.emplace_back(table.key(c), table.column(c));
+  DataTable part = DataTable::from_columns(std::move(columns));
+  part.set_labels(table.labels());
+  part.set_heading_level_names(table.heading_level_names());
+  return part;
+}
+
+}  // namespace
+
+std::string continued_sheet_name(const std::string& name, std::size_t part, std::size_t shorter_by) {
+  const std::string suffix = " (продолжение " + std::to_string(part) + ")";
+  const std::size_t room = static_cast<std::size_t>(EXCEL_LIMITS.max_len_sheet_name) - text::utf8_length(suffix);
+  const std::size_t kept = std::min(text::utf8_length(name), room);
+  return text::utf8_substr(name, 0, kept > shorter_by ? kept - shorter_by : 1) + suffix;
+}
+
+std::vector<std::string> write_table_into_workbook(xlsx::Workbook& workbook, const std::string& name,
+                                                   const DataTable& table, const ExcelWriteOptions& options) {
+  check_sheet_name_length(name);
+  const std::size_t label_columns = options.index ? table.labels().level_count() : 0;
+  const std::size_t top = options.startrow + heading_rows(table, options);
+  const std::size_t left = options.startcol + label_columns;
+  if (top >= xlsx::kMaxRows || left >= xlsx::kMaxColumns)
+    throw ValueError("Таблица листа " + name + " не помещается на лист Excel");
+  const std::size_t rows_per_sheet = xlsx::kMaxRows - top;
+  const std::size_t columns_per_sheet = xlsx::kMaxColumns - left;
+  if (table.row_count() <= rows_per_sheet && table.column_count() <= columns_per_sheet) {
+    write_one_sheet(workbook, name, table, options);
+    return {name};
+  }
+  // Too large for one sheet: continued on further sheets, each with the headings and the row labels.
+  std::vector<std::string> names;
+  for (std::size_t first_column = 0; first_column < std::max<std::size_t>(table.column_count(), 1);
+       first_column += columns_per_sheet) {
+    const std::size_t last_column = std::min(table.column_count(), first_column + columns_per_sheet);
+    DataTable slice;
+    if (table.column_count() > columns_per_sheet) slice = column_slice(table, first_column, last_column);
+    const DataTable& columns = table.column_count() > columns_per_sheet ? slice : table;
+    for (std::size_t first_row = 0; first_row < std::max<std::size_t>(table.row_count(), 1); first_row += rows_per_sheet) {
+      const std::size_t last_row = std::min(table.row_count(), first_row + rows_per_sheet);
+      std::vector<std::size_t> positions(last_row - first_row);
+      for (std::size_t r = 0; r < positions.size(); ++r) positions[r] = first_row + r;
+      std::string sheet = name;
+      // A shortened name may meet another table's sheet: that one is never replaced.
+      for (std::size_t shorter_by = 0; !names.empty(); ++shorter_by) {
+        sheet = continued_sheet_name(name, names.size() + 1, shorter_by);
+        if (!has_sheet_folded(workbook, sheet) || shorter_by >= text::utf8_length(name)) break;
+      }
+      write_one_sheet(workbook, sheet, take_rows(columns, positions), options);
+      names.push_back(sheet);
+    }
+  }
+  return names;
 }
 
 void ExcelDatasetGateway::write_tables(const SheetTables& dict_df, const ExcelWriteOptions& options) const {

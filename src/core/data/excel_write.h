@@ -53,8 +53,14 @@ void df_in_excel(const SheetTables& dict_df, const fs::PathArg& path_excel, cons
 
 // Writes one table into the sheet `name` of an open workbook, replacing a sheet of that name (case
 // ignored) at its place or adding it after the others; ValueError for a name the gateway refuses.
-void write_table_into_workbook(xlsx::Workbook& workbook, const std::string& name, const DataTable& table,
-                               const ExcelWriteOptions& options = {});
+// A table with more rows or columns than a sheet holds goes on: the sheets after the first are named
+// by continued_sheet_name and carry the same headings and row labels. Returns the sheets written.
+std::vector<std::string> write_table_into_workbook(xlsx::Workbook& workbook, const std::string& name,
+                                                   const DataTable& table, const ExcelWriteOptions& options = {});
+
+// "{name} (продолжение {part})", the name shortened to keep within a sheet name's 31 characters
+// (and by `shorter_by` characters more, for a name that another sheet holds already).
+std::string continued_sheet_name(const std::string& name, std::size_t part, std::size_t shorter_by = 0);
 
 // Writes one table into a sheet with the layout above (used by the pivot writers too).
 void write_table_to_sheet(xlsx::Worksheet& ws, const DataTable& table, const ExcelWriteOptions& options = {});

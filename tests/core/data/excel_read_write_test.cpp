@@ -7,6 +7,7 @@
 #include "core/data/excel_write.h"
 #include "core/error/error.h"
 #include "core/text/path_text.h"
+#include "core/xlsx/cell_ref.h"
 #include "core/xlsx/workbook.h"
 #include "core/xlsx/worksheet.h"
 #include "support/temp_dir.h"
@@ -141,6 +142,41 @@ TEST(DfInExcel, MultiLevelHeadingsAndLabelsAreMergedRuns) {
   EXPECT_EQ(simple.value(1, 2), CellValue{std::string("Узел")});
   EXPECT_EQ(simple.value(3, 1), CellValue{std::int64_t{8}});
   EXPECT_EQ(again.sheet_names(), (std::vector<std::string>{"Сводная", "Простая"}));
+}
+
+// A table longer or wider than a sheet is not cut: it goes on over further sheets, each with the
+// headings and the row labels, the names shortened to 31 characters and never taking another's sheet.
+TEST(DfInExcel, TablesBeyondASheetGoOnOverContinuedSheets) {
+  const std::size_t rows = xlsx::kMaxRows + 5;  // a heading row and the title row above: 7 rows go on
+  Column numbers;
+  for (std::size_t r = 0; r < rows; ++r) numbers.push_back(Value(static_cast<std::int64_t>(r)));
+  DataTable tall = DataTable::from_columns({{ColumnKey("№"), std::move(numbers)}});
+  auto wb = xlsx::Workbook::create();
+  wb.add_sheet("Сводная_HIGH_I_ (продолжение 2)");  // what the first try of the name would take
+  const auto sheets = write_table_into_workbook(wb, "Сводная_HIGH_I_О", tall, {.index = false, .startrow = 1});
+  ASSERT_EQ(sheets, (std::vector<std::string>{"Сводная_HIGH_I_О", "Сводная_HIGH_I (продолжение 2)"}));
+  auto& first = wb.sheet(sheets[0]);
+  EXPECT_EQ(first.max_row(), xlsx::kMaxRows);
+  EXPECT_EQ(first.value(2, 1), CellValue{std::string("№")});
+  EXPECT_EQ(first.value(xlsx::kMaxRows, 1), CellValue{std::int64_t{xlsx::kMaxRows - 3}});
+  auto& second = wb.sheet(sheets[1]);
+  EXPECT_EQ(second.value(2, 1), CellValue{std::string("№")});
+  EXPECT_EQ(second.value(3, 1), CellValue{std::int64_t{xlsx::kMaxRows - 2}});
+  EXPECT_EQ(second.max_row(), 3u + 6u);
+
+  std::vector<std::pair<ColumnKey, Column>> columns;
+  for (std::uint32_t c = 0; c < xlsx::kMaxColumns + 1; ++c)
+    columns.emplace_back(ColumnKey("c" + std::to_string(c)), Column{Value(std::int64_t{c})});
+  DataTable wide = DataTable::from_columns(std::move(columns));
+  wide.set_labels(RowLabels::from_levels({Column{std::string("ПС 1")}}, {"Узел"}));
+  const auto wide_sheets = write_table_into_workbook(wb, "Широкая", wide);
+  ASSERT_EQ(wide_sheets, (std::vector<std::string>{"Широкая", "Широкая (продолжение 2)"}));
+  auto& rest = wb.sheet(wide_sheets[1]);
+  EXPECT_EQ(rest.value(1, 1), CellValue{std::string("Узел")});
+  EXPECT_EQ(rest.value(2, 1), CellValue{std::string("ПС 1")});
+  EXPECT_EQ(rest.value(1, 2), CellValue{std::string("c16383")});
+  EXPECT_EQ(rest.value(1, 3), CellValue{std::string("c16384")});
+  EXPECT_EQ(rest.value(2, 3), CellValue{std::int64_t{16384}});
 }
 
 std::filesystem::path reading_fixture(const velto::test::TempDir& dir) {

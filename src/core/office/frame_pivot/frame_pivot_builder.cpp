@@ -3,7 +3,6 @@
 #include "core/data/excel_write.h"
 #include "core/log/log.h"
 #include "core/office/frame_pivot/frame_pivot_table.h"
-#include "core/office/office_constants.h"
 #include "core/xlsx/workbook.h"
 
 namespace velto {
@@ -42,22 +41,24 @@ bool write_frame_pivot(xlsx::Workbook& workbook, const std::string& name_sheet_d
               data.row_count());
     return written;
   }
-  const auto row_max = static_cast<std::size_t>(OFFICE_CONSTANTS.excel.row_max);
-  if (pivot.row_count() >= row_max) {
-    VLOG_WARN(frame_pivot_builder_logger(),
-              "Сводная для таблицы {} не может быть записана в Excel (превышение допустимого количества строк {})",
-              name_sheet_data, row_max);
-    return written;
-  }
-
   ExcelWriteOptions pivot_options;
   pivot_options.index = true;
   pivot_options.float_format = task_config.float_format;
   pivot_options.startrow = static_cast<std::uint32_t>(task_config.pivot_start_row);
   pivot_options.startcol = static_cast<std::uint32_t>(task_config.pivot_start_column);
-  write_table_into_workbook(workbook, task_config.sheet_name, pivot, pivot_options);
+  // A pivot longer than a sheet goes on over further sheets, each with the title.
+  const std::vector<std::string> sheets = write_table_into_workbook(workbook, task_config.sheet_name, pivot, pivot_options);
+  if (sheets.size() > 1)
+    VLOG_WARN(frame_pivot_builder_logger(), "Сводная {} продолжена на {} листах: строк {}", task_config.sheet_name,
+              sheets.size(), pivot.row_count());
 
-  if (name_table && !name_table->empty()) place_pivot_title(workbook, task_config, *name_table);
+  if (name_table && !name_table->empty()) {
+    PivotTaskConfig on_sheet = task_config;
+    for (const std::string& sheet : sheets) {
+      on_sheet.sheet_name = sheet;
+      place_pivot_title(workbook, on_sheet, *name_table);
+    }
+  }
   return true;
 }
 
