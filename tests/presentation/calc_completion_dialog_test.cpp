@@ -10,6 +10,7 @@
 #include <future>
 
 #include "gui_fixture.h"
+#include "presentation/shell_fixture.h"
 #include "infrastructure/ui/dialogs.h"
 #include "presentation/wx/style/themed_button.h"
 #include "presentation/wx/style/ui_helper.h"
@@ -88,6 +89,16 @@ TEST_F(CalcCompletionDialogTest, ShowsTextFolderAndCategoriesInOrder) {
     EXPECT_GE(dialog.FindWindow(button)->GetSize().x, 180);
     EXPECT_GE(dialog.FindWindow(button)->GetSize().y, 32);
   }
+}
+
+// A stopped run does not read as a success.
+TEST_F(CalcCompletionDialogTest, AStoppedRunIsTitledSo) {
+  CalcCompletionDialog dialog(nullptr, "Выполнение прервано пользователем.", folder.path(), sample_messages(), true);
+  EXPECT_EQ(from_wx(dialog.GetTitle()), "Расчет прерван");
+  EXPECT_EQ(from_wx(child<wxStaticText>(&dialog, "end_text")->GetLabel()), "Выполнение прервано пользователем.");
+  dialog.Show();
+  test::run_gui_for(std::chrono::milliseconds(50));
+  test::screenshot_of(&dialog, "calc_completion_stopped");
 }
 
 TEST_F(CalcCompletionDialogTest, BlankTextNoFolderAndOnlyOtherCategories) {

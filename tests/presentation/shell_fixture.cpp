@@ -46,7 +46,7 @@ int RuleModalHook::Enter(wxDialog* dialog) {
   SeenDialog seen;
   seen.caption = gui::from_wx(dialog->GetTitle());
   seen.had_parent = dialog->GetParent() != nullptr;
-  if (auto* box = wxDynamicCast(dialog, wxMessageDialog)) {
+  if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog)) {
     seen.kind = "message";
     seen.message = gui::from_wx(box->GetMessage());
     seen.style = box->GetMessageDialogStyle();

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "core/process/external_program.h"
 #include "core/text/path_text.h"
 #include "core/text/strings.h"
 #include "infrastructure/config/user/user_settings.h"
@@ -10,6 +11,8 @@ namespace velto {
 
 InkscapeCheck is_inkscape_path_valid(const std::string& inkscape_path) {
   const std::string path{text::strip(inkscape_path)};
+  // An empty setting means the Inkscape of the search path, which the conversion then uses.
+  if (path.empty() && process::find_on_search_path("inkscape")) return {true, {}};
   if (path.empty())
     return {false, "Для сохранения рисунков в docx укажите путь к Inkscape.exe в настройках (вкладка «Общие»)."};
   std::error_code ec;

@@ -1,7 +1,7 @@
 #pragma once
 // Whether the drawing panels that export through Inkscape can run: the setting
-// general.inkscape_path must name an existing file or folder (Inkscape on the search path does not
-// count).
+// general.inkscape_path names an existing file or folder, or is empty while "inkscape" is on the
+// search path.
 
 #include <string>
 

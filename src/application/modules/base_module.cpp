@@ -9,6 +9,7 @@
 #include "infrastructure/config/process_config.h"
 #include "infrastructure/config/work/path_manager_work.h"
 #include "infrastructure/config/work/source_path.h"
+#include "infrastructure/table_DB/calc_messages_collector.h"
 
 namespace velto {
 namespace {
@@ -53,6 +54,10 @@ BaseModule::BaseModule(TaskAll task, std::string_view mark, std::string_view nam
       mark_(mark),
       name_module_(name_module),
       dir_result_date_(PATHS_WORK.dir_result_date) {}
+
+void BaseModule::note_stopped_run(const std::string& end_text) const {
+  if (end_text == MSG_EXIT) CalcMessagesCollector::add(CATEGORY_WARNING, name_module_, MSG_PARTIAL_RESULTS);
+}
 
 bool BaseModule::prepare_panels(const std::function<bool()>& stopped,
                                 const std::function<void(const std::exception&)>& log_failure) const {

@@ -64,6 +64,8 @@ class BaseModule {
   // and comes back as RuntimeError "Ошибка подготовки данных перед запуском: {e}", the cause chained.
   bool prepare_panels(const std::function<bool()>& stopped,
                       const std::function<void(const std::exception&)>& log_failure) const;
+  // A run that ends with the stop's end text warns in the final messages that its folder is incomplete.
+  void note_stopped_run(const std::string& end_text) const;
 
  private:
   void init_run_paths(RunFolderFallback fallback);

@@ -84,6 +84,7 @@ std::string CommonModuleSourceRM::run(bool multiprocess) {
       keep_evidence_of_failure(e);
       throw;
     }
+    note_stopped_run(text);
   });
   return text;
 }

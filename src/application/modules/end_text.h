@@ -9,6 +9,8 @@ namespace velto {
 
 // The end text of a stopped run.
 inline constexpr const char* MSG_EXIT = "Выполнение прервано пользователем.";
+// The final message of a stopped run: its folder holds only what was written before the stop.
+inline constexpr const char* MSG_PARTIAL_RESULTS = "Выполнение прервано пользователем: результаты в папке неполные.";
 // The end text of a run whose every model file was left out.
 inline constexpr const char* MSG_NO_FILES =
     "Файлы не найдены. Все файлы РМ пропущены (причины — в блоке «Предупреждение» ниже).";

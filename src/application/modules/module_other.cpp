@@ -28,7 +28,10 @@ std::string ModuleNotSourceRM::run() {
   if (!run_folder_notice().empty())
     CalcMessagesCollector::add(CATEGORY_WARNING, name_module(), run_folder_notice());
   std::string text;
-  CalcMessagesCollector::flush_after([&] { text = run_steps(); });
+  CalcMessagesCollector::flush_after([&] {
+    text = run_steps();
+    note_stopped_run(text);
+  });
   return text;
 }
 

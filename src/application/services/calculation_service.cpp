@@ -76,6 +76,7 @@ CalculationResult CalculationService::execute(const std::string& mark, const Tas
       CalculationResult result;
       result.results_dir = runner->dir_result_date();
       result.message = runner->run();
+      result.stopped = result.message == MSG_EXIT;
       if (result.message.empty()) result.message = kDefaultSuccess;
       result.success = true;
       result.calc_messages_by_category = read_calc_messages();

@@ -17,6 +17,8 @@ class TaskAll;
 
 struct CalculationResult {
   bool success = false;
+  // A successful result whose run was stopped by the user before its end.
+  bool stopped = false;
   // The end text ("Расчет успешно завершен." when it is empty), or the user text of the error.
   std::string message;
   std::optional<std::filesystem::path> results_dir;  // the run folder; absent on failure

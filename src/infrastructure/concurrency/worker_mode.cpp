@@ -136,7 +136,7 @@ class ForwardingDialogs final : public IDialogs {
     link_->request({{"op", "show_warning"}, {"caption", caption}, {"text", text}});
   }
   // A child ends no run: the end text is only passed on as information.
-  void show_calc_finished(const CalcFinishedInfo& info) override { show_info("Расчет выполнен успешно", info.message); }
+  void show_calc_finished(const CalcFinishedInfo& info) override { show_info(info.title(), info.message); }
   bool ask_yes_no(const std::string& caption, const std::string& text) override {
     const auto reply = link_->request({{"op", "ask_yes_no"}, {"caption", caption}, {"text", text}});
     return reply.value("answer", false);

@@ -18,10 +18,16 @@ struct CalcMessageRecord {
 
 using CalcMessagesByCategory = std::vector<std::pair<std::string, std::vector<CalcMessageRecord>>>;
 
+// The completion window's title.
+inline const char* calc_finished_title(bool stopped) { return stopped ? "Расчет прерван" : "Расчет выполнен успешно"; }
+
 struct CalcFinishedInfo {
   std::string message;
   std::optional<std::filesystem::path> results_dir;
   std::optional<CalcMessagesByCategory> calc_messages_by_category;
+  bool stopped = false;  // the run was stopped by the user
+
+  const char* title() const { return calc_finished_title(stopped); }
 };
 
 }  // namespace velto

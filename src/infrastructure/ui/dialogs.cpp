@@ -30,8 +30,8 @@ void Dialogs::dialog_ok_alert(const std::string& caption, const std::string& mes
 }
 
 void Dialogs::dialog_calc_finished(const std::string& message, std::optional<std::filesystem::path> results_dir,
-                                   std::optional<CalcMessagesByCategory> calc_messages_by_category) {
-  CalcFinishedInfo info{message, std::move(results_dir), std::move(calc_messages_by_category)};
+                                   std::optional<CalcMessagesByCategory> calc_messages_by_category, bool stopped) {
+  CalcFinishedInfo info{message, std::move(results_dir), std::move(calc_messages_by_category), stopped};
   if (const auto port = dialogs::installed()) return port->show_calc_finished(info);
   VLOG_INFO(dialogs_logger(), "Расчет завершен: {}", message);
 }

@@ -19,7 +19,8 @@ struct Dialogs {
   static void dialog_ok_alert(const std::string& caption, const std::string& message);
   // The run-completion window.
   static void dialog_calc_finished(const std::string& message, std::optional<std::filesystem::path> results_dir,
-                                   std::optional<CalcMessagesByCategory> calc_messages_by_category = std::nullopt);
+                                   std::optional<CalcMessagesByCategory> calc_messages_by_category = std::nullopt,
+                                   bool stopped = false);
   // Whether this process can show dialogs at all.
   static bool available();
 };

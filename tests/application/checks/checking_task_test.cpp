@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "application/task/task_all.h"
+#include "core/text/path_text.h"
 #include "infrastructure/config/user/user_settings.h"
 #include "infrastructure/ui/scripted_dialogs.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace velto {
@@ -55,6 +57,7 @@ struct Case {
   std::vector<Shown> asked;
   std::vector<Shown> alerts = {};
   std::string inkscape = "";
+  bool inkscape_on_search_path = false;
 };
 
 class PreRunChecks : public ::testing::Test {
@@ -72,6 +75,15 @@ const Panel kTablesI{"Расчёты в табличном виде", flags({{"I
 TEST_F(PreRunChecks, TableOfTasks) {
   const std::string inkscape_file = (dir_ / "inkscape").string();
   test::write_file(inkscape_file, "");
+  // A search path without Inkscape, and one with it.
+  const std::filesystem::path bare = dir_ / "bare";
+  const std::filesystem::path with_inkscape = dir_ / "bin";
+  std::filesystem::create_directories(bare);
+  std::filesystem::create_directories(with_inkscape);
+  for (const char* name : {"inkscape", "inkscape.exe"}) {
+    test::write_file(with_inkscape / name, "#!/bin/sh\n");
+    std::filesystem::permissions(with_inkscape / name, std::filesystem::perms::owner_all);
+  }
   const std::string no_control = std::string("Не выбраны контролируемые элементы") + kGo;
   const std::vector<Case> cases = {
       {"calc: only drawings of models, without docx",
@@ -153,6 +165,14 @@ TEST_F(PreRunChecks, TableOfTasks) {
                      kGo}},
        {},
        "   "},
+      {"edit: drawings of models in docx with no Inkscape path but Inkscape on the search path",
+       make_task("edit", {{"Рисунки РМ", flags({{"SAVE_DXF", true}})}}),
+       {},
+       true,
+       {},
+       {},
+       "",
+       true},
       {"edit: an Inkscape path that names nothing",
        make_task("edit", {{"Рисунки РМ", flags({{"SAVE_DXF", true}})}}),
        {true},
@@ -215,6 +235,7 @@ TEST_F(PreRunChecks, TableOfTasks) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     USER.general.inkscape_path = c.inkscape;
+    const test::ScopedEnv search_path("PATH", text::path_text(c.inkscape_on_search_path ? with_inkscape : bare));
     auto dialogs = std::make_shared<ScriptedDialogs>(true, false);
     for (const bool answer : c.answers) dialogs->push_answers({answer});
     const InstalledDialogs installed(dialogs);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -99,6 +100,15 @@ TEST_F(ModelModuleRun, StopMidRunIsASuccessWithTheStopText) {
 
   EXPECT_TRUE(result.success) << result.message << result.traceback_text;
   EXPECT_EQ(result.message, MSG_EXIT);
+  EXPECT_TRUE(result.stopped);
+  // The run folder says of itself that it is incomplete.
+  ASSERT_TRUE(result.calc_messages_by_category);
+  const auto warnings = std::find_if(result.calc_messages_by_category->begin(), result.calc_messages_by_category->end(),
+                                     [](const auto& group) { return group.first == "Предупреждение"; });
+  ASSERT_NE(warnings, result.calc_messages_by_category->end());
+  EXPECT_NE(std::find(warnings->second.begin(), warnings->second.end(),
+                      CalcMessageRecord{"Изменение и анализ РМ", MSG_PARTIAL_RESULTS}),
+            warnings->second.end());
   ASSERT_TRUE(result.results_dir);
   // No model finished: a stopped model saves nothing.
   EXPECT_FALSE(sql::check_availability_in_db(*result.results_dir / text::to_path("Данные") / text::to_path("Данные.db"), "Models"));

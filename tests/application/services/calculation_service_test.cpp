@@ -61,11 +61,13 @@ TEST_F(CalculationServiceTest, EmptyEndTextAndStopAreSuccesses) {
   EXPECT_TRUE(std::filesystem::exists(*result.results_dir / text::to_path("Данные") / text::to_path("Задание.fake")));
   EXPECT_TRUE(result.traceback_text.empty());
   EXPECT_FALSE(result.calc_messages_by_category);
+  EXPECT_FALSE(result.stopped);
 
   FakeModule::body = [] { return std::string(BaseModule::msg_exit); };
   result = CalculationService::execute("fake", task());
   EXPECT_TRUE(result.success);
   EXPECT_EQ(result.message, "Выполнение прервано пользователем.");
+  EXPECT_TRUE(result.stopped);
   EXPECT_TRUE(result.results_dir);
 }
 

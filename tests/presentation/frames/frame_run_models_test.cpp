@@ -82,8 +82,11 @@ class FrameRunModelsTest : public ::testing::Test {
   test::TempDir models{"velto-models"};
   std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
   InstalledDialogs installed{dialogs};
-  // A failed run would open the error details: they are closed unseen.
-  test::RuleModalHook hook{[](wxDialog*, const test::SeenDialog&) { return static_cast<int>(wxID_CANCEL); }};
+  // The stop question takes `stop_answer`; a failed run would open the error details: they are closed unseen.
+  int stop_answer = wxID_CANCEL;
+  test::RuleModalHook hook{[this](wxDialog*, const test::SeenDialog& seen) {
+    return seen.message == CommonAppFrame::QUESTION_STOP ? stop_answer : static_cast<int>(wxID_CANCEL);
+  }};
   CommonAppFrame* frame = nullptr;
 };
 
@@ -106,17 +109,41 @@ TEST_F(FrameRunModelsTest, ARunCountsTheModelsThenShowsTheCompletionWindow) {
   EXPECT_FALSE(frame->progress_panel->IsShown());
 }
 
-TEST_F(FrameRunModelsTest, CancelAnsweredYesStopsTheRun) {
+// The window does not wait for the worker: the panel says the run is stopping until the worker has
+// ended, and the completion window then says the run was stopped.
+TEST_F(FrameRunModelsTest, CancelAnsweredYesStopsTheRunWithoutWaitingForIt) {
   frame->do_run_calculate_in_threads();
-  ASSERT_TRUE(test::run_gui_until([&] { return frame->work_run_module; }, 10s));
-  dialogs->push_answers({true});
+  ASSERT_TRUE(test::run_gui_until([&] { return frame->work_run_module && frame->progress_panel->IsShown(); }, 10s));
+  stop_answer = wxID_YES;
+  const auto asked_at = std::chrono::steady_clock::now();
   frame->do_kill_asking();
+  EXPECT_LT(std::chrono::steady_clock::now() - asked_at, 1s);
+  EXPECT_TRUE(hook.saw("Внимание!", "Остановить выполнение задания?"));
+  EXPECT_TRUE(frame->progress_panel->IsShown());
+  EXPECT_EQ(from_wx(frame->progress_label->GetLabel()), CommonAppFrame::LABEL_STOPPING);
+  frame->Layout();
+  test::run_gui_for(50ms);
+  test::screenshot_of(frame, "module_window_stopping");
   wait_for_the_outcome();
   ASSERT_EQ(dialogs->finished().size(), 1u);
   EXPECT_EQ(dialogs->finished()[0].message, "Выполнение прервано пользователем.");
-  const auto asked = dialogs->asked();
-  ASSERT_FALSE(asked.empty());
-  EXPECT_EQ(asked.back(), (ScriptedDialogs::Shown{"Внимание!", "Остановить выполнение задания?"}));
+  EXPECT_TRUE(dialogs->finished()[0].stopped);
+  EXPECT_STREQ(dialogs->finished()[0].title(), "Расчет прерван");
+  EXPECT_FALSE(frame->progress_panel->IsShown());
+}
+
+// A question still open when the run ends is closed: its "Да" would stop nothing.
+TEST_F(FrameRunModelsTest, AStopQuestionOpenWhenTheRunEndsIsClosed) {
+  frame->do_run_calculate_in_threads();
+  ASSERT_TRUE(test::run_gui_until([&] { return frame->work_run_module && frame->progress_panel->IsShown(); }, 10s));
+  stop_answer = wxID_NONE;  // the question shows and waits
+  frame->do_kill_asking();
+  EXPECT_EQ(frame->stop_question(), nullptr);
+  EXPECT_FALSE(frame->work_run_module);
+  wait_for_the_outcome();
+  ASSERT_EQ(dialogs->finished().size(), 1u);
+  EXPECT_FALSE(dialogs->finished()[0].stopped);
+  EXPECT_EQ(dialogs->finished()[0].message.rfind("Затрачено ", 0), 0u) << dialogs->finished()[0].message;
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <wx/checkbox.h>
 #include <wx/filedlg.h>
+#include <wx/filepicker.h>
+#include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "application/task/task_all.h"
@@ -14,6 +18,7 @@
 #include "presentation/wx/frames/frame_common.h"
 #include "presentation/wx/wx_mixin/mixin_panel_tasks.h"
 #include "presentation/wx/wx_mixin/mixin_undo_redo.h"
+#include "presentation/wx/wx_mixin/panel_task/path_list/path_list_panel.h"
 #include "presentation/wx/wx_text.h"
 #include "presentation/wx_mixin/panel_task/workspace_fixture.h"
 #include "support/log_capture.h"
@@ -258,6 +263,90 @@ TEST_F(FrameTaskPersistenceTest, ClosingTheProgramFromTheMainWindowKeepsAChanged
   test::run_gui_for(30ms);
   ASSERT_TRUE(std::filesystem::is_regular_file(file));
   EXPECT_NE(read_text(file).find("sel=3"), std::string::npos);
+}
+
+// The unsaved task an earlier session left in the autosave is not this window's to remove: closing
+// and saving keep it, while an autosave the window wrote itself goes.
+TEST_F(FrameTaskPersistenceTest, ClosingOrSavingRemovesOnlyTheAutosaveThisWindowWrote) {
+  const std::filesystem::path file = frame->autosave_path();
+  const auto plant_older_autosave = [&] {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << "старое задание\n";
+  };
+  const auto close_the_program = [&] {
+    auto dict = std::make_shared<FrameDict>();
+    dict->add(NameFrame::CALC, frame);
+    frame->init_bind(dict);
+    frame->stop_autosave_timer();
+    frame->Close();
+    frame = nullptr;  // the close destroyed the window
+    test::run_gui_for(30ms);
+  };
+
+  plant_older_autosave();
+  test::TempDir dir;
+  frame->path_file_task = text::path_text(dir / "saved.calc");
+  frame->do_task_save();
+  ASSERT_TRUE(frame->autosave_file());
+  EXPECT_EQ(read_text(file), "старое задание\n");
+  dialogs->push_answers({true});  // "Закрыть приложение?"
+  close_the_program();
+  EXPECT_EQ(read_text(file), "старое задание\n");
+
+  // Changes given up at the close question take their own autosave with them.
+  frame = new CommonAppFrame("calc");
+  set_text(add(test::REQUIRED_TEXT), "sel=4");
+  frame->autosave_tick();
+  ASSERT_NE(read_text(file).find("sel=4"), std::string::npos);
+  test::RuleModalHook hook([](wxDialog*, const test::SeenDialog&) { return wxID_NO; });
+  close_the_program();
+  EXPECT_TRUE(hook.saw("Несохранённые изменения", "Есть несохранённые изменения.\nСохранить задание перед закрытием?"));
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// Every edit of the model-source block changes the task as a field edit does; filling the block from a
+// file or for a new task does not.
+TEST_F(FrameTaskPersistenceTest, AnEditedModelSourceMarksTheTaskAndFillingItDoesNot) {
+  PanelSourcePath& source = frame->workspace().source_path;
+  const auto send = [](wxWindow* widget, wxEventType type) {
+    wxCommandEvent event(type, widget->GetId());
+    event.SetEventObject(widget);
+    event.SetInt(1);
+    widget->ProcessWindowEvent(event);
+  };
+  const std::vector<std::pair<std::string, std::function<void()>>> edits{
+      {"a folder typed", [&] { source.picker(0)->GetTextCtrl()->SetValue("/модели/2030"); }},
+      {"a file typed", [&] { source.picker(2)->GetTextCtrl()->SetValue("/модели/2030 зима макс.rg2"); }},
+      {"another kind", [&] {
+         source.radio(1)->SetValue(true);
+         send(source.radio(1), wxEVT_RADIOBUTTON);
+       }},
+      {"exclusions ticked", [&] {
+         source.exclusions_check()->SetValue(!source.exclusions_check()->GetValue());
+         send(source.exclusions_check(), wxEVT_CHECKBOX);
+       }},
+      {"an exclusion added", [&] { source.exclusions_list()->add_paths({"/модели/старые"}); }},
+      {"an exclusion removed", [&] { source.exclusions_list()->remove_row(source.exclusions_list()->file_items().at(0)); }},
+  };
+  test::TempDir dir;
+  frame->path_file_task = text::path_text(dir / "source.calc");
+  for (const auto& [name, edit] : edits) {
+    frame->do_task_save();
+    ASSERT_FALSE(frame->is_dirty()) << name;
+    edit();
+    EXPECT_TRUE(frame->is_dirty()) << name;
+    EXPECT_EQ(title().rfind("* ", 0), 0u) << name;
+  }
+  frame->autosave_tick();
+  ASSERT_TRUE(frame->autosave_file());
+  EXPECT_NE(read_text(frame->autosave_path()).find("/модели/2030 зима макс.rg2"), std::string::npos);
+
+  frame->do_task_save();
+  frame->do_task_load(dir / "source.calc");
+  EXPECT_FALSE(frame->is_dirty());
+  EXPECT_EQ(from_wx(source.picker(2)->GetTextCtrl()->GetValue()), "/модели/2030 зима макс.rg2");
+  frame->do_task_new();
+  EXPECT_FALSE(frame->is_dirty());
 }
 
 // "Сохранить как" with a name typed without extension writes the module's task file.

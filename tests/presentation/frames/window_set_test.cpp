@@ -153,7 +153,10 @@ TEST_F(WindowSetTest, FileMenuRecentAutosaveAndTestTasks) {
   EXPECT_EQ(from_wx(recent->GetMenuItems()[2]->GetHelp()), (base.path() / "gone.calc").string());
   EXPECT_FALSE(recent->GetMenuItems()[2]->IsEnabled());
   EXPECT_TRUE(recent->GetMenuItems()[3]->IsEnabled());
+  // The window did not write that autosave: it is not the window's to remove.
   calc->remove_autosave();
+  EXPECT_TRUE(calc->autosave_file());
+  std::filesystem::remove(base.path() / ".autosave" / "autosave.calc");
   EXPECT_FALSE(calc->autosave_file());
 }
 

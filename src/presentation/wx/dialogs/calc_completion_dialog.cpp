@@ -73,8 +73,9 @@ wxTextCtrl* add_messages_text(wxWindow* area, wxSizer* sizer, const std::vector<
 
 CalcCompletionDialog::CalcCompletionDialog(wxWindow* parent, const std::string& message,
                                            std::optional<std::filesystem::path> results_dir,
-                                           const std::optional<CalcMessagesByCategory>& calc_messages_by_category)
-    : wxDialog(parent, wxID_ANY, to_wx("Расчет выполнен успешно"), wxDefaultPosition, wxSize(kMinimumWidth, -1),
+                                           const std::optional<CalcMessagesByCategory>& calc_messages_by_category,
+                                           bool stopped)
+    : wxDialog(parent, wxID_ANY, to_wx(calc_finished_title(stopped)), wxDefaultPosition, wxSize(kMinimumWidth, -1),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxSTAY_ON_TOP),
       results_dir_(std::move(results_dir)) {
   SetName("calc_completion_dialog");

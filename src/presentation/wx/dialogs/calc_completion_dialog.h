@@ -16,7 +16,7 @@ namespace velto::gui {
 class CalcCompletionDialog final : public wxDialog {
  public:
   CalcCompletionDialog(wxWindow* parent, const std::string& message, std::optional<std::filesystem::path> results_dir,
-                       const std::optional<CalcMessagesByCategory>& calc_messages_by_category);
+                       const std::optional<CalcMessagesByCategory>& calc_messages_by_category, bool stopped = false);
 
  private:
   void on_ok(wxCommandEvent& event);

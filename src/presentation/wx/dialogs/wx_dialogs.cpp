@@ -43,7 +43,7 @@ void WxDialogs::show_calc_finished(const CalcFinishedInfo& info) {
       [&] {
         close_splash();
         CalcCompletionDialog dialog(wxTheApp->GetTopWindow(), info.message, info.results_dir,
-                                    info.calc_messages_by_category);
+                                    info.calc_messages_by_category, info.stopped);
         return dialog.ShowModal();
       },
       0);

@@ -16,6 +16,8 @@
 #include "presentation/wx/wx_mixin/mixin_tool_bar.h"
 
 class wxBoxSizer;
+class wxWindow;
+class wxDialog;
 class wxGauge;
 class wxPanel;
 class wxStaticText;
@@ -41,6 +43,8 @@ class CommonAppFrame : public FrameCommon, public MixinMenuBar, public MixinTool
   static constexpr const char* STATUS_RESTORED = "Восстановлено из автосохранения";
   static constexpr int AUTOSAVE_INTERVAL_MS = 60'000;
   static constexpr const char* DIRTY_PREFIX = "* ";
+  static constexpr const char* QUESTION_STOP = "Остановить выполнение задания?";
+  static constexpr const char* LABEL_STOPPING = "Остановка выполнения…";
 
   // The window of the module with that mark, titled with the module's display name, hidden.
   explicit CommonAppFrame(const std::string& module_mark);
@@ -80,8 +84,11 @@ class CommonAppFrame : public FrameCommon, public MixinMenuBar, public MixinTool
   void do_run_calculate_in_threads() override;
   // Stops the run without asking (the close handler's way).
   void do_kill() override;
-  // The progress panel's "Отмена": asks first.
+  // The progress panel's "Отмена": asks first, then asks the worker to stop without waiting for it;
+  // the panel says so until the worker has ended.
   void do_kill_asking();
+  // The stop question while it is open, else null.
+  wxDialog* stop_question() const { return stop_question_; }
   void do_open_set() override;
   void do_manual() override;
   void do_open_help_folder() override;
@@ -147,12 +154,15 @@ class CommonAppFrame : public FrameCommon, public MixinMenuBar, public MixinTool
   void fit_into_display();
   void on_autosave_timer(wxTimerEvent& event);
   void write_autosave();
+  void delete_autosave_file();
   // Shows a task file of another module in that module's window; false when it is this module's.
   bool load_in_own_window(const TaskAll& task, const std::filesystem::path& file);
   void add_progress_bar();
   void progress_bar_run();
   void relayout_frozen();
   void set_run_controls_enabled(bool enabled);
+  bool ask_stop_question();
+  void request_stop();
   void set_completion(std::function<void()> action);
   std::function<void()> take_completion();
 
@@ -161,12 +171,18 @@ class CommonAppFrame : public FrameCommon, public MixinMenuBar, public MixinTool
   std::unique_ptr<MixinUndoRedo> history_;
   bool dirty_ = false;
   std::unique_ptr<wxTimer> autosave_timer_;
+  // The autosave file on disk is this window's own writing.
+  bool owns_autosave_ = false;
   // Written by the worker, taken by the GUI thread when the progress panel hides.
   std::mutex completion_mutex_;
   std::function<void()> on_hide_callback_;
   std::string last_label_;
   int last_value_ = -1;
   std::optional<StatusProcess> last_status_;
+  wxWindow* cancel_button_ = nullptr;
+  wxDialog* stop_question_ = nullptr;
+  // The stop was asked for and the worker has not ended yet.
+  bool stopping_ = false;
 };
 
 }  // namespace velto::gui

@@ -82,6 +82,7 @@ class FrameCommon : public wxFrame {
   // True means go on with the close.
   virtual bool confirm_discard_changes() { return true; }
   virtual void stop_autosave_timer() {}
+  // Removes the autosave file this window wrote; an older one stays.
   virtual void remove_autosave() {}
   // Writes the autosave of a task changed since its last save; the program closing from another
   // window leaves nothing else of it.

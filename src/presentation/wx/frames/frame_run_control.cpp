@@ -3,6 +3,7 @@
 
 #include <wx/button.h>
 #include <wx/gauge.h>
+#include <wx/generic/msgdlgg.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -54,7 +55,8 @@ std::function<void()> completion_of(const std::optional<CalculationResult>& resu
         NotificationService::create_error_draft(result.traceback_text);
       return;
     }
-    Dialogs::dialog_calc_finished(result.message, result.results_dir, result.calc_messages_by_category);
+    Dialogs::dialog_calc_finished(result.message, result.results_dir, result.calc_messages_by_category,
+                                  result.stopped);
   };
 }
 
@@ -71,6 +73,7 @@ void CommonAppFrame::add_progress_bar() {
   gauge->SetBackgroundColour(UIHelper::get_color("PROGRESS_BACKGROUND"));
   row->Add(gauge, 1, wxEXPAND | wxALL, 4);
   auto* cancel = new ThemedButton(progress_panel, wxID_ANY, to_wx("Отмена"), wxDefaultPosition, wxSize(80, -1));
+  cancel_button_ = cancel;
   cancel->SetName("cancel_button");
   cancel->SetBackgroundColour(UIHelper::get_color("BUTTON_DANGER"));
   cancel->SetForegroundColour(UIHelper::get_color("TEXT_PRIMARY"));
@@ -171,14 +174,37 @@ void CommonAppFrame::update_ui_for_run_calc() {
 }
 
 void CommonAppFrame::update_ui_for_end_run_calc() {
+  // A stop asked for now would reach nothing.
+  if (stop_question_ != nullptr && stop_question_->IsModal()) stop_question_->EndModal(wxID_NO);
   set_run_controls_enabled(true);
   ProcessInfo::set_status(StatusProcess::END_MAIN);
   work_run_module = false;
 }
 
 void CommonAppFrame::do_kill_asking() {
-  if (!Dialogs::dialog_yes_no("Внимание!", "Остановить выполнение задания?")) return;
-  do_kill();
+  if (!ask_stop_question()) return;
+  if (!alive(threading_root)) return;  // the run ended while the question was open
+  request_stop();
+}
+
+// A dialog of the window's own, so that the end of the run can close it.
+bool CommonAppFrame::ask_stop_question() {
+  wxGenericMessageDialog question(this, to_wx(QUESTION_STOP), to_wx("Внимание!"),
+                                  wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION);
+  stop_question_ = &question;
+  const int answer = question.ShowModal();
+  stop_question_ = nullptr;
+  return answer == wxID_YES;
+}
+
+// The worker sees the stop between its steps; its end hides the panel and shows the outcome.
+void CommonAppFrame::request_stop() {
+  VLOG_WARN(frame_run_control_logger(), "Остановка потока: {}", threading_root->name());
+  threading_root->stop();
+  stopping_ = true;
+  if (cancel_button_ != nullptr) cancel_button_->Disable();
+  gauge->Pulse();
+  progress_label->SetLabel(to_wx(LABEL_STOPPING));
 }
 
 void CommonAppFrame::do_kill() {
@@ -247,6 +273,8 @@ void CommonAppFrame::progress_bar_run() {
 
 void CommonAppFrame::prepare_progress_panel() {
   gauge->SetValue(0);
+  stopping_ = false;
+  if (cancel_button_ != nullptr) cancel_button_->Enable();
   last_label_.clear();
   last_value_ = -1;
   last_status_.reset();
@@ -255,6 +283,7 @@ void CommonAppFrame::prepare_progress_panel() {
 }
 
 void CommonAppFrame::update_progress_ui(StatusProcess status, const std::string& info, int percent) {
+  if (stopping_) return;
   switch (status) {
     case StatusProcess::START_MULTIPROCESS:
       if (percent < 0 || info.empty() || (percent == last_value_ && info == last_label_)) return;

@@ -173,9 +173,16 @@ std::optional<std::filesystem::path> CommonAppFrame::autosave_file() const {
   return file;
 }
 
+// An autosave this window did not write is the unsaved task of an earlier session or crash: it stays
+// offered in the recent-task menu until it is restored.
 void CommonAppFrame::remove_autosave() {
+  if (owns_autosave_) delete_autosave_file();
+}
+
+void CommonAppFrame::delete_autosave_file() {
   std::error_code ignored;
   std::filesystem::remove(autosave_path(), ignored);
+  owns_autosave_ = false;
 }
 
 void CommonAppFrame::start_autosave_timer() {
@@ -209,6 +216,7 @@ void CommonAppFrame::write_autosave() {
     const std::filesystem::path file = autosave_path();
     std::filesystem::create_directories(file.parent_path());
     TaskService::save(_get_all_task(), file);
+    owns_autosave_ = true;
     VLOG_DEBUG(frame_task_persistence_logger(), "Автосохранение: {}", text::path_text(file));
   } catch (...) {
     VLOG_ERROR(frame_task_persistence_logger(), "Ошибка автосохранения\n{}", format_traceback(std::current_exception()));
@@ -228,7 +236,7 @@ void CommonAppFrame::do_load_autosave() {
     SetStatusText(to_wx(STATUS_RESTORED));
     VLOG_INFO(frame_task_persistence_logger(), "Задание восстановлено из автосохранения");
     history_->clear_undo_redo();
-    remove_autosave();
+    delete_autosave_file();
   } catch (...) {
     VLOG_ERROR(frame_task_persistence_logger(), "Ошибка при восстановлении автосохранения\n{}", format_traceback(std::current_exception()));
     wxMessageBox(to_wx("Не удалось восстановить задание из автосохранения."), to_wx("Ошибка"), wxOK | wxICON_ERROR,

@@ -31,7 +31,9 @@ wxPanel* default_task_panel(wxWindow* parent, const char* name) {
 }  // namespace
 
 MixinAddTask::MixinAddTask(wxWindow* window, std::string mark)
-    : source_path(window), window_(window), mark_(std::move(mark)), manager_(std::make_unique<ManagerPanels>(*this)) {}
+    : source_path(window), window_(window), mark_(std::move(mark)), manager_(std::make_unique<ManagerPanels>(*this)) {
+  source_path.on_user_edit = [this] { mark_dirty(); };
+}
 
 // The window outlives its workspace object: the cards' windows go first, so that no late event of
 // theirs reaches a card that is gone.

@@ -51,6 +51,18 @@ bool truth_of(const yaml::Node& node) {
   return false;
 }
 
+// Set for the life of the object.
+class HeldFlag {
+ public:
+  explicit HeldFlag(bool& flag) : flag_(flag) { flag_ = true; }
+  ~HeldFlag() { flag_ = false; }
+  HeldFlag(const HeldFlag&) = delete;
+  HeldFlag& operator=(const HeldFlag&) = delete;
+
+ private:
+  bool& flag_;
+};
+
 }  // namespace
 
 void PanelSourcePath::add_path_source(wxSizer* sizer, wxWindow* panel) {
@@ -102,7 +114,18 @@ void PanelSourcePath::add_path_source(wxSizer* sizer, wxWindow* panel) {
     if (event.GetEventObject() == source_panel) source_panel = nullptr;
     event.Skip();
   });
+  bind_user_edits();
   switch_source_path();
+}
+
+void PanelSourcePath::bind_user_edits() {
+  const auto edited = [this](wxCommandEvent& event) {
+    if (!writing_fields_ && on_user_edit) on_user_edit();
+    event.Skip();
+  };
+  const auto bind_all = [&](const auto&... types) { (source_panel->Bind(types, edited), ...); };
+  bind_all(wxEVT_TEXT, wxEVT_RADIOBUTTON, wxEVT_CHECKBOX, wxEVT_FILEPICKER_CHANGED, wxEVT_DIRPICKER_CHANGED,
+           EVT_PATH_LIST_CHANGED);
 }
 
 void PanelSourcePath::build_exclusions(wxWindow* parent) {
@@ -168,6 +191,7 @@ yaml::Node PanelSourcePath::get_source_path_for_task() const {
 
 void PanelSourcePath::set_source_path_from_task(const yaml::Node& source) {
   if (!alive() || !source.is_mapping()) return;
+  const HeldFlag writing(writing_fields_);
   for (std::size_t kind = 0; kind < KIND_COUNT; ++kind)
     if (const yaml::Node* path = source.find(kind_name(kind))) set_picker_path(pickers_[kind], stored_text_of(*path));
   if (const yaml::Node* type = source.find(SOURCE_TYPE); type != nullptr && type->is_text())
@@ -181,6 +205,7 @@ void PanelSourcePath::set_source_path_from_task(const yaml::Node& source) {
 
 void PanelSourcePath::clear_fields() {
   if (!alive()) return;
+  const HeldFlag writing(writing_fields_);
   for (wxPickerBase* picker : pickers_) set_picker_path(picker, {});
   exclusions_check_->SetValue(false);
   exclusions_list_->clear();

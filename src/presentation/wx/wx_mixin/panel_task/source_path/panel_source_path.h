@@ -5,6 +5,7 @@
 // task's "source" map.
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "core/fs/yaml_node.h"
@@ -46,6 +47,9 @@ class PanelSourcePath {
   void clear_fields();
 
   const std::string& source_type() const { return source_type_; }
+  // Called after every edit the user makes in the block (a path typed or chosen, another kind, the
+  // exclusions); filling the block from a task or clearing it calls nothing.
+  std::function<void()> on_user_edit;
   wxPanel* border_panel = nullptr;
   wxPanel* source_panel = nullptr;
 
@@ -60,6 +64,7 @@ class PanelSourcePath {
 
  private:
   void build_exclusions(wxWindow* parent);
+  void bind_user_edits();
   void on_exclusions_toggled();
   void relayout();
   bool alive() const { return source_panel != nullptr; }
@@ -67,6 +72,7 @@ class PanelSourcePath {
   wxWindow* window_;
   WidgetFactoryMixin factory_;
   std::string source_type_ = "FOLDER_ALL";
+  bool writing_fields_ = false;
   wxSizer* content_sizer_ = nullptr;
   std::array<wxRadioButton*, 3> radios_{};
   std::array<wxPickerBase*, 3> pickers_{};
