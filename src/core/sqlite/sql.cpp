@@ -7,6 +7,7 @@
 
 #include "core/concurrency/locks.h"
 #include "core/log/log.h"
+#include "core/sqlite/database_error_text.h"
 #include "core/sqlite/sql_identifier.h"
 #include "core/table/table_labels.h"
 #include "core/text/case.h"
@@ -104,8 +105,8 @@ void write_rows(Connection& connection, std::string_view table, const RowSource&
 }
 
 // One entry of a write. Its work is undone on failure (a savepoint), so a retry starts clean.
-void write_entry(Connection& connection, const std::filesystem::path& path_db, std::string_view name,
-                 const RowSource& rows, const std::vector<std::string>& labels, const SaveOptions& options) {
+void write_entry_rows(Connection& connection, const std::filesystem::path& path_db, std::string_view name,
+                      const RowSource& rows, const std::vector<std::string>& labels, const SaveOptions& options) {
   const WrittenColumns& columns = rows.columns();
   if (options.test_columns && table_exists(connection, name)) add_missing_columns(connection, name, columns);
   VLOG_DEBUG(sql_logger(), "Данные {} добавляются в {}.", name, text::path_text(path_db));
@@ -130,6 +131,17 @@ void write_entry(Connection& connection, const std::filesystem::path& path_db, s
   // The table is there now (perhaps under a name that differs in case): the rows go into it.
   insert_rows(connection, name, rows);
   savepoint.release();
+}
+
+// The same; a failure that is no file to be opened reaches the user naming the table and its cause.
+void write_entry(Connection& connection, const std::filesystem::path& path_db, std::string_view name,
+                 const RowSource& rows, const std::vector<std::string>& labels, const SaveOptions& options) {
+  try {
+    write_entry_rows(connection, path_db, name, rows, labels, options);
+  } catch (const DatabaseError& error) {
+    if (mentions(error, "unable to open database file")) throw;
+    throw table_write_error(error, name, path_db, rows.columns().size(), std::current_exception());
+  }
 }
 
 // Each entry in its own transaction, committed when its write is done: a failure on a later entry

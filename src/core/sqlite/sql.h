@@ -16,7 +16,9 @@
 // Errors: a missing file is a FileNotFoundError "Файл базы данных не существует: {path}" for the
 // reads, a path that is not a regular file a ValueError "Путь не является файлом: {path}"; a file
 // that cannot be opened (missing folder, no access) a FileNotFoundError "Не удалось открыть файл
-// базы данных: ..."; anything else SQLite reports is a DatabaseError with SQLite's text.
+// базы данных: ..."; anything else SQLite reports is a DatabaseError, for a write "Не удалось записать
+// таблицу {name} в базу данных {path}: {cause}." with the cause in Russian (database_error_text.h),
+// for a read with SQLite's text.
 
 #include <cstddef>
 #include <filesystem>

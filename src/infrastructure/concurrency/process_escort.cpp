@@ -5,6 +5,7 @@
 #include "core/concurrency/locks.h"
 #include "core/error/error.h"
 #include "core/log/log.h"
+#include "core/process/peak_memory.h"
 #include "infrastructure/concurrency/child_context.h"
 #include "infrastructure/ui/dialogs.h"
 
@@ -44,6 +45,8 @@ void ProcessEscort::fix_end_process(IExchange& exchange, IResults& results, Reco
   results.store(path_rm_, std::move(result));
   exchange.append(ExchangeList::end, process_name_);
   VLOG_INFO(process_escort_logger(), "Завершен процесс {}", process_name_);
+  if (const auto peak = process::peak_resident_bytes())
+    VLOG_INFO(process_escort_logger(), "Пиковая память процесса {}: {} МБ", process_name_, *peak / (1024 * 1024));
 }
 
 bool ask_yes_no_once(IExchange& exchange, const std::string& key, const std::string& caption,

@@ -21,7 +21,8 @@ class ProcessEscort {
   // Logs the start, appends the name to `start`, installs the run's lock as this process's lock
   // and returns the number before the first underscore of the name: the model's rm_id.
   int fix_beginning_process(IExchange& exchange, std::shared_ptr<InterProcessLock> lock);
-  // Stores the result under the model file's path, appends the name to `end` and logs the end.
+  // Stores the result under the model file's path, appends the name to `end` and logs the end with
+  // the process's peak memory.
   void fix_end_process(IExchange& exchange, IResults& results, Record result);
 
  private:

@@ -98,4 +98,14 @@ void SaveInfo::save_to_sql() {
   writer->append_tables(path_db_, std::exchange(tables_, {}));
 }
 
+void SaveInfo::save_when_full() {
+  if (row_count() >= ROWS_PER_WRITE) save_to_sql();
+}
+
+std::size_t SaveInfo::row_count() const {
+  std::size_t rows = 0;
+  for (const auto& entry : tables_) rows += entry.second.rows;
+  return rows;
+}
+
 }  // namespace velto

@@ -1,6 +1,7 @@
 #pragma once
 // The rows one model process produces for the work database, collected per table in memory and
-// appended in one write when the work on the model ends (a stopped model writes none).
+// appended when the work on the model ends (a stopped model writes none). The collectors of the
+// per-situation results append theirs every ROWS_PER_WRITE rows as well.
 
 #include <filesystem>
 #include <memory>
@@ -45,6 +46,11 @@ void install(std::shared_ptr<IWorkDatabaseWriter> writer);
 std::shared_ptr<IWorkDatabaseWriter> installed();
 }  // namespace work_database_writer
 
+// Rows of per-situation results a model process holds before it appends them to the work database
+// (at a situation's end): a study stores millions of rows, and a model's memory must not grow with
+// the number of its situations.
+inline constexpr std::size_t ROWS_PER_WRITE = 200'000;
+
 // A row as column name → value, in the row's own column order.
 using RowInfo = std::vector<std::pair<std::string, Value>>;
 
@@ -64,7 +70,12 @@ class SaveInfo {
   // write fails; with nothing collected nothing is written.
   void save_to_sql();
 
+  // Appends and empties the collection when it holds ROWS_PER_WRITE rows or more.
+  void save_when_full();
+
   const CollectedTables& tables() const { return tables_; }
+  // The rows collected over every table.
+  std::size_t row_count() const;
 
  private:
   CollectedTable& table(const std::string& name_table);

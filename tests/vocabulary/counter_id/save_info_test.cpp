@@ -115,5 +115,26 @@ TEST(SaveInfo, UsesTheInstalledWriterAndFailsWithoutOne) {
   EXPECT_EQ(writer->calls.size(), 1u);
 }
 
+// The per-situation collectors append their rows once ROWS_PER_WRITE are held, over all their tables,
+// and start empty again.
+TEST(SaveInfo, SavesWhenFullOnly) {
+  const auto writer = std::make_shared<RecordingWriter>();
+  SaveInfo info("Данные.db", writer);
+  const DataTable rows = DataTable::from_rows({"i_max"}, Rows(ROWS_PER_WRITE / 2 - 1, Row{1.0}));
+  info.add_frame("HIGH_I", rows, {});
+  info.add_frame("HIGH_S", rows, {});
+  info.save_when_full();
+  EXPECT_TRUE(writer->calls.empty());
+  EXPECT_EQ(info.row_count(), ROWS_PER_WRITE - 2);
+  info.add("HIGH_S", {{"i_max", 2.0}});
+  info.add("LOW_U", {{"vras", 3.0}});
+  info.save_when_full();
+  ASSERT_EQ(writer->calls.size(), 1u);
+  EXPECT_EQ(writer->calls[0].second.size(), 3u);
+  EXPECT_EQ(info.row_count(), 0u);
+  info.save_when_full();
+  EXPECT_EQ(writer->calls.size(), 1u);
+}
+
 }  // namespace
 }  // namespace velto

@@ -26,6 +26,7 @@ BreachStorageChildProcess::BreachStorageChildProcess(ChildProcessOptionKwargs kw
 void BreachStorageChildProcess::save_data_active(const Breach& breach) {
   add_breach_rows(breach, collection_);
   if (breach.has_violation()) violation_found_ = true;
+  collection_.save_when_full();
 }
 
 void BreachStorageChildProcess::save_result_process(rastr::RastrModelGOST&) {

@@ -1,6 +1,7 @@
 #pragma once
 // The violation store of a model process: the violation tables of every calculated regime with the
-// ids of its situation, appended to the run's work database at the end of the model in one write.
+// ids of its situation, appended to the run's work database in batches of whole situations (every
+// ROWS_PER_WRITE rows and at the end of the model).
 
 #include <string>
 #include <string_view>

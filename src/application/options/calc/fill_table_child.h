@@ -1,6 +1,7 @@
 #pragma once
 // The tables of controlled elements in a model process: one gathering object per kind the panel
-// asks for, fed after every converged situation, each stored as "CD_{tag}_{rm_id}" at the model's end.
+// asks for, fed after every converged situation, each stored as "CD_{tag}_{rm_id}" (in parts of at
+// most 1,000 element columns) in batches of situations as they come and at the model's end.
 
 #include <memory>
 #include <string>
@@ -32,7 +33,11 @@ class ManagementFillTableChildProcess final
   }
 
  private:
+  // Stores the rows the gathering object holds: the table made anew the first time, appended after.
+  void store_rows(const std::string& tag, FillTableCommonFromRM& fill);
+
   std::vector<std::pair<std::string, std::unique_ptr<FillTableCommonFromRM>>> fill_tables_;
+  std::vector<std::string> stored_tags_;  // the kinds whose table this model has made
 };
 
 }  // namespace velto

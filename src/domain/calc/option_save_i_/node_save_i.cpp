@@ -13,6 +13,7 @@
 #include "infrastructure/table_DB/action_tables.h"
 #include "infrastructure/table_DB/calc_messages_collector.h"
 #include "vocabulary/counter_id/counter_id.h"
+#include "vocabulary/counter_id/save_info.h"
 
 namespace velto {
 namespace {
@@ -105,19 +106,26 @@ void NodeSaveI::for_control(rastr::RastrModelGOST& rm, const SaveIArguments& arg
     row.insert(row.end(), {rm_id, comb_id, action_id});
     collected_.push_back(std::move(row));
   }
+  if (collected_.size() >= ROWS_PER_WRITE) store_collected();
 }
 
-void NodeSaveI::save_result_process(rastr::RastrModelGOST&) {
-  if (nodes_.empty() || collected_.empty()) {
-    VLOG_WARN(node_save_i_logger(), "Нет данных токовой загрузки узлов для сохранения");
-    return;
-  }
+void NodeSaveI::store_collected() {
+  if (collected_.empty()) return;
   SaveNodeIDB::add_df(DataTable::from_rows({"ny", kName, kCurrent, "rm_id", "comb_id", "action_id"},
                                            {ColumnType::Text, ColumnType::Text, ColumnType::Float, ColumnType::Int,
                                             ColumnType::Int, ColumnType::Int},
                                            collected_));
-  VLOG_INFO(node_save_i_logger(), "Сохранено {} строк токовой загрузки узлов", collected_.size());
-  collected_.clear();
+  stored_ += collected_.size();
+  collected_ = Rows{};
+}
+
+void NodeSaveI::save_result_process(rastr::RastrModelGOST&) {
+  if (!nodes_.empty()) store_collected();
+  if (stored_ == 0) {
+    VLOG_WARN(node_save_i_logger(), "Нет данных токовой загрузки узлов для сохранения");
+    return;
+  }
+  VLOG_INFO(node_save_i_logger(), "Сохранено {} строк токовой загрузки узлов", stored_);
 }
 
 const SaveTableFamily& NodeSaveI::all_save_node_table() {

@@ -1,7 +1,8 @@
 #pragma once
 // The node collector of the equipment-selection currents: per situation the current sums of the
-// controlled nodes and of their switch clusters, appended per model to `Save_node_i`, and the three
-// node tables at the end of the run.
+// controlled nodes and of their switch clusters, appended to `Save_node_i` in batches of whole
+// situations (every ROWS_PER_WRITE rows and at the model's end), and the three node tables at the end
+// of the run.
 
 #include <memory>
 #include <string>
@@ -35,12 +36,15 @@ class NodeSaveI final : public BaseSaveI {
   // False, with the refusal reported, when a branch at a controlled node has a current or power that is
   // no possible number.
   bool plausible_currents(const rastr::RastrModelGOST& rm, const std::vector<NodeBranch>& branches) const;
+  // Appends the collected rows and forgets them.
+  void store_collected();
 
   std::string setsel_;
   std::vector<std::int64_t> nodes_;
   std::unique_ptr<NodeCurrentCalculator> calculator_;
   std::unique_ptr<NodeResultBuilder> builder_;
   Rows collected_;
+  std::size_t stored_ = 0;  // rows appended so far
 };
 
 // Writes the node tables; a failing table is logged and the walk goes on. Each failure also adds a

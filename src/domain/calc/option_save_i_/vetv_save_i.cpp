@@ -12,6 +12,7 @@
 #include "infrastructure/rastr/short_key.h"
 #include "infrastructure/table_DB/action_tables.h"
 #include "vocabulary/counter_id/counter_id.h"
+#include "vocabulary/counter_id/save_info.h"
 
 namespace velto {
 namespace {
@@ -93,35 +94,42 @@ void VetvSaveI::for_control(rastr::RastrModelGOST& rm, const SaveIArguments& arg
     row.insert(row.end(), {rm_id, comb_id, action_id});
     collected_.push_back(std::move(row));
   }
+  if (collected_.size() >= ROWS_PER_WRITE) store_collected(rm);
 }
 
 void VetvSaveI::save_result_process(rastr::RastrModelGOST& rm) {
-  if (setsel_.empty() || collected_.empty()) {
+  if (!setsel_.empty()) store_collected(rm);
+  if (stored_ == 0) {
     VLOG_WARN(vetv_save_i_logger(), "Отсутствуют данные токовой загрузки для сохранения");
     return;
   }
-  std::unordered_map<std::string, std::pair<Value, Value>> permissible;
-  for (std::size_t r = 0; r < constants_.row_count(); ++r)
-    permissible.emplace(as_text(constants_.at(r, 0)), std::make_pair(constants_.at(r, 1), constants_.at(r, 2)));
-  std::unordered_map<std::string, std::string> names;
+  VLOG_INFO(vetv_save_i_logger(), "Сохранено {} строк токовой загрузки ветвей", stored_);
+}
+
+void VetvSaveI::store_collected(rastr::RastrModelGOST& rm) {
+  if (collected_.empty()) return;
+  if (permissible_.empty())
+    for (std::size_t r = 0; r < constants_.row_count(); ++r)
+      permissible_.emplace(as_text(constants_.at(r, 0)), std::make_pair(constants_.at(r, 1), constants_.at(r, 2)));
   Rows rows;
   rows.reserve(collected_.size());
   for (Row& collected : collected_) {
     const std::string s_key = as_text(collected.at(0));
-    auto name = names.find(s_key);
-    if (name == names.end()) name = names.emplace(s_key, branch_name(rm, s_key)).first;
-    const auto limits = permissible.find(s_key);
+    auto name = names_.find(s_key);
+    if (name == names_.end()) name = names_.emplace(s_key, branch_name(rm, s_key)).first;
+    const auto limits = permissible_.find(s_key);
     Row row{Value{name->second}};
-    row.insert(row.end(), collected.begin(), collected.end());
-    row.push_back(limits != permissible.end() ? limits->second.first : Value{});
-    row.push_back(limits != permissible.end() ? limits->second.second : Value{});
+    row.insert(row.end(), std::make_move_iterator(collected.begin()), std::make_move_iterator(collected.end()));
+    row.push_back(limits != permissible_.end() ? limits->second.first : Value{});
+    row.push_back(limits != permissible_.end() ? limits->second.second : Value{});
     rows.push_back(std::move(row));
   }
+  collected_ = Rows{};
   SaveIDB::add_df(DataTable::from_rows({"Контролируемые элементы", "s_key", "i_max", "i_zag", "i_zag_av", "rm_id",
                                         "comb_id", "action_id", "i_dop_r", "i_dop_r_av"},
                                        rows));
-  VLOG_INFO(vetv_save_i_logger(), "Сохранено {} строк токовой загрузки ветвей", rows.size());
-  collected_.clear();
+  stored_ += rows.size();
+  VLOG_DEBUG(vetv_save_i_logger(), "Записано {} строк токовой загрузки ветвей", rows.size());
 }
 
 const SaveTableFamily& VetvSaveI::all_save_table() {

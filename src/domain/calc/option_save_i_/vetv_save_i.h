@@ -1,9 +1,12 @@
 #pragma once
 // The branch collector of the equipment-selection currents: the currents of the controlled branches
-// after every situation, appended per model to `Save_i`, and the three branch tables at the end.
+// after every situation, appended to `Save_i` in batches of whole situations (every ROWS_PER_WRITE
+// rows and at the model's end), and the three branch tables at the end of the run.
 
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "core/table/data_table.h"
 #include "domain/calc/option_save_i_/base_save_i.h"
@@ -31,10 +34,16 @@ class VetvSaveI final : public BaseSaveI {
   const std::string& selection() const { return setsel_; }
 
  private:
+  // Appends the collected rows with their names and permissible currents, and forgets them.
+  void store_collected(rastr::RastrModelGOST& rm);
+
   CommonI cache_{"VetvSaveI"};
   std::string setsel_;
   DataTable constants_;  // s_key, i_dop_r, i_dop_r_av
   Rows collected_;        // s_key, i_max, i_zag, i_zag_av, rm_id, comb_id, action_id
+  std::unordered_map<std::string, std::pair<Value, Value>> permissible_;  // by s_key
+  std::unordered_map<std::string, std::string> names_;                    // by s_key
+  std::size_t stored_ = 0;  // rows appended so far
 };
 
 namespace save_i_detail {

@@ -187,5 +187,31 @@ TEST_F(FillTables, RegistryOrderAndFlowTexts) {
   EXPECT_FALSE(fill_table_s_flow(Value{}));
 }
 
+// A large study's table is stored in batches: the constant rows go with the first, each later batch
+// holds only the situations that came since, and the object keeps only its constant rows between.
+TEST_F(FillTables, SituationRowsAreTakenForStorageInBatches) {
+  FillTableU fill(*rm_);
+  ASSERT_TRUE(fill);
+  const std::size_t constant_rows = fill.data()->row_count();
+  const std::size_t columns = fill.data()->column_count();
+  EXPECT_EQ(fill.situation_cells(), 0u);
+  fill.add_data(*rm_, "251.1.1", "Нормальная схема сети.", "НР");
+  fill.add_data(*rm_, "251.2.1", "Откл. Л-1", "О");
+  EXPECT_EQ(fill.situation_cells(), 2 * columns);
+
+  const DataTable first = fill.take_rows_to_store();
+  EXPECT_EQ(first.row_count(), constant_rows + 2);
+  EXPECT_EQ(as_text(first.labels().label(constant_rows + 1, 2)), "251.2.1");
+  EXPECT_EQ(fill.data()->row_count(), constant_rows);
+  EXPECT_EQ(fill.situation_cells(), 0u);
+  EXPECT_TRUE(fill.has_situations());
+
+  fill.add_data(*rm_, "251.3.1", "Откл. Л-2", "О");
+  const DataTable second = fill.take_rows_to_store();
+  ASSERT_EQ(second.row_count(), 1u);
+  EXPECT_EQ(as_text(second.labels().label(0, 2)), "251.3.1");
+  EXPECT_EQ(second.keys(), first.keys());
+}
+
 }  // namespace
 }  // namespace velto

@@ -5,11 +5,13 @@
 #include "core/error/error.h"
 #include "core/table/table_select.h"
 #include "core/text/number_parse.h"
+#include "domain/calc/tables_cd/fill/fill_table_common.h"
 #include "domain/calc/tables_cd/index_levels.h"
 #include "domain/calc/tables_cd/index_names.h"
 #include "domain/calc/tables_cd/panel_switch.h"
 #include "infrastructure/table_DB/name_table_cd.h"
 #include "infrastructure/table_DB/table_db.h"
+#include "infrastructure/table_DB/wide_table_parts.h"
 #include "vocabulary/constants/calc_constants.h"
 #include "vocabulary/constants/calc_tables.h"
 
@@ -59,7 +61,7 @@ void AddIndexSection::add(DataTable& data, const std::string& name_table, const 
   if (!tables_cd::panel_switch(data_panel, KeyPanelCD::SECTION_IN_OTHER)) return;
   const TableDB section(NameTableInDBForCD::get_name_section_for_table(name_table));
   if (!section.availability()) return;
-  merge_with_multi_index(data, prepare_section_table(section.get_df()));
+  merge_with_multi_index(data, prepare_section_table(wide_table_parts::read(section.name(), NAMES_INDEX.size())));
 }
 
 }  // namespace velto

@@ -6,9 +6,11 @@
 #include "core/table/table_select.h"
 #include "domain/calc/tables_cd/index_levels.h"
 #include "domain/calc/tables_cd/add_index/manager_add_index.h"
+#include "domain/calc/tables_cd/fill/fill_table_common.h"
 #include "infrastructure/config/data_energy/type_srs.h"
 #include "infrastructure/config/user/user_settings.h"
 #include "infrastructure/table_DB/table_db.h"
+#include "infrastructure/table_DB/wide_table_parts.h"
 
 namespace velto::tables_cd {
 namespace {
@@ -53,7 +55,7 @@ void TableDataMixin::get_and_process_data(const yaml::Node& data_panel) {
     VLOG_INFO(table_data_mixin_logger(), "Таблица {} отсутствует или пуста", table_name_db);
     return;
   }
-  DataTable loaded = stored_to_indexed(stored.get_df());
+  DataTable loaded = stored_to_indexed(wide_table_parts::read(table_name_db, NAMES_INDEX.size()));
   convert_rows_to_numeric(loaded, parameters_kept_as_text());
   _final_preparation(loaded);
   if (loaded.row_count() == 0 || is_header_row(loaded, loaded.row_count() - 1)) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/table/row_labels.h"
+#include "core/table/table_select.h"
 #include "core/text/number_text.h"
 #include "domain/calc/calculated_value_guard.h"
 #include "infrastructure/rastr/rastr_model.h"
@@ -23,10 +24,18 @@ FillTableCommonFromRM::FillTableCommonFromRM(const FillTableSpec& spec, std::opt
 
 FillTableCommonFromRM::~FillTableCommonFromRM() = default;
 
-bool FillTableCommonFromRM::has_situations() const {
-  if (!data_ || data_->row_count() == 0) return false;
-  const Value first = data_->labels().label(data_->row_count() - 1, 0);
-  return !(is_text(first) && as_text(first) == tables_cd::kHeaderMark);
+std::size_t FillTableCommonFromRM::situation_cells() const {
+  return data_ ? (data_->row_count() - constant_rows_) * data_->column_count() : 0;
+}
+
+DataTable FillTableCommonFromRM::take_rows_to_store() {
+  if (!data_) return DataTable{};
+  const DataTable& table = *data_;
+  DataTable taken = constant_rows_taken_ ? filter_rows(table, [&](const RowView& row) { return row.position() >= constant_rows_; })
+                                         : table;
+  constant_rows_taken_ = true;
+  data_ = head(table, constant_rows_);
+  return taken;
 }
 
 std::optional<DataTable> FillTableCommonFromRM::read_const(rastr::RastrModel& rm) const {
@@ -80,6 +89,7 @@ void FillTableCommonFromRM::init_table(std::vector<Value> keys, const std::vecto
       levels[level].push_back(Value{std::string(tables_cd::kHeaderMark)});
     levels.back().push_back(Value{row.parameter});
   }
+  constant_rows_ = rows.size();
   DataTable table = DataTable::from_rows(std::move(column_keys), types, rows);
   std::vector<std::string> names(NAMES_INDEX.begin(), NAMES_INDEX.end());
   table.set_labels(RowLabels::from_levels(std::move(levels), std::move(names)));
@@ -89,6 +99,7 @@ void FillTableCommonFromRM::init_table(std::vector<Value> keys, const std::vecto
 void FillTableCommonFromRM::append_situation(const std::string& type_srs, const std::string& name_srs,
                                              const std::string& srs_id, const std::vector<ParameterRow>& rows) {
   if (!data_) return;
+  if (!rows.empty()) situations_added_ = true;
   for (const ParameterRow& row : rows)
     data_->append_row(checked_values(row, srs_id), Row{Value{type_srs}, Value{name_srs}, Value{srs_id}, Value{row.parameter}});
 }

@@ -2,7 +2,8 @@
 // The per-model table of one kind of controlled elements, gathered in the model's process: one
 // column per controlled element (labelled by its key), the constant rows first (names and
 // permissible values) and then one block of rows per converged situation. The rows carry four label
-// levels: "Тип СРС", "Наименование СРС", "Номер СРС", "Наименование параметров".
+// levels: "Тип СРС", "Наименование СРС", "Номер СРС", "Наименование параметров". The situations'
+// rows may be taken out for storage as they come, so that a large study is never held whole.
 
 #include <array>
 #include <cstddef>
@@ -53,8 +54,13 @@ class FillTableCommonFromRM {
   const std::optional<DataTable>& data() const { return data_; }
   // True when the table exists and is not empty.
   explicit operator bool() const { return data_ && !data_->empty(); }
-  // True when at least one situation was added (the last row is no constant row).
-  bool has_situations() const;
+  // True when at least one situation was added (also when its rows were taken since).
+  bool has_situations() const { return situations_added_; }
+  // Cells of the situations' rows held now.
+  std::size_t situation_cells() const;
+  // The rows to store: the constant rows and the situations' rows the first time, the situations'
+  // rows added since the last call afterwards. The situations' rows are forgotten.
+  DataTable take_rows_to_store();
 
   // Appends the rows of one situation; nothing for an object without a table.
   virtual void add_data(rastr::RastrModel& rm, const std::string& srs_id, const std::string& name_srs,
@@ -109,6 +115,9 @@ class FillTableCommonFromRM {
   FillTableSpec spec_;
   std::string setsel_;
   std::optional<DataTable> data_;
+  std::size_t constant_rows_ = 0;
+  bool situations_added_ = false;
+  bool constant_rows_taken_ = false;
   std::vector<Value> keys_;
   std::vector<std::string> names_;  // the names row, for the messages
   std::unordered_map<std::string, std::size_t> position_by_key_;

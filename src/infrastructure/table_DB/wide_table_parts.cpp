@@ -1,0 +1,70 @@
+#include "infrastructure/table_DB/wide_table_parts.h"
+
+#include <algorithm>
+
+#include "core/error/error.h"
+#include "core/sqlite/sql.h"
+#include "core/sqlite/sql_identifier.h"
+#include "infrastructure/table_DB/work_database_path.h"
+
+namespace velto::wide_table_parts {
+namespace {
+
+DataTable part_of(const DataTable& df, std::size_t first, std::size_t last) {
+  std::vector<std::pair<ColumnKey, Column>> columns;
+  columns.reserve(last - first);
+  for (std::size_t c = first; c < last; ++c) columns.emplace_back(df.key(c), df.column(c));
+  DataTable part = DataTable::from_columns(std::move(columns));
+  part.set_labels(df.labels());
+  return part;
+}
+
+DataTable read_part(const std::string& name) {
+  return sql::get_df_from_sql_query("SELECT * FROM " + sql::quote_identifier(name) + " ORDER BY rowid",
+                                    work_database::path_db());
+}
+
+}  // namespace
+
+std::string part_name(const std::string& name, std::size_t part) {
+  return part == 0 ? name : name + "_part" + std::to_string(part + 1);
+}
+
+void write(const std::string& name, const DataTable& df, const std::vector<std::string>& index_label, bool replace) {
+  const std::size_t parts = std::max<std::size_t>(1, (df.column_count() + ELEMENTS_PER_PART - 1) / ELEMENTS_PER_PART);
+  std::vector<DataTable> frames;
+  std::vector<std::string> names;
+  frames.reserve(parts);
+  for (std::size_t p = 0; p < parts; ++p) {
+    frames.push_back(parts == 1 ? df
+                                : part_of(df, p * ELEMENTS_PER_PART,
+                                          std::min(df.column_count(), (p + 1) * ELEMENTS_PER_PART)));
+    names.push_back(part_name(name, p));
+  }
+  std::vector<sql::NamedTable> entries;
+  for (std::size_t p = 0; p < parts; ++p) entries.push_back({names[p], frames[p]});
+  sql::SaveOptions options;
+  options.if_exists = replace ? sql::IfExists::Replace : sql::IfExists::Append;
+  options.index = true;
+  options.index_label = index_label;
+  options.test_columns = false;
+  sql::save_to_sqlite(work_database::path_db(), entries, options);
+}
+
+DataTable read(const std::string& name, std::size_t label_columns) {
+  DataTable joined = read_part(name);
+  const auto path = work_database::path_db();
+  for (std::size_t p = 1;; ++p) {
+    const std::string next = part_name(name, p);
+    if (!sql::check_availability_in_db(path, next)) break;
+    DataTable part = read_part(next);
+    if (part.row_count() != joined.row_count())
+      throw sql::DatabaseError("Таблица " + name + " хранится не полностью: строк в части " + next + " " +
+                               std::to_string(part.row_count()) + ", в первой части " +
+                               std::to_string(joined.row_count()) + ".");
+    for (std::size_t c = label_columns; c < part.column_count(); ++c) joined.add_column(part.key(c), part.column(c));
+  }
+  return joined;
+}
+
+}  // namespace velto::wide_table_parts

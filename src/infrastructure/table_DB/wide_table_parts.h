@@ -1,0 +1,30 @@
+#pragma once
+// A stored table with a column per element (a table of controlled elements): SQLite keeps at most
+// 2,000 columns in a table, so the element columns go ELEMENTS_PER_PART at a time into the table of
+// the given name and the parts "{name}_part2", "{name}_part3", ... each with the row labels as its
+// leading columns. The parts hold the same rows in the same order; reading joins them back into the
+// table as one part would hold it. A table of up to ELEMENTS_PER_PART elements is stored as before.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "core/table/data_table.h"
+
+namespace velto::wide_table_parts {
+
+inline constexpr std::size_t ELEMENTS_PER_PART = 1000;
+
+// "{name}" for the first part (0), "{name}_part{n + 1}" for the others.
+std::string part_name(const std::string& name, std::size_t part);
+
+// Writes the frame's rows into the parts in one call, the labels first under `index_label`:
+// `replace` makes the parts anew (the frame's columns fix how many), else the rows are appended.
+void write(const std::string& name, const DataTable& df, const std::vector<std::string>& index_label, bool replace);
+
+// Every row of the parts in stored order: the first part's columns, then each further part's columns
+// after its `label_columns` leading ones. A DatabaseError naming the table when the parts hold
+// different numbers of rows.
+DataTable read(const std::string& name, std::size_t label_columns);
+
+}  // namespace velto::wide_table_parts
