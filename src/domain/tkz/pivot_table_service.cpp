@@ -51,7 +51,13 @@ void PivotTableService::create_calc_pivots(const std::filesystem::path& path_sav
   }
   if (flag_vetv) {
     VLOG_INFO(pivot_table_service_logger(), "Создание расчётных сводных для ветвей");
-    const auto title = next_title();
+    auto title = next_title();
+    // One pattern names both tables: the connections' one says that its currents are those of the connections.
+    if (title && title->find("присоединени") == std::string::npos) {
+      std::string bare(text::rstrip(*title));
+      while (!bare.empty() && bare.back() == '.') bare.pop_back();
+      title = bare + std::string(TKZ_VETV_TITLE_SUFFIX);
+    }
     TkzVetv{}.create_pivot(branches, path_save_xl, nullptr, pivot_method, save_source_data, title);
   }
   VLOG_INFO(pivot_table_service_logger(), "Расчётные сводные таблицы созданы: {}", text::path_text(path_save_xl));

@@ -61,10 +61,13 @@ int& TkzNodeTT::sheet_counter() const {
   return counter;
 }
 
-DataTable TkzNodeTT::data_revision(DataTable data) const {
-  const std::string one_phase = enum_text(TableNode::TKZ_1PH);
-  const auto position = data.find(one_phase);
-  if (!position) return data;
+namespace {
+
+// The rows whose one-phase current is 0: buses without a one-phase fault (a generator's own bus with
+// an isolated neutral); empty when there are none.
+std::vector<bool> rows_without_one_phase_fault(const DataTable& data) {
+  const auto position = data.find(enum_text(TableNode::TKZ_1PH));
+  if (!position) return {};
   const Column& column = data.column(*position);
   std::vector<bool> zero(column.size(), false);
   bool any = false;
@@ -73,8 +76,22 @@ DataTable TkzNodeTT::data_revision(DataTable data) const {
     zero[r] = is_number(v) && as_double(v) == 0;
     any = any || zero[r];
   }
-  if (!any) return data;
-  dash_rows(data, *this, one_phase, zero);
+  return any ? zero : std::vector<bool>{};
+}
+
+}  // namespace
+
+// A bus without a one-phase fault shows "-", not a current of 0.0 kA.
+DataTable TkzNode::data_revision(DataTable data) const {
+  const std::vector<bool> zero = rows_without_one_phase_fault(data);
+  if (!zero.empty()) dash_rows(data, *this, enum_text(TableNode::TKZ_1PH), zero);
+  return data;
+}
+
+DataTable TkzNodeTT::data_revision(DataTable data) const {
+  const std::vector<bool> zero = rows_without_one_phase_fault(data);
+  if (zero.empty()) return data;
+  dash_rows(data, *this, enum_text(TableNode::TKZ_1PH), zero);
   dash_rows(data, *this, enum_text(TableNode::TKZ_TIME_CONSTANT_1F), zero);
   return data;
 }

@@ -31,9 +31,11 @@ class TkzNode : public TKZTable {
   std::string description() const override { return "Создание сводной таблицы ТКЗ узлы"; }
   std::string default_title() const override;
   int& sheet_counter() const override;
+  // Zero one-phase currents (buses without a one-phase fault) are shown as "-".
+  DataTable data_revision(DataTable data) const override;
 };
 
-// Zero one-phase currents (nodes without one-phase faults) are shown as "-", and so is their Ta(0).
+// As the node table, and the Ta(0) of those rows is "-" too.
 class TkzNodeTT : public TkzNode {
  public:
   std::string name_sheet_pivot() const override { return "Таблица_ТКЗ_узлы_тех_требования"; }

@@ -166,6 +166,33 @@ TEST(AppendixNameTables, NumberingFromThePattern) {
   EXPECT_EQ(names.tables_info.size(), 2u);
 }
 
+// The pivots and the tables of controlled elements both go into "Приложение В": one counter.
+TEST(AppendixManager, TablesOfOneAppendixRunOnUnderOneCounter) {
+  AppendixManager manager;
+  const char* title = "Приложение В Результаты расчетов в табличном виде";
+  auto pivots = manager.create_appendix(title, AppendixType::TABLES);
+  pivots->name_tables.set_pattern("Таблица В.[1] - Сводные данные");
+  manager.continue_numbering(*pivots);
+  EXPECT_EQ(pivots->name_tables.next_num(), 1) << "the first to number starts at the pattern's number";
+  EXPECT_EQ(pivots->name_tables.next_num(), 2);
+
+  auto controlled = std::make_shared<AppendixBase>(title, AppendixType::TABLES);
+  controlled->name_tables.set_pattern("Таблица В.[1] - Результаты расчетов");
+  manager.continue_numbering(*controlled);
+  EXPECT_EQ(controlled->name_tables.next_num(), 3);
+  manager.add_appendix(controlled);
+
+  // Another numbering text, or a pattern that starts further on, keeps its own numbers.
+  auto other = std::make_shared<AppendixBase>(title, AppendixType::TABLES);
+  other->name_tables.set_pattern("Таблица В.2.[1] - Токи");
+  manager.continue_numbering(*other);
+  EXPECT_EQ(other->name_tables.next_num(), 1);
+  auto later = std::make_shared<AppendixBase>(title, AppendixType::TABLES);
+  later->name_tables.set_pattern("Таблица В.[10] - Прочее");
+  manager.continue_numbering(*later);
+  EXPECT_EQ(later->name_tables.next_num(), 10);
+}
+
 TEST(AppendixNameTables, WorkbookPathsNeverCollide) {
   velto::test::TempDir run;
   AppendixNameTables violations;

@@ -82,6 +82,11 @@ TEST(TkzTableKinds, RoundingRowOrderAndRevisions) {
   EXPECT_EQ(as_text(tt.at(2, "Ta(0) экв, c")), "-");
   EXPECT_EQ(as_double(tt.at(0, "I(1), кА")), 0.2);
   EXPECT_EQ(as_double(tt.at(0, "Ta(0) экв, c")), 0.1235);
+  // The calculation table too: a bus without a one-phase fault has no one-phase current, not 0.0 kA.
+  const DataTable calculation = TkzNode{}.data_revision(data);
+  EXPECT_EQ(as_text(calculation.at(2, "I(1), кА")), "-");
+  EXPECT_EQ(as_double(calculation.at(0, "I(1), кА")), 0.2);
+  EXPECT_EQ(as_double(calculation.at(2, "Ta(0) экв, c")), 0.5);
 
   EXPECT_EQ(TkzNodeTT{}.get_title(),
             "Таблица 1 – Результаты расчетов токов КЗ на объектах рассматриваемой сети Технические требования к "
@@ -119,7 +124,8 @@ TEST_F(TkzWorkbooks, CalculationTablesNumberedFromThePattern) {
   const auto node_cells = texts(wb.sheet("Таблица_узлы_ТКЗ"));
   const auto vetv_cells = texts(wb.sheet("Таблица_ветви_ТКЗ"));
   EXPECT_TRUE(holds(node_cells, "Таблица 5 – Токи КЗ"));
-  EXPECT_TRUE(holds(vetv_cells, "Таблица 6 – Токи КЗ"));
+  // One pattern for both: the connection table says its currents are the connections'.
+  EXPECT_TRUE(holds(vetv_cells, "Таблица 6 – Токи КЗ (в присоединениях)."));
   EXPECT_TRUE(holds(node_cells, "2026"));
   EXPECT_TRUE(holds(node_cells, "2030"));
   EXPECT_TRUE(holds(node_cells, "I(3ф), кА"));
@@ -130,7 +136,7 @@ TEST_F(TkzWorkbooks, CalculationTablesNumberedFromThePattern) {
   PivotTableService::create_calc_pivots(only_vetv, false, true, "Таблица [5] – Токи КЗ", PivotMethod::FRAME, false);
   auto wb2 = xlsx::Workbook::open(only_vetv);
   EXPECT_EQ(wb2.sheet_names(), (std::vector<std::string>{"Таблица_ветви_ТКЗ"}));
-  EXPECT_TRUE(holds(texts(wb2.sheet(0)), "Таблица 5 – Токи КЗ"));
+  EXPECT_TRUE(holds(texts(wb2.sheet(0)), "Таблица 5 – Токи КЗ (в присоединениях)."));
 }
 
 TEST_F(TkzWorkbooks, TechnicalRequirementsDashTheNodesWithoutOnePhaseFaults) {

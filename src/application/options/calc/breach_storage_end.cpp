@@ -27,6 +27,7 @@ void BreachStorageEndMainProcess::save_result_processes(EndMainProcessContext& c
   auto appendix = ctx.appendix_manager->create_appendix(panel_text(panel[enum_name(BreachStorageEndKey::APPENDIX_TITLE)]), notes::AppendixType::TABLES);
   appendix->name_tables.set_pattern(panel_text(panel[enum_name(BreachStorageEndKey::PATTERN_NAME)]),
                                     tkz::pattern_source(name(), enum_value(BreachStorageEndKey::PATTERN_NAME).label));
+  ctx.appendix_manager->continue_numbering(*appendix);
 
   LoadDataCalc* ldb = ctx.load_data_calc ? ctx.load_data_calc : kwargs().LOAD_DATA_CALC;
   if (!ldb)

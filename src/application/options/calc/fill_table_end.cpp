@@ -15,6 +15,7 @@ void ManagementFillTableEndMainProcess::save_result_processes(EndMainProcessCont
       TitleAppendix::from_raw(text_of(panel, KeyPanelCD::APPENDIX_TITLE)), notes::AppendixType::TABLES);
   appendix->name_tables.set_pattern(text_of(panel, KeyPanelCD::PATTERN_NAME),
                                     "панель «Расчёты в табличном виде», поле «Шаблон названия таблицы»");
+  if (ctx.appendix_manager) ctx.appendix_manager->continue_numbering(*appendix);
   for (const auto& [tag, create] : COLLECTIONS_CD_FOR_EXCEL())
     create(*ctx.load_data_calc, panel.values())->save_tables_to_excel(*appendix);
   if (ctx.appendix_manager) ctx.appendix_manager->add_appendix(appendix);

@@ -20,7 +20,7 @@ namespace velto::brm {
 const std::array<BalanceRowDefinition, 17> BalanceQ::ROWS{{
     {"row_name", "Наименование", ""},
     {"row_qn", "Реактивная мощность нагрузки", "Calc(sum,area,qn,vibor)"},
-    {"row_dq_sum", "Нагрузочные потери", ""},
+    {"row_dq_sum", "Потери реактивной мощности", ""},
     {"row_dq_line", "в т.ч. потери в ЛЭП", "потери в ЛЭП: \nCalc(sum,area,dq_line,vibor)"},
     {"row_dq_tran", "потери в трансформаторах", "Calc(sum,area,dq_tran,vibor)"},
     {"row_shq_tran", "потери Х.Х. в трансформаторах", "Calc(sum,area,shq_tran,vibor)"},

@@ -119,9 +119,15 @@ void write_sheet(xlsx::Workbook& workbook, std::string_view sheet_name, const st
   view.insert_value_in_cell("B1", title);
 }
 
+// A class is named as it is (15.75, 10.5), not rounded to a class it is not.
 std::string word_class(const VoltageNode& node) {
-  const auto whole = text::round_to_whole(node.uhom.value_or(0.0));
-  return whole ? std::to_string(*whole) : "-";
+  const double uhom = node.uhom.value_or(0.0);
+  if (!std::isfinite(uhom)) return "-";
+  if (uhom == std::floor(uhom)) {
+    const auto whole = text::round_to_whole(uhom);
+    return whole ? std::to_string(*whole) : "-";
+  }
+  return text::float_repr(text::round_half_even(uhom, 2));
 }
 
 std::string word_voltage(const VoltageNode& node) {

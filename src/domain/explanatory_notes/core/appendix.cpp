@@ -204,6 +204,16 @@ bool AppendixManager::has_appendix(AppendixType appendix_type) const {
   return !get_appendix_by_type(appendix_type).empty();
 }
 
+void AppendixManager::continue_numbering(AppendixBase& appendix) const {
+  if (!appendix.name_tables.has_pattern()) return;
+  const std::string& base = appendix.name_tables.get_pattern().base_name_num_table();
+  for (const auto& other : get_appendix(appendix.get_letter())) {
+    if (other.get() == &appendix || !other->name_tables.has_pattern()) continue;
+    if (other->name_tables.get_pattern().base_name_num_table() != base) continue;
+    if (const auto last = other->name_tables.last_num()) appendix.name_tables.continue_after(*last);
+  }
+}
+
 std::string AppendixManager::_get_next_letter() const {
   for (const std::string& letter : LETTERS())
     if (std::find(used_letters_.begin(), used_letters_.end(), letter) == used_letters_.end()) return letter;

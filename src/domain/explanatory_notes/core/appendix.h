@@ -131,6 +131,10 @@ class AppendixManager {
   std::optional<std::string> get_first_letter_by_type(AppendixType appendix_type) const;
   std::vector<std::shared_ptr<AppendixBase>> get_appendix_by_type(AppendixType appendix_type) const;
   bool has_appendix(AppendixType appendix_type) const;
+  // The appendix's tables go on numbering after those that the registered appendices of its letter
+  // numbered with the same text before the number ("В." of "Таблица В.[1]"), so that two options
+  // writing into one appendix do not both start at its first number.
+  void continue_numbering(AppendixBase& appendix) const;
   // The first letter of LETTERS not used yet; a ValueError when all are used.
   std::string _get_next_letter() const;
 

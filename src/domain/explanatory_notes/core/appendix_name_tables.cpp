@@ -1,5 +1,7 @@
 #include "domain/explanatory_notes/core/appendix_name_tables.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include <map>
@@ -64,6 +66,12 @@ std::int64_t AppendixNameTables::next_num() {
   require_pattern();
   counter_ = counter_ ? *counter_ + 1 : pattern_->start_num_table();
   return *counter_;
+}
+
+void AppendixNameTables::continue_after(std::int64_t last) {
+  require_pattern();
+  const std::int64_t before_start = pattern_->start_num_table() - 1;
+  counter_ = std::max({last, before_start, counter_.value_or(before_start)});
 }
 
 std::shared_ptr<AppendixTableInfo> AppendixNameTables::get_now_table() {

@@ -34,6 +34,12 @@ class AppendixNameTables {
   // A new empty record, appended to tables_info; the numbering does not advance.
   std::shared_ptr<AppendixTableInfo> get_now_table();
   const NameTablePattern& get_pattern() const;
+  bool has_pattern() const { return pattern_.has_value(); }
+  // The last number given; nothing before the first.
+  std::optional<std::int64_t> last_num() const { return counter_; }
+  // The next number follows `last` (unless the pattern starts later): the tables that several options
+  // write into one appendix run on under one counter.
+  void continue_after(std::int64_t last);
 
   // The workbook "[Приложение <letter> ]Таблицы <nums> <end>.xlsx" in the run folder or in its
   // `subfolder` (created when missing). A name that another numbering object of this process was

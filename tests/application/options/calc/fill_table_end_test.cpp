@@ -107,6 +107,30 @@ TEST_F(FillTableEnd, CombinedNormalSchemeTableJoinsTheModels) {
   EXPECT_EQ(sheet.color_scales().size(), 4u);
 }
 
+// The violation pivots numbered В.1 and В.2 in the same appendix before: these tables go on from В.3.
+TEST_F(FillTableEnd, TablesGoOnAfterThePivotsOfTheirAppendix) {
+  LoadDataCalc ldb(dir_ / text::to_path("Данные.db"));
+  EndMainProcessContext ctx;
+  ctx.load_data_calc = &ldb;
+  ctx.appendix_manager = &appendices_;
+  auto pivots = appendices_.create_appendix(enum_value(KeyPanelCD::APPENDIX_TITLE).default_value.text(),
+                                            notes::AppendixType::TABLES);
+  pivots->name_tables.set_pattern("Таблица В.[1] - Сводные данные результатов расчетов электроэнергетических режимов.");
+  pivots->name_tables.next_num();
+  pivots->name_tables.next_num();
+
+  option().save_result_processes(ctx);
+
+  const auto tables = appendices_.get_appendix_by_type(notes::AppendixType::TABLES);
+  ASSERT_EQ(tables.size(), 2u);
+  ASSERT_FALSE(tables[1]->name_tables.tables_info.empty());
+  EXPECT_EQ(text::path_text(tables[1]->name_tables.tables_info.front()->path_xl->filename()),
+            "Приложение В Таблицы В.3.1 I, НР.xlsx");
+  auto book = xlsx::Workbook::open(folder() / text::to_path("Приложение В Таблицы В.3.1 I, НР.xlsx"));
+  EXPECT_EQ(xlsx::to_display_text(book.sheet(0).value(1, 1)).rfind("Таблица В.3.1 - ", 0), 0u)
+      << xlsx::to_display_text(book.sheet(0).value(1, 1));
+}
+
 TEST_F(FillTableEnd, AppendixWithoutLetterStillRegistersItsTables) {
   LoadDataCalc ldb(dir_ / text::to_path("Данные.db"));
   EndMainProcessContext ctx;

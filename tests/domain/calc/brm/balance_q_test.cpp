@@ -163,6 +163,9 @@ TEST_F(BalanceQSheet, WordTableLeavesOutHiddenRowsAndRoundsHalfToEven) {
   EXPECT_EQ(rows[0].as_list()[0].as_text(), "Реактивная мощность нагрузки");
   EXPECT_EQ(rows[0].as_list()[1].as_text(), "12");  // qn 12.5
   EXPECT_EQ(rows[1].as_list()[1].as_text(), "14");  // losses 13.5 + 0 + 0
+  // The sum holds the no-load losses too, so it is no "load" loss.
+  EXPECT_EQ(rows[1].as_list()[0].as_text(), "Потери реактивной мощности");
+  EXPECT_EQ(rows[4].as_list()[0].as_text(), "потери Х.Х. в трансформаторах");
   for (const auto& row : rows) {
     const std::string title = row.as_list()[0].as_text();
     EXPECT_EQ(title.find("Минимальная генерация"), std::string::npos);

@@ -116,6 +116,19 @@ TEST_F(RangeUTables, WholeNumberAboveOneHundredKilovolts) {
   EXPECT_EQ(RangeU::build_word_table_data()->list_at("rows")[0].as_list()[1].as_text(), "117");
 }
 
+// A generator bus of 15.75 kV and a 10.5 kV grid are named by their own classes, not by 16 and 10.
+TEST_F(RangeUTables, FractionalClassesKeepTheirDecimals) {
+  add_model(1, "Зима 2026");
+  add_node(1, 1, 15.75, "Г-1", 15.9);
+  add_node(1, 2, 10.5, "КРУ-10", 10.46);
+  add_node(1, 3, 110, "А", 117.46);
+  const auto table = RangeU::build_word_table_data();
+  ASSERT_TRUE(table);
+  std::vector<std::string> classes;
+  for (const auto& row : table->list_at("rows")) classes.push_back(row.as_list()[0].as_text());
+  EXPECT_EQ(classes, (std::vector<std::string>{"110", "15.75", "10.5"}));
+}
+
 TEST_F(RangeUTables, SplitByYearOfTheModelNames) {
   add_model(1, "Зима 2026");
   add_model(2, "Зима 2027");
