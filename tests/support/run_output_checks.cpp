@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <optional>
 #include <regex>
+#include <sstream>
 
 #include "core/docx/zip_io.h"
 #include "core/text/path_text.h"
@@ -174,6 +175,68 @@ std::vector<std::string> named_violation_elements(const std::string& text) {
     for (auto it = std::sregex_iterator(text.begin(), text.end(), *pattern); it != std::sregex_iterator(); ++it)
       names.push_back((*it)[1]);
   return names;
+}
+
+namespace {
+
+// The scheme types of the note with their section titles; a code with "О" holds a disturbance.
+struct SchemeTitle {
+  const char* code;
+  const char* title;
+};
+constexpr SchemeTitle kSchemeTitles[] = {
+    {"НР", "Нормальная схема электрической сети"},
+    {"О", "Нормативное возмущение (до 20 минут после нормативного возмущения) в нормальной схеме электрической сети"},
+    {"Р", "Единичная ремонтная схема электрической сети"},
+    {"РО", "Нормативное возмущение (до 20 минут после нормативного возмущения) в единичной ремонтной схеме "
+           "электрической сети"},
+    {"РР", "Двойная ремонтная схема электрической сети"},
+    {"РРО", "Нормативные возмущения (до 20 минут после нормативного возмущения) в двойной ремонтной схеме "
+            "электрической сети"},
+};
+
+bool any_of_kinds(const StoredFindings& stored, std::initializer_list<const char*> kinds, bool disturbances_only) {
+  for (const auto& [code, found] : stored.violated_kinds) {
+    if (disturbances_only && code.find("О") == std::string::npos) continue;
+    if (kinds.size() == 0 && !found.empty()) return true;
+    for (const char* kind : kinds)
+      if (found.contains(kind)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<std::string> note_statement_faults(const std::string& text, const StoredFindings& stored,
+                                               const std::string& where) {
+  std::vector<std::string> faults;
+  const auto forbid = [&](bool contradicted, const char* statement, const char* because) {
+    if (contradicted && text.find(statement) != std::string::npos)
+      faults.push_back(where + ": «" + statement + "» beside " + because);
+  };
+  const bool any = any_of_kinds(stored, {}, false);
+  forbid(any, "не требуется реализации дополнительных мероприятий", "a stored violation");
+  forbid(any, "ликвидируются за счет применения СРМ", "a stored violation");
+  forbid(any_of_kinds(stored, {}, true), "не требуется установка или модернизация устройств ПА",
+         "a violation after a disturbance");
+  const bool voltages = any_of_kinds(stored, {"LOW_U", "HIGH_U", "NOT_MODELED"}, false);
+  forbid(voltages, "Установка средств компенсации реактивной мощности не требуется",
+         "a voltage out of its limits or a regime that does not converge");
+  forbid(voltages, "находятся в пределах допустимых значений",
+         "a voltage out of its limits or a regime that does not converge");
+  forbid(true, "не моделировался", "a regime that did not converge (it does not exist)");
+
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  for (std::size_t n = 0; n + 1 < lines.size(); ++n)
+    for (const SchemeTitle& scheme : kSchemeTitles) {
+      if (lines[n] != scheme.title || stored.calculated_types.contains(scheme.code)) continue;
+      if (lines[n + 1] != "Расчеты для данной схемы электрической сети не выполнялись.")
+        faults.push_back(where + ": the scheme type " + scheme.code + " was not calculated, yet its section reads «" +
+                         lines[n + 1] + "»");
+    }
+  return faults;
 }
 
 }  // namespace velto::test

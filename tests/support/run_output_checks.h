@@ -4,7 +4,9 @@
 // faults it found as lines naming the file and the place; no line means the output passed.
 
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,5 +44,19 @@ std::vector<std::string> violation_sentence_faults(const std::string& text, cons
 
 // The names of the elements that the violation sentences of a note name, as written.
 std::vector<std::string> named_violation_elements(const std::string& text);
+
+// What a calc run stored, as the note's summing-up statements must follow it: the scheme-type codes
+// with a stored combination, and by code the kinds ("HIGH_I", "LOW_U", "NOT_MODELED", ...) with a
+// violation there.
+struct StoredFindings {
+  std::set<std::string> calculated_types;
+  std::map<std::string, std::set<std::string>> violated_kinds;
+};
+
+// The statements of a steady-state note against the stored findings: no fixed «не требуется» or
+// «в пределах допустимых значений» beside a violation that contradicts it, no «не выявлены» for a
+// scheme type that was not calculated, and no regime that did not converge called «не моделировался».
+std::vector<std::string> note_statement_faults(const std::string& text, const StoredFindings& stored,
+                                               const std::string& where);
 
 }  // namespace velto::test

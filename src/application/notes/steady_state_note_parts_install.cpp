@@ -58,9 +58,10 @@ void allowed_values(notes::SectionBase& conditions, std::int64_t section_number)
 }
 
 std::shared_ptr<notes::SectionBase> reactive_balance(const notes::AppendixManager& appendix_manager,
-                                                     std::int64_t results_section) {
+                                                     std::int64_t results_section,
+                                                     const notes::VoltageFindings& findings) {
   const brm::BrmSectionTables data;
-  return notes::BrmSectionBuilder(data).build(appendix_manager, results_section);
+  return notes::BrmSectionBuilder(data).build(appendix_manager, results_section, findings);
 }
 
 std::shared_ptr<notes::SectionBase> power_balance(const notes::AppendixManager& appendix_manager,

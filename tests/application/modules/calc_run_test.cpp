@@ -751,7 +751,7 @@ TEST_F(CalcRun, BrmPanelStoresTheBalanceWritesTheWorkbookAndItsOwnNote) {
       if (!(c == ' ' || c == '\n') || (!joined.empty() && joined.back() != ' ')) joined += (c == '\n' ? ' ' : c);
     const std::string* text = &joined;
     for (const char* fragment : {"Содержание", "4. Регулирование напряжения и компенсация реактивной мощности",
-                                 "на период _,", "в таблице 4.1.", "в таблице 4.2.", "рассмотрены в разделе _.",
+                                 "на период 2026 г.,", "в таблице 4.1.", "в таблице 4.2.", "рассмотрены в разделе _.",
                                  "Таблица 4.1 - Баланс реактивной мощности, Мвар", "Таблица 4.2 - Анализ уровней"})
       EXPECT_NE(text->find(fragment), std::string::npos) << fragment << "\n" << *text;
     test::render_first_page(pdf, "brm_standalone_note");

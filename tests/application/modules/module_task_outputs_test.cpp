@@ -90,6 +90,33 @@ std::set<std::string> real_violations(const stdfs::path& db) {
   return names;
 }
 
+// The scheme types calculated and, by type, the kinds with a real violation there (loadings judged
+// as real_violations judges them).
+test::StoredFindings stored_findings(const stdfs::path& db) {
+  test::StoredFindings stored;
+  if (!has_table(db, "Combinations")) return stored;
+  for (const auto& row : rows(db, "SELECT DISTINCT \"Тип СРС\" FROM Combinations"))
+    stored.calculated_types.insert(as_text(row[0]));
+  const auto joined = [](const std::string& table, const std::string& columns) {
+    return "SELECT c.\"Тип СРС\"" + columns + " FROM " + table +
+           " t JOIN Combinations c ON c.rm_id = t.rm_id AND c.comb_id = t.comb_id";
+  };
+  const auto loading = [&](const char* table, const char* zag, const char* zag_av) {
+    if (!has_table(db, table)) return;
+    for (const auto& row : rows(db, joined(table, std::string(", t.") + zag + ", t." + zag_av + ", c.\"Контроль ДТН\""))) {
+      const Value& level = row[as_text(row[3]) == "АДТН" ? 2 : 1];
+      if (is_number(level) && as_double(level) > 100.0) stored.violated_kinds[as_text(row[0])].insert(table);
+    }
+  };
+  loading("HIGH_I", "i_zag", "i_zag_av");
+  loading("HIGH_S", "s_zag", "s_zag_av");
+  for (const char* table : {"LOW_U", "HIGH_U", "HIGH_SECTION", "NOT_MODELED"})
+    if (has_table(db, table))
+      for (const auto& row : rows(db, joined(table, "")))
+        stored.violated_kinds[as_text(row[0])].insert(table);
+  return stored;
+}
+
 // The node names and the number of branches of each sample model, by file stem.
 struct ModelGraph {
   std::set<std::string> node_names;
@@ -202,7 +229,8 @@ TEST_P(ModuleTaskOutputs, EveryOutputReadsAsAnEngineerCanSignIt) {
     } else {
       faults.push_back(file + ": LibreOffice and pdftotext could not read it");
     }
-    if (own.find("Нарушения параметров") != std::string::npos || own.find("Отклонения параметров") != std::string::npos)
+    if (own.find("Нарушения параметров") != std::string::npos || own.find("Отклонения параметров") != std::string::npos ||
+        own.find("выявлены отклонения параметров") != std::string::npos)
       note_text += own;
   }
 
@@ -248,6 +276,10 @@ TEST_P(ModuleTaskOutputs, EveryOutputReadsAsAnEngineerCanSignIt) {
     }
     for (auto it = std::sregex_iterator(note_text.begin(), note_text.end(), cited_figure); it != std::sregex_iterator(); ++it)
       if (!figures.contains((*it)[1])) faults.push_back("the note cites a figure no document holds: " + std::string((*it)[1]));
+    // The summing-up statements follow what was found; types never calculated are not "не выявлены".
+    const auto stored = stored_findings(db);
+    take(test::note_statement_faults(note_text, stored, "the note"));
+    EXPECT_FALSE(stored.calculated_types.contains("РО")) << "the check of a type without situations needs one";
     // Every real violation is named; a run without any says so.
     for (const auto& name : violations)
       if (note_text.find(name) == std::string::npos) faults.push_back("a violation the note does not name: " + name);

@@ -56,6 +56,27 @@ TEST(RunOutputChecks, OnlyLoadingsOverTheirLimitPassAsViolations) {
   }
 }
 
+TEST(RunOutputChecks, SummingUpStatementsFollowWhatWasStored) {
+  const std::string conclusion =
+      "По результатам расчетов установившихся электроэнергетических режимов не требуется реализации дополнительных "
+      "мероприятий по усилению прилегающей сети 110 кВ и выше.\n"
+      "На основании расчетов электроэнергетических режимов не требуется установка или модернизация устройств ПА.\n"
+      "Установка средств компенсации реактивной мощности не требуется.\n";
+  const std::string sections = "Нормальная схема электрической сети\n"
+                               "Отклонения параметров электроэнергетических режимов от допустимых значений не выявлены.\n"
+                               "Единичная ремонтная схема электрической сети\n"
+                               "Отклонения параметров электроэнергетических режимов от допустимых значений не выявлены.\n";
+  StoredFindings clean{{"НР", "Р"}, {}};
+  EXPECT_TRUE(note_statement_faults(conclusion + sections, clean, "note").empty());
+
+  StoredFindings section_over{{"НР"}, {{"НР", {"HIGH_SECTION"}}}};
+  // Two statements of the conclusion and the repair scheme that was never calculated.
+  EXPECT_EQ(note_statement_faults(conclusion + sections, section_over, "note").size(), 2u);
+  StoredFindings collapse{{"НР", "Р", "О"}, {{"О", {"NOT_MODELED"}}}};
+  EXPECT_EQ(note_statement_faults(conclusion, collapse, "note").size(), 3u);
+  EXPECT_EQ(note_statement_faults("Режим не моделировался при следующих нормативных возмущениях.", clean, "note").size(), 1u);
+}
+
 TEST(RunOutputChecks, AWorkbookCellOfADivergedRegimeIsFound) {
   TempDir dir("velto-output-checks");
   auto book = xlsx::Workbook::create();

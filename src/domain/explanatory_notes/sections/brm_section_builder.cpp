@@ -22,24 +22,56 @@ const auto& brm_section_builder_logger() {
 
 constexpr std::string_view kDefaultTitle = "Регулирование напряжения и компенсация реактивной мощности";
 
-constexpr std::string_view kClosing =
+constexpr std::string_view kBalanced =
     "Во всех рассмотренных режимно-балансовых ситуациях рассматриваемая энергосистема является сбалансированной "
     "по реактивной мощности, благодаря установленным СКРМ и диапазону регулирования генераторов по реактивной "
-    "мощности. Уровни напряжений на шинах станций и подстанций в районе размещения объектов находятся в пределах "
-    "допустимых значений. Таким образом, установка средств компенсации реактивной мощности не требуется.";
+    "мощности.";
+constexpr std::string_view kMeasuresNeeded =
+    "Требуются мероприятия по приведению параметров электроэнергетических режимов в допустимые пределы.";
 
-std::string opening(std::string_view period, std::int64_t min_kv) {
-  return "В настоящем разделе выполнен анализ балансов реактивной мощности на период " + std::string(period) +
+std::string closing(const VoltageFindings& findings) {
+  if (findings.any_scheme.empty())
+    return std::string(kBalanced) +
+           " Уровни напряжений на шинах станций и подстанций в районе размещения объектов находятся в пределах "
+           "допустимых значений. Таким образом, установка средств компенсации реактивной мощности не требуется.";
+  return std::string(kBalanced) + " По результатам расчетов выявлены отклонения от допустимых значений: " +
+         findings.any_scheme + ". " + std::string(kMeasuresNeeded);
+}
+
+// The period is named from the years of the tables; without any year none is named.
+std::string opening(const std::set<std::int64_t>& years, std::int64_t min_kv) {
+  std::string period;
+  if (years.size() == 1) period = " на период " + std::to_string(*years.begin()) + " г.";
+  if (years.size() > 1)
+    period = " на период " + std::to_string(*years.begin()) + "\u2013" + std::to_string(*years.rbegin()) + " гг.";
+  return "В настоящем разделе выполнен анализ балансов реактивной мощности" + period +
          ", включая анализ уровней напряжения на объекте проектирования и в прилегающей электрической сети "
          "напряжением " + std::to_string(min_kv) + " кВ и выше.";
 }
 
-std::string voltage_text(std::int64_t min_kv, std::string_view tables_ref, std::string_view results_ref) {
+// The years other than 0 of the balance and voltage tables.
+std::set<std::int64_t> table_years(const std::optional<WordTablesByYear>& balance,
+                                   const std::optional<WordTablesByYear>& voltage) {
+  std::set<std::int64_t> years;
+  for (const auto* tables : {&balance, &voltage})
+    if (*tables)
+      for (const auto& [year, table] : **tables)
+        if (year != 0) years.insert(year);
+  return years;
+}
+
+std::string voltage_text(std::int64_t min_kv, std::string_view tables_ref, std::string_view results_ref,
+                         const VoltageFindings& findings) {
+  const std::string normal =
+      findings.normal_scheme.empty()
+          ? std::string("Из приведенных данных видно, что напряжения находятся выше минимально длительно допустимых "
+                        "значений и ниже максимально длительно допустимых значений.")
+          : "По результатам расчетов выявлены отклонения напряжения от допустимых значений: " +
+                findings.normal_scheme + ".";
   return "Анализ уровней напряжения в рассматриваемой электрической сети " + std::to_string(min_kv) +
-         " кВ и выше для нормальной схемы сети приведен в " + std::string(tables_ref) +
-         ". Из приведенных данных видно, что напряжения находятся выше минимально длительно допустимых значений и "
-         "ниже максимально длительно допустимых значений. Значения уровней напряжения при нормативных возмущениях "
-         "в нормальной и ремонтных схемах сети рассмотрены в разделе " + std::string(results_ref) + ".";
+         " кВ и выше для нормальной схемы сети приведен в " + std::string(tables_ref) + ". " + normal +
+         " Значения уровней напряжения при нормативных возмущениях в нормальной и ремонтных схемах сети рассмотрены "
+         "в разделе " + std::string(results_ref) + ".";
 }
 
 // A table on a landscape page of its own, without a heading.
@@ -71,20 +103,21 @@ struct BuildInput {
   const Node& metadata;
   std::string prefix;
   std::string results_ref;
+  const VoltageFindings& findings;
 };
 
 void build_single(SectionBase& section, const BuildInput& input) {
   const std::string balance_num = input.prefix + ".1";
   const std::string voltage_num = input.prefix + ".2";
   const std::int64_t min_kv = input.data.min_voltage_class();
-  section.add_paragraph(opening("_", min_kv));
+  section.add_paragraph(opening(table_years(input.data.balance_tables_by_year(), input.data.voltage_tables_by_year()), min_kv));
   section.add_paragraph("Результаты расчета баланса реактивной мощности представлены в таблице " + balance_num + ".");
   if (auto table = input.data.balance_table())
     section.add_subsection(table_subsection(
         std::move(*table), BrmSectionBuilder::_make_caption(text_value(input.metadata, "balance_pattern"), balance_num)));
   else
     VLOG_WARN(brm_section_builder_logger(), "БРМ: нет данных для таблицы баланса Q");
-  section.add_paragraph(voltage_text(min_kv, "таблице " + voltage_num, input.results_ref));
+  section.add_paragraph(voltage_text(min_kv, "таблице " + voltage_num, input.results_ref, input.findings));
   if (auto table = input.data.voltage_table())
     section.add_subsection(table_subsection(
         std::move(*table), BrmSectionBuilder::_make_caption(text_value(input.metadata, "voltage_pattern"), voltage_num)));
@@ -109,18 +142,13 @@ std::vector<std::string> add_year_tables(SectionBase& section, const std::option
 void build_by_year(SectionBase& section, const BuildInput& input) {
   const auto balance = input.data.balance_tables_by_year();
   const auto voltage = input.data.voltage_tables_by_year();
-  std::set<std::int64_t> years;
-  for (const auto* tables : {&balance, &voltage})
-    if (*tables)
-      for (const auto& [year, table] : **tables)
-        if (year != 0) years.insert(year);
+  const std::set<std::int64_t> years = table_years(balance, voltage);
   if (years.size() <= 1) {
     build_single(section, input);
     return;
   }
   const std::int64_t min_kv = input.data.min_voltage_class();
-  const std::string period = std::to_string(*years.begin()) + "\u2013" + std::to_string(*years.rbegin()) + " гг.";
-  section.add_paragraph(opening(period, min_kv));
+  section.add_paragraph(opening(years, min_kv));
   // The paragraphs name the numbers, so the tables are numbered first; the writer puts the
   // paragraphs before the subsections anyway.
   int counter = 1;
@@ -130,7 +158,7 @@ void build_by_year(SectionBase& section, const BuildInput& input) {
       add_year_tables(section, voltage, text_value(input.metadata, "voltage_pattern"), input.prefix, counter);
   section.add_paragraph("Результаты расчета баланса реактивной мощности представлены в таблицах " +
                         join_numbers(balance_numbers) + ".");
-  section.add_paragraph(voltage_text(min_kv, "таблицах " + join_numbers(voltage_numbers), input.results_ref));
+  section.add_paragraph(voltage_text(min_kv, "таблицах " + join_numbers(voltage_numbers), input.results_ref, input.findings));
 }
 
 }  // namespace
@@ -146,7 +174,8 @@ std::string BrmSectionBuilder::_make_caption(std::string_view pattern_raw, std::
 }
 
 std::shared_ptr<SectionBase> BrmSectionBuilder::build(const AppendixManager& appendix_manager,
-                                                      std::optional<std::int64_t> results_section_number) {
+                                                      std::optional<std::int64_t> results_section_number,
+                                                      const VoltageFindings& findings) {
   const auto appendices = appendix_manager.get_appendix_by_type(AppendixType::SECTION_BRM);
   if (appendices.empty()) return nullptr;
   const AppendixBase& appendix = *appendices.front();
@@ -167,13 +196,14 @@ std::shared_ptr<SectionBase> BrmSectionBuilder::build(const AppendixManager& app
   const BuildInput input{*data_, metadata, std::to_string(section_number),
                          results_section_number && *results_section_number != 0
                              ? std::to_string(*results_section_number)
-                             : std::string("_")};
+                             : std::string("_"),
+                         findings};
   const Node& split = metadata.get("split_by_year");
   if (split.is_bool() && split.as_bool())
     build_by_year(*section, input);
   else
     build_single(*section, input);
-  section->add_paragraph(std::string(kClosing));
+  section->add_paragraph(closing(findings));
   if (!section->subsections.empty()) section->subsections.back()->orientation_after = "portrait";
   return section;
 }

@@ -17,6 +17,7 @@
 #include "domain/with_disable/violations/stored_violation_rows.h"
 #include "infrastructure/config/work/path_manager_work.h"
 #include "infrastructure/table_DB/breach_tables.h"
+#include "infrastructure/table_DB/combination_tables.h"
 #include "infrastructure/table_DB/model_tables.h"
 
 namespace velto::notes {
@@ -35,6 +36,22 @@ std::string id_list(const std::vector<std::int64_t>& ids) {
   std::vector<std::string> texts;
   for (const std::int64_t id : ids) texts.push_back(std::to_string(id));
   return "[" + text::join(texts, ", ") + "]";
+}
+
+std::set<std::string> stored_type_srs(const breach_in_rm::RmIdFilter& filter) {
+  std::set<std::string> codes;
+  if (!CombinationsDB::availability()) return codes;
+  const DataTable combinations = CombinationsDB::get_df();
+  const auto rm_column = combinations.find(column_key(KeyModel::rm_id));
+  const auto type_column = combinations.find(column_key(KeyTableCombinationsDB::type_srs));
+  if (!rm_column || !type_column) return codes;
+  for (std::size_t row = 0; row < combinations.row_count(); ++row) {
+    const Value id = combinations.at(row, *rm_column);
+    const Value type = combinations.at(row, *type_column);
+    if (!present(id) || !present(type) || (filter && !filter->count(as_int(id)))) continue;
+    codes.emplace(text::strip(as_text(type)));
+  }
+  return codes;
 }
 
 }  // namespace
@@ -96,6 +113,7 @@ bool DataOverloadUR::load_data(const std::vector<KeysBreach>& set_overload, cons
   dict_name_breach__mg_info.clear();
   for (const auto& [kind, pairs] : pairs_by_kind)
     dict_name_breach__mg_info.emplace_back(kind, manager_info_calculate::ManagerAllInfo::create_manager_for_key(info, pairs));
+  calculated_type_srs = stored_type_srs(filter);
   mg_all_breath = std::move(breaches);
   mg_info = std::move(info);
   return true;

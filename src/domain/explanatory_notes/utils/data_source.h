@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +33,9 @@ class DataOverloadUR : public DataSourceBase {
   std::set<breach_in_rm::CombKey> usage_keys_comb_id;
   std::optional<manager_info_calculate::ManagerAllInfo> mg_info;
   std::vector<std::pair<KeysBreach, manager_info_calculate::ManagerAllInfo>> dict_name_breach__mg_info;
+  // The scheme-type codes of the stored combinations of the kept models, violated or not: a type
+  // without any was not calculated.
+  std::set<std::string> calculated_type_srs;
 
   // Loads the violations of the kinds (in that order) of the models the selection keeps; false when
   // the selection keeps no model.

@@ -43,7 +43,7 @@ TEST_F(BrmSection, NothingWithoutTheAppendix) {
   EXPECT_FALSE(builder.last_section_number);
 }
 
-TEST_F(BrmSection, OneYearGivesTheSinglePairWithABlankPeriod) {
+TEST_F(BrmSection, OneYearGivesTheSinglePairForThatYear) {
   add_balance("Зима 2026", {});
   add_model(1, "Зима 2026");
   add_node(1, 1, 35, "А", 36);
@@ -56,7 +56,7 @@ TEST_F(BrmSection, OneYearGivesTheSinglePairWithABlankPeriod) {
   EXPECT_EQ(section->heading_level, 1);
   EXPECT_EQ(section->heading_number_value, 4);
   ASSERT_EQ(section->paragraphs.size(), 4u);
-  EXPECT_NE(paragraph(*section, 0).find("на период _, включая"), std::string::npos);
+  EXPECT_NE(paragraph(*section, 0).find("мощности на период 2026 г., включая"), std::string::npos);
   EXPECT_NE(paragraph(*section, 0).find("напряжением 35 кВ и выше."), std::string::npos);
   EXPECT_EQ(paragraph(*section, 1), "Результаты расчета баланса реактивной мощности представлены в таблице 4.1.");
   EXPECT_NE(paragraph(*section, 2).find("приведен в таблице 4.2."), std::string::npos);
@@ -108,8 +108,39 @@ TEST_F(BrmSection, RegisteredWithoutDataHoldsTheParagraphsOnly) {
   register_appendix(true);
   const auto section = BrmSectionBuilder(tables_).build(manager_);
   ASSERT_TRUE(section);
+  // No year is known: no period, and no blank for one.
+  EXPECT_NE(paragraph(*section, 0).find("анализ балансов реактивной мощности, включая"), std::string::npos);
   EXPECT_EQ(section->paragraphs.size(), 4u);
   EXPECT_TRUE(section->subsections.empty());
+}
+
+// The statements that the voltages lie within their limits stand only while the results found none outside.
+TEST_F(BrmSection, VoltagesFoundOutsideTheirLimitsAreNotCalledPermissible) {
+  register_appendix(false);
+  const auto clean = BrmSectionBuilder(tables_).build(manager_, 3);
+  ASSERT_TRUE(clean);
+  EXPECT_NE(paragraph(*clean, 2).find("напряжения находятся выше минимально длительно допустимых значений"), std::string::npos);
+  EXPECT_NE(paragraph(*clean, 3).find("находятся в пределах допустимых значений. Таким образом, установка средств "
+                                      "компенсации реактивной мощности не требуется."),
+            std::string::npos);
+
+  const VoltageFindings findings{"в нормальной схеме электрической сети – снижение напряжения ниже допустимого (раздел 3.1)",
+                                 "в нормальной схеме электрической сети – снижение напряжения ниже допустимого (раздел 3.1); "
+                                 "при нормативных возмущениях в нормальной схеме электрической сети – режим не существует "
+                                 "(расчет не сходится) (раздел 3.2)"};
+  const auto found = BrmSectionBuilder(tables_).build(manager_, 3, findings);
+  ASSERT_TRUE(found);
+  ASSERT_EQ(found->paragraphs.size(), 4u);
+  EXPECT_EQ(paragraph(*found, 2).find("находятся выше"), std::string::npos);
+  EXPECT_NE(paragraph(*found, 2).find("выявлены отклонения напряжения от допустимых значений: " + findings.normal_scheme + "."),
+            std::string::npos);
+  EXPECT_NE(paragraph(*found, 2).find("рассмотрены в разделе 3."), std::string::npos);
+  EXPECT_EQ(paragraph(*found, 3).find("в пределах допустимых значений"), std::string::npos);
+  EXPECT_EQ(paragraph(*found, 3).find("не требуется"), std::string::npos);
+  EXPECT_NE(paragraph(*found, 3).find("выявлены отклонения от допустимых значений: " + findings.any_scheme +
+                                      ". Требуются мероприятия по приведению параметров электроэнергетических режимов в "
+                                      "допустимые пределы."),
+            std::string::npos);
 }
 
 TEST(BrmSectionTitle, CaptionFromPattern) {

@@ -6,6 +6,7 @@
 #include "domain/explanatory_notes/core/exceptions.h"
 #include "domain/explanatory_notes/notes/ur/steady_state_parts.h"
 #include "domain/explanatory_notes/notes/ur/steady_state_sections.h"
+#include "domain/explanatory_notes/notes/ur_fill/fill_paragraph_breaches/drawing_repository.h"
 #include "domain/explanatory_notes/notes/ur_fill/fill_paragraph_breaches/fill_paragraph_all.h"
 #include "domain/explanatory_notes/notes/ur_fill/fill_paragraph_for_breath.h"
 #include "domain/explanatory_notes/utils/data_source.h"
@@ -21,12 +22,20 @@ using manager_info_calculate::ManagerAllInfoAndBreath;
 using breach_in_rm::ManagerAllBreathMeta;
 
 constexpr std::string_view kNoDeviation = "Отклонения параметров электроэнергетических режимов от допустимых значений не выявлены.";
+constexpr std::string_view kNotCalculated = "Расчеты для данной схемы электрической сети не выполнялись.";
 constexpr std::string_view kDefaultPicturesTitle =
     "Приложение Б Результаты расчетов установившихся электроэнергетических режимов в графическом виде";
 constexpr std::string_view kDefaultTablesTitle =
     "Приложение В Результаты расчетов установившихся электроэнергетических режимов в табличном виде";
 
 std::string base_letter(std::string_view title) { return TitleAppendix::from_raw(title).letter_base; }
+
+VoltageFindings voltage_findings(const NoteFindings& findings) {
+  NoteFindings normal;
+  for (const SchemeFindings& scheme : findings.schemes())
+    if (scheme.code == enum_value(TypeSRS::NORMAL_SCHEME).code) normal.add(scheme);
+  return {normal.worded({KeysBreach::LOW_U, KeysBreach::HIGH_U}), findings.worded(kVoltageKinds)};
+}
 
 }  // namespace
 
@@ -40,8 +49,10 @@ DataOverloadUR& SteadyStateNote::source() const {
   return *found;
 }
 
-std::string SteadyStateNote::pictures_letter() const {
+std::optional<std::string> SteadyStateNote::pictures_letter() const {
   if (auto letter = appendix_manager.get_first_letter_by_type(AppendixType::GRAPHS)) return *letter;
+  // Without the appendix the figures of the stored run are cited, and none when it made none.
+  if (read_drawing_numbers().empty()) return std::nullopt;
   const Node& drawings = parsed_->data_panel_drawings;
   const std::string title = drawings.is_map() ? drawings.get("DOCX_TITLE").to_text() : std::string();
   return base_letter(text::strip(title).empty() ? kDefaultPicturesTitle : std::string_view(title));
@@ -52,18 +63,21 @@ std::string SteadyStateNote::tables_letter() const {
   return base_letter(kDefaultTablesTitle);
 }
 
-void SteadyStateNote::add_scheme_type_section(const std::string& code) {
+void SteadyStateNote::add_scheme_type_section(const std::string& code, std::size_t position) {
   const NoteConfiguration& config = *parsed_;
   DataOverloadUR& data = source();
   const SteadyStateNoteParts& parts = steady_state_note_parts();
   auto section = std::make_shared<SectionBase>(std::string(type_srs_description(code)), 2);
   const auto& kinds = config.breach_types;
+  SchemeFindings found{code, std::to_string(config.section_number) + "." + std::to_string(position + 1),
+                       data.calculated_type_srs.count(code) > 0, {}};
 
   if (std::find(kinds.begin(), kinds.end(), KeysBreach::NOT_MODELED) != kinds.end()) {
     if (const ManagerAllInfo* info = data.info_for(KeysBreach::NOT_MODELED)) {
       auto [narrowed_info, narrowed] =
           ManagerAllInfoAndBreath::get_mg_info_and_one_breath_by_type_srs(*info, data.mg_all_breath->manager_not_modeled, code);
       if (narrowed_info) {
+        found.kinds.push_back(KeysBreach::NOT_MODELED);
         auto breaches = std::make_shared<ManagerAllBreathMeta>();
         breaches->manager_not_modeled = std::move(narrowed);
         FillForOneNotModeled(std::make_shared<const ManagerAllInfo>(std::move(narrowed_info)), std::move(breaches))
@@ -76,6 +90,10 @@ void SteadyStateNote::add_scheme_type_section(const std::string& code) {
       *data.mg_info, *data.mg_all_breath, code, {KeysBreach::NOT_MODELED});
   // The current and power tables store every loaded element: the text names only those over their limits.
   ManagerAllBreathMeta breaches = stored.violations_only(contingency::level_for_type_srs(code));
+  for (const auto& [kind, manager] : breaches._managers_by_id())
+    if (kind != KeysBreach::NOT_MODELED && manager && *manager) found.kinds.push_back(kind);
+  // Stored violations prove a calculation even when its combination rows are missing.
+  found.calculated = found.calculated || !found.kinds.empty();
   if (!is_max_only_style(config.detail_level)) {
     if (breaches) {
       if (!section->paragraphs.empty()) section->add_paragraph(Node(""));
@@ -100,7 +118,8 @@ void SteadyStateNote::add_scheme_type_section(const std::string& code) {
     parts.max_only_breach(*section, code, info, breaches, data, config);
   }
 
-  if (section->paragraphs.empty()) section->add_paragraph(Node(kNoDeviation));
+  if (section->paragraphs.empty()) section->add_paragraph(Node(found.calculated ? kNoDeviation : kNotCalculated));
+  findings_.add(std::move(found));
   add_section(section);
 }
 
@@ -137,7 +156,8 @@ void SteadyStateNote::generate() {
   }
 
   add_section(results_block(pictures_letter(), tables_letter()));
-  for (const std::string& code : parsed.combinations) add_scheme_type_section(code);
+  findings_ = {};
+  for (std::size_t n = 0; n < parsed.combinations.size(); ++n) add_scheme_type_section(parsed.combinations[n], n);
 
   if (full) {
     std::string table_ref;
@@ -154,10 +174,11 @@ void SteadyStateNote::generate() {
       }
     }
     if (parts.brm)
-      if (auto section = parts.brm(appendix_manager, parsed.section_number)) add_section(section);
+      if (auto section = parts.brm(appendix_manager, parsed.section_number, voltage_findings(findings_)))
+        add_section(section);
     if (parts.bm)
       if (auto section = parts.bm(appendix_manager, parsed)) add_section(section);
-    add_section(conclusion_section(parts.min_voltage_class ? parts.min_voltage_class() : 110, table_ref));
+    add_section(conclusion_section(parts.min_voltage_class ? parts.min_voltage_class() : 110, table_ref, findings_));
   }
   _is_generated = true;
 }

@@ -4,9 +4,12 @@
 // the conclusion, followed by the lettered appendices. With `only_base` it builds only its results
 // part, which the calc run uses to create the drawings the note will cite.
 
+#include <cstddef>
 #include <optional>
+#include <string>
 
 #include "domain/explanatory_notes/core/base_with_appendices.h"
+#include "domain/explanatory_notes/notes/ur/note_findings.h"
 #include "domain/explanatory_notes/notes/ur_fill/note_config_parser.h"
 
 namespace velto::notes {
@@ -25,12 +28,15 @@ class SteadyStateNote : public ExplanatoryNoteWithAppendices {
 
  private:
   DataOverloadUR& source() const;
-  void add_scheme_type_section(const std::string& code);
-  std::string pictures_letter() const;
+  // `position` counts the scheme-type sections from 0, giving the section's number.
+  void add_scheme_type_section(const std::string& code, std::size_t position);
+  // Unset when there are no figures to cite.
+  std::optional<std::string> pictures_letter() const;
   std::string tables_letter() const;
 
   NoteConfigParser parser_;
   std::optional<NoteConfiguration> parsed_;
+  NoteFindings findings_;
 };
 
 }  // namespace velto::notes

@@ -13,6 +13,7 @@
 #include "domain/explanatory_notes/core/appendix.h"
 #include "domain/explanatory_notes/core/base.h"
 #include "domain/explanatory_notes/notes/ur_fill/note_configuration.h"
+#include "domain/explanatory_notes/sections/brm_section_builder.h"
 #include "domain/with_disable/breach_in_rm/manager_all_breath_meta.h"
 #include "domain/with_disable/manager_info_calculate/manager_all_info.h"
 
@@ -41,8 +42,11 @@ struct SteadyStateNoteParts {
   std::function<std::optional<RequirementsSection>(const AppendixManager&, std::int64_t section_number,
                                                    int scheme_sections)>
       requirements;
-  // The reactive-balance section, referring to the results section; null without its appendix.
-  std::function<std::shared_ptr<SectionBase>(const AppendixManager&, std::int64_t results_section)> brm;
+  // The reactive-balance section, referring to the results section and stating what the results
+  // found about voltages; null without its appendix.
+  std::function<std::shared_ptr<SectionBase>(const AppendixManager&, std::int64_t results_section,
+                                             const VoltageFindings&)>
+      brm;
   // The lowest stored voltage class, kV, that the conclusion names; 110 without the slot.
   std::function<std::int64_t()> min_voltage_class;
   // The power-balance section; null without its appendix.

@@ -21,7 +21,8 @@ const std::vector<Abbreviation>& note_abbreviations() {
   static const std::vector<Abbreviation> entries = [] {
     std::vector<Abbreviation> list{
         {"АДТН", "аварийно допустимая токовая нагрузка"},
-        {"АО", "акционерное общество"},
+        {"АДН", "аварийно допустимое напряжение"},
+        {"АО", "аварийное отключение"},
         {"АТ", "автотрансформатор"},
         {"АЭС", "атомная электростанция"},
         {"В", "выключатель"},
@@ -41,6 +42,7 @@ const std::vector<Abbreviation>& note_abbreviations() {
         {"КЗ", "короткое замыкание"},
         {"КС", "контролируемое сечение"},
         {"ЛЭП", "линия электропередачи"},
+        {"МДН", "минимально допустимое напряжение"},
         {"МДП", "максимально допустимый переток активной мощности"},
         {"Минэнерго России", "Министерство энергетики Российской Федерации"},
         {"МСК", "московское время"},
@@ -60,11 +62,15 @@ const std::vector<Abbreviation>& note_abbreviations() {
         {"ПГУ", "парогазовая установка"},
         {"ПК", "программный комплекс"},
         {"ПС", "подстанция"},
+        {"ПСМТ", "среднемесячная температура наружного воздуха наиболее теплого летнего месяца"},
         {"ПТУ", "паротурбинная установка"},
         {"РБУ", "режимно-балансовые условия"},
         {"РМ", "расчетная модель"},
+        {"РУ", "распределительное устройство"},
         {"СКРМ", "средства компенсации реактивной мощности"},
         {"СРМ", "схемно-режимные мероприятия"},
+        {"СРС", "схемно-режимная ситуация"},
+        {"ТНВ", "температура наружного воздуха"},
         {"УР", "установившийся режим"},
     };
     std::stable_sort(list.begin(), list.end(), [](const Abbreviation& a, const Abbreviation& b) {
@@ -89,7 +95,7 @@ std::shared_ptr<SectionBase> introduction_section(const std::string& project) {
   auto section = std::make_shared<SectionBase>("Введение", 1);
   const std::string titul = text::strip(project).empty() ? "выполнена" : "по титулу «" + project + "» выполнена";
   section->add_paragraph(Node("Разработка книги «Балансы и режимы» в рамках проектно-изыскательских работ " + titul +
-                              " в соответствии с Заданием на проектирование (ЗП), представленным в приложении А."));
+                              " в соответствии с Заданием на проектирование (ЗП)."));
   section->add_paragraph(Node("В книге «Балансы и режимы» выполняются расчеты установившихся режимов, и токов короткого "
                               "замыкания, исследуются вопросы регулирования напряжения и компенсации реактивной "
                               "мощности в целях:"));
@@ -127,7 +133,7 @@ std::shared_ptr<SectionBase> conditions_block(const std::vector<std::pair<std::i
                             "нормативными документами:"));
   block->add_paragraph(Node("- Методическими указаниями по проектированию развития энергосистем;"));
   block->add_paragraph(Node("- Методическими указаниями по устойчивости энергосистем."));
-  block->add_paragraph(Node("Рассмотрены следующие температурные и режимно балансовые условия:"));
+  block->add_paragraph(Node("Рассмотрены следующие температурные и режимно-балансовые условия:"));
   std::vector<std::pair<Value, double>> pairs;
   for (const auto& [code, temperature] : rbu_temperatures) pairs.emplace_back(Value(code), temperature);
   for (const std::string& line : ExplanatoryNoteBase::add_punctuation(build_rbu_temperature_descriptions(pairs)))
@@ -143,39 +149,77 @@ std::shared_ptr<SectionBase> conditions_block(const std::vector<std::pair<std::i
 
 std::shared_ptr<SectionBase> initial_data_block(const std::string& years) {
   auto block = untitled_block("Исходные данные");
-  block->add_paragraph(Node("В соответствии с Техническим заданием (приложение А) и «Методическими указаниями по "
+  block->add_paragraph(Node("В соответствии с Заданием на проектирование и «Методическими указаниями по "
                             "проектированию развития энергосистем» используются перспективные расчетные модели " +
                             years + "."));
-  block->add_paragraph(Node("Расчеты выполнились на расчетных моделях, предоставленных письмом Филиала АО «СО ЕЭС»."));
+  block->add_paragraph(Node("Расчеты выполнены на расчетных моделях, предоставленных письмом Филиала АО «СО ЕЭС»."));
   return block;
 }
 
-std::shared_ptr<SectionBase> results_block(const std::string& pic_letter, const std::string& table_letter) {
+std::shared_ptr<SectionBase> results_block(const std::optional<std::string>& pic_letter, const std::string& table_letter) {
   auto block = untitled_block("Результаты расчетов");
-  block->add_paragraph(Node("Результаты расчетов установившихся режимов в графическом виде (схемы потокораспределения) "
-                            "для нормальной схемы, а также для наиболее тяжелых схемно-режимных ситуаций представлены "
-                            "в приложении " + (pic_letter.empty() ? "_" : pic_letter) + "."));
+  if (pic_letter)
+    block->add_paragraph(Node("Результаты расчетов установившихся режимов в графическом виде (схемы "
+                              "потокораспределения) для нормальной схемы, а также для наиболее тяжелых схемно-режимных "
+                              "ситуаций представлены в приложении " + (pic_letter->empty() ? "_" : *pic_letter) + "."));
   block->add_paragraph(Node("Результаты расчетов установившихся режимов в табличном виде представлены в приложении " +
                             (table_letter.empty() ? "_" : table_letter) + "."));
   return block;
 }
 
-std::shared_ptr<SectionBase> conclusion_section(std::int64_t min_voltage_kv, const std::string& table_ref) {
+namespace {
+
+constexpr std::string_view kMeasuresNeeded =
+    "Требуются мероприятия по приведению параметров электроэнергетических режимов в допустимые пределы.";
+
+// Each fixed statement stands only where the findings support it; otherwise the item says what was
+// found, where, and that measures are needed, naming none the calculation did not give.
+std::string reinforcement_item(std::int64_t min_voltage_kv, const NoteFindings& findings) {
+  if (!findings.any_calculated()) return "Расчеты установившихся электроэнергетических режимов не выполнялись.";
+  const std::string found = findings.worded();
+  if (found.empty())
+    return "По результатам расчетов установившихся электроэнергетических режимов не требуется реализации "
+           "дополнительных мероприятий по усилению прилегающей сети " + std::to_string(min_voltage_kv) +
+           " кВ и выше. Возникающие превышения ДДТН при нормативных возмущениях в нормальной схеме и АДТН при "
+           "нормативных возмущениях в ремонтных схемах ликвидируются за счет применения СРМ за допустимое время и "
+           "(или) при подготовке ремонтной схемы.";
+  return "По результатам расчетов установившихся электроэнергетических режимов выявлены отклонения параметров "
+         "электроэнергетических режимов от допустимых значений: " + found + ". " + std::string(kMeasuresNeeded);
+}
+
+std::string automation_item(const NoteFindings& findings) {
+  if (!findings.disturbances_calculated())
+    return "Расчеты нормативных возмущений не выполнялись, необходимость установки или модернизации устройств ПА не "
+           "определялась.";
+  const std::string found = findings.worded({}, true);
+  if (found.empty()) return "На основании расчетов электроэнергетических режимов не требуется установка или модернизация устройств ПА.";
+  return "Необходимость установки или модернизации устройств ПА требует рассмотрения: " + found + ".";
+}
+
+std::string compensation_item(const NoteFindings& findings) {
+  const std::string found = findings.worded(kVoltageKinds);
+  if (findings.any_calculated() && found.empty()) return "Установка средств компенсации реактивной мощности не требуется.";
+  if (found.empty())
+    return "Расчеты установившихся электроэнергетических режимов не выполнялись, необходимость установки средств "
+           "компенсации реактивной мощности не определялась.";
+  return "Необходимость установки средств компенсации реактивной мощности требует рассмотрения: " + found + ".";
+}
+
+}  // namespace
+
+std::shared_ptr<SectionBase> conclusion_section(std::int64_t min_voltage_kv, const std::string& table_ref,
+                                                const NoteFindings& findings) {
   SectionOptions options;
   options.heading_no_numbering = true;
   auto section = std::make_shared<SectionBase>("Заключение", 1, options);
   const std::string ref = table_ref.empty() ? "_" : table_ref;
   const std::string word = ref.find("—") != std::string::npos ? "таблицах" : "таблице";
   const std::string items[] = {
-      "По результатам расчетов установившихся электроэнергетических режимов не требуется реализации дополнительных "
-      "мероприятий по усилению прилегающей сети " + std::to_string(min_voltage_kv) +
-          " кВ и выше. Возникающие превышения ДДТН при нормативных возмущениях в нормальной схеме и АДТН при "
-          "нормативных возмущениях в ремонтных схемах ликвидируются за счет применения СРМ за допустимое время и "
-          "(или) при подготовке ремонтной схемы.",
-      "На основании расчетов электроэнергетических режимов не требуется установка или модернизация устройств ПА.",
+      reinforcement_item(min_voltage_kv, findings),
+      automation_item(findings),
       "Технические требования к параметрам вновь устанавливаемого основного электротехнического оборудования "
       "приведены в " + word + " " + ref + ".",
-      "Установка средств компенсации реактивной мощности не требуется.",
+      compensation_item(findings),
   };
   for (const std::string& item : items)
     section->add_paragraph(Node::map({{"text", item}, {"list_number", true}}));

@@ -3,11 +3,13 @@
 // titled-less blocks of the main section.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "domain/explanatory_notes/core/base.h"
+#include "domain/explanatory_notes/notes/ur/note_findings.h"
 
 namespace velto::notes {
 
@@ -16,7 +18,7 @@ struct Abbreviation {
   std::string description;
 };
 
-// The 44 entries, sorted by the abbreviation compared case-insensitively.
+// The 50 entries, sorted by the abbreviation compared case-insensitively.
 const std::vector<Abbreviation>& note_abbreviations();
 
 std::shared_ptr<SectionBase> abbreviations_section();
@@ -26,8 +28,11 @@ std::shared_ptr<SectionBase> introduction_section(const std::string& project);
 std::shared_ptr<SectionBase> conditions_block(const std::vector<std::pair<std::int64_t, double>>& rbu_temperatures,
                                               const std::vector<std::string>& disabled_elements);
 std::shared_ptr<SectionBase> initial_data_block(const std::string& years);
-std::shared_ptr<SectionBase> results_block(const std::string& pic_letter, const std::string& table_letter);
-// `table_ref` empty when no requirements section was built.
-std::shared_ptr<SectionBase> conclusion_section(std::int64_t min_voltage_kv, const std::string& table_ref);
+// The drawings are cited only when there are some (`pic_letter` set).
+std::shared_ptr<SectionBase> results_block(const std::optional<std::string>& pic_letter, const std::string& table_letter);
+// `table_ref` empty when no requirements section was built; each fixed statement only where the
+// findings of the scheme-type sections support it.
+std::shared_ptr<SectionBase> conclusion_section(std::int64_t min_voltage_kv, const std::string& table_ref,
+                                                const NoteFindings& findings);
 
 }  // namespace velto::notes

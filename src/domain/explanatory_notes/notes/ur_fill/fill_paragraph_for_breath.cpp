@@ -34,6 +34,12 @@ std::string heading_of(std::vector<std::string> names) {
   return text::join(names, ", ") + ":";
 }
 
+// A repair scheme is no disturbance: only the types with "О" are.
+std::string not_existing_where(std::string_view type_srs) {
+  if (type_srs.find("О") != std::string_view::npos) return "при следующих нормативных возмущениях";
+  return "в следующих ремонтных схемах";
+}
+
 }  // namespace
 
 FillForOneNotModeled::FillForOneNotModeled(SharedInfoManager mg_info, SharedBreachManager mg_breach)
@@ -42,9 +48,9 @@ FillForOneNotModeled::FillForOneNotModeled(SharedInfoManager mg_info, SharedBrea
 void FillForOneNotModeled::fill_paragraph(SectionBase& section, const std::string& type_srs) {
   const bool normal = type_srs == "НР";
   if (normal)
-    section.add_paragraph(Node("Режим не моделируется в следующих РМ:"));
+    section.add_paragraph(Node(std::string(kNotExisting) + " в следующих РМ:"));
   else
-    section.add_paragraph(Node("Режим не моделировался при следующих нормативных возмущениях."), false, true);
+    section.add_paragraph(Node(std::string(kNotExisting) + " " + not_existing_where(type_srs) + "."), false, true);
 
   // A combination whose model row is missing still names its regime by the fall-back.
   std::set<std::int64_t> rm_ids;

@@ -1,10 +1,16 @@
 #pragma once
 // The head of a scheme-type section: the regimes in which the calculation did not converge; for
-// the normal scheme the list of models, otherwise the disturbances grouped by their set of regimes.
+// the normal scheme the list of models, otherwise the disturbances (or repair schemes) grouped by their
+// set of regimes.
+
+#include <string_view>
 
 #include "domain/explanatory_notes/notes/ur_fill/fill_paragraph_breaches/base_classes.h"
 
 namespace velto::notes {
+
+// How the note says that a regime's calculation did not converge.
+inline constexpr std::string_view kNotExisting = "Режим не существует (расчет не сходится)";
 
 class FillForOneNotModeled final : public FillBreachBase {
  public:

@@ -9,6 +9,8 @@
 #include <algorithm>
 
 #include "core/error/error.h"
+#include "core/sqlite/sql.h"
+#include "core/sqlite/sqlite_connection.h"
 #include "core/text/path_text.h"
 #include "domain/explanatory_notes/core/exceptions.h"
 #include "domain/explanatory_notes/notes/note_factory.h"
@@ -16,6 +18,7 @@
 #include "domain/explanatory_notes/notes/ur/steady_state_sections.h"
 #include "domain/explanatory_notes/utils/note_db_fixture.h"
 #include "domain/explanatory_notes/written_docx.h"
+#include "infrastructure/config/data_energy/type_srs.h"
 #include "support/error_of.h"
 
 namespace velto::notes {
@@ -30,8 +33,10 @@ class SteadyStateNoteTest : public velto::test::NoteDbTest {
  protected:
   void SetUp() override {
     add_models();
+    // The normal scheme and two outages were calculated, no repair scheme.
     append("Combinations", DataTable::from_rows({"rm_id", "comb_id", "Тип СРС", "Наименование СРС"},
-                                                {{steady_note_int(1), steady_note_int(1), steady_note_text("О"), steady_note_text("Откл. ВЛ 1")}, {steady_note_int(2), steady_note_int(2), steady_note_text("О"), steady_note_text("Откл. ВЛ 2")}}));
+                                                {{steady_note_int(1), steady_note_int(1), steady_note_text("О"), steady_note_text("Откл. ВЛ 1")}, {steady_note_int(2), steady_note_int(2), steady_note_text("О"), steady_note_text("Откл. ВЛ 2")},
+                                                 {steady_note_int(1), steady_note_int(3), steady_note_text("НР"), steady_note_text("Нормальная схема")}}));
     append("Actions", DataTable::from_rows({"rm_id", "comb_id", "action_id", "Номер СРС", "last_action"},
                                            {{steady_note_int(1), steady_note_int(1), steady_note_int(1), steady_note_text("1.1.1"), steady_note_int(0)}, {steady_note_int(2), steady_note_int(2), steady_note_int(1), steady_note_text("2.2.1"), steady_note_int(0)}}));
     // The outage of ВЛ 2 does not converge; nothing else is stored.
@@ -94,16 +99,18 @@ TEST_F(SteadyStateNoteTest, FullNoteSectionsInOrder) {
 
   const auto conditions = texts(section(*note, 3));
   EXPECT_EQ(conditions.front(), "Расчетные условия");
-  EXPECT_EQ(conditions[4], "Рассмотрены следующие температурные и режимно балансовые условия:");
+  EXPECT_EQ(conditions[4], "Рассмотрены следующие температурные и режимно-балансовые условия:");
   ASSERT_EQ(conditions.size(), 7u);  // one line per code and temperature, the last with a full stop
   EXPECT_EQ(conditions[5].back(), ';');
   EXPECT_EQ(conditions[6].back(), '.');
   EXPECT_EQ(texts(section(*note, 4))[1],
-            "В соответствии с Техническим заданием (приложение А) и «Методическими указаниями по проектированию развития "
+            "В соответствии с Заданием на проектирование и «Методическими указаниями по проектированию развития "
             "энергосистем» используются перспективные расчетные модели на этап 2026 года.");
+  EXPECT_EQ(texts(section(*note, 4))[2], "Расчеты выполнены на расчетных моделях, предоставленных письмом Филиала АО «СО ЕЭС».");
+  // No figure was made, so none is cited.
   const auto results = texts(section(*note, 5));
-  EXPECT_NE(results[1].find("представлены в приложении Б."), std::string::npos);
-  EXPECT_NE(results[2].find("представлены в приложении В."), std::string::npos);
+  ASSERT_EQ(results.size(), 2u);
+  EXPECT_NE(results[1].find("в табличном виде представлены в приложении В."), std::string::npos);
 
   // Only not-modelled regimes in the outage section: no lead-in about deviations.
   const auto outage = texts(section(*note, 7));
@@ -114,7 +121,8 @@ TEST_F(SteadyStateNoteTest, FullNoteSectionsInOrder) {
 
   const auto conclusion = texts(section(*note, 12));
   ASSERT_EQ(conclusion.size(), 4u);
-  EXPECT_NE(conclusion[0].find("прилегающей сети 110 кВ и выше"), std::string::npos);
+  // The outage that does not converge is no result that needs no measures.
+  EXPECT_NE(conclusion[0].find("режим не существует (расчет не сходится) (раздел 3.2)"), std::string::npos);
   EXPECT_EQ(conclusion[2], "Технические требования к параметрам вновь устанавливаемого основного электротехнического "
                            "оборудования приведены в таблице _.");
   EXPECT_TRUE(section(*note, 12).paragraphs[0].get("list_number").truthy());
@@ -130,6 +138,16 @@ TEST_F(SteadyStateNoteTest, TheRunPathIsBackAfterTheNoteAlsoAfterAnError) {
   EXPECT_THROW(ExplanatoryNoteFactory::generate_and_export("steady_state", raw), ValueError);
   EXPECT_EQ(PATHS_WORK.path_db, run_db);
   EXPECT_FALSE(std::filesystem::exists(dir / "ПЗ.docx"));
+}
+
+TEST_F(SteadyStateNoteTest, FiguresOfTheStoredRunAreCitedAndOnlyThen) {
+  append("Numbers_drawings", DataTable::from_rows({"rm_id", "comb_id", "action_id", "Код модели", "Номер рисунка"},
+                                                  {{steady_note_int(1), steady_note_int(1), steady_note_int(1),
+                                                    steady_note_text("1"), steady_note_text("Б.1.1")}}));
+  const auto results = texts(section(*generated(config()), 5));
+  ASSERT_EQ(results.size(), 3u);
+  EXPECT_NE(results[1].find("в графическом виде (схемы потокораспределения)"), std::string::npos);
+  EXPECT_NE(results[1].find("представлены в приложении Б."), std::string::npos);
 }
 
 TEST_F(SteadyStateNoteTest, ResultsOnlyPassAndSchemeOrder) {
@@ -171,7 +189,7 @@ TEST_F(SteadyStateNoteTest, IntroductionProjectAndDisabledElements) {
   const auto note = generated(raw);
   EXPECT_EQ(texts(section(*note, 1)).front(),
             "Разработка книги «Балансы и режимы» в рамках проектно-изыскательских работ выполнена в соответствии с "
-            "Заданием на проектирование (ЗП), представленным в приложении А.");
+            "Заданием на проектирование (ЗП).");
   const SectionBase& conditions = section(*note, 3);
   const Node& list = conditions.paragraphs.back();
   EXPECT_EQ(list.text_at("text"), "- ВЛ 2.");
@@ -285,21 +303,125 @@ TEST_F(SteadyStateNoteTest, WrittenDocumentHoldsContentsAndNumberedHeadings) {
     contents_field = contents_field || std::string(node.node().text().get()).find("TOC") != std::string::npos;
   EXPECT_TRUE(contents_field);
   EXPECT_NE(test::WrittenDocx::num_id(written.paragraph("Введение")), -1);
-  EXPECT_NE(test::WrittenDocx::num_id(written.paragraph("Установка средств компенсации реактивной мощности не требуется.")), -1);
+  EXPECT_NE(test::WrittenDocx::num_id(written.paragraph("Технические требования к параметрам вновь устанавливаемого "
+                                                         "основного электротехнического оборудования приведены в "
+                                                         "таблице _.")),
+            -1);
 }
 
-TEST(SteadyStateAbbreviations, FortyFourSortedWithoutCase) {
+// The document as written: what a section says about its scheme type and what the conclusion sums up.
+class SteadyStateNoteDocument : public SteadyStateNoteTest {
+ protected:
+  std::vector<std::string> written(std::shared_ptr<SteadyStateNoteConfig> raw) {
+    auto note = generated(std::move(raw));
+    WordExporter exporter;
+    exporter.set_final_messages(nullptr);
+    test::WrittenDocx document(note->export_(exporter, dir / "ПЗ.docx"));
+    return document.texts();
+  }
+  // The paragraphs after a heading up to the next heading of the scheme types or the conclusion.
+  static std::vector<std::string> under(const std::vector<std::string>& all, const std::string& heading) {
+    auto at = std::find(all.begin(), all.end(), heading);
+    std::vector<std::string> out;
+    if (at == all.end()) return {"no heading " + heading};
+    for (++at; at != all.end() && *at != "Заключение" && !type_srs_title(*at); ++at) out.push_back(*at);
+    return out;
+  }
+  static bool type_srs_title(const std::string& text) {
+    for (const auto& code : TYPE_SRS_VALUES)
+      if (text == type_srs_description(code)) return true;
+    return false;
+  }
+  static std::vector<std::string> conclusion(const std::vector<std::string>& all) {
+    auto at = std::find(all.begin(), all.end(), "Заключение");
+    return at == all.end() ? std::vector<std::string>{} : std::vector<std::string>(at + 1, all.end());
+  }
+  void clear_not_modelled() const {
+    sql::Connection connection(db, std::chrono::milliseconds(1000));
+    connection.execute("DELETE FROM NOT_MODELED");
+  }
+};
+
+TEST_F(SteadyStateNoteDocument, SchemeTypesWithoutSituationsWereNotCalculated) {
+  const auto all = written(config());
+  EXPECT_EQ(under(all, "Нормальная схема электрической сети"), std::vector<std::string>{kNoDeviation});
+  for (const char* code : {"Р", "РО", "РР", "РРО"})
+    EXPECT_EQ(under(all, std::string(type_srs_description(code))),
+              std::vector<std::string>{"Расчеты для данной схемы электрической сети не выполнялись."})
+        << code;
+  // The outage that did not converge is told so, at the head of its section.
+  const auto outage = under(all, std::string(type_srs_description("О")));
+  ASSERT_FALSE(outage.empty());
+  EXPECT_EQ(outage.front(), "Режим не существует (расчет не сходится) при следующих нормативных возмущениях.");
+}
+
+TEST_F(SteadyStateNoteDocument, ConclusionStatesWhatTheResultsSupport) {
+  clear_not_modelled();
+  const auto clean = conclusion(written(config()));
+  ASSERT_EQ(clean.size(), 4u);
+  EXPECT_EQ(clean[0].rfind("По результатам расчетов установившихся электроэнергетических режимов не требуется реализации "
+                           "дополнительных мероприятий по усилению прилегающей сети 110 кВ и выше.", 0), 0u) << clean[0];
+  EXPECT_EQ(clean[1], "На основании расчетов электроэнергетических режимов не требуется установка или модернизация "
+                      "устройств ПА.");
+  EXPECT_EQ(clean[3], "Установка средств компенсации реактивной мощности не требуется.");
+
+  // A section over its МДП in the normal scheme, an outage that does not converge.
+  append("HIGH_SECTION", DataTable::from_rows({"rm_id", "comb_id", "action_id", "psech", "pmax", "dP", "s_key",
+                                               "Контролируемые элементы"},
+                                              {{steady_note_int(1), steady_note_int(3), steady_note_int(1), Value{478.0},
+                                                Value{450.0}, Value{28.0}, steady_note_text("1"), steady_note_text("Север – Центр")}}));
+  append("NOT_MODELED", DataTable::from_rows({"rm_id", "comb_id", "action_id", "Контролируемые элементы"},
+                                             {{steady_note_int(2), steady_note_int(2), steady_note_int(1), steady_note_text("-")}}));
+  const auto found = conclusion(written(config()));
+  ASSERT_EQ(found.size(), 4u);
+  EXPECT_EQ(found[0], "По результатам расчетов установившихся электроэнергетических режимов выявлены отклонения параметров "
+                      "электроэнергетических режимов от допустимых значений: в нормальной схеме электрической сети – "
+                      "превышение МДП (раздел 3.1); при нормативных возмущениях в нормальной схеме электрической сети – "
+                      "режим не существует (расчет не сходится) (раздел 3.2). Требуются мероприятия по приведению "
+                      "параметров электроэнергетических режимов в допустимые пределы.");
+  EXPECT_EQ(found[1], "Необходимость установки или модернизации устройств ПА требует рассмотрения: при нормативных "
+                      "возмущениях в нормальной схеме электрической сети – режим не существует (расчет не сходится) "
+                      "(раздел 3.2).");
+  EXPECT_EQ(found[3], "Необходимость установки средств компенсации реактивной мощности требует рассмотрения: при "
+                      "нормативных возмущениях в нормальной схеме электрической сети – режим не существует (расчет не "
+                      "сходится) (раздел 3.2).");
+  for (const std::string& item : found) EXPECT_EQ(item.find("не требуется"), std::string::npos) << item;
+}
+
+TEST_F(SteadyStateNoteTest, TheReactiveBalanceSectionHearsOfTheVoltagesFound) {
+  append("LOW_U", DataTable::from_rows({"rm_id", "comb_id", "action_id", "vras", "umin", "umin_av", "otv_min",
+                                        "otv_min_av", "s_key", "Контролируемые элементы"},
+                                       {{steady_note_int(1), steady_note_int(3), steady_note_int(1), Value{79.0},
+                                         Value{100.0}, Value{92.0}, Value{79.0}, Value{85.9}, steady_note_text("17"),
+                                         steady_note_text("ПС Лесная 110")}}));
+  VoltageFindings heard;
+  steady_state_note_parts().brm = [&](const AppendixManager&, std::int64_t, const VoltageFindings& findings) {
+    heard = findings;
+    return std::shared_ptr<SectionBase>();
+  };
+  generated(config());
+  EXPECT_EQ(heard.normal_scheme, "в нормальной схеме электрической сети – снижение напряжения ниже допустимого (раздел 3.1)");
+  EXPECT_EQ(heard.any_scheme, "в нормальной схеме электрической сети – снижение напряжения ниже допустимого (раздел 3.1); "
+                              "при нормативных возмущениях в нормальной схеме электрической сети – режим не существует "
+                              "(расчет не сходится) (раздел 3.2)");
+}
+
+TEST(SteadyStateAbbreviations, FiftySortedWithoutCase) {
   const auto& entries = note_abbreviations();
-  ASSERT_EQ(entries.size(), 44u);
+  ASSERT_EQ(entries.size(), 50u);
   std::vector<std::string> keys;
   for (const auto& entry : entries) keys.push_back(entry.abbrev);
-  EXPECT_EQ(keys.front(), "АДТН");
+  EXPECT_EQ(keys.front(), "АДН");
   EXPECT_EQ(keys.back(), "УР");
   const auto at = [&](const char* key) { return std::find(keys.begin(), keys.end(), key) - keys.begin(); };
   EXPECT_LT(at("МДП"), at("Минэнерго России"));
   EXPECT_LT(at("Минэнерго России"), at("МСК"));
   EXPECT_EQ(at("отп.") - at("ОП"), 1);
-  EXPECT_EQ(abbreviations_section()->paragraphs.front().text_at("text"), "АДТН\t–\tаварийно допустимая токовая нагрузка");
+  EXPECT_EQ(abbreviations_section()->paragraphs.front().text_at("text"), "АДН\t–\tаварийно допустимое напряжение");
+  // The note says АО for an emergency outage, and uses every one of these.
+  const auto description = [&](const char* key) { return entries.at(at(key)).description; };
+  EXPECT_EQ(description("АО"), "аварийное отключение");
+  for (const char* key : {"АДН", "МДН", "СРС", "ТНВ", "ПСМТ", "РУ"}) EXPECT_LT(at(key), static_cast<long>(keys.size())) << key;
 }
 
 }  // namespace

@@ -23,12 +23,12 @@ class NotModeled : public test::NarrativeDb {
 TEST_F(NotModeled, ListsOfTheNormalSchemeAndOfDisturbances) {
   write_sample();
   EXPECT_EQ(fill(not_modeled_of("НР"), "НР"), (Lines{
-      "Режим не моделируется в следующих РМ:",
+      "Режим не существует (расчет не сходится) в следующих РМ:",
       "- летний минимум нагрузки 2030 г;",
       "- паводок 2030 г.",
   }));
   EXPECT_EQ(fill(not_modeled_of("О"), "О"), (Lines{
-      "[i] Режим не моделировался при следующих нормативных возмущениях.",
+      "[i] Режим не существует (расчет не сходится) при следующих нормативных возмущениях.",
       "[h3 nonum indent] Отключение ВЛ 110 кВ Е - Ж:",
       "\t- зимний максимум нагрузки 2030 г;",
       "\t- зимний минимум нагрузки 2030 г.",
@@ -36,7 +36,7 @@ TEST_F(NotModeled, ListsOfTheNormalSchemeAndOfDisturbances) {
       "\t- зимний максимум нагрузки 2030 г.",
   }));
   EXPECT_EQ(fill(not_modeled_of("Р"), "Р"), (Lines{
-      "[i] Режим не моделировался при следующих нормативных возмущениях.",
+      "[i] Режим не существует (расчет не сходится) в следующих ремонтных схемах.",
       "[h3 nonum indent] Ремонт ВЛ А, ремонт ВЛ Б:",
       "\t- зимний максимум нагрузки 2030 г;",
       "\t- зимний минимум нагрузки 2030 г.",
@@ -62,7 +62,7 @@ TEST(NotModeledInMemory, NamelessModelsAndRegimesOfEqualName) {
 
   SectionBase normal;
   FillForOneNotModeled(info, nullptr).fill_paragraph(normal, "НР");
-  EXPECT_EQ(test::dump(normal), (Lines{"Режим не моделируется в следующих РМ:", "- зимний максимум;", "- rm_id=7;",
+  EXPECT_EQ(test::dump(normal), (Lines{"Режим не существует (расчет не сходится) в следующих РМ:", "- зимний максимум;", "- rm_id=7;",
                                        "- rm_id=9."}));
 
   auto repairs = std::make_shared<manager_info_calculate::ManagerAllInfo>();

@@ -118,6 +118,8 @@ void BreachParagraphBuilder::build_regime_section(SectionBase& section, const Br
 
 void BreachParagraphBuilder::add_items(SectionBase& section, const BreachActionCollection& action,
                                        const std::string& type_srs) const {
+  // One list for the action: ";" after every item and "." after the last, whatever kinds it mixes.
+  std::vector<std::string> lines;
   for (const KeysBreach kind : breach_order_) {
     const auto& kinds = action.get_breach_types();
     const auto found = std::find_if(kinds.begin(), kinds.end(), [&](const auto& entry) { return entry.first == kind; });
@@ -127,11 +129,10 @@ void BreachParagraphBuilder::add_items(SectionBase& section, const BreachActionC
     std::stable_sort(elements.begin(), elements.end(),
                      [](const auto* a, const auto* b) { return natural_key_less(a->first, b->first); });
     const auto formatter = BreachFormatterFactory::get_formatter(kind);
-    std::vector<std::string> lines;
     for (const auto* element : elements)
       if (element->second) lines.push_back(formatter->format(element->first, *element->second, type_srs));
-    add_list_items(section, lines);
   }
+  add_list_items(section, lines);
 }
 
 void BreachParagraphBuilder::build_merged_regime_section(SectionBase& section,

@@ -45,10 +45,11 @@ std::string get_code_srs_from_action(const manager_info_calculate::ManagerAllInf
 std::string format_drawing_reference(std::string_view code_srs, const DrawingCache& drawing_cache) {
   if (code_srs.empty()) return {};
   const std::string code = strip_dots(code_srs);
+  // A situation without a figure cites none: a placeholder would name a figure no document holds.
   const auto found = drawing_cache.find(code);
-  const std::string number = found == drawing_cache.end() ? "_" : found->second;
-  if (USER.calc.show_number_srs) return fmt::format("(номер СРС {}, рисунок {})", code, number);
-  return fmt::format("(рисунок {})", number);
+  if (found == drawing_cache.end()) return USER.calc.show_number_srs ? fmt::format("(номер СРС {})", code) : std::string();
+  if (USER.calc.show_number_srs) return fmt::format("(номер СРС {}, рисунок {})", code, found->second);
+  return fmt::format("(рисунок {})", found->second);
 }
 
 std::string normalize_srs_name(std::string_view name_srs) {

@@ -66,10 +66,12 @@ TEST(NarrativeText, SituationCodesNamesAndCitations) {
   const bool saved = USER.calc.show_number_srs;
   USER.calc.show_number_srs = true;
   EXPECT_EQ(format_drawing_reference("12.3.1.", cache), "(номер СРС 12.3.1, рисунок К.4.1)");
-  EXPECT_EQ(format_drawing_reference("7.1.1", cache), "(номер СРС 7.1.1, рисунок _)");
+  // Without a figure none is cited.
+  EXPECT_EQ(format_drawing_reference("7.1.1", cache), "(номер СРС 7.1.1)");
   EXPECT_EQ(format_drawing_reference("", cache), "");
   USER.calc.show_number_srs = false;
   EXPECT_EQ(format_drawing_reference("12.3.1", cache), "(рисунок К.4.1)");
+  EXPECT_EQ(format_drawing_reference("7.1.1", cache), "");
   USER.calc.show_number_srs = saved;
 }
 

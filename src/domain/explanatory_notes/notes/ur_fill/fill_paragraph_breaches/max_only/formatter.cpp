@@ -42,7 +42,9 @@ BreachTextFormatter::Parts BreachTextFormatter::parts_of(const MaxBreachInfo& ma
     parts.srs_phrase = "при " + srs_name_after_pri(combination->name_srs) + " " + std::string(kAndIs);
 
   const std::string code = get_code_srs_from_action(mg_info_, maximum.rm_id, maximum.comb_id, maximum.action_id);
-  if (!code.empty()) parts.srs_drawing_part = " " + format_drawing_reference(code, drawing_cache_);
+  if (const std::string reference = code.empty() ? std::string() : format_drawing_reference(code, drawing_cache_);
+      !reference.empty())
+    parts.srs_drawing_part = " " + reference;
 
   const BreachWordingBase& wording = get_breach_wording(maximum.breach_type);
   parts.max_start_txt = wording.max_start_txt();
