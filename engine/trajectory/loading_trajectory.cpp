@@ -51,6 +51,7 @@ struct GeneratorMove {
 struct TrajectoryState {
   bool initialised = false;
   int status = kUtNotStarted;
+  int end_answer = kStepCompleted;  // repeated by a "z" after the end
   double lambda = 0;
   double step = kDefaultStep;
   int steps = 0;
@@ -182,12 +183,14 @@ int initialise(Workspace& ws, TrajectoryState& state) {
   return kStepSuccess;
 }
 
-void complete(Workspace& ws, TrajectoryState& state, const char* why) {
+int complete(Workspace& ws, TrajectoryState& state, int answer, const char* why) {
   write_status(ws, state, kUtCompleted);
+  state.end_answer = answer;
   VLOG_INFO(loading_trajectory_logger(), "Утяжеление завершено ({}): λ = {:.6g}, шагов {}", why, state.lambda, state.steps);
+  return answer;
 }
 
-// One accepted step, with step halving; answers SUCCESS or COMPLETED.
+// One accepted step, with step halving; answers SUCCESS, COMPLETED or STEPS_USED_UP.
 int make_step(Workspace& ws, TrajectoryState& state, const LoadingSettings& settings) {
   while (true) {
     const double trial = state.lambda + state.step;
@@ -197,10 +200,7 @@ int make_step(Workspace& ws, TrajectoryState& state, const LoadingSettings& sett
       state.lambda = trial;
       ++state.steps;
       keep_start(ws, state);
-      if (state.steps >= settings.steps) {
-        complete(ws, state, "достигнуто предельное число шагов");
-        return kStepCompleted;
-      }
+      if (state.steps >= settings.steps) return complete(ws, state, kStepStepsUsedUp, "шаги исчерпаны, предел не достигнут");
       return kStepSuccess;
     }
     state.step /= 2;
@@ -211,8 +211,7 @@ int make_step(Workspace& ws, TrajectoryState& state, const LoadingSettings& sett
   restore_start(ws, state);
   apply_point(ws, state, state.lambda);
   if (ws.rgm("") != 0) VLOG_WARN(loading_trajectory_logger(), "Утяжеление: режим в предельной точке λ = {:.6g} не пересчитан", state.lambda);
-  complete(ws, state, "достигнут предел");
-  return kStepCompleted;
+  return complete(ws, state, kStepCompleted, "достигнут предел");
 }
 
 }  // namespace
@@ -221,7 +220,7 @@ int step_loading(Workspace& ws, const std::string& param) {
   auto& state = trajectory_state(ws);
   if (param == "i") return initialise(ws, state);
   if (param != "z") throw RastrEngineError(fmt::format("step_ut: неизвестный параметр \"{}\"", param));
-  if (state.status == kUtCompleted) return kStepCompleted;
+  if (state.status == kUtCompleted) return state.end_answer;
   if (!state.initialised) {
     if (const int answer = initialise(ws, state); answer != kStepSuccess) return answer;
   }

@@ -8,12 +8,14 @@
 // 2 completed). Only trajectory rows with sta = 0 take part.
 //
 //   "i"  keeps the base values, λ = 0, calculates the regime; answers 0, or 1 when it does not balance.
-//   "z"  tries λ + h: balanced, the step is taken and the answer is 0 (2 when it was the iter-th step);
-//        not balanced, h is halved and the step retried from the last balanced state; once h < eps
-//        the model goes back to the last balanced point (the limit), which is calculated again, and
-//        the answer is 2. The fast type makes all steps in one call and answers 2. A "z" after the
-//        loading completed answers 2 without calculating.
-// The answers are the step codes of the loading procedure (SUCCESS 0, NOT_BALANCED 1, COMPLETED 2).
+//   "z"  tries λ + h: balanced, the step is taken and the answer is 0 (3 when it was the iter-th step:
+//        the steps are used up short of the limit); not balanced, h is halved and the step retried
+//        from the last balanced state; once h < eps the model goes back to the last balanced point
+//        (the limit), which is calculated again, and the answer is 2. The fast type makes all steps
+//        in one call and answers 2 or 3. A "z" after the loading ended repeats its last answer
+//        without calculating.
+// The answers are the step codes of the loading procedure (SUCCESS 0, NOT_BALANCED 1, COMPLETED 2,
+// STEPS_USED_UP 3).
 
 #include <string>
 
@@ -26,6 +28,8 @@ struct CalculationHooks;
 inline constexpr int kStepSuccess = 0;
 inline constexpr int kStepNotBalanced = 1;
 inline constexpr int kStepCompleted = 2;
+// The trajectory's steps are used up before the limit: the end point is no limit.
+inline constexpr int kStepStepsUsedUp = 3;
 
 // ut_Param slots and their answers.
 inline constexpr int kUtDescriptionControl = 0;

@@ -6,6 +6,7 @@
 #include "core/error/error.h"
 #include "core/fs/file.h"
 #include "core/log/log.h"
+#include "core/text/case.h"
 #include "core/text/path_text.h"
 #include "infrastructure/config/model/rastr_config.h"
 #include "infrastructure/config/work/path_manager_work.h"
@@ -50,6 +51,18 @@ void RastrFile::load(const std::filesystem::path& path_file, const TemplateMap* 
   VLOG_INFO(rastr_file_logger(), "\n\nЗагрузка файла: {} по шаблону {}\n", text::path_text(path), text::path_text(pattern));
   rm->rastr_init();
   rastr_load(path, pattern, 1);
+  const std::string extension = text::to_lower(fs::extension_file(path));
+  const auto entry = std::find_if(loaded_.begin(), loaded_.end(), [&](const auto& e) { return e.first == extension; });
+  if (entry != loaded_.end())
+    entry->second = path;
+  else
+    loaded_.emplace_back(extension, path);
+}
+
+std::filesystem::path RastrFile::loaded_file(std::string_view extension) const {
+  for (const auto& [loaded_extension, path] : loaded_)
+    if (loaded_extension == extension) return path;
+  return {};
 }
 
 void RastrFile::load_same_name(const TemplateMap* given) {

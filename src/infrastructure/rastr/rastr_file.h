@@ -30,6 +30,9 @@ class RastrFile {
   // path marks a side file registered by hand.
   std::vector<std::pair<std::string, std::filesystem::path>> additional_uploaded_files;
 
+  // The file last loaded with that extension (without its dot, lower case: "ut2"); empty when none was.
+  std::filesystem::path loaded_file(std::string_view extension) const;
+
   // Loads the model file (and, with the flag, its side files) unless the workspace exists already.
   void load_if_not(bool load_same_name_ = false);
   // Loads a file (the model's own when empty) in mode 1 by the template of its extension.
@@ -56,6 +59,8 @@ class RastrFile {
  private:
   const TemplateMap& template_map(const TemplateMap* given) const;
   void record_side_file(const std::string& extension, const std::filesystem::path& source);
+
+  std::vector<std::pair<std::string, std::filesystem::path>> loaded_;  // extension to its last file
 };
 
 }  // namespace velto::rastr

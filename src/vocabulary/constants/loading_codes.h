@@ -15,8 +15,8 @@ VELTO_CODE_ENUM(UtType, (STANDARD, 0), (FAST, 1));
 // Loading state (slot STATUS_UT).
 VELTO_CODE_ENUM(UtStatus, (NOT_STARTED, 0), (IN_PROGRESS, 1), (COMPLETED, 2));
 
-// Result of one loading step.
-VELTO_CODE_ENUM(StepUpCode, (SUCCESS, 0), (NOT_BALANCED, 1), (COMPLETED, 2));
+// Result of one loading step; STEPS_USED_UP ends a loading whose steps ran out short of the limit.
+VELTO_CODE_ENUM(StepUpCode, (SUCCESS, 0), (NOT_BALANCED, 1), (COMPLETED, 2), (STEPS_USED_UP, 3));
 
 // The Windows headers define TRUE and FALSE (minwindef.h); a file that includes them may still include this one.
 #pragma push_macro("TRUE")

@@ -74,7 +74,7 @@ std::unique_ptr<Workspace> small_loading(double load_increment, std::int64_t ste
   return ws;
 }
 
-TEST(LoadingTrajectory, StandardStepsAnswerUntilTheStepLimit) {
+TEST(LoadingTrajectory, StandardStepsAnswerUntilTheStepsAreUsedUp) {
   auto ws = small_loading(5, 3);
   EXPECT_EQ(ws->ut_param(kUtStatus), kUtNotStarted);
   EXPECT_EQ(ws->ut_param(kUtAddControl), 1);
@@ -82,7 +82,9 @@ TEST(LoadingTrajectory, StandardStepsAnswerUntilTheStepLimit) {
   ASSERT_EQ(ws->step_ut("i"), kStepSuccess);
   EXPECT_EQ(ws->step_ut("z"), kStepSuccess);
   EXPECT_EQ(ws->step_ut("z"), kStepSuccess);
-  EXPECT_EQ(ws->step_ut("z"), kStepCompleted);
+  // The third step is the last the trajectory allows: its end point is no limit, and the answer says so.
+  EXPECT_EQ(ws->step_ut("z"), kStepStepsUsedUp);
+  EXPECT_EQ(ws->step_ut("z"), kStepStepsUsedUp) << "an ended loading repeats its answer";
   EXPECT_DOUBLE_EQ(loading_lambda(*ws), 3);
   const auto pn = ws->read_numbers(ws->table("node"), "pn");
   EXPECT_DOUBLE_EQ(pn[3], 60 + 3 * 5);

@@ -50,7 +50,9 @@ std::string BaseDataResultStatic::scheme_text() const {
   return level_ == CalcNameDTN::DDTN ? "в нормальной схеме" : "в послеаварийной схеме";
 }
 
-void DataStaticP::end_ut() { p_ultimate_ = current_psech(); }
+void DataStaticP::end_ut() {
+  if (limit_reached_) p_ultimate_ = current_psech();
+}
 
 double DataStaticP::reserve_coefficient() const {
   return level_ == CalcNameDTN::DDTN ? enum_value(ReserveCoeff::P) : enum_value(ReserveCoeff::P_ACCIDENT);
@@ -62,11 +64,14 @@ std::optional<double> DataStaticP::p_acceptable() const {
 }
 
 std::string DataStaticP::get_info() const {
+  const auto flow = [&](std::optional<double> value) {
+    return limit_reached_ ? shown(value) + " МВт" : std::string("предел не достигнут");
+  };
   return title() + "Величина нерегулярных колебаний: " + shown(dp_nk_) + " МВт\n" +
          "Начальная загрузка: " + shown(p_start_) + " МВт\n" + "Допустимый переток " + scheme_text() +
-         " по критерию статической устойчивости\n" + "Предельный переток: " + shown(p_ultimate_) + " МВт\n" +
-         "Допустимый переток (Pпр*" + text::float_repr(reserve_coefficient()) +
-         " - ΔPнк, МВт): " + shown(p_acceptable()) + " МВт\n";
+         " по критерию статической устойчивости\n" + "Предельный переток: " + flow(p_ultimate_) + "\n" +
+         "Допустимый переток (Pпр*" + text::float_repr(reserve_coefficient()) + " - ΔPнк, МВт): " +
+         flow(p_acceptable()) + "\n";
 }
 
 DataStaticLimitation::DataStaticLimitation(rastr::RastrModelGostCalcStatic& rm, CalcNameDTN level,
@@ -115,6 +120,10 @@ void ManagerDataResultStatic::add(std::unique_ptr<BaseDataResultStatic> record) 
     same->second = std::move(record);
   else
     records_.emplace_back(std::move(key), std::move(record));
+}
+
+DataStaticP& ManagerDataResultStatic::stability() {
+  return static_cast<DataStaticP&>(*records_.front().second);
 }
 
 void ManagerDataResultStatic::ut_end() {

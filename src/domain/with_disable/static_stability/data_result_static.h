@@ -64,11 +64,18 @@ class DataStaticP final : public BaseDataResultStatic {
   using BaseDataResultStatic::BaseDataResultStatic;
   static constexpr const char* CRITERION = "Загрузка сечения";
   std::string criterion() const override { return CRITERION; }
+  // The loading ended short of the limit (its steps used up, or refused): no limit flow is taken,
+  // the texts say «предел не достигнут».
+  void limit_not_reached() { limit_reached_ = false; }
+  bool limit_reached() const { return limit_reached_; }
   void end_ut() override;
   // P_ultimate × k − ΔPнк, k = 0.8 at ДДТН, 0.92 at АДТН.
   std::optional<double> p_acceptable() const override;
   double reserve_coefficient() const;
   std::string get_info() const override;
+
+ private:
+  bool limit_reached_ = true;
 };
 
 // A limitation met during the loading: the flow at its first step, with the limiting elements.
@@ -127,6 +134,8 @@ class ManagerDataResultStatic {
   // A record of an existing (criterion, level) replaces it in place.
   void add(std::unique_ptr<BaseDataResultStatic> record);
   void ut_end();
+  // The stability record, always the first.
+  DataStaticP& stability();
   // The texts of the records in order; logged with `print_info`.
   std::string get_info(bool print_info = false) const;
 

@@ -3,9 +3,11 @@
 #include "core/log/log.h"
 #include "core/table/table_format.h"
 #include "domain/with_disable/contingency_model.h"
+#include "domain/with_disable/static_stability/loading_bounds.h"
 #include "domain/with_disable/violations/violation_kinds.h"
 #include "infrastructure/rastr/rastr_file.h"
 #include "infrastructure/rastr/rastr_model_gost_calc.h"
+#include "infrastructure/table_DB/calc_messages_collector.h"
 
 namespace velto::static_stability {
 namespace {
@@ -13,6 +15,14 @@ namespace {
 const auto& static_loading_section_logger() {
   static const auto log = velto::log::get("velto.domain.static");
   return log;
+}
+
+constexpr const char* kLoadingMessageSource = "Утяжеление";
+
+// Into the log and the run's final messages.
+void warn_about_loading(const std::string& message) {
+  VLOG_WARN(static_loading_section_logger(), "{}", message);
+  CalcMessagesCollector::add(CATEGORY_WARNING, kLoadingMessageSource, message);
 }
 
 // The package's table with every column titled by its title (its name where the title is empty).
@@ -74,6 +84,12 @@ void ManagerKprStatic::log_tables() const {
 
 ManagerDataResultStatic StaticLoadingSection::loading_section() {
   ManagerDataResultStatic result(*rm_, level_);
+  const TrajectorySettings trajectory = read_trajectory_settings(*rm_);
+  if (const auto refusal = trajectory.too_small_step()) {
+    warn_about_loading(*refusal);
+    result.stability().limit_not_reached();
+    return result;
+  }
   VLOG_INFO(static_loading_section_logger(), "Инициализация утяжеления режима в РМ");
   StepUpCode answer = rm_->step_ut("i");
   if (answer != StepUpCode::SUCCESS) {
@@ -84,14 +100,24 @@ ManagerDataResultStatic StaticLoadingSection::loading_section() {
   kpr.prepare();
   AccumulatorViolations watch(level_);
   const contingency::ContingencyModel model(*rm_);
+  std::int64_t steps = 0;
   while (answer == StepUpCode::SUCCESS) {
     answer = rm_->step_ut("z");
+    if (answer == StepUpCode::SUCCESS && ++steps >= kMaxLoadingSteps) answer = StepUpCode::STEPS_USED_UP;
     watch.search(model, result);
     const auto add_control = std::get<ControlAdd>(rm_->ut_settings(UtSettings::ADD_CONTROL));
     const auto type = std::get<UtType>(rm_->ut_settings(UtSettings::TYPE_UT));
     if ((answer == StepUpCode::SUCCESS && add_control == ControlAdd::TRUE) || type == UtType::FAST) kpr.add_row("Шаг");
   }
   kpr.log_tables();
+  if (answer == StepUpCode::STEPS_USED_UP) {
+    result.stability().limit_not_reached();
+    warn_about_loading("Предел статической устойчивости не достигнут: в РМ «" + rm_->nm().basename + "» утяжеление по траектории " +
+              trajectory.describe() + " исчерпало шаги" +
+              (steps >= kMaxLoadingSteps ? " (наибольшее число шагов одного утяжеления " + std::to_string(kMaxLoadingSteps) + ")"
+                                         : std::string()) +
+              " раньше, чем режим перестал балансироваться; увеличьте шаг или число итераций траектории");
+  }
   result.ut_end();
   if (answer == StepUpCode::COMPLETED) VLOG_INFO(static_loading_section_logger(), "Утяжеление режима завершено успешно");
   if (answer == StepUpCode::NOT_BALANCED) VLOG_INFO(static_loading_section_logger(), "Несбалансированный режим, возможно, требуется обработка");

@@ -8,9 +8,12 @@
 #include "domain/with_disable/static_stability/irregular_fluctuations.h"
 #include "domain/with_disable/static_stability/static_loading_section.h"
 #include "infrastructure/rastr/rastr_model_gost_calc.h"
+#include "infrastructure/table_DB/calc_messages_collector.h"
 #include "static_case30.h"
 #include "support/error_of.h"
 #include "support/log_capture.h"
+#include "support/temp_dir.h"
+#include "core/text/path_text.h"
 
 namespace velto::static_stability {
 namespace {
@@ -128,6 +131,47 @@ TEST_F(Loading30, InitialRegimeNotBalancedGivesNoLimit) {
   EXPECT_FALSE(result.records()[0].second->p_acceptable());
   EXPECT_TRUE(log.contains("Инициализация утяжеления не удалась", "error"));
   EXPECT_FALSE(log.contains("Формирование контролируемых значений"));
+}
+
+// A loading whose trajectory ends short of the limit gives no limit flow: its end point is where the
+// steps ran out, not where the regime stopped balancing.
+TEST_F(Loading30, StepsUsedUpGiveNoLimitAndAWarningNamingTheTrajectory) {
+  (*rm_->tb)("ut_common").cols()("iter").set_z(0, Value{std::int64_t{3}});
+  CalcMessagesCollector::clear();
+  velto::test::LogCapture log;
+  const ManagerDataResultStatic result = StaticLoadingSection(*rm_, CalcNameDTN::DDTN).loading_section();
+  const BaseDataResultStatic* stability = result.find(DataStaticP::CRITERION);
+  EXPECT_FALSE(stability->p_ultimate());
+  EXPECT_FALSE(stability->p_acceptable());
+  const std::string info = result.get_info();
+  EXPECT_NE(info.find("Предельный переток: предел не достигнут\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("ΔPнк, МВт): предел не достигнут\n"), std::string::npos) << info;
+  EXPECT_FALSE(log.contains("Утяжеление режима завершено успешно"));
+  EXPECT_TRUE(log.contains("Предел статической устойчивости не достигнут: в РМ «Зимний максимум 2026.rg2» утяжеление по "
+                           "траектории «траектория.ut2» (шаг 1.0, итераций 3) исчерпало шаги",
+                           "warning"))
+      << log.text();
+  EXPECT_EQ(CalcMessagesCollector::count(), 1u);
+  CalcMessagesCollector::clear();
+}
+
+// A step so small that the loading could not cover one increment of the trajectory within its bound
+// is refused before the first step (the file is a seed of the workspace-file fuzz target).
+TEST_F(Loading30, TinyStepIsRefusedNamingItsFile) {
+  const auto crafted = velto::test::source_root() / "tests" / "fuzz" / "corpus" / "standin_file" / "tiny_step_trajectory.ut2";
+  rm_->fl.load(crafted);
+  CalcMessagesCollector::clear();
+  velto::test::LogCapture log;
+  const ManagerDataResultStatic result = StaticLoadingSection(*rm_, CalcNameDTN::DDTN).loading_section();
+  ASSERT_EQ(result.records().size(), 1u);
+  EXPECT_FALSE(result.records()[0].second->p_ultimate());
+  EXPECT_NE(result.get_info().find("Предельный переток: предел не достигнут"), std::string::npos);
+  EXPECT_FALSE(log.contains("Инициализация утяжеления режима в РМ"));
+  EXPECT_TRUE(log.contains("Утяжеление не выполнено: шаг 1e-09 траектории «" + text::path_text(crafted) + "» слишком мал",
+                           "warning"))
+      << log.text();
+  EXPECT_EQ(CalcMessagesCollector::count(), 1u);
+  CalcMessagesCollector::clear();
 }
 
 TEST_F(Loading30, SectionNumberNotInSechen) {
