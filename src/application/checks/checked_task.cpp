@@ -3,26 +3,12 @@
 #include <algorithm>
 
 #include "application/task/task_all.h"
+#include "core/fs/yaml_switch.h"
 
 namespace velto {
 
 bool CheckedPanel::flag(std::string_view key, bool absent) const {
-  const yaml::Node* value = values.is_mapping() ? values.find(key) : nullptr;
-  if (!value) return absent;
-  switch (value->kind()) {
-    case yaml::Node::Kind::boolean:
-      return value->as_bool();
-    case yaml::Node::Kind::integer:
-      return value->as_int() != 0;
-    case yaml::Node::Kind::real:
-      return value->as_double() != 0.0;
-    case yaml::Node::Kind::text:
-      return !value->as_text().empty();
-    case yaml::Node::Kind::null:
-      return false;
-    default:
-      return !value->empty();
-  }
+  return yaml::switch_on(values.is_mapping() ? values.find(key) : nullptr, absent);
 }
 
 std::vector<const CheckedPanel*> CheckedTask::enabled() const {

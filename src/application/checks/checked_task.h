@@ -17,8 +17,8 @@ struct CheckedPanel {
   bool disabled = false;
   yaml::Node values;  // the panel's stored values
 
-  // Whether the panel's value under `key` is set (true, a non-zero number, a non-empty text);
-  // `absent` when the panel does not store the key.
+  // Whether the panel's switch under `key` is on (stored as true, as the run reads it); `absent`
+  // when the panel does not store the key.
   bool flag(std::string_view key, bool absent = false) const;
 };
 

@@ -1,19 +1,11 @@
 #include "application/notes/note_panel_fields.h"
 
 #include "core/text/case.h"
+#include "core/fs/yaml_switch.h"
 
 namespace velto {
 
-bool panel_truth(const yaml::Node& value) {
-  switch (value.kind()) {
-    case yaml::Node::Kind::null: return false;
-    case yaml::Node::Kind::boolean: return value.as_bool();
-    case yaml::Node::Kind::integer: return value.as_int() != 0;
-    case yaml::Node::Kind::real: return value.as_double() != 0.0;
-    case yaml::Node::Kind::text: return !value.as_text().empty();
-    default: return !value.empty();
-  }
-}
+bool panel_truth(const yaml::Node& value) { return yaml::switch_on(&value); }
 
 std::string panel_text(const yaml::Node& value) {
   if (value.is_null() || !value.is_scalar()) return {};

@@ -14,7 +14,7 @@
 
 namespace velto {
 
-// The truth value of a stored value (a non-empty text, a non-zero number, a true switch).
+// A stored switch: on only for true.
 bool panel_truth(const yaml::Node& value);
 // The text of a scalar; empty for anything else.
 std::string panel_text(const yaml::Node& value);

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "core/error/error.h"
+#include "core/fs/yaml_switch.h"
 #include "core/text/case.h"
 #include "core/text/strings.h"
 #include "application/task/keys_task_panel.h"
@@ -63,10 +64,7 @@ const yaml::Node& DataPanel::attr(std::string_view attribute) const {
   throw AttributeError(fmt::format("'DataPanel' объект не имеет атрибута '{}'", attribute));
 }
 
-bool DataPanel::flag(std::string_view key) const {
-  const yaml::Node* value = values_->find(key);
-  return value && value->is_bool() && value->as_bool();
-}
+bool DataPanel::flag(std::string_view key) const { return yaml::switch_on(values_->find(key)); }
 
 bool DataPanel::disable() const { return flag(enum_value(KeysTaskPanel::DISABLE_PANEL)); }
 bool DataPanel::selection() const { return flag(enum_value(KeysTaskPanel::SELECTION_PANEL)); }

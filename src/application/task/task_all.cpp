@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "application/task/panel_switches.h"
 #include "application/task/task_file_migration.h"
 #include "core/error/error.h"
 #include "core/fs/use_yaml.h"
@@ -105,6 +106,7 @@ TaskAll TaskAll::from_dict(const yaml::Node& data, std::string_view origin) {
   if (const yaml::Node* created = data.find("created_at")) task.created_at = text_field(*created, "created_at", origin);
   task.source = mapping_field(field("source"), "source", origin);
   task.panels = TaskPanels::from_node(task_file::rename_former_panels(mapping_field(*panels, "panels", origin)));
+  require_switches(task.panels, origin);
   task.settings = mapping_field(field("settings"), "settings", origin);
   return task;
 }

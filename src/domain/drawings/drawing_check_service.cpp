@@ -6,6 +6,7 @@
 
 #include "core/error/error_text.h"
 #include "core/fs/file.h"
+#include "core/fs/yaml_switch.h"
 #include "core/log/log.h"
 #include "core/text/path_text.h"
 #include "core/text/strings.h"
@@ -40,8 +41,7 @@ const yaml::Node* find(const yaml::Node& values, std::string_view key) {
 }
 
 bool flag(const yaml::Node& values, std::string_view key, bool fallback) {
-  const yaml::Node* value = find(values, key);
-  return value && value->is_bool() ? value->as_bool() : fallback;
+  return yaml::switch_on(find(values, key), fallback);
 }
 
 struct Situation {

@@ -2,6 +2,7 @@
 
 #include "core/error/error.h"
 #include "core/fs/file.h"
+#include "core/fs/yaml_switch.h"
 #include "core/text/path_text.h"
 #include "core/text/strings.h"
 #include "domain/drawings/drawings.h"
@@ -12,12 +13,6 @@
 namespace velto::drawings {
 namespace {
 
-bool truth(const yaml::Node& value) {
-  if (value.is_bool()) return value.as_bool();
-  if (value.is_int()) return value.as_int() != 0;
-  return false;
-}
-
 }  // namespace
 
 DrawingsSaveService::DrawingsSaveService(yaml::Node panel_values, std::optional<std::filesystem::path> folder)
@@ -25,7 +20,7 @@ DrawingsSaveService::DrawingsSaveService(yaml::Node panel_values, std::optional<
 
 bool DrawingsSaveService::flag(std::string_view key, bool fallback) const {
   const yaml::Node* value = values_.is_mapping() ? values_.find(key) : nullptr;
-  return value ? truth(*value) : fallback;
+  return yaml::switch_on(value, fallback);
 }
 
 bool DrawingsSaveService::should_save(const rastr::RastrModelGOST& model, const DrawingContext& context) const {

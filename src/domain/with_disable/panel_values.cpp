@@ -1,5 +1,6 @@
 #include "domain/with_disable/panel_values.h"
 
+#include "core/fs/yaml_switch.h"
 #include "core/text/number_parse.h"
 
 namespace velto::contingency {
@@ -12,11 +13,7 @@ const yaml::Node* value_of(const yaml::Node& panel, std::string_view key) {
 }  // namespace
 
 bool panel_flag(const yaml::Node& panel, std::string_view key) {
-  const yaml::Node* value = value_of(panel, key);
-  if (!value) return false;
-  if (value->is_bool()) return value->as_bool();
-  if (value->is_int()) return value->as_int() != 0;
-  return false;
+  return yaml::switch_on(value_of(panel, key));
 }
 
 double panel_number(const yaml::Node& panel, std::string_view key) {

@@ -12,8 +12,10 @@
 #include "core/fs/use_yaml.h"
 #include "core/text/path_text.h"
 #include "core/text/utf8.h"
+#include "application/checks/checked_task.h"
 #include "support/error_of.h"
 #include "support/temp_dir.h"
+#include "support/test_rm_tasks.h"
 
 namespace velto {
 namespace {
@@ -51,6 +53,46 @@ TEST(TaskFileBadInput, ASaveThatWouldNotLoadBackFailsAndKeepsTheOldFile) {
   EXPECT_EQ(test::read_file(path), before);
   EXPECT_EQ(listing(dir.path()).size(), 2u);  // no temporary file left behind
   EXPECT_EQ(TaskAll::load(path), good);
+}
+
+// A switch is read one way everywhere: the pre-run checks see on what the run sees on, for every
+// value a file can hold.
+TEST(TaskFileBadInput, ChecksAndRunReadASwitchAlike) {
+  for (const yaml::Node& value : {yaml::Node(true), yaml::Node(false), yaml::Node(1), yaml::Node(1.0), yaml::Node("да"),
+                                  yaml::Node(), yaml::Node::sequence({yaml::Node(1), yaml::Node(2)})}) {
+    const yaml::Node values = yaml::Node::mapping({{"FIELD_CONTROL", value}});
+    const DataPanel run("2 Контролируемые элементы", values);
+    const CheckedPanel checked{"Контролируемые элементы", false, values};
+    EXPECT_EQ(checked.flag("FIELD_CONTROL"), run.flag("FIELD_CONTROL")) << yaml::dump_yaml(values);
+    EXPECT_EQ(run.flag("FIELD_CONTROL"), value.is_bool() && value.as_bool());
+  }
+}
+
+// The shipped calc task with one switch written otherwise than true or false is refused on loading,
+// naming the file, the card and the key; the shipped file itself loads.
+TEST(TaskFileBadInput, ASwitchNotTrueOrFalseIsRefusedNamingFileCardAndKey) {
+  const std::string shipped = test::read_file(test::test_rm_source_folder() / text::to_path("Тестовое задание.calc"));
+  ASSERT_NE(shipped.find("    FIELD_CONTROL: true\n"), std::string::npos);
+  ASSERT_NE(shipped.find("    NORMAL_SCHEME: true\n"), std::string::npos);
+  test::TempDir dir;
+  const stdfs::path path = dir / text::to_path("Задание.calc");
+  test::write_file(path, shipped);
+  EXPECT_NO_THROW(TaskAll::load(path));
+  struct Case {
+    std::string line, written, card, key, shown;
+  };
+  const std::string control = "0 Контролируемые элементы", combinations = "1 Отключаемые элементы: комбинации";
+  for (const Case& c : std::vector<Case>{
+           {"    FIELD_CONTROL: true\n", "    FIELD_CONTROL: 1\n", control, "FIELD_CONTROL", "1"},
+           {"    NORMAL_SCHEME: true\n", "    NORMAL_SCHEME: [1, 2]\n", combinations, "NORMAL_SCHEME", "[1, 2]"},
+           {"    FIELD_CONTROL: true\n", "    FIELD_CONTROL: да\n", control, "FIELD_CONTROL", "да"}}) {
+    std::string text = shipped;
+    text.replace(text.find(c.line), c.line.size(), c.written);
+    test::write_file(path, text);
+    const std::string error = test::error_of<ValueError>([&] { TaskAll::load(path); });
+    EXPECT_EQ(error, "Файл задания " + text::path_text(path) + ": в карточке «" + c.card + "» ключ " + c.key +
+                         " — переключатель, его значение должно быть true или false, а записано «" + c.shown + "»");
+  }
 }
 
 // The first former name found renames a key; a renamed key is a current one and stays so.

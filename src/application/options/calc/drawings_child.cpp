@@ -5,6 +5,7 @@
 #include "application/notes/note_panel_fields.h"
 
 #include "core/error/error.h"
+#include "core/fs/yaml_switch.h"
 #include "core/log/log.h"
 #include "core/text/path_text.h"
 #include "domain/drawings/drawings.h"
@@ -18,12 +19,6 @@ namespace {
 const auto& drawings_child_logger() {
   static const auto log = velto::log::get("velto.application.options.drawings");
   return log;
-}
-
-bool truth(const yaml::Node& value) {
-  if (value.is_bool()) return value.as_bool();
-  if (value.is_int()) return value.as_int() != 0;
-  return false;
 }
 
 std::int64_t count_of(const Value& value) {
@@ -50,12 +45,12 @@ void DrawingsChildProcess::for_control(rastr::RastrModelGOST& rm, const ChildPro
   const auto path = save_service_.process_combination(rm, context, df_drawing_);
   if (!path) return;
   const DataPanel& panel = *data_panel();
-  if (truth(panel[enum_name(KeyPanelDrawings::SAVE_RG2)])) {
+  if (yaml::switch_on(&panel[enum_name(KeyPanelDrawings::SAVE_RG2)])) {
     VLOG_INFO(drawings_child_logger(), "Сохранение файла для рисунков: {}", text::path_text(*path));
     if (check_new_file(*path)) rm.fl.save_all(*path);
   }
   const yaml::Node save_dxf = panel.get(enum_name(KeyPanelDrawings::SAVE_DXF), panel.get("save_dxf", true));
-  if (truth(save_dxf)) {
+  if (yaml::switch_on(&save_dxf)) {
     auto base = *path;
     base.replace_extension();
     drawings::Drawings::_save_in_pic(rm, base, panel_text(panel.get(enum_name(KeyPanelDrawings::DXF_PARAMETERS))), 1.0,

@@ -6,7 +6,7 @@
 
 namespace velto::tables_cd {
 
-// A stored truth value, or a whole number other than 0; the key's default when missing or of another type.
+// The stored switch (on only for true); the key's default when missing.
 bool panel_switch(const yaml::Node& panel, KeyPanelCD key);
 
 }  // namespace velto::tables_cd
