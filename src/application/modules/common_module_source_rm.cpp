@@ -25,6 +25,7 @@
 #include "infrastructure/rastr/rastr_model.h"
 #include "infrastructure/rastr/rastr_patterns.h"
 #include "infrastructure/table_DB/calc_messages_collector.h"
+#include "infrastructure/table_DB/run_completed_mark.h"
 
 namespace velto {
 namespace {
@@ -48,6 +49,19 @@ void copy_logs_of_run(std::string_view source) {
     VLOG_ERROR(common_module_source_rm_logger(), "Журналы не скопированы в папку расчета\n{}", format_traceback(e));
     CalcMessagesCollector::add(CATEGORY_WARNING, source,
                                "Журналы расчета не скопированы в папку Данные: " + to_user_message_chain(e));
+  }
+}
+
+// Only a run whose every model reported its end and whose end steps are done is marked: readers of
+// stored results tell a finished run from one cut short by it.
+void mark_run_completed(std::string_view mark, std::string_view source) {
+  try {
+    write_run_completed(PATHS_WORK.path_db, mark);
+  } catch (const std::exception& e) {
+    VLOG_ERROR(common_module_source_rm_logger(), "Отметка о завершении расчета не записана\n{}", format_traceback(e));
+    CalcMessagesCollector::add(CATEGORY_WARNING, source,
+                               "Отметка о завершении расчета не записана в " + text::path_text(PATHS_WORK.path_db) + ": " +
+                                   to_user_message_chain(e));
   }
 }
 
@@ -124,6 +138,7 @@ std::string CommonModuleSourceRM::run_steps(bool multiprocess) {
   }
 
   if (multiprocess) dead_process = missing_from(exchange.start, exchange.end);
+  if (dead_process.empty()) mark_run_completed(mark(), name_module());
   const std::string text = compose_end_text(time.get_info(), list_path_rm.size(), _paste_in_end_info(), dead_process);
   VLOG_WARN(common_module_source_rm_logger(), "{}", text);
   copy_logs_of_run(name_module());

@@ -21,6 +21,8 @@
 #include "domain/explanatory_notes/core/note_configs.h"
 #include "infrastructure/concurrency/new_threading.h"
 #include "infrastructure/config/work/path_manager_work.h"
+#include "infrastructure/table_DB/calc_messages_collector.h"
+#include "infrastructure/table_DB/run_completed_mark.h"
 #include "infrastructure/table_DB/work_database_path.h"
 #include "domain/explanatory_notes/notes/ur_fill/fill_paragraph_breaches/situation_drawings.h"
 #include "infrastructure/concurrency/run_multiprocessing.h"
@@ -198,6 +200,55 @@ TEST_F(NoteFromStoredResults, ASelectionKeepingNoModelFailsWithoutAFile) {
                            "error"));
   EXPECT_FALSE(stdfs::exists(out_ / text::to_path("Пояснительная_записка.docx")));
   EXPECT_EQ(PATHS_WORK.path_db, dir_ / "other" / text::to_path("Данные.db"));
+}
+
+// Files that are not the database of a run give no note: each is refused naming it, before anything is
+// written.
+TEST_F(NoteFromStoredResults, WhatIsNotARunsDatabaseIsRefusedNamingTheFile) {
+  const stdfs::path empty = dir_ / text::to_path("пустой.db");
+  velto::test::write_file(empty, "");
+  const stdfs::path contacts = dir_ / text::to_path("контакты.db");
+  sql::save_to_sqlite(contacts, "contacts", DataTable::from_rows({"name", "phone"}, {{Value{std::string("Иван")}, Value{std::string("+7")}}}));
+  const stdfs::path no_models = dir_ / text::to_path("без моделей.db");
+  for (const char* table : {"Models", "Combinations", "Actions"})
+    sql::save_to_sqlite(no_models, table, DataTable::from_rows({"rm_id"}, {}));
+  // A run database cut while it was written: its first pages only.
+  const stdfs::path cut = dir_ / text::to_path("обрезанный.db");
+  sql::save_to_sqlite(db_, "HIGH_I", DataTable::from_rows({"rm_id", "Контролируемые элементы"},
+                                                          std::vector<std::vector<Value>>(2000, {Value{std::int64_t{1}}, Value{std::string(40, 'x')}})),
+                      [] { sql::SaveOptions o; o.if_exists = sql::IfExists::Append; return o; }());
+  const std::string whole = bytes_of(db_);
+  velto::test::write_file(cut, whole.substr(0, whole.size() / 2));
+  struct Case {
+    stdfs::path file;
+    std::string message;
+  };
+  for (const Case& c : std::vector<Case>{
+           {empty, "Файл " + text::path_text(empty) + " пуст: это не база данных расчета"},
+           {contacts, "Файл " + text::path_text(contacts) + " не является базой данных расчета: в нем нет таблиц Models, Combinations, Actions"},
+           {no_models, "В базе данных " + text::path_text(no_models) + " нет ни одной модели: таблица Models пуста"},
+           {cut, "Файл " + text::path_text(cut) + " повреждён или записан не до конца и не читается как база данных: "}}) {
+    const std::string message =
+        velto::test::error_of<Error>([&] { task(values({{"DATA_SOURCE", text::path_text(c.file)}})).run_not_model(); });
+    EXPECT_TRUE(message.starts_with(c.message)) << message;
+  }
+  EXPECT_FALSE(stdfs::exists(out_));
+}
+
+// A run that did not reach its end still gives its note, with a warning naming the database; a
+// finished run gives none.
+TEST_F(NoteFromStoredResults, ARunWithoutItsCompletedMarkIsReadWithAWarning) {
+  CalcMessagesCollector::clear();
+  velto::test::LogCapture log;
+  EXPECT_TRUE(task(values()).run_not_model());
+  EXPECT_TRUE(log.contains("Расчет базы данных " + text::path_text(db_) + " не отмечен как завершенный", "warning")) << log.text();
+  EXPECT_EQ(CalcMessagesCollector::count(), 1u);
+  CalcMessagesCollector::clear();
+  write_run_completed(db_, "calc");
+  velto::test::LogCapture finished;
+  EXPECT_TRUE(task(values()).run_not_model());
+  EXPECT_FALSE(finished.contains("не отмечен как завершенный"));
+  EXPECT_EQ(CalcMessagesCollector::count(), 0u);
 }
 
 TEST_F(NoteFromStoredResults, AStopBeforeTheGenerationWritesNothing) {

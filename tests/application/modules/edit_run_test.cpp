@@ -17,6 +17,7 @@
 #include "core/sqlite/sql.h"
 #include "infrastructure/concurrency/new_threading.h"
 #include "infrastructure/config/user/user_settings.h"
+#include "infrastructure/table_DB/run_completed_mark.h"
 #include "support/test_go_tasks.h"
 #include "core/text/path_text.h"
 
@@ -110,8 +111,10 @@ TEST_F(ModelModuleRun, StopMidRunIsASuccessWithTheStopText) {
                       CalcMessageRecord{"Изменение и анализ РМ", MSG_PARTIAL_RESULTS}),
             warnings->second.end());
   ASSERT_TRUE(result.results_dir);
-  // No model finished: a stopped model saves nothing.
-  EXPECT_FALSE(sql::check_availability_in_db(*result.results_dir / text::to_path("Данные") / text::to_path("Данные.db"), "Models"));
+  // No model finished: a stopped model saves nothing, and the run is not marked completed.
+  const stdfs::path db = *result.results_dir / text::to_path("Данные") / text::to_path("Данные.db");
+  EXPECT_FALSE(sql::check_availability_in_db(db, "Models"));
+  EXPECT_FALSE(has_run_completed(db));
 }
 
 TEST_F(ModelModuleRun, FailingChildFailsTheRunWithItsTrace) {

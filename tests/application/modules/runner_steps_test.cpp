@@ -10,6 +10,7 @@
 #include "application/services/task_service.h"
 #include "core/sqlite/sql.h"
 #include "infrastructure/config/user/user_settings.h"
+#include "infrastructure/table_DB/run_completed_mark.h"
 #include "support/test_go_tasks.h"
 #include "support/regime/network_workspace.h"
 #include "core/text/path_text.h"
@@ -135,6 +136,7 @@ TEST_F(RunnerSteps, WithoutChildProcessesEveryFileIsProcessedInTurn) {
   EXPECT_EQ(as_int(models.at(1, 0)), as_int(models.at(0, 0)) + 1);  // the numbers of CounterNum
   EXPECT_EQ(sql::get_df_from_sql_query("SELECT * FROM Calc_Messages", db).row_count(), 2u);
   EXPECT_TRUE(runner.dead_process.empty());
+  EXPECT_TRUE(has_run_completed(db)) << "a run that reached its end is marked so";
 }
 
 TEST_F(RunnerSteps, TkzTakesOnlyTheDynamicsFile) {

@@ -13,7 +13,9 @@
 #include "domain/explanatory_notes/notes/note_factory.h"
 #include "domain/explanatory_notes/notes/ur_fill/constants.h"
 #include "domain/explanatory_notes/notes/ur_fill/fill_paragraph_breaches/situation_drawings.h"
-#include "domain/explanatory_notes/utils/data_source.h"
+#include "domain/explanatory_notes/export/final_messages_sink.h"
+#include "domain/explanatory_notes/utils/stored_run_check.h"
+#include "infrastructure/table_DB/calc_messages_collector.h"
 #include "infrastructure/concurrency/new_threading.h"
 #include "infrastructure/concurrency/run_multiprocessing.h"
 #include "vocabulary/constants/panels/keys_calc_options.h"
@@ -84,7 +86,10 @@ std::shared_ptr<notes::SteadyStateNoteConfig> GoExplanatoryNoteOther::make_confi
                                             {std::string(enum_name(KeyPanelBM::BALANCE_POWER_SIPR)), ""}});
   if (data_source.empty()) throw ValueError("Не указан путь к базе данных");
   if (output_dir.empty()) throw ValueError("Не указан путь для сохранения");
-  notes::require_sqlite_file(text::to_path(data_source));
+  if (const auto unfinished = notes::check_stored_run(text::to_path(data_source))) {
+    VLOG_WARN(explanatory_note_other_task_logger(), "{}", *unfinished);
+    notes::run_final_messages().add(std::string(CATEGORY_WARNING), notes::kNoteMessageSource, *unfinished);
+  }
   config->output_path = text::path_text(fs::get_unique_filepath(text::to_path(output_dir) / text::to_path(kNoteFileName)));
   return config;
 }
