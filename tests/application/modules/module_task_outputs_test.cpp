@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <iostream>
 #include <map>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "application/modules/calc_disables_steps.h"
 #include "infrastructure/dxf/svg_picture.h"
@@ -115,6 +117,143 @@ test::StoredFindings stored_findings(const stdfs::path& db) {
       for (const auto& row : rows(db, joined(table, "")))
         stored.violated_kinds[as_text(row[0])].insert(table);
   return stored;
+}
+
+using SituationIds = std::tuple<std::int64_t, std::int64_t, std::int64_t>;
+
+// The model of every drawn situation, saved as "[rm_comb_action Model stem] …​.rg2", by its ids.
+std::map<SituationIds, stdfs::path> situation_models(const stdfs::path& run_folder) {
+  static const std::regex ids(R"(^\[([0-9]+)_([0-9]+)_([0-9]+) )");
+  std::map<SituationIds, stdfs::path> models;
+  for (const auto& path : outputs(run_folder, ".rg2")) {
+    const std::string name = text::path_text(path.filename());
+    std::smatch found;
+    if (std::regex_search(name, found, ids))
+      models[{std::stoll(found[1]), std::stoll(found[2]), std::stoll(found[3])}] = path;
+  }
+  return models;
+}
+
+std::string situation_text(const SituationIds& ids) {
+  return std::to_string(std::get<0>(ids)) + "_" + std::to_string(std::get<1>(ids)) + "_" + std::to_string(std::get<2>(ids));
+}
+
+// The rows of a stored table of one situation that meet `condition`.
+DataTable situation_rows(const stdfs::path& db, const std::string& columns, const std::string& table, const SituationIds& ids,
+                         const std::string& condition = "1") {
+  return rows(db, "SELECT " + columns + " FROM " + table + " WHERE (" + condition + ") AND rm_id = " +
+                      std::to_string(std::get<0>(ids)) + " AND comb_id = " + std::to_string(std::get<1>(ids)) +
+                      " AND action_id = " + std::to_string(std::get<2>(ids)));
+}
+
+// A model table's rows of a selection, none when the selection takes nothing.
+Rows model_rows(rastr::RastrModel& rm, const char* table, const std::string& columns, const std::string& selection) {
+  const auto frame = (*rm.tb)(table).get_df(columns, selection);
+  Rows found;
+  if (frame)
+    for (const auto& row : *frame) {
+      Row values;
+      for (std::size_t c = 0; c < frame->column_count(); ++c) values.push_back(row[c]);
+      found.push_back(std::move(values));
+    }
+  return found;
+}
+
+// The stored current of every controlled node of a drawn situation is the sum of the currents flowing into
+// it in the situation's saved model (a branch's end current where its power flows from start to end, its
+// start current where it flows back), and every node that current flows into has its row.
+std::vector<std::string> node_current_faults(const stdfs::path& db, const std::map<SituationIds, stdfs::path>& models) {
+  std::vector<std::string> faults;
+  if (!has_table(db, "Save_node_i")) return {"no node currents were stored"};
+  std::size_t compared = 0;
+  for (const auto& [ids, path] : models) {
+    std::map<std::int64_t, double> stored;
+    for (const auto& row : situation_rows(db, "ny, \"I_макс_узла,А\"", "Save_node_i", ids))
+      if (as_text(row[0]).find(' ') == std::string::npos) stored[std::stoll(as_text(row[0]))] = as_double(row[1]);
+    if (stored.empty()) continue;  // a situation that requires no grid construction
+    rastr::RastrModel rm(path);
+    rm.fl.load();
+    std::map<std::int64_t, double> inflow;
+    for (const auto& row : model_rows(rm, "vetv", "ip,iq,ib,ie,pl_ip", "")) {
+      if (as_double(row[4]) >= 0) inflow[as_int(row[1])] += as_double(row[3]);
+      else inflow[as_int(row[0])] += as_double(row[2]);
+    }
+    const bool by_max_i = (*rm.tb)("node").check_field("control_max_i", false) &&
+                          !model_rows(rm, "node", "ny", "control_max_i").empty();
+    for (const auto& row : model_rows(rm, "node", "ny", by_max_i ? "control_max_i" : "all_control")) {
+      const std::int64_t ny = as_int(row[0]);
+      const double expected = inflow[ny];
+      const auto found = stored.find(ny);
+      const double got = found == stored.end() ? 0.0 : found->second;
+      ++compared;
+      if (std::fabs(got - expected) > 0.5 + 1e-4 * expected)
+        faults.push_back("situation " + situation_text(ids) + ": node " + std::to_string(ny) + " stored " +
+                         std::to_string(got) + " A, " + std::to_string(expected) + " A flow into it");
+    }
+  }
+  if (compared == 0) faults.push_back("no stored node current could be compared with a saved situation model");
+  return faults;
+}
+
+// The violations stored for a drawn situation are those of its saved model at the situation's level: no
+// stored loading over 100 % where the model's is not, none missing where it is; the voltages and sections
+// stored are those that break their limits, every one of them. Each stored row also holds numbers that
+// break the limits they are stored with.
+std::vector<std::string> stored_violation_faults(const stdfs::path& db, const std::map<SituationIds, stdfs::path>& models) {
+  std::vector<std::string> faults;
+  const auto stored_keys = [&](const char* table, const std::string& condition, const SituationIds& ids) {
+    std::set<std::string> keys;
+    if (!has_table(db, table)) return keys;
+    for (const auto& row : situation_rows(db, "s_key", table, ids, condition))
+      keys.insert(as_text(row[0]));
+    return keys;
+  };
+  const auto model_keys = [](rastr::RastrModel& rm, const char* table, const char* key, const std::string& selection) {
+    std::set<std::string> keys;
+    for (const auto& row : model_rows(rm, table, key, selection)) keys.insert(as_text(row[0]));
+    return keys;
+  };
+  const auto compare = [&](const SituationIds& ids, const char* what, const std::set<std::string>& stored,
+                           const std::set<std::string>& model) {
+    for (const auto& key : stored)
+      if (!model.contains(key)) faults.push_back("situation " + situation_text(ids) + ": " + what + " " + key + " stored, not in the model");
+    for (const auto& key : model)
+      if (!stored.contains(key)) faults.push_back("situation " + situation_text(ids) + ": " + what + " " + key + " of the model not stored");
+  };
+  for (const auto& [ids, path] : models) {
+    const DataTable level = rows(db, "SELECT \"Контроль ДТН\" FROM Combinations WHERE rm_id = " + std::to_string(std::get<0>(ids)) +
+                                         " AND comb_id = " + std::to_string(std::get<1>(ids)));
+    if (level.row_count() == 0) continue;
+    const bool emergency = as_text(level.at(0, 0)) == "АДТН";
+    if (has_table(db, "NOT_MODELED") && situation_rows(db, "1", "NOT_MODELED", ids).row_count() > 0) continue;
+    rastr::RastrModel rm(path);
+    rm.fl.load();
+    const std::string zag = emergency ? "i_zag_av" : "i_zag";
+    compare(ids, "overloaded branch", stored_keys("HIGH_I", zag + " > 100", ids),
+            model_keys(rm, "vetv", "s_key", "all_control & " + zag + " > 100"));
+    compare(ids, "low voltage", stored_keys("LOW_U", "1", ids),
+            model_keys(rm, "node", "ny", emergency ? "all_control & vras<umin_av & !sta" : "all_control & vras<umin & !sta"));
+    compare(ids, "high voltage", stored_keys("HIGH_U", "1", ids),
+            model_keys(rm, "node", "ny",
+                       emergency ? "all_control & umax_av<vras & umax_av>0 & !sta" : "all_control & umax<vras & umax>0 & !sta"));
+    // The saved models of the drawings hold no sections.
+    if (rm.tb->find("sechen") >= 0)
+      compare(ids, "section", stored_keys("HIGH_SECTION", "1", ids), model_keys(rm, "sechen", "ns", "control & psech > pmax"));
+  }
+  // The stored numbers themselves: a stored voltage or flow at or within the limit it is stored with reads
+  // as no violation.
+  const std::pair<const char*, std::string> tables[] = {
+      {"LOW_U", "NOT (vras < CASE c.\"Контроль ДТН\" WHEN 'АДТН' THEN t.umin_av ELSE t.umin END)"},
+      {"HIGH_U", "NOT (vras > CASE c.\"Контроль ДТН\" WHEN 'АДТН' THEN t.umax_av ELSE t.umax END)"},
+      {"HIGH_SECTION", "NOT (psech > pmax)"}};
+  for (const auto& [table, within] : tables) {
+    if (!has_table(db, table)) continue;
+    for (const auto& row : rows(db, std::string("SELECT t.") + kElement + ", t.rm_id, t.comb_id, t.action_id FROM " + table +
+                                        " t JOIN Combinations c ON c.rm_id = t.rm_id AND c.comb_id = t.comb_id WHERE " + within))
+      faults.push_back(std::string(table) + ": «" + as_text(row[0]) + "» of situation " + as_text(row[1]) + "_" +
+                       as_text(row[2]) + "_" + as_text(row[3]) + " is stored within its limit");
+  }
+  return faults;
 }
 
 // The node names and the number of branches of each sample model, by file stem.
@@ -249,6 +388,16 @@ TEST_P(ModuleTaskOutputs, EveryOutputReadsAsAnEngineerCanSignIt) {
 
   if (mark == "calc") {
     ASSERT_FALSE(note_text.empty()) << "the calc task wrote no explanatory note";
+    // Node currents and violations against the saved models of the drawn situations.
+    const auto models = situation_models(run);
+    EXPECT_FALSE(models.empty()) << "the calc task saved no situation model";
+    rastr::RastrFile::patterns = rastr::test::shipped_templates();
+    take(node_current_faults(db, models));
+    take(stored_violation_faults(db, models));
+    rastr::RastrFile::patterns.reset();
+    // The node table of the equipment section is captioned as such, apart from the branch table.
+    if (note_text.find("токовая загрузка узлов") == std::string::npos)
+      faults.push_back("the note's node-current table is not captioned «(токовая загрузка узлов)»");
     EXPECT_GT(drawings, 0u) << "the calc task drew no situation";
     // Situations cited exist; those whose results the note gives were modelled.
     static const std::regex code(R"((^|[^0-9.])([0-9]{3,6}\.[0-9]+\.[0-9]+)($|[^0-9.]))");

@@ -97,8 +97,8 @@ double NodeCurrentCalculator::get_sum_i_for_ny(const std::vector<NodeBranch>& br
   for (const NodeBranch& branch : branches) {
     if (branch.ip != ny && branch.iq != ny) continue;
     double contribution = 0.0;
-    if (branch.ip == ny && branch.pl_ip >= 0) contribution = branch.i_start;
-    else if (branch.iq == ny && branch.pl_ip < 0) contribution = branch.i_end;
+    if (branch.iq == ny && branch.pl_ip >= 0) contribution = branch.i_end;
+    else if (branch.ip == ny && branch.pl_ip < 0) contribution = branch.i_start;
     sum += contribution;
     if (detailed)
       table += "\n  " + std::to_string(branch.ip) + "-" + std::to_string(branch.iq) + "(" + std::to_string(branch.np) +
@@ -114,13 +114,13 @@ bool NodeCurrentCalculator::logs_node_sums() const { return logger_->should_log(
 
 std::unordered_map<std::int64_t, double> NodeCurrentCalculator::sums_by_node(
     const std::vector<NodeBranch>& branches) const {
-  // As get_sum_i_for_ny: a branch gives its start current to ip when its active power leaves ip, its
-  // end current to iq when the power flows the other way (a power that is no number gives nothing);
+  // As get_sum_i_for_ny: a branch gives its end current to iq when its active power flows from ip to iq,
+  // its start current to ip when the power flows the other way (a power that is no number gives nothing);
   // adding the zero it gives its other end would change no sum.
   std::unordered_map<std::int64_t, double> sums;
   for (const NodeBranch& branch : branches) {
-    if (branch.pl_ip >= 0) sums[branch.ip] += branch.i_start;
-    else if (branch.pl_ip < 0) sums[branch.iq] += branch.i_end;
+    if (branch.pl_ip >= 0) sums[branch.iq] += branch.i_end;
+    else if (branch.pl_ip < 0) sums[branch.ip] += branch.i_start;
   }
   return sums;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Currents at controlled nodes: a node's current is the sum of the currents of its branches that
-// carry active power away from it; controlled nodes joined by switches form a cluster whose current
+// Currents at controlled nodes: a node's current is the sum of the currents flowing into it, those
+// of its branches that bring active power to it (what its equipment carries); controlled nodes joined by switches form a cluster whose current
 // is the sum of its nodes less the currents of its internal switches.
 
 #include <cstdint>

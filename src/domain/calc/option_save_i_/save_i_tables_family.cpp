@@ -87,6 +87,7 @@ void write_family_table(const SaveTableFamily& family, std::size_t index, const 
     const auto record = tables.get_now_table();
     record->number = notes::Node(number);
     record->name = tables.get_pattern().replace_num(std::to_string(number));
+    record->caption_suffix = family.pattern->caption_suffix();
     record->path_xl = arguments.path_xl_main;
     options.table_num = number;
     options.appendix = arguments.appendix;

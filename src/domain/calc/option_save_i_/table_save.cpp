@@ -73,9 +73,12 @@ std::string TablePatternSaveBase::title(const PatternTableOptions& options) cons
     title = *options.pattern_name;
   else
     return NAME_TABLE_IN_SHEET;
-  if (NAME_SHEET == kNodeSheet && title.find(kNodeSuffix) == std::string::npos) title += std::string(" ") + kNodeSuffix;
+  const std::string suffix = caption_suffix();
+  if (!suffix.empty() && title.find(suffix) == std::string::npos) title += " " + suffix;
   return title;
 }
+
+std::string TablePatternSaveBase::caption_suffix() const { return NAME_SHEET == kNodeSheet ? kNodeSuffix : ""; }
 
 DataTable TablePatternSaveBase::table_rows(const PatternTableOptions& options) const {
   DataTable rows = query();

@@ -88,6 +88,9 @@ class TablePatternSaveBase : public BaseTableSave {
   std::string sheet_name(const PatternTableOptions& options) const;
   // The title in A1.
   std::string title(const PatternTableOptions& options) const;
+  // What the title adds to the caption pattern to tell this table from the branch table: "(токовая
+  // загрузка узлов)" for the node table, empty for the others.
+  std::string caption_suffix() const;
   // The table's seven columns: name, then current, SRU text and figure number for winter and summer.
   DataTable table_rows(const PatternTableOptions& options) const;
 

@@ -20,6 +20,9 @@ struct AppendixTableInfo {
   std::optional<std::string> name;
   std::optional<std::filesystem::path> path_xl;
   std::optional<std::string> sheet_name;
+  // Added after the caption pattern where the note captions the table (the node table's "(токовая
+  // загрузка узлов)"), so that two tables of one pattern read apart.
+  std::string caption_suffix;
 };
 
 class AppendixNameTables {

@@ -51,9 +51,16 @@ TEST(NodeCurrents, ClusterOfTwoNodesJoinedByASwitch) {
 
 TEST(NodeCurrents, EdgeCases) {
   {
-    // Every branch brings power towards A: its sum is 0 and it has no row.
+    // Every branch carries power away from A: nothing flows into it, its sum is 0 and it has no row.
     Collector collector({A});
-    EXPECT_TRUE(collector.rows({line(1, A, 80, 30), line(A, 2, 80, -30)}).empty());
+    EXPECT_TRUE(collector.rows({line(A, 1, 80, 30), line(2, A, 80, -30)}).empty());
+  }
+  {
+    // A load node fed from both sides: the currents flowing into it add up, whichever end it is.
+    Collector collector({A});
+    const Rows rows = collector.rows({line(1, A, 80, 30), line(A, 2, 60, -30), line(A, 3, 500, 10)});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].at(2), Value{140.0});
   }
   {
     // A switch to an uncontrolled node joins nothing.
@@ -63,7 +70,7 @@ TEST(NodeCurrents, EdgeCases) {
   {
     // Three nodes chained by two switches: one cluster, its numbers ascending whatever the order.
     Collector collector({C, A, B});
-    const std::vector<NodeBranch> branches{breaker(C, B, 5), breaker(B, A, 5), line(C, 1, 40, 10)};
+    const std::vector<NodeBranch> branches{breaker(C, B, 5), breaker(B, A, 5), line(1, C, 40, 10)};
     const auto clusters = collector.calculator.find_switch_clusters(branches);
     ASSERT_EQ(clusters.size(), 1u);
     EXPECT_EQ(clusters[0], (Nodes{C, B, A}));
@@ -80,9 +87,9 @@ TEST(NodeCurrents, EdgeCases) {
     for (const Row& row : collector.rows(branches)) EXPECT_NE(as_text(row.at(0)), "10 20");
   }
   {
-    // The end current counts when power flows from the end; the cluster current is rounded half to even.
+    // The start current counts when power flows back into the start; the cluster current is rounded half to even.
     Collector collector({A, B});
-    const std::vector<NodeBranch> branches{{1, A, 0, 7.0, 12.5, -1.0, 0}, breaker(A, B, 0)};
+    const std::vector<NodeBranch> branches{{A, 1, 0, 12.5, 7.0, -1.0, 0}, breaker(A, B, 0)};
     EXPECT_DOUBLE_EQ(collector.calculator.get_sum_i_for_ny(branches, A), 12.5);
     EXPECT_EQ(collector.calculator.get_cluster_current(branches, {A, B}), 12);
   }

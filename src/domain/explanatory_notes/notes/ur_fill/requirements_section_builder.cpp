@@ -31,6 +31,7 @@ void warn_user(const std::string& message) { run_final_messages().add("Пред�
 struct LaidOutTable {
   ExcelTableData data;
   std::string number;
+  std::string caption_suffix;
 };
 
 }  // namespace
@@ -83,7 +84,7 @@ std::pair<std::shared_ptr<SectionBase>, std::string> RequirementsSectionBuilder:
       VLOG_DEBUG(requirements_section_builder_logger(), "Пропуск таблицы {}: пустые данные", position);
       continue;
     }
-    tables.push_back({std::move(data), number + "." + std::to_string(tables.size() + 1)});
+    tables.push_back({std::move(data), number + "." + std::to_string(tables.size() + 1), record.caption_suffix});
   }
 
   std::vector<std::string> numbers;
@@ -93,9 +94,12 @@ std::pair<std::shared_ptr<SectionBase>, std::string> RequirementsSectionBuilder:
                            : numbers.size() == 1 ? "приведены в таблице " + ref + "."
                                                  : "приведены в таблицах " + ref + ".";
   section->add_paragraph(Node(std::string(kIntro) + tail));
-  for (std::size_t i = 0; i < tables.size(); ++i)
-    section->add_subsection(
-        workbook_table_section(tables[i].data, pattern->replace_num(tables[i].number), i + 1 == tables.size()));
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    std::string caption = pattern->replace_num(tables[i].number);
+    if (!tables[i].caption_suffix.empty() && caption.find(tables[i].caption_suffix) == std::string::npos)
+      caption += " " + tables[i].caption_suffix;
+    section->add_subsection(workbook_table_section(tables[i].data, caption, i + 1 == tables.size()));
+  }
   return {section, ref};
 }
 

@@ -109,6 +109,9 @@ TEST_F(WorkbookSections, RequirementsSectionOfBranchAndNodeTables) {
   EXPECT_EQ(section->subsections[0]->orientation.value_or(""), "landscape");
   EXPECT_FALSE(section->subsections[0]->orientation_after);
   EXPECT_EQ(section->subsections[1]->orientation_after.value_or(""), "portrait");
+  // The node table is told apart from the branch table of the same pattern.
+  EXPECT_EQ(table_of(*section->subsections[1]).text_at("caption"),
+            "Таблица 4.3.2 - Максимальные расчетные токи (токовая загрузка узлов)");
 }
 
 TEST_F(WorkbookSections, MissingNodeSheetIsSkippedAndTold) {
