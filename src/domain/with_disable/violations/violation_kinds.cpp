@@ -1,10 +1,13 @@
 #include "domain/with_disable/violations/violation_kinds.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "core/log/log.h"
 #include "core/text/number_text.h"
 #include "domain/with_disable/contingency_model.h"
+#include "domain/with_disable/violations/limit_rounding.h"
 #include "domain/with_disable/violations/violation_texts.h"
 #include "infrastructure/rastr/rastr_model.h"
 
@@ -31,13 +34,57 @@ OptionalNumber share(const OptionalNumber& part, const OptionalNumber& whole) {
   return *part / *whole * 100.0;
 }
 
+OptionalNumber number_of(const Value& value) {
+  if (is_empty(value)) return std::nullopt;
+  return as_double(value);
+}
+
+Value rounded_value(const OptionalNumber& value, const std::function<double(double)>& round) {
+  return value ? Value{round(*value)} : Value{};
+}
+
+// Loadings in percent of their limit: whole numbers (`decimals`), or the decimals that show one over 100 % as
+// over it (100.44 is 100.4, not the 100 that reads as kept).
+void round_percents(DataTable& t, const std::vector<std::string>& columns, bool above, int decimals = 0) {
+  for (const auto& name : columns) {
+    if (!t.contains(name)) continue;
+    t.transform_column(name, [&](const Value& value) {
+      return rounded_value(number_of(value), [&](double v) { return value_beside_limits(v, {100.0}, above, decimals); });
+    });
+  }
+}
+
+// A value and its one or two limits, each row rounded so that the stored numbers break exactly the limits that
+// the read ones break: the value with `decimals_of(value)` decimals or more, each limit with its own or more.
+void round_beside_limits(DataTable& t, const std::string& value_column, const std::vector<std::string>& limit_columns,
+                         bool above, const std::function<int(double)>& decimals_of) {
+  std::vector<Value> values;
+  std::vector<std::vector<Value>> limits(limit_columns.size());
+  for (const auto& row : t) {
+    const OptionalNumber value = number_of(row[value_column]);
+    OptionalNumber first = number_of(row[limit_columns.at(0)]);
+    OptionalNumber second = limit_columns.size() > 1 ? number_of(row[limit_columns[1]]) : std::nullopt;
+    values.push_back(rounded_value(value, [&](double v) { return value_beside_limits(v, {first, second}, above, decimals_of(v)); }));
+    for (std::size_t i = 0; i < limit_columns.size(); ++i)
+      limits[i].push_back(rounded_value(i == 0 ? first : second,
+                                        [&](double limit) { return limit_beside_value(limit, value, above); }));
+  }
+  t.replace_column(value_column, Column(ColumnType::Float, values));
+  for (std::size_t i = 0; i < limit_columns.size(); ++i) t.replace_column(limit_columns[i], Column(ColumnType::Float, limits[i]));
+}
+
 }  // namespace
 
 OverloadsI::OverloadsI()
     : FormattedViolation({"HIGH_I", "vetv",
                           {"s_key", "i_max", "i_dop_r", "i_zag", "i_dop_r_av", "i_zag_av"},
-                          {"i_max", "i_dop_r", "i_zag", "i_dop_r_av", "i_zag_av"},
+                          {"i_max", "i_dop_r", "i_dop_r_av"},
                           loading_selection("", "i_zag"), loading_selection("", "i_zag_av"), "i_dop_r", "i_dop_r_av"}) {}
+
+void OverloadsI::add_current_class(const ContingencyModel& model) {
+  round_percents(table(), {"i_zag", "i_zag_av"}, true);
+  FormattedViolation::add_current_class(model);
+}
 
 std::string OverloadsI::format_row(const RowView& row) const {
   return format_current_overload(number_cell(row, "i_max").value_or(0.0), number_cell(row, "i_dop_r"),
@@ -64,8 +111,11 @@ void OverloadsS::add_current_class(const ContingencyModel& model) {
     s_ddn.push_back(round1(ddn));
     s_adn.push_back(round1(adn));
     s.push_back(text::round_half_even(power, 1));
-    s_zag.push_back(round1(share(power, ddn)));
-    s_zag_av.push_back(round1(share(power, adn)));
+    const auto percent = [](const OptionalNumber& v) {
+      return optional_value(v ? OptionalNumber(value_beside_limits(*v, {100.0}, true, 1)) : v);
+    };
+    s_zag.push_back(percent(share(power, ddn)));
+    s_zag_av.push_back(percent(share(power, adn)));
   }
   t.remove_columns({"i_dop_r", "i_dop", "i_dop_r_av", "i_dop_av", "pl_ip", "ql_ip"});
   t.add_column("s_ddn", Column(ColumnType::Float, s_ddn));
@@ -85,7 +135,12 @@ std::string OverloadsS::format_row(const RowView& row) const {
 }
 
 void VoltageViolation::add_current_class(const ContingencyModel& model) {
-  round_columns(def_.fields_values);
+  const bool above = upper_limits();
+  // As the texts give them: one decimal below 50 kV (lower limits) or 100 kV (upper ones).
+  const double one_decimal_below = above ? 100.0 : 50.0;
+  round_beside_limits(table(), "vras", {def_.long_time_permissible_name, def_.short_time_permissible_name}, above,
+                      [one_decimal_below](double vras) { return vras < one_decimal_below ? 1 : 0; });
+  round_percents(table(), percent_columns(), above);
   rename_key_column("ny");
   add_dname(model);
   VLOG_INFO(violation_kinds_logger(), "Выявлено {}{}", table().row_count(), count_text());
@@ -120,10 +175,15 @@ OverloadsSection::OverloadsSection()
 
 void OverloadsSection::add_current_class(const ContingencyModel& model) {
   auto& t = table();
-  // dP from the rounded flows, so that it agrees with the stored psech and pmax (120.4 and 119.6 give 0).
-  round_columns({"psech", "pmax"});
+  // dP from the stored flows, so that it agrees with them; they keep the decimals that show the breach
+  // (120.4 against 119.6 is 120 against 119.6, not 120 against 120).
+  round_beside_limits(t, "psech", {"pmax"}, true, [](double) { return 0; });
   std::vector<Value> dp;
-  for (const auto& row : t) dp.emplace_back(as_double(row["psech"]) - as_double(row["pmax"]));
+  for (const auto& row : t) {
+    const double psech = as_double(row["psech"]), pmax = as_double(row["pmax"]);
+    const int decimals = std::max(value_decimals(psech, {pmax}, true), limit_decimals(pmax, psech, true));
+    dp.emplace_back(text::round_half_even(psech - pmax, decimals));
+  }
   t.add_column("dP", Column(ColumnType::Float, dp));
   rename_key_column("ns");
   add_dname(model);

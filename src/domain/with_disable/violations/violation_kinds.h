@@ -16,6 +16,7 @@ class OverloadsI final : public FormattedViolation {
   OverloadsI();
 
  protected:
+  void add_current_class(const ContingencyModel& model) override;
   std::string format_row(const RowView& row) const override;
   std::string get_violation_title() const override { return "Токовая нагрузка"; }
 };
@@ -40,6 +41,10 @@ class VoltageViolation : public FormattedViolation {
   void add_current_class(const ContingencyModel& model) override;
   std::string get_violation_title() const override { return "Напряжение"; }
   virtual const char* count_text() const = 0;
+  // Whether the limits are upper ones (vras above them breaks them), and the columns of the voltage in
+  // percent of each.
+  virtual bool upper_limits() const = 0;
+  virtual std::vector<std::string> percent_columns() const = 0;
 };
 
 class LowVoltages final : public VoltageViolation {
@@ -49,6 +54,8 @@ class LowVoltages final : public VoltageViolation {
  protected:
   std::string format_row(const RowView& row) const override;
   const char* count_text() const override { return " точек недопустимого снижения напряжения."; }
+  bool upper_limits() const override { return false; }
+  std::vector<std::string> percent_columns() const override { return {"otv_min", "otv_min_av"}; }
 };
 
 class HighVoltages final : public VoltageViolation {
@@ -58,6 +65,8 @@ class HighVoltages final : public VoltageViolation {
  protected:
   std::string format_row(const RowView& row) const override;
   const char* count_text() const override { return " точек недопустимого превышения напряжения."; }
+  bool upper_limits() const override { return true; }
+  std::vector<std::string> percent_columns() const override { return {"otv_max", "otv_max_av"}; }
 };
 
 class OverloadsSection final : public FormattedViolation {

@@ -4,6 +4,7 @@
 
 #include "core/error/error.h"
 #include "core/text/number_text.h"
+#include "domain/with_disable/violations/limit_rounding.h"
 #include "infrastructure/config/user/user_settings.h"
 
 namespace velto::contingency {
@@ -13,28 +14,15 @@ bool present(const OptionalNumber& value) { return value && std::isfinite(*value
 
 std::string whole(double value) { return text::format_fixed(value, 0); }
 
-double rounded(double value, int decimals) {
-  const double scale = std::pow(10.0, decimals);
-  return std::nearbyint(value * scale) / scale;
+// A limit as it is set (a 10.5 kV limit must not read as 10 kV), with more decimals where the value beside it
+// breaks it and would not read so.
+std::string limit_text(double limit, std::optional<double> value = std::nullopt, bool above = true) {
+  return text::format_fixed(limit, limit_decimals(limit, value, above));
 }
 
-// A limit as it is set: whole, or with its decimal (a 10.5 kV limit must not read as 10 kV).
-int limit_decimals(double limit) { return rounded(limit, 0) == rounded(limit, 1) ? 0 : 1; }
-std::string limit_text(double limit) { return text::format_fixed(limit, limit_decimals(limit)); }
-
-// A value beside the limit it breaks: with `decimals` decimals, or as many more (up to two) as it takes for the
-// text to show it beyond the limit's text ("97.6 кВ при МДН 98 кВ", not "98 кВ при МДН 98 кВ").
-std::string beyond_text(double value, double limit, bool above, int decimals = 0) {
-  const double shown_limit = rounded(limit, limit_decimals(limit));
-  const bool broken = above ? value > limit : value < limit;
-  for (; broken && decimals < 2; ++decimals) {
-    const double shown = rounded(value, decimals);
-    if (above ? shown > shown_limit : shown < shown_limit) break;
-  }
-  return text::format_fixed(value, decimals);
+std::string percent_text(double percent) {
+  return text::format_fixed(percent, value_decimals(percent, {100.0}, true));
 }
-
-std::string percent_text(double percent) { return beyond_text(percent, 100.0, true); }
 
 // The current and the power texts differ only in the unit and the names of the limits.
 struct LoadingWords {
@@ -58,11 +46,12 @@ std::string format_loading(const LoadingWords& words, double value, OptionalNumb
   return text;
 }
 
-// Below `one_decimal_below` kV the voltage has one decimal; near the limit it breaks, as many as it needs.
-std::string voltage_value(double vras, double one_decimal_below, OptionalNumber broken_limit, bool above) {
+// Below `one_decimal_below` kV the voltage has one decimal; near the limits it is given with, as many as it
+// needs to read on their right side ("97.6 кВ при МДН 98 кВ").
+std::string voltage_value(double vras, double one_decimal_below, std::initializer_list<OptionalNumber> limits,
+                          bool above) {
   const int decimals = vras < one_decimal_below ? 1 : 0;
-  if (!present(broken_limit)) return text::format_fixed(vras, decimals) + " кВ";
-  return beyond_text(vras, *broken_limit, above, decimals) + " кВ";
+  return text::format_fixed(vras, value_decimals(vras, limits, above, decimals)) + " кВ";
 }
 
 OptionalNumber ratio_power(double i_dop_r, double i_dop, double s_nom) {
@@ -91,15 +80,14 @@ std::string format_power_overload(double s, OptionalNumber s_dop, OptionalNumber
 std::string format_low_voltage(double vras, OptionalNumber umin, OptionalNumber umin_av,
                                const std::optional<std::string>& type_srs) {
   std::vector<std::string> limits;
-  // The highest listed limit that the voltage is below is the one it breaks.
-  OptionalNumber broken;
-  const auto list = [&](const char* name, double limit) {
-    limits.push_back(std::string(name) + " " + limit_text(limit) + " кВ");
-    if (vras < limit && (!broken || limit > *broken)) broken = limit;
+  OptionalNumber long_limit, short_limit;
+  const auto list = [&](const char* name, double limit, OptionalNumber& listed) {
+    limits.push_back(std::string(name) + " " + limit_text(limit, vras, false) + " кВ");
+    listed = limit;
   };
-  if (!should_hide_ddtn_for_disable_type(type_srs) && present(umin)) list("МДН", *umin);
-  if (present(umin_av)) list("АДН", *umin_av);
-  std::string text = voltage_value(vras, 50.0, broken, false);
+  if (!should_hide_ddtn_for_disable_type(type_srs) && present(umin)) list("МДН", *umin, long_limit);
+  if (present(umin_av)) list("АДН", *umin_av, short_limit);
+  std::string text = voltage_value(vras, 50.0, {long_limit, short_limit}, false);
   for (std::size_t i = 0; i < limits.size(); ++i) text += (i == 0 ? " при " : ", ") + limits[i];
   return text;
 }
@@ -107,22 +95,24 @@ std::string format_low_voltage(double vras, OptionalNumber umin, OptionalNumber 
 std::string format_high_voltage(double vras, OptionalNumber umax, OptionalNumber umax_av,
                                 const std::optional<std::string>& type_srs) {
   if (should_hide_ddtn_for_disable_type(type_srs)) {
-    if (!present(umax_av)) return voltage_value(vras, 100.0, std::nullopt, true);
-    return voltage_value(vras, 100.0, umax_av, true) + " при допустимом в течениие 20 минут " + limit_text(*umax_av) +
-           " кВ";
+    if (!present(umax_av)) return voltage_value(vras, 100.0, {}, true);
+    return voltage_value(vras, 100.0, {umax_av}, true) + " при допустимом в течениие 20 минут " +
+           limit_text(*umax_av, vras, true) + " кВ";
   }
-  if (!present(umax_av)) return voltage_value(vras, 100.0, std::nullopt, true);
+  if (!present(umax_av)) return voltage_value(vras, 100.0, {}, true);
   // Between the highest working and the 20-minute voltage the working one is the broken limit.
   if (vras < *umax_av) {
     const double working = umax.value_or(0.0);
-    return voltage_value(vras, 100.0, working, true) + " при наибольшем рабочем " + limit_text(working) + " кВ";
+    return voltage_value(vras, 100.0, {working}, true) + " при наибольшем рабочем " + limit_text(working, vras, true) +
+           " кВ";
   }
-  return voltage_value(vras, 100.0, umax_av, true) + " при допустимое в течениие 20 минут " + limit_text(*umax_av) +
-         " кВ";
+  return voltage_value(vras, 100.0, {umax_av}, true) + " при допустимое в течениие 20 минут " +
+         limit_text(*umax_av, vras, true) + " кВ";
 }
 
 std::string format_section_overload(double psech, double pmax) {
-  return beyond_text(psech, pmax, true) + " МВт при МДП " + limit_text(pmax) + " МВт";
+  return text::format_fixed(psech, value_decimals(psech, {pmax}, true)) + " МВт при МДП " + limit_text(pmax, psech, true) +
+         " МВт";
 }
 
 std::pair<OptionalNumber, OptionalNumber> calc_s_ddn_s_adn(double i_dop_r, double i_dop, double i_dop_r_av,

@@ -29,10 +29,10 @@ TEST_F(BreachSearch, KindsInSearchOrderAtTheCombinationsLevel) {
   breach.search_violation(*model_, normal);
   EXPECT_EQ(kinds(breach), (std::vector<std::string>{"HIGH_I", "HIGH_S", "LOW_U", "HIGH_U", "HIGH_SECTION"}));
   const std::string text = breach.in_str();
-  // ВЛ 1-2 at its 100 % is listed in the table, not named in the text.
-  EXPECT_EQ(text.rfind("Токовая нагрузка ВЛ 1-4 составляет 101 % (406 А) от ДДТН = 400 А, 81 % от АДТН = 500 А", 0), 0u)
+  // ВЛ 1-2 at 100.4999… % is over its limit, and reads so.
+  EXPECT_EQ(text.rfind("Токовая нагрузка ВЛ 1-2 составляет 100.5 % (402 А) от ДДТН = 400 А, 80 % от АДТН = 500 А, "
+                       "ВЛ 1-4 - 101 % (406 А) от ДДТН = 400 А, 81 % от АДТН = 500 А", 0), 0u)
       << text;
-  EXPECT_EQ(text.find("ВЛ 1-2"), std::string::npos) << text;
   EXPECT_EQ(breach.violations().front().second->violation->row_count(), 4u);
   EXPECT_NE(text.find(". Напряжение ПС Б составляет 190 кВ при МДН 193 кВ, АДН 180 кВ, ПС Ж - 192 кВ при МДН 193 кВ, АДН 180 кВ. Напряжение ПС Г"), std::string::npos);
   EXPECT_EQ(breach.in_str(), text);

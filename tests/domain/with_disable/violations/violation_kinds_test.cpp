@@ -24,20 +24,20 @@ TEST_F(Kinds, CurrentsTakeEveryLoadedControlledBranchRoundedHalfToEven) {
   // 2-4 carries nothing and 2-6 is not controlled; the transformers' 110 A are loaded too.
   EXPECT_EQ(column_values(table, "s_key"), (std::vector<Value>{Value{"1,2"}, Value{"1,4"}, Value{"1,5"}, Value{"4,5"}}));
   EXPECT_EQ(column_values(table, kNameControl), (std::vector<Value>{Value{"ВЛ 1-2"}, Value{"ВЛ 1-4"}, Value{"Т-1"}, Value{"ПС Г - ПС Д"}}));
-  // The calculated loadings 100.4999… and 101.4999… stay below their halves.
-  EXPECT_EQ(column_values(table, "i_zag")[0], Value{100.0});
+  // The calculated 100.4999… is over its limit and keeps the decimal that shows it (not 100); 101.4999… stays
+  // a whole number, which hides nothing.
+  EXPECT_EQ(column_values(table, "i_zag")[0], Value{100.5});
   EXPECT_EQ(column_values(table, "i_zag")[1], Value{101.0});
   EXPECT_EQ(kind.current_permissible_name(), "i_dop_r");
   EXPECT_EQ(kind.get_column_violation_to_str("i_max"), "402.0; 406.0; 110.0; 110.0");
-  // The text names the overloaded branches only: ВЛ 1-2 at 100 % stays in the table alone.
-  EXPECT_EQ(kind.in_str().substr(0, std::string("Токовая нагрузка ВЛ 1-4 составляет 101 % (406 А) от ДДТН = 400 А").size()),
-            "Токовая нагрузка ВЛ 1-4 составляет 101 % (406 А) от ДДТН = 400 А");
+  EXPECT_EQ(kind.in_str().substr(0, std::string("Токовая нагрузка ВЛ 1-2 составляет 100.5 % (402 А) от ДДТН = 400 А").size()),
+            "Токовая нагрузка ВЛ 1-2 составляет 100.5 % (402 А) от ДДТН = 400 А");
+  EXPECT_NE(kind.in_str().find(", ВЛ 1-4 - 101 % (406 А) от ДДТН = 400 А"), std::string::npos) << kind.in_str();
   EXPECT_NE(kind.in_str().find(", Т-1 - 122 % (110 А) от ДДТН = 90 А, 92 % от АДТН = 120 А, ПС Г - ПС Д - "),
             std::string::npos)
       << kind.in_str();
-  EXPECT_EQ(kind.in_str().find("ВЛ 1-2"), std::string::npos) << kind.in_str();
   EXPECT_TRUE(kind.has_violation());
-  EXPECT_EQ(kind.get_violating_column_to_str(kNameControl), "ВЛ 1-4; Т-1; ПС Г - ПС Д");
+  EXPECT_EQ(kind.get_violating_column_to_str(kNameControl), "ВЛ 1-2; ВЛ 1-4; Т-1; ПС Г - ПС Д");
   // The found rows are marked.
   const auto sel = tables().item("vetv")->cols()->item("sel");
   EXPECT_TRUE(as_bool(sel->z(0)));
@@ -89,17 +89,18 @@ TEST_F(Kinds, VoltagesSkipSwitchedOffNodesAndZeroLimits) {
   EXPECT_EQ(high.current_permissible_name(), "umax");
 }
 
-TEST_F(Kinds, SectionsAboveTheirLimitWithDifferenceOfRoundedFlows) {
+TEST_F(Kinds, SectionsAboveTheirLimitKeepTheDecimalsOfTheBreach) {
   OverloadsSection kind;
   kind.add(*model_, CalcNameDTN::ADTN);
   ASSERT_TRUE(kind.exist);
   const auto& table = *kind.violation;
   EXPECT_EQ(table.keys(), (std::vector<ColumnKey>{kNameControl, "s_key", "psech", "pmax", "dP"}));
   ASSERT_EQ(table.row_count(), 1u);  // equal flow and limit is no violation; section 3 is not controlled
+  // 120.4 over 119.6: whole numbers would store 120 at 120, a flow at its limit.
   EXPECT_EQ(table.at(0, "psech"), Value{120.0});
-  EXPECT_EQ(table.at(0, "pmax"), Value{120.0});
-  EXPECT_EQ(table.at(0, "dP"), Value{0.0});  // 120.4 and 119.6 as stored
-  EXPECT_EQ(kind.in_str(), "Загрузка сечения Сечение 1 составляет 120 МВт при МДП 120 МВт.");
+  EXPECT_EQ(table.at(0, "pmax"), Value{119.6});
+  EXPECT_EQ(table.at(0, "dP"), Value{0.4});
+  EXPECT_EQ(kind.in_str(), "Загрузка сечения Сечение 1 составляет 120 МВт при МДП 119.6 МВт.");
 }
 
 // A kind over a table the model lacks.
