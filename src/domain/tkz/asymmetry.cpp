@@ -1,6 +1,8 @@
 #include "domain/tkz/asymmetry.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "core/error/error.h"
 #include "core/text/strings.h"
@@ -17,6 +19,34 @@ Row nonsym_row(rastr::RastrModel& model, const std::string& fields) {
   const Rows rows = (*model.tb)("nonsym").get_array(fields, "");
   if (rows.empty()) throw ValueError("Таблица nonsym пуста");
   return rows.front();
+}
+
+// Connections without a name of their own get one made of their ends' names ("Узел N" for a node without a
+// name), with the circuit number where another connection has the same ends: otherwise every unnamed
+// connection of a node would be one row of the connection tables.
+void name_unnamed(rastr::RastrModel& model, std::vector<BranchKZ>& branches) {
+  std::map<std::pair<std::int64_t, std::int64_t>, int> circuits;
+  std::string ends;
+  for (const BranchKZ& b : branches) {
+    ++circuits[std::minmax(b.ip, b.iq)];
+    if (b.name.empty()) ends += (ends.empty() ? "" : "|") + ("(ny=" + std::to_string(b.ip) + ")|(ny=" + std::to_string(b.iq) + ")");
+  }
+  if (ends.empty()) return;
+  std::map<std::int64_t, std::string> names;
+  for (const Row& r : model.tb->node().get_array("ny,name,dname", ends)) {
+    std::string name(text::strip(is_empty(r[2]) ? std::string() : as_text(r[2])));
+    if (name.empty()) name = text::strip(is_empty(r[1]) ? std::string() : as_text(r[1]));
+    names[as_int(r[0])] = name;
+  }
+  const auto node_name = [&](std::int64_t ny) {
+    const auto found = names.find(ny);
+    return found != names.end() && !found->second.empty() ? found->second : "Узел " + std::to_string(ny);
+  };
+  for (BranchKZ& b : branches) {
+    if (!b.name.empty()) continue;
+    b.name = node_name(b.ip) + " - " + node_name(b.iq);
+    if (circuits[std::minmax(b.ip, b.iq)] > 1) b.name += " (" + std::to_string(b.np) + ")";
+  }
 }
 
 }  // namespace
@@ -73,6 +103,7 @@ std::vector<BranchKZ> Asymmetry::read_branches(rastr::RastrModel& model, const N
     c.di0 = as_double(r[first + 7]);
     branches.push_back(std::move(b));
   }
+  name_unnamed(model, branches);
   return branches;
 }
 

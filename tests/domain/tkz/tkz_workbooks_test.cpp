@@ -130,6 +130,9 @@ TEST_F(TkzWorkbooks, CalculationTablesNumberedFromThePattern) {
   EXPECT_TRUE(holds(node_cells, "2030"));
   EXPECT_TRUE(holds(node_cells, "I(3ф), кА"));
   EXPECT_FALSE(holds(vetv_cells, "КЗ в узле"));
+  // The connections have no names of their own: each keeps a row of its own, named by its ends.
+  for (const char* connection : {"ПС Альфа - ПС Гамма", "ПС Гамма - ПС Бета", "ПС Гамма - ПС Гамма"})
+    EXPECT_TRUE(holds(vetv_cells, connection)) << connection;
 
   // Only the connection table: it takes the pattern's own number.
   const auto only_vetv = dir / "ветви.xlsx";

@@ -86,7 +86,9 @@ TEST_F(Stores, WhatTheElementStoresRead) {
   const DataVetvRM& vetv = rm_->dt.vetv();
   EXPECT_EQ(vetv.name_by_key.at(branch(10, 20)), "Опора - Б");
   EXPECT_EQ(vetv.name_by_key.at(branch(30, 10)), "ВЛ 30");
-  EXPECT_EQ(vetv.name_by_key.at(branch(20, 30, 1)), "Б - Узел 30");
+  // The two circuits 20-30 without names: the made names carry their circuit numbers.
+  EXPECT_EQ(vetv.name_by_key.at(branch(20, 30, 1)), "Б - Узел 30 (1)");
+  EXPECT_EQ(vetv.name_by_key.at(branch(20, 30, 2)), "Б - Узел 30 (2)");
   EXPECT_EQ(vetv.skey_i.at("20,30,2"), 7);
   EXPECT_EQ(vetv.skey_i.at("10,20"), 0);
   EXPECT_EQ(vetv.v_gr, (std::map<Key, I>{{branch(20, 30, 1), 5}, {branch(20, 30, 2), 5}}));
@@ -123,7 +125,7 @@ TEST_F(Stores, NamesOfFoundRowsByRowAndByKey) {
     return found ? std::string(*found) : std::string("<none>");
   };
   EXPECT_EQ(name(vetv, 1, s("30,10")), "ВЛ 30");
-  EXPECT_EQ(name(vetv, 6, s("20,30,1")), "Б - Узел 30");
+  EXPECT_EQ(name(vetv, 6, s("20,30,1")), "Б - Узел 30 (1)");
   EXPECT_EQ(name(node, 3, i(40)), " ПС Т ");
   // Another row's key, a key in another form, a row past the table: the key decides.
   EXPECT_EQ(name(vetv, 0, s("30,10")), "ВЛ 30");
@@ -144,7 +146,7 @@ TEST_F(Stores, NamesOfFoundRowsByRowAndByKey) {
   rm_->dt.save_date_tables();
   EXPECT_EQ(name(vetv, 1, s("30,10")), "Второй");
   EXPECT_EQ(name(vetv, 9, s("30,10")), "Второй");
-  EXPECT_EQ(name(vetv, 6, s("20,30,1")), "Б - Узел 30");
+  EXPECT_EQ(name(vetv, 6, s("20,30,1")), "Б - Узел 30 (1)");
 }
 
 TEST_F(Stores, BranchToAMissingNodeStopsTheReading) {

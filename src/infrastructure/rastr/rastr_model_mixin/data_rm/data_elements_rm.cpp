@@ -1,5 +1,8 @@
 #include "infrastructure/rastr/rastr_model_mixin/data_rm/data_elements_rm.h"
 
+#include <algorithm>
+#include <map>
+
 #include "core/error/error.h"
 #include "core/text/strings.h"
 #include "infrastructure/rastr/rastr_model.h"
@@ -60,6 +63,10 @@ void DataVetvRM::save_date() {
                        key_text(ip, iq, np));
     return found->second;
   };
+  // Parallel circuits share their ends: a name made of the ends then carries the circuit number, so that
+  // their outages and violations stay apart.
+  std::map<std::pair<std::int64_t, std::int64_t>, int> circuits;
+  for (const Row& row : rows) ++circuits[std::minmax(as_int(row[0]), as_int(row[1]))];
   long index = 0;
   for (const Row& row : rows) {
     const std::int64_t ip = as_int(row[0]);
@@ -71,6 +78,7 @@ void DataVetvRM::save_date() {
     const std::string& end = node_name(iq, ip, iq, np);
     const std::string dname(text::strip(text_of(row[6])));
     std::string display = !dname.empty() ? dname : start + " - " + end;
+    if (dname.empty() && circuits[std::minmax(ip, iq)] > 1) display += " (" + std::to_string(np) + ")";
     add_element(key, index++, static_cast<int>(as_int(row[3])), std::move(display));
     v_tip[key] = static_cast<int>(as_int(row[4]));
     if (const std::int64_t group = as_int(row[8]); group != 0) v_gr[key] = group;
