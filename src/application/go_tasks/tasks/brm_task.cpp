@@ -5,6 +5,8 @@
 #include "domain/calc/brm/range_u.h"
 #include "domain/explanatory_notes/core/table_name_pattern.h"
 #include "infrastructure/config/work/path_manager_work.h"
+#include "infrastructure/rastr/rastr_model.h"
+#include "infrastructure/table_DB/calc_messages_collector.h"
 
 namespace velto {
 namespace {
@@ -19,6 +21,12 @@ std::string table_title(const std::string& pattern) {
 
 bool GoBRM::_loc_run(rastr::RastrModel& rm, IExchange& /*exchange*/) {
   const std::string selection = brm_panel::required_text(data_panel(), KeyPanelBRM::SELECTION);
+  // The balance and the voltages are those of a solved regime: a model saved without one holds flat
+  // voltages and no flows. Calculating a regime already solved changes nothing.
+  if (!rm.rgm("БРМ"))
+    CalcMessagesCollector::add(CATEGORY_WARNING, NAME,
+                               "Модель «" + rm.nm().name + "»: режим не рассчитывается, баланс реактивной мощности и уровни "
+                               "напряжения взяты из режима, сохранённого в модели, который не является решением");
   brm::BalanceQ::save_to_db(rm, selection);
   brm::RangeU::save_to_db(rm, selection);
   return true;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "core/xlsx/workbook.h"
 #include "infrastructure/concurrency/exchange.h"
 #include "infrastructure/rastr/model_fixture.h"
@@ -85,6 +87,37 @@ TEST_F(BrmTask, RefusedSelectionNamesThePanel) {
   LocalExchange exchange;
   const std::string message = velto::test::error_of<std::exception>([&] { task.run(rm, exchange); });
   EXPECT_EQ(message.rfind("Панель [БРМ]. [", 0), 0u) << message;
+  rastr::RastrFile::patterns.reset();
+}
+
+// A model saved without a solution (flat voltages): the voltages stored are those of the regime the task
+// calculates, not the flat ones of the file.
+TEST_F(BrmTask, AModelWithoutASolutionIsCalculatedFirst) {
+  rastr::RastrFile::patterns = rastr::test::shipped_templates();
+  const auto sample = rastr::test::copy_sample(dir_ / "rm", {".rg2"});
+  std::map<std::int64_t, double> solved;
+  {
+    rastr::RastrModel reference(sample);
+    reference.fl.load();
+    ASSERT_TRUE(reference.rgm());
+    for (const auto& row : reference.tb->node().get_array("ny,vras", std::string()))
+      solved[as_int(row[0])] = as_double(row[1]);
+  }
+  rastr::RastrModel rm(sample);
+  rm.fl.load();
+  rm.tb->node().calc_sel("", "vras", Value(std::string("uhom")));
+  rm.tb->node().calc_sel("", "delta", Value(0.0));
+  TableDB("Range_U").save_df(DataTable::from_rows({"ny"}, {}));
+  const DataPanel values = panel("Таблица [1] - Баланс");
+  GoBRM task(BasePanelKwargs(values, std::make_shared<const TaskAll>()));
+  LocalExchange exchange;
+  task.run(rm, exchange);
+  const DataTable stored = TableDB("Range_U").get_df();
+  ASSERT_GT(stored.row_count(), 0u);
+  for (std::size_t r = 0; r < stored.row_count(); ++r) {
+    const std::int64_t ny = as_int(stored.at(r, "ny"));
+    EXPECT_NEAR(as_double(stored.at(r, "vras")), solved.at(ny), 0.05) << "node " << ny;
+  }
   rastr::RastrFile::patterns.reset();
 }
 
