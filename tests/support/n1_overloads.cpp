@@ -25,6 +25,9 @@ std::string cell(const DataTable& table, std::size_t row, const char* column) {
 
 std::string number(const Value& v) { return is_empty(v) ? std::string() : text::format_fixed(as_double(v), 0); }
 
+// A loading as stored: with the decimals that show it over 100 % (100.4, not the 100 that reads as kept).
+std::string loading_text(const Value& v) { return text::float_repr(as_double(v)); }
+
 }  // namespace
 
 N1Summary write_n1_overloads(const std::filesystem::path& db, const std::filesystem::path& csv) {
@@ -66,7 +69,7 @@ N1Summary write_n1_overloads(const std::filesystem::path& db, const std::filesys
       const Value load = high_i.at(r, loading);
       if (is_empty(load) || as_double(load) <= 100.0) continue;
       out << situation << ';' << key << ';' << as_text(high_i.at(r, "s_key")) << ';' << number(high_i.at(r, "i_max"))
-          << ';' << number(high_i.at(r, permissible)) << ';' << number(load) << '\n';
+          << ';' << number(high_i.at(r, permissible)) << ';' << loading_text(load) << '\n';
       ++summary.overloads;
     }
   }

@@ -176,7 +176,8 @@ TEST_F(SaveIChild, CollectsTheControlledBranchesOfSituationsThatNeedConstruction
   const DataTable stored = SaveIDB::get_df();
   EXPECT_EQ(stored.row_count(), 5u);  // the five controlled branches of one situation
   EXPECT_EQ(stored.key(0).name(), "Контролируемые элементы");
-  EXPECT_EQ(as_text(stored.at(0, "Контролируемые элементы")), "Система - ПС Речная");  // no dname: its nodes
+  // No dname: its nodes, and its circuit number beside the parallel circuit.
+  EXPECT_EQ(as_text(stored.at(0, "Контролируемые элементы")), "Система - ПС Речная (0)");
   EXPECT_EQ(as_double(stored.at(0, "i_dop_r")), as_double(stored.at(1, "i_dop_r")));
   EXPECT_TRUE(SaveNodeIDB::availability());
 
