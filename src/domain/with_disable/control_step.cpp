@@ -2,7 +2,9 @@
 
 #include "core/error/error.h"
 #include "core/text/path_text.h"
+#include "domain/with_disable/cut_off_nodes.h"
 #include "domain/with_disable/static_stability/static_loading_section.h"
+#include "infrastructure/table_DB/calc_messages_collector.h"
 #include "infrastructure/config/work/path_manager_work.h"
 #include "infrastructure/rastr/rastr_model_gost_calc.h"
 #include "core/log/log.h"
@@ -20,11 +22,36 @@ const auto& control_step_logger() {
   return log;
 }
 
+// Told beside the calculation module's other notices.
+constexpr std::string_view kCutOffSource = "Модуль расчёта";
+
+std::string info_text(const InfoRow& info, std::string_view column) {
+  for (const auto& [name, value] : info)
+    if (name == column && !is_empty(value)) return as_text(value);
+  return {};
+}
+
 }  // namespace
+
+// A situation that leaves nodes without supply loses their load and generation: the run's final messages
+// say so, not only the log of the model's process.
+void MakeControl::tell_cut_off(const ManagerCombination& mg_comb, const std::string& code,
+                               const std::set<std::int64_t>& off_before) const {
+  const std::string text = cut_off_text(cut_off_nodes(model_.rm(), model_.stores(), off_before));
+  if (text.empty()) return;
+  const InfoRow& info = mg_comb.get_all_info_srs();
+  std::string situation = info_text(info, "Наименование СРС");
+  while (!situation.empty() && situation.back() == '.') situation.pop_back();
+  const std::string message = model_.rm().nm().name + ", " + (situation.empty() ? mg_comb.to_string() : situation) +
+                              " (номер СРС " + code + "): " + text;
+  VLOG_WARN(control_step_logger(), "{}", message);
+  CalcMessagesCollector::add(CATEGORY_WARNING, kCutOffSource, message);
+}
 
 Breach MakeControl::do_control(const ManagerCombination& mg_comb, ActionRecord& info_action,
                                IFilterCombination& filter_comb) {
   mg_comb_ = &mg_comb;
+  const std::set<std::int64_t> off_before = switched_off_nodes(model_.rm());
   bool regime_ok = model_.rm().rgm("do_control");
   if (USER.calc.avr && mg_comb.size() > 0) {
     const std::string restored = model_.stores().node_include();
@@ -33,6 +60,7 @@ Breach MakeControl::do_control(const ManagerCombination& mg_comb, ActionRecord& 
       regime_ok = model_.rm().rgm("Перерасчет после действия АВР.");
   }
   Breach breach;
+  if (regime_ok) tell_cut_off(mg_comb, info_text(info_action, "Номер СРС"), off_before);
   if (regime_ok) {
     filter_comb.add_n1(model_, mg_comb);
     breach.search_violation(model_, mg_comb);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "domain/with_disable/contingency_model.h"
@@ -38,6 +39,10 @@ class MakeControl {
   Breach do_control(const ManagerCombination& mg_comb, ActionRecord& info_action, IFilterCombination& filter_comb);
 
  protected:
+  // Tells among the final messages the nodes the situation's regime left without supply (switched off since
+  // `off_before`), with their load and generation.
+  void tell_cut_off(const ManagerCombination& mg_comb, const std::string& code,
+                    const std::set<std::int64_t>& off_before) const;
   // The module's work after the violation search.
   virtual void add_logic(ActionRecord& /*info_action*/, const Breach& /*breach*/, bool /*regime_ok*/) {}
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "application/modules/calc_disables_steps.h"
@@ -24,6 +25,12 @@ namespace velto {
 namespace {
 
 namespace stdfs = std::filesystem;
+
+std::string joined_lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\n";
+  return text;
+}
 
 class N1Reference : public test::RunTest {
  protected:
@@ -82,6 +89,22 @@ TEST_F(N1Reference, SingleOutagesOfTheIeee118Case) {
     ++listed;
   }
   EXPECT_EQ(listed, summary.overloads);
+
+  // The outages that leave nodes without supply are told among the final messages with what they lose.
+  const DataTable messages = sql::get_df_from_sql_query("SELECT \"Сообщение\" FROM Calc_Messages", db);
+  std::vector<std::string> cut_off;
+  for (const auto& row : messages)
+    if (as_text(row[0]).find("без питания") != std::string::npos) cut_off.push_back(as_text(row[0]));
+  // Nine single outages cut off generators 10 and 111, the loads at 112, 116 and 117 and the like.
+  EXPECT_EQ(cut_off.size(), 9u);
+  const auto told = [&](const std::string& text) {
+    return std::any_of(cut_off.begin(), cut_off.end(), [&](const std::string& m) { return m.find(text) != std::string::npos; });
+  };
+  EXPECT_TRUE(told("АО Узел 9 - Узел 10 (номер СРС ")) << joined_lines(cut_off);
+  EXPECT_TRUE(told("без питания остался узел Узел 10 (10): потеряна генерация 252.5 МВт")) << joined_lines(cut_off);
+  EXPECT_TRUE(told("без питания остался узел Узел 112 (112): потеряна нагрузка 68.0 МВт")) << joined_lines(cut_off);
+  EXPECT_TRUE(told("без питания остались узлы Узел 86 (86), Узел 87 (87): потеряны нагрузка 21.0 МВт и генерация 5.0 МВт"))
+      << joined_lines(cut_off);
 }
 
 }  // namespace
