@@ -1,11 +1,12 @@
 #include "application/update/update_service.h"
 
+#include <limits>
 #include <system_error>
 #include <thread>
 
 #include "core/log/log.h"
 #include "core/text/path_text.h"
-#include "infrastructure/update/archive_address.h"
+#include "infrastructure/update/release_record.h"
 #include "infrastructure/update/manifest_handler.h"
 #include "infrastructure/update/update_downloader.h"
 
@@ -59,7 +60,10 @@ CheckOutcome UpdateService::check(const UpdateEndpoints& endpoints) {
 bool UpdateService::installable(const UpdateInfo& info) { return info.archive_sha256 && !info.archive_sha256->empty(); }
 
 void UpdateService::check_disk_space(const stdfs::path& folder, std::int64_t archive_size) {
-  const auto required = static_cast<std::int64_t>(static_cast<double>(archive_size) * DISK_SPACE_MULTIPLIER);
+  // A size near the 64-bit limit would overflow once multiplied: it needs more than any disk has.
+  const double wanted = static_cast<double>(archive_size) * DISK_SPACE_MULTIPLIER;
+  const auto required = wanted < 9223372036854775808.0 ? static_cast<std::int64_t>(wanted)
+                                                        : std::numeric_limits<std::int64_t>::max();
   std::error_code error;
   auto space = stdfs::space(folder, error);
   if (error) space = stdfs::space(folder.parent_path(), error);
@@ -105,14 +109,15 @@ bool UpdateService::install_to_new_folder(const UpdateInfo& info, const stdfs::p
       VLOG_ERROR(update_service_logger(), "Ошибка установки в новую папку: сервер не сообщил SHA-256 архива версии {}", info.version);
       return false;
     }
+    // Named before anything is fetched: an address without a proper file name installs nowhere.
+    const std::string name = folder_name ? *folder_name : release_file_name(info);
     check_disk_space(parent, info.archive_size_bytes);
     std::optional<Manifest> manifest;
     if (info.manifest_url) manifest = ManifestHandler::fetch_from_server(*info.manifest_url);
     const auto archive = download_archive(info, status, cancelled);
     if (!archive) return false;
-    const bool installed = UpdateInstaller::install_to_new_folder(
-        *archive, parent, folder_name ? folder_name : std::optional<std::string>(archive_file_name(info.archive_url)), status,
-        cancelled, manifest, context);
+    const bool installed =
+        UpdateInstaller::install_to_new_folder(*archive, parent, name, status, cancelled, manifest, context);
     // The archive goes in the background so that the window does not wait for the disk.
     std::thread([file = *archive] {
       std::error_code error;

@@ -12,6 +12,7 @@
 #include "core/log/log.h"
 #include "core/text/path_text.h"
 #include "infrastructure/update/contained_path.h"
+#include "infrastructure/update/member_names.h"
 #include "infrastructure/update/update_errors.h"
 
 namespace velto::update {
@@ -92,16 +93,14 @@ void extract_zip_safely(const std::filesystem::path& archive_path, const std::fi
     zip_error_fini(&reason);
     throw ArchiveFormatError("Повреждённый ZIP-архив");
   }
-  std::filesystem::create_directories(folder);
-  const std::filesystem::path root = std::filesystem::canonical(folder);
-
-  // Every member is checked before anything is written.
+  // Every member is checked before anything is made, the target folder included.
   struct Planned {
     zip_uint64_t index;
     zip_uint64_t size;
-    std::filesystem::path target;
+    std::filesystem::path relative;
   };
   std::vector<Planned> planned;
+  MemberNames names;
   zip_uint64_t total = 0;
   const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
   for (zip_int64_t i = 0; i < count; ++i) {
@@ -112,12 +111,19 @@ void extract_zip_safely(const std::filesystem::path& archive_path, const std::fi
     }
     const std::string member = stat.name;
     if (is_special_member(archive.get(), index)) throw ArchiveFormatError("Ссылка или особый файл в архиве: " + member);
-    if (member.ends_with('/') || member.ends_with('\\')) continue;  // folders arise with their files
-    const auto target = contained_path(root, member);
-    if (!target) throw ArchiveFormatError("Недопустимый путь в архиве: " + member);
-    planned.push_back({index, stat.size, *target});
+    const bool is_folder = member.ends_with('/') || member.ends_with('\\');
+    const auto relative = contained_path({}, member);
+    if (!relative) {
+      if (is_folder) continue;  // a folder entry makes nothing; its files are checked one by one
+      throw ArchiveFormatError("Недопустимый путь в архиве: " + member);
+    }
+    names.add(*relative, is_folder, member);
+    if (is_folder) continue;  // folders arise with their files
+    planned.push_back({index, stat.size, *relative});
     total += stat.size;
   }
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path root = std::filesystem::canonical(folder);
   const auto space = std::filesystem::space(root, error);
   if (!error && total > space.available) {
     throw OSError("Недостаточно места для распаковки: требуется " + std::to_string(total) + " байт");
@@ -128,12 +134,13 @@ void extract_zip_safely(const std::filesystem::path& archive_path, const std::fi
       VLOG_INFO(safe_zip_extract_logger(), "Распаковка отменена пользователем");
       throw UpdateCancelledError("Операция отменена пользователем");
     }
-    std::filesystem::create_directories(item.target.parent_path());
+    const std::filesystem::path target = root / item.relative;
+    std::filesystem::create_directories(target.parent_path());
     // A folder of the target that is a link to elsewhere would carry the file out.
-    if (!is_inside(root, std::filesystem::canonical(item.target.parent_path()))) {
-      throw ArchiveFormatError("Путь выходит за папку распаковки: " + text::path_text(item.target));
+    if (!is_inside(root, std::filesystem::canonical(target.parent_path()))) {
+      throw ArchiveFormatError("Путь выходит за папку распаковки: " + text::path_text(target));
     }
-    write_member(archive.get(), item.index, item.size, item.target);
+    write_member(archive.get(), item.index, item.size, target);
   }
 }
 

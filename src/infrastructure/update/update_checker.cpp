@@ -13,6 +13,8 @@
 #include "core/text/strings.h"
 #include "infrastructure/config/process_config.h"
 #include "infrastructure/http/https_get.h"
+#include "infrastructure/update/release_record.h"
+#include "infrastructure/update/update_errors.h"
 #include "infrastructure/update/version_comparator.h"
 
 namespace velto::update {
@@ -24,7 +26,6 @@ const std::shared_ptr<spdlog::logger>& update_checker_logger() {
 }
 
 constexpr std::size_t kMaxAnswerBytes = 16u << 20;
-constexpr const char* kRequiredFields[] = {"version", "release_date", "changelog", "archive_url", "archive_size_bytes", "id"};
 
 using Outcome = CheckOutcome::Kind;
 
@@ -32,24 +33,6 @@ std::string fetch_text(const std::string& address) {
   const auto response = http::get(address, std::chrono::seconds(UpdateChecker::DEFAULT_TIMEOUT), kMaxAnswerBytes);
   if (response.status >= 400) throw http::HttpTransportError("HTTP " + std::to_string(response.status));
   return response.body;
-}
-
-std::string json_text(const nlohmann::json& value) { return value.is_string() ? value.get<std::string>() : value.dump(); }
-
-std::int64_t as_whole(const nlohmann::json& value) {
-  if (value.is_number_integer()) return value.get<std::int64_t>();
-  if (value.is_number()) return static_cast<std::int64_t>(value.get<double>());
-  std::int64_t number = 0;
-  const std::string text = json_text(value);
-  std::from_chars(text.data(), text.data() + text.size(), number);
-  return number;
-}
-
-std::optional<std::string> optional_text(const nlohmann::json& record, const char* key) {
-  if (!record.contains(key) || record.at(key).is_null()) return std::nullopt;
-  const std::string value = json_text(record.at(key));
-  if (value.empty()) return std::nullopt;
-  return value;
 }
 
 // "https://host:port/any/path" → "https://host:port"
@@ -112,27 +95,26 @@ CheckOutcome UpdateChecker::check(const UpdateEndpoints& endpoints) {
     return from_downloads_page(endpoints);
   }
   try {
-    for (const char* key : kRequiredFields) {
+    for (const char* key : RELEASE_REQUIRED_FIELDS) {
       if (!record.is_object() || !record.contains(key)) {
-        VLOG_ERROR(update_checker_logger(), "Неполный ответ от сервера. Ожидаемые поля: {}", text::join(kRequiredFields, ", "));
+        VLOG_ERROR(update_checker_logger(), "Неполный ответ от сервера. Ожидаемые поля: {}",
+                   text::join(RELEASE_REQUIRED_FIELDS, ", "));
         return {};
       }
     }
-    UpdateInfo info;
-    info.version = json_text(record.at("version"));
-    info.release_date = json_text(record.at("release_date"));
-    info.changelog = json_text(record.at("changelog"));
-    info.archive_url = json_text(record.at("archive_url"));
-    info.archive_size_bytes = as_whole(record.at("archive_size_bytes"));
-    info.download_file_id = as_whole(record.at("id"));
-    info.manifest_url = optional_text(record, "manifest_url");
-    info.archive_sha256 = optional_text(record, "archive_sha256");
-    if (!VersionComparator::is_newer(endpoints.current_version, info.version)) {
-      VLOG_INFO(update_checker_logger(), "Текущая версия {} актуальна (сервер: {})", endpoints.current_version, info.version);
+    const std::string server_version = release_text(record.at("version"));
+    if (!VersionComparator::is_newer(endpoints.current_version, server_version)) {
+      VLOG_INFO(update_checker_logger(), "Текущая версия {} актуальна (сервер: {})", endpoints.current_version, server_version);
       return {Outcome::up_to_date, std::nullopt};
     }
+    const UpdateInfo info = read_release_record(record);
     VLOG_INFO(update_checker_logger(), "Найдена новая версия: {} (текущая: {})", info.version, endpoints.current_version);
     return {Outcome::newer, info};
+  } catch (const ReleaseRecordError& e) {
+    // A record that names no archive file or no proper size is no release to offer, nor a reason to
+    // trust the page instead.
+    VLOG_ERROR(update_checker_logger(), "Ответ сервера обновлений отклонён: {}", e.what());
+    return {};
   } catch (const std::exception& e) {
     VLOG_ERROR(update_checker_logger(), "Ошибка проверки обновлений: {}", e.what());
     return from_downloads_page(endpoints);
@@ -152,7 +134,12 @@ std::vector<UpdateInfo> UpdateChecker::parse_downloads_page(std::string_view htm
   for (const text::RegexMatch& match : card.find_all(html)) {
     UpdateInfo info;
     info.version = std::string(match.group(1));
-    info.archive_size_bytes = parse_size_to_bytes(match.group(2));
+    try {
+      info.archive_size_bytes = parse_size_to_bytes(match.group(2));
+    } catch (const ValueError& e) {
+      VLOG_WARN(update_checker_logger(), "Карточка версии {} пропущена: {}", info.version, e.what());
+      continue;
+    }
     info.release_date = std::string(match.group(3));
     info.archive_url = origin_of(page_url) + std::string(match.group(4));
     const std::string_view id = match.group(5);
@@ -168,10 +155,14 @@ std::int64_t UpdateChecker::parse_size_to_bytes(std::string_view size_text) {
   if (!match) return 0;
   const std::string number = text::replace(match->group(1), ",", ".");
   double value = 0;
-  std::from_chars(number.data(), number.data() + number.size(), value);
+  const auto parsed = std::from_chars(number.data(), number.data() + number.size(), value);
   const std::string unit = text::to_upper(match->group(2));
   const double factor = (unit == "К" || unit == "K") ? 1024.0 : (unit == "М" || unit == "M") ? 1048576.0 : 1073741824.0;
-  return static_cast<std::int64_t>(value * factor);
+  const double bytes = value * factor;
+  // 2^63, the first value past the 64-bit range; the page's text is no size the program can hold.
+  if (parsed.ec != std::errc() || !(bytes < 9223372036854775808.0))
+    throw ValueError("Размер архива «" + std::string(match->group(0)) + "» слишком велик");
+  return static_cast<std::int64_t>(bytes);
 }
 
 }  // namespace velto::update

@@ -47,7 +47,7 @@ struct UpdateChecker {
   static std::string test_mode_url(std::string_view check_url);
   // The release cards of the downloads page, in page order.
   static std::vector<UpdateInfo> parse_downloads_page(std::string_view html, std::string_view page_url);
-  // "12,5 МБ" → 13107200; 0 when no size is found.
+  // "12,5 МБ" → 13107200; 0 when no size is found. A size past the 64-bit range raises ValueError.
   static std::int64_t parse_size_to_bytes(std::string_view size_text);
 };
 

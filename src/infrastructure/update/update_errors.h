@@ -1,6 +1,6 @@
 #pragma once
-// Error kinds of the installation steps: the caller tells a cancellation from a bad archive and from
-// a failure of the file system.
+// Error kinds of the update: the caller tells a cancellation from a bad archive, from a release record
+// that cannot be trusted and from a failure of the file system.
 
 #include "core/error/error.h"
 
@@ -8,5 +8,6 @@ namespace velto::update {
 
 VELTO_DECLARE_ERROR(UpdateCancelledError, RuntimeError);
 VELTO_DECLARE_ERROR(ArchiveFormatError, ValueError);
+VELTO_DECLARE_ERROR(ReleaseRecordError, ValueError);
 
 }  // namespace velto::update

@@ -13,6 +13,7 @@
 #include "infrastructure/config/paths.h"
 #include "infrastructure/config/process_config.h"
 #include "infrastructure/config/source_tree.h"
+#include "infrastructure/update/archive_address.h"
 #include "infrastructure/update/bat_generator.h"
 #include "infrastructure/update/manifest_handler.h"
 #include "infrastructure/update/replacing_copy.h"
@@ -220,10 +221,16 @@ bool UpdateInstaller::install_to_new_folder(const stdfs::path& archive, const st
                                             const std::optional<std::string>& folder_name, const StatusCallback& status,
                                             const CancelTest& cancelled, const std::optional<Manifest>& manifest,
                                             const InstallContext& context) {
+  stdfs::path made_dir;
   try {
-    const stdfs::path install_dir = parent / text::to_path(resolve_install_folder_name(archive, folder_name));
+    const std::string name = resolve_install_folder_name(archive, folder_name);
+    // The folder is made inside the parent, never beside or above it.
+    if (!is_plain_file_name(name)) throw ValueError("Недопустимое имя папки установки: «" + name + "»");
+    const stdfs::path install_dir = parent / text::to_path(name);
     VLOG_INFO(update_installer_logger(), "Установка в новую папку: base={}, install_dir={}", text::path_text(parent),
               text::path_text(install_dir));
+    std::error_code error;
+    if (!stdfs::exists(install_dir, error)) made_dir = install_dir;
     stdfs::create_directories(install_dir);
     if (asked_to_stop(cancelled)) {
       VLOG_INFO(update_installer_logger(), "Установка в новую папку отменена до распаковки");
@@ -246,6 +253,11 @@ bool UpdateInstaller::install_to_new_folder(const stdfs::path& archive, const st
     VLOG_INFO(update_installer_logger(), "Установка завершена: {}", text::path_text(install_dir));
     tell(status, "Установка завершена");
     return true;
+  } catch (const ArchiveFormatError& e) {
+    // A refused archive leaves no folder of its own behind.
+    log_failure(e);
+    remove_dir(made_dir);
+    return false;
   } catch (const std::exception& e) {
     log_failure(e);
     return false;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <thread>
 
 #include "core/xlsx/zip_archive.h"
@@ -78,6 +79,22 @@ TEST_F(UpdateServiceTest, NothingIsInstalledWithoutAMatchingHash) {
   EXPECT_TRUE(left.empty());
 }
 
+TEST_F(UpdateServiceTest, AddressWithoutAFileNameInstallsNothingAndFetchesNothing) {
+  VELTO_SKIP_WITHOUT_LOCAL_TLS();
+  for (const std::string& address : {server.base_url() + "/files/..", server.base_url() + "/files/",
+                                     server.base_url() + "/files/%2E%2E", server.base_url() + "/files/..%2F..%2Fx.zip"}) {
+    SCOPED_TRACE(address);
+    UpdateInfo info = release();
+    info.archive_url = address;
+    test::LogCapture log;
+    EXPECT_FALSE(UpdateService::install_to_new_folder(info, parent.path(), {}, {}, std::nullopt, context()));
+    EXPECT_TRUE(log.contains("Ошибка установки в новую папку: Поле «archive_url» ответа сервера не называет файл архива"));
+  }
+  EXPECT_TRUE(server.received().empty());
+  EXPECT_TRUE(std::filesystem::is_empty(parent.path()));
+  EXPECT_TRUE(std::filesystem::exists(parent.path()));
+}
+
 TEST_F(UpdateServiceTest, DiskSpaceAndDetailsWithoutManifest) {
   try {
     UpdateService::check_disk_space(parent.path(), std::int64_t{1} << 60);
@@ -87,6 +104,13 @@ TEST_F(UpdateServiceTest, DiskSpaceAndDetailsWithoutManifest) {
     EXPECT_TRUE(std::string(e.what()).starts_with("Недостаточно места на диске: требуется ")) << e.what();
   }
   EXPECT_NO_THROW(UpdateService::check_disk_space(parent.path(), 1));
+  // 2.5 times the largest size is past the 64-bit range: still more than any disk holds.
+  try {
+    UpdateService::check_disk_space(parent.path(), std::numeric_limits<std::int64_t>::max());
+    FAIL() << "no error";
+  } catch (const InsufficientDiskSpaceError& e) {
+    EXPECT_EQ(e.required(), std::numeric_limits<std::int64_t>::max());
+  }
   test::LogCapture log;
   UpdateInfo huge = release();
   huge.archive_size_bytes = std::int64_t{1} << 60;

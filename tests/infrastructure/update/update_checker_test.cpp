@@ -4,7 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/error/error.h"
 #include "infrastructure/http/https_session.h"
+#include "infrastructure/update/release_record.h"
 #include "support/local_tls.h"
 #include "support/local_https_server.h"
 #include "support/log_capture.h"
@@ -46,7 +48,8 @@ class UpdateCheckerTest : public ::testing::Test {
   }
 
   test::TempDir folder;
-  std::function<test::HttpReply(const test::HttpExchange&)> reply = [](const test::HttpExchange& exchange) {
+  nlohmann::json bad_record;
+  std::function<test::HttpReply(const test::HttpExchange&)> reply = [this](const test::HttpExchange& exchange) {
     if (exchange.path == "/downloads/") return test::HttpReply{200, kDownloadsPage, "text/html"};
     if (exchange.path == "/api/latest/") return test::HttpReply{200, release_record("1.3.4")};
     if (exchange.path == "/api/same/") return test::HttpReply{200, release_record("1.3.3")};
@@ -56,6 +59,7 @@ class UpdateCheckerTest : public ::testing::Test {
       return test::HttpReply{200, record.dump()};
     }
     if (exchange.path == "/api/not-json/") return test::HttpReply{200, "<html>", "text/html"};
+    if (exchange.path == "/api/bad/") return test::HttpReply{200, bad_record.dump()};
     return test::HttpReply{503, "{}"};
   };
   test::LocalHttpsServer server{folder.path(), [this](const test::HttpExchange& e) { return reply(e); }};
@@ -83,6 +87,56 @@ TEST_F(UpdateCheckerTest, SameVersionOrIncompleteRecordGivesNothingWithoutTheDow
   EXPECT_EQ(paths(), (std::vector<std::string>{"/api/same/", "/api/no-id/"}));
 }
 
+TEST_F(UpdateCheckerTest, RecordWithoutAProperArchiveNameSizeOrIdIsRefusedNamingTheField) {
+  struct Case {
+    const char* field;
+    nlohmann::json value;
+  };
+  const std::string files = "https://127.0.0.1/files/";
+  for (const Case& bad : std::initializer_list<Case>{{"archive_url", files + ".."},
+                                                     {"archive_url", files},
+                                                     {"archive_url", files + "."},
+                                                     {"archive_url", ""},
+                                                     {"archive_url", "https://127.0.0.1"},
+                                                     {"archive_url", files + "..%2F..%2FVelto.zip"},
+                                                     {"archive_url", files + "%2E%2E?name=Velto.zip"},
+                                                     {"archive_url", files + "a%5C..%5C..%5Cb.zip"},
+                                                     {"archive_url", files + "C%3A"},
+                                                     {"archive_size_bytes", 1e300},
+                                                     {"archive_size_bytes", -4096},
+                                                     {"archive_size_bytes", 0},
+                                                     {"archive_size_bytes", 4096.5},
+                                                     {"archive_size_bytes", 18446744073709551615ull},
+                                                     {"archive_size_bytes", "4096 байт"},
+                                                     {"archive_size_bytes", nullptr},
+                                                     {"id", -1},
+                                                     {"id", 0},
+                                                     {"id", 9.3e18},
+                                                     {"id", "17x"}}) {
+    SCOPED_TRACE(std::string(bad.field) + " = " + bad.value.dump());
+    bad_record = nlohmann::json::parse(release_record("1.3.4"));
+    bad_record[bad.field] = bad.value;
+    test::LogCapture log;
+    const CheckOutcome outcome = UpdateChecker::check(endpoints("/api/bad/"));
+    EXPECT_EQ(outcome.kind, CheckOutcome::Kind::failed);
+    EXPECT_FALSE(outcome.release);
+    EXPECT_TRUE(log.contains(std::string("Поле «") + bad.field + "» ответа сервера", "error")) << log.text();
+  }
+  // A refused record is no reason to believe the page instead.
+  for (const std::string& path : paths()) EXPECT_EQ(path, "/api/bad/");
+
+  // Whole numbers may come as text or as whole floating numbers; escapes in the file name are decoded.
+  bad_record = nlohmann::json::parse(release_record("1.3.4"));
+  bad_record["archive_size_bytes"] = "4096";
+  bad_record["id"] = 17.0;
+  bad_record["archive_url"] = files + "Velto%201.3.4.zip?x=1";
+  const CheckOutcome outcome = UpdateChecker::check(endpoints("/api/bad/"));
+  ASSERT_EQ(outcome.kind, CheckOutcome::Kind::newer);
+  EXPECT_EQ(outcome.release->archive_size_bytes, 4096);
+  EXPECT_EQ(outcome.release->download_file_id, 17);
+  EXPECT_EQ(release_file_name(*outcome.release), "Velto 1.3.4.zip");
+}
+
 TEST_F(UpdateCheckerTest, FailedRecordFallsBackToTheGreatestNewerCard) {
   for (const char* path : {"/api/down/", "/api/not-json/"}) {
     const CheckOutcome outcome = UpdateChecker::check(endpoints(path));
@@ -100,6 +154,28 @@ TEST_F(UpdateCheckerTest, FailedRecordFallsBackToTheGreatestNewerCard) {
   UpdateEndpoints newest = endpoints("/api/down/");
   newest.current_version = "1.3.5";
   EXPECT_EQ(UpdateChecker::check(newest).kind, CheckOutcome::Kind::up_to_date);
+}
+
+TEST(UpdateCheckerPage, SizeBeyondTheWholeNumberRangeIsRefusedAndItsCardSkipped) {
+  for (const std::string& size : {std::string("8888888888888888888888888888888888 ГБ"), std::string(400, '9') + " КБ",
+                                  std::string("8589934592 ГБ")}) {
+    SCOPED_TRACE(size);
+    try {
+      UpdateChecker::parse_size_to_bytes(size);
+      ADD_FAILURE() << "no error";
+    } catch (const ValueError& e) {
+      EXPECT_TRUE(std::string(e.what()).starts_with("Размер архива «")) << e.what();
+    }
+  }
+  EXPECT_EQ(UpdateChecker::parse_size_to_bytes("8589934591 ГБ"), std::int64_t{8589934591} * 1073741824);
+  const std::string page = std::string(kDownloadsPage) + R"(<div class="card"><h3>Вельто v1.9.0</h3>
+  <p><span>8888888888888888888888888888888888 ГБ</span></p><p><span>01.06.2026</span></p>
+  <a href="/downloads/43/download">Скачать</a></div>)";
+  test::LogCapture log;
+  const auto cards = UpdateChecker::parse_downloads_page(page, "https://h/downloads/");
+  ASSERT_EQ(cards.size(), 3u);
+  EXPECT_EQ(cards.back().version, "1.3.4-hotfix");
+  EXPECT_TRUE(log.contains("Карточка версии 1.9.0 пропущена: Размер архива «8888888888888888888888888888888888 ГБ» слишком велик"));
 }
 
 TEST_F(UpdateCheckerTest, TestModeAsksTheTestCategoryAndNeverThePage) {

@@ -108,6 +108,44 @@ TEST_F(UpdateInstallerTest, MembersThatLeaveTheFolderOrAreLinksAreRefusedBeforeA
   }
 }
 
+TEST_F(UpdateInstallerTest, FileAndFolderOfOneNameIsRefusedAndLeavesNothing) {
+  struct Case {
+    std::vector<std::string> members;
+    const char* message;
+  };
+  for (const Case& bad : std::initializer_list<Case>{{{"a", "a/b"}, "«a» и «a/b»"},
+                                                     {{"a/b", "a"}, "«a» и «a/b»"},
+                                                     {{"d/a", "d/a/b/c"}, "«d/a» и «d/a/b/c»"},
+                                                     {{"a/", "a"}, "«a» и «a/»"}}) {
+    SCOPED_TRACE(bad.message);
+    auto members = release("");
+    for (const std::string& name : bad.members) members.emplace_back(name, name.ends_with('/') ? "" : "x");
+    const auto archive = make_zip(base / "clash.zip", members);
+    test::TempDir outer{"velto-outer"};
+    test::LogCapture log;
+    EXPECT_FALSE(UpdateInstaller::install_to_new_folder(archive, outer.path(), "Velto_1.3.4", {}, {}, std::nullopt, context()));
+    EXPECT_TRUE(log.contains(std::string("Файл и папка с одним именем в архиве: ") + bad.message)) << log.text();
+    EXPECT_TRUE(stdfs::is_empty(outer.path()));
+  }
+}
+
+TEST_F(UpdateInstallerTest, FolderNameThatLeavesTheParentIsRefused) {
+  const auto archive = make_zip(base / "r.zip", release(""));
+  test::TempDir outer{"velto-outer"};
+  const stdfs::path parent_dir = outer / "parent";
+  stdfs::create_directories(parent_dir);
+  for (const char* name : {"..", "a/..", "../x.tar.gz", ".", " . ", "C:x"}) {
+    SCOPED_TRACE(name);
+    test::LogCapture log;
+    EXPECT_FALSE(UpdateInstaller::install_to_new_folder(archive, parent_dir, name, {}, {}, std::nullopt, context()));
+    EXPECT_TRUE(log.contains("Недопустимое имя папки установки")) << log.text();
+    EXPECT_EQ(tree(outer.path()), std::vector<std::string>{});
+  }
+  // An archive's name keeps only its last component.
+  EXPECT_TRUE(UpdateInstaller::install_to_new_folder(archive, parent_dir, "../../x.zip", {}, {}, std::nullopt, context()));
+  EXPECT_TRUE(stdfs::is_regular_file(parent_dir / "x" / "velto.exe"));
+}
+
 TEST_F(UpdateInstallerTest, BadArchivesAndCancellation) {
   test::write_file(parent / "not.zip", "plain text");
   test::LogCapture log;

@@ -45,10 +45,10 @@ std::filesystem::path get_default_update_target_dir() {
 }
 
 std::string get_archive_folder_name(const std::string& archive_url) {
-  const std::string name = update::archive_file_name(archive_url);
-  if (name.empty()) return "Velto_update";
+  const auto name = update::archive_file_name(archive_url);
+  if (!name) return "Velto_update";
   static const text::Regex dated("_from_\\d{2}_\\d{2}_\\d{4}$");
-  const std::string cut = dated.replace_all(text::path_text(text::to_path(name).stem()), "");
+  const std::string cut = dated.replace_all(text::path_text(text::to_path(*name).stem()), "");
   return cut.empty() ? "Velto_update" : cut;
 }
 
