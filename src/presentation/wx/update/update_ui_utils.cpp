@@ -4,6 +4,7 @@
 #include <wx/msgdlg.h>
 #include <wx/window.h>
 
+#include <string_view>
 #include <system_error>
 
 #include "core/fs/file.h"
@@ -45,7 +46,10 @@ std::filesystem::path get_default_update_target_dir() {
 }
 
 std::string get_archive_folder_name(const std::string& archive_url) {
-  const auto name = update::archive_file_name(archive_url);
+  // The downloads page's addresses end in "/download/": their last named segment names the folder.
+  std::string_view address = archive_url;
+  while (address.ends_with('/')) address.remove_suffix(1);
+  const auto name = update::archive_file_name(address);
   if (!name) return "Velto_update";
   static const text::Regex dated("_from_\\d{2}_\\d{2}_\\d{4}$");
   const std::string cut = dated.replace_all(text::path_text(text::to_path(*name).stem()), "");
