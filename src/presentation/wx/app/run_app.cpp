@@ -14,12 +14,14 @@
 #include "infrastructure/concurrency/new_threading.h"
 #include "infrastructure/concurrency/worker_mode.h"
 #include "infrastructure/config/first_start/settings_first_start.h"
+#include "infrastructure/config/instance_lock.h"
 #include "infrastructure/config/log/logging_in_app.h"
 #include "infrastructure/config/paths.h"
 #include "infrastructure/config/process_config.h"
 #include "infrastructure/config/user/user_settings.h"
 #include "infrastructure/errors/crash_hooks.h"
 #include "infrastructure/errors/rastr_check.h"
+#include "infrastructure/ui/dialogs.h"
 #include "presentation/wx/splash/splash.h"
 #include "presentation/wx/app/wx_app.h"
 #include "presentation/wx/dialogs/frame_license_dialog.h"
@@ -60,8 +62,22 @@ void start_background_startup_tasks() {
 int run_app(int argc, char** argv) {
   // 1. A pool child does its work here and ends.
   run_worker_if_requested(argc, argv, {register_child_process_parts});
-  // 2-3.
+  // 2-3. A second program on the same base folder would empty the first one's logs here.
   install_crash_hooks();
+  std::unique_ptr<InstanceLock> instance;
+  try {
+    instance = InstanceLock::acquire(PATHS.base_dir());
+  } catch (const InstanceRunningError& e) {
+    VLOG_ERROR(run_app_logger(), "{}", e.what());
+    try {
+      prefer_x11_backend();
+      WXApp::cls_init();
+      Dialogs::dialog_ok_alert(APP.name, e.what());
+    } catch (const std::exception&) {
+      // Without a display the log line above is all the user gets.
+    }
+    return 1;
+  }
   configure_logging();
   VLOG_INFO(run_app_logger(), "{} {}", APP.name, APP.version_full());
   // 4. Runners by mark, and every panel joined with its task (a mismatch ends the start).
