@@ -95,5 +95,36 @@ TEST(Fuzz, DamagedFilesAreRefusedNeverCrash) {
   std::printf("damaged files tried: %d\n", done);
 }
 
+TEST(Fuzz, DamagedModelFilesLoadThroughTheWorkspaceOrAreRefused) {
+  velto::test::TempDir dir;
+  std::vector<std::string> seeds;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(velto::test::source_root() / "tests" / "fuzz" / "corpus" / "model_file"))
+    seeds.push_back(velto::test::read_file(entry.path()));
+  ASSERT_FALSE(seeds.empty());
+  auto ws = test::make_network();
+  const auto file = dir / "fuzz.rg2";
+  std::mt19937 random(20261218);
+  std::uniform_int_distribution<int> byte(0, 255);
+  std::uniform_int_distribution<int> kind(0, 3);
+  const auto deadline = Clock::now() + std::chrono::seconds(2);
+  int done = 0;
+  for (const std::string& seed : seeds) fuzz::fuzz_model_file(*ws, seed, file, test::template_path("rg2"));
+  for (; Clock::now() < deadline && done < 2000; ++done) {
+    std::string bytes = seeds[static_cast<std::size_t>(done) % seeds.size()];
+    std::uniform_int_distribution<std::size_t> offset(0, bytes.size() - 1);
+    const std::size_t at = offset(random);
+    switch (kind(random)) {
+      case 0: bytes[at] = static_cast<char>(byte(random)); break;
+      case 1: bytes.resize(at); break;
+      case 2: bytes.insert(at, 1, "[]{},:\"0-e\\n"[byte(random) % 12]); break;
+      default: bytes[at] = "0123456789"[byte(random) % 10]; break;
+    }
+    fuzz::fuzz_model_file(*ws, bytes, file, test::template_path("rg2"));
+  }
+  EXPECT_GT(done, 10);
+  std::printf("damaged model files tried: %d\n", done);
+}
+
 }  // namespace
 }  // namespace velto::engine
