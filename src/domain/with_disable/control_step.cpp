@@ -73,11 +73,11 @@ Breach MakeControl::do_control(const ManagerCombination& mg_comb, ActionRecord& 
   return breach;
 }
 
-void MakeControlStatic::add_logic(ActionRecord& info_action, const Breach&, bool) {
+void MakeControlStatic::add_logic(ActionRecord& info_action, const Breach&, bool regime_ok) {
   auto* rm = dynamic_cast<rastr::RastrModelGostCalcStatic*>(&model_.rm());
   if (!rm) throw TypeError("Загрузка сечения выполняется только на модели статической устойчивости");
   const CalcNameDTN limit = mg_comb_->commutator().is_disable_scheme() ? CalcNameDTN::ADTN : CalcNameDTN::DDTN;
-  const auto result = static_stability::StaticLoadingSection(*rm, limit).loading_section();
+  const auto result = static_stability::StaticLoadingSection(*rm, limit).loading_section(regime_ok);
   result.get_info(true);
   std::vector<std::pair<std::string, std::string>> action;
   for (const auto& [column, value] : info_action) action.emplace_back(column, as_text(value));

@@ -130,6 +130,18 @@ TEST_F(StaticRun, ALaterOutageCardOfTheSameTypeReplacesTheEarlier) {
   EXPECT_EQ(occurrences(text, "Допустимый переток в послеаварийной схеме по критерию статической устойчивости"), 0u);
 }
 
+// The card «Таблицы ДП» writes no table: the run's final messages say so and where the flows are.
+TEST_F(StaticRun, TheTablesCardSaysThatItWroteNone) {
+  StaticModule runner(task("P1=100; P2=150; K=1.5", false, {{"5 Таблицы ДП", card({})}}));
+  runner.run(false);
+  const DataTable messages = sql::get_df_from_sql_query(
+      "SELECT \"Категория\", \"Сообщение\" FROM Calc_Messages WHERE \"Сообщение\" LIKE 'Таблицы допустимых перетоков%'",
+      PATHS_WORK.path_db);
+  ASSERT_EQ(messages.row_count(), 1u);
+  EXPECT_EQ(as_text(messages.at(0, 0)), "Предупреждение");
+  EXPECT_NE(as_text(messages.at(0, 1)).find("не сформированы"), std::string::npos);
+}
+
 // The drawings card keeps a model copy of every situation, as in the calc module.
 TEST_F(StaticRun, DrawingsCardKeepsEverySituation) {
   const yaml::Node drawings = card({{"VIOLATIONS_ONLY", false},

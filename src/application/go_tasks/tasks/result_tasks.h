@@ -18,6 +18,11 @@ class ResultStatic : public CommonGoTask {
  public:
   using CommonGoTask::CommonGoTask;
   bool run(rastr::RastrModel& /*rm*/, IExchange& /*exchange*/) override { return true; }
+
+ protected:
+  // The loadings are not stored, so the card writes no table: the run's final messages say so and
+  // where the permissible flows are.
+  void _loc_end_all_process(const DataPanel& data_panel) override;
 };
 
 // A result task class `Class` derived from `Base`, bound to the panel `display_name`.

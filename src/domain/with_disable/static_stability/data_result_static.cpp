@@ -82,16 +82,24 @@ DataStaticLimitation::DataStaticLimitation(rastr::RastrModelGostCalcStatic& rm, 
   p_ultimate_ = p_start_;
 }
 
+void DataStaticLimitation::set_last_within(std::optional<double> flow) {
+  broken_at_start_ = !flow;
+  if (flow) p_ultimate_ = text::round_half_even(*flow, 2);
+}
+
 std::optional<double> DataStaticLimitation::p_acceptable() const {
-  if (!p_ultimate_ || *p_ultimate_ == 0.0) return std::nullopt;
+  if (broken_at_start_ || !p_ultimate_ || *p_ultimate_ == 0.0) return std::nullopt;
   return rounded(*p_ultimate_ - dp_nk_.value_or(0.0));
 }
 
 std::string DataStaticLimitation::get_info() const {
-  return title() + "Допустимый переток " + scheme_text() + " " + criterion_text() + "\n" +
-         "Имя ограничивающего элемента: " + limiting_elements_ + "\n" + "Ограничение: " + limit_ + "\n" +
-         "Предельный переток:  " + shown(p_ultimate_) + " МВт\n" + "Допустимый переток (Pток - ΔPнк, МВт):  " +
-         shown(p_acceptable()) + " МВт\n";
+  const std::string head = title() + "Допустимый переток " + scheme_text() + " " + criterion_text() + "\n" +
+                           "Имя ограничивающего элемента: " + limiting_elements_ + "\n" + "Ограничение: " + limit_ + "\n";
+  if (broken_at_start_)
+    return head + "Критерий нарушен уже при начальной загрузке " + shown(p_ultimate_) +
+           " МВт: допустимого перетока по нему нет\n";
+  return head + "Предельный переток:  " + shown(p_ultimate_) + " МВт\n" + "Допустимый переток (" + limit_symbol() +
+         " - ΔPнк, МВт):  " + shown(p_acceptable()) + " МВт\n";
 }
 
 const std::map<std::string, LimitationFactory, std::less<>>& limitation_records() {
@@ -132,7 +140,10 @@ void ManagerDataResultStatic::ut_end() {
 
 std::string ManagerDataResultStatic::get_info(bool print_info) const {
   std::string text;
-  for (const auto& [key, record] : records_) text += record->get_info();
+  if (!exists_)
+    text = records_.front().second->title() + "Режим не существует (расчет не сходится), сечение не загружалось\n";
+  else
+    for (const auto& [key, record] : records_) text += record->get_info();
   if (print_info) VLOG_INFO(data_result_static_logger(), "{}", text);
   return text;
 }

@@ -43,10 +43,10 @@ class BaseDataResultStatic {
   std::optional<double> p_ultimate() const { return p_ultimate_; }
   // The section flow now, rounded to 2 decimals.
   double current_psech() const;
-
- protected:
   // "\nЗагрузка сечения {name} [{ns}]:\n".
   std::string title() const;
+
+ protected:
   // "в нормальной схеме" at ДДТН, "в послеаварийной схеме" at АДТН.
   std::string scheme_text() const;
 
@@ -78,13 +78,20 @@ class DataStaticP final : public BaseDataResultStatic {
   bool limit_reached_ = true;
 };
 
-// A limitation met during the loading: the flow at its first step, with the limiting elements.
+// A limitation met during the loading, with the limiting elements. Its limit flow is the flow of the
+// last step still within the criterion; a criterion broken at the start of the loading has no
+// permissible flow at all.
 class DataStaticLimitation : public BaseDataResultStatic {
  public:
   DataStaticLimitation(rastr::RastrModelGostCalcStatic& rm, CalcNameDTN level, const contingency::TypeViolation& violation);
-  // P_ultimate − ΔPнк.
+  // P_ultimate − ΔPнк; none when the start already broke the criterion.
   std::optional<double> p_acceptable() const override;
   std::string get_info() const override;
+
+  // The flow of the last step within the criterion (rounded to 2 decimals); none: the criterion was
+  // broken at the start, whose flow becomes the limit.
+  void set_last_within(std::optional<double> flow);
+  bool broken_at_start() const { return broken_at_start_; }
 
   const std::string& limiting_elements() const { return limiting_elements_; }
   const std::string& limit() const { return limit_; }
@@ -92,10 +99,13 @@ class DataStaticLimitation : public BaseDataResultStatic {
  protected:
   // "по критерию токовой загрузки" or "по критерию уровня напряжения".
   virtual std::string criterion_text() const = 0;
+  // The symbol of the limit flow in the permissible-flow line: "Pток", "PU".
+  virtual std::string limit_symbol() const = 0;
 
  private:
   std::string limiting_elements_;
   std::string limit_;
+  bool broken_at_start_ = false;
 };
 
 class DataStaticI final : public DataStaticLimitation {
@@ -106,6 +116,7 @@ class DataStaticI final : public DataStaticLimitation {
 
  protected:
   std::string criterion_text() const override { return "по критерию токовой загрузки"; }
+  std::string limit_symbol() const override { return "Pток"; }
 };
 
 class DataStaticU final : public DataStaticLimitation {
@@ -116,6 +127,7 @@ class DataStaticU final : public DataStaticLimitation {
 
  protected:
   std::string criterion_text() const override { return "по критерию уровня напряжения"; }
+  std::string limit_symbol() const override { return "PU"; }
 };
 
 // The record kinds of a violation criterion, by criterion name ("HIGH_I", "LOW_U").
@@ -133,6 +145,10 @@ class ManagerDataResultStatic {
 
   // A record of an existing (criterion, level) replaces it in place.
   void add(std::unique_ptr<BaseDataResultStatic> record);
+  // The situation's regime does not exist (its calculation did not converge): nothing was loaded,
+  // and the texts say so instead of giving the flows of a diverged regime.
+  void set_not_existing() { exists_ = false; }
+  bool exists() const { return exists_; }
   void ut_end();
   // The stability record, always the first.
   DataStaticP& stability();
@@ -148,6 +164,7 @@ class ManagerDataResultStatic {
   rastr::RastrModelGostCalcStatic* rm_;
   CalcNameDTN level_;
   std::vector<std::pair<Key, std::unique_ptr<BaseDataResultStatic>>> records_;
+  bool exists_ = true;
 };
 
 // The loadings are not stored: the model's log holds them.

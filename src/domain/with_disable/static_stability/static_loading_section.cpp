@@ -1,5 +1,7 @@
 #include "domain/with_disable/static_stability/static_loading_section.h"
 
+#include <limits>
+
 #include "core/log/log.h"
 #include "core/table/table_format.h"
 #include "domain/with_disable/contingency_model.h"
@@ -38,7 +40,11 @@ void log_table(rastr::RastrTable table, const std::string& caption) {
     const std::string text = is_empty(title) ? std::string() : as_text(title);
     if (!text.empty() && !df->contains(ColumnKey(text))) df->set_key(c, ColumnKey(text));
   }
-  VLOG_INFO(static_loading_section_logger(), "{}:\n{}", caption, format_table(*df));
+  // Every step and every value whole: the engineer reads the loading off this table.
+  FormatOptions whole;
+  whole.max_rows = std::numeric_limits<std::size_t>::max();
+  whole.max_cell_width = std::numeric_limits<std::size_t>::max();
+  VLOG_INFO(static_loading_section_logger(), "{}:\n{}", caption, format_table(*df, whole));
 }
 
 }  // namespace
@@ -47,7 +53,8 @@ AccumulatorViolations::AccumulatorViolations(CalcNameDTN level, std::vector<std:
   for (auto& kind : kinds) kinds_.emplace_back(std::move(kind), false);
 }
 
-void AccumulatorViolations::search(const contingency::ContingencyModel& model, ManagerDataResultStatic& result) {
+void AccumulatorViolations::search(const contingency::ContingencyModel& model, ManagerDataResultStatic& result,
+                                   std::optional<double> last_within) {
   for (auto& [kind, found] : kinds_) {
     if (found) continue;
     auto violation = contingency::make_violation(kind);
@@ -56,7 +63,9 @@ void AccumulatorViolations::search(const contingency::ContingencyModel& model, M
     // The current table lists every loaded branch: the criterion is reached at the first overload.
     if (!violation->has_violation()) continue;
     VLOG_INFO(static_loading_section_logger(), "{}: {}", kind, violation->in_str());
-    result.add(limitation_records().at(kind)(result.rm(), level_, *violation));
+    auto record = limitation_records().at(kind)(result.rm(), level_, *violation);
+    if (auto* limitation = dynamic_cast<DataStaticLimitation*>(record.get())) limitation->set_last_within(last_within);
+    result.add(std::move(record));
     found = true;
   }
 }
@@ -82,8 +91,12 @@ void ManagerKprStatic::log_tables() const {
   log_table((*rm_->tb)("ots_znach"), "Значения КВ");
 }
 
-ManagerDataResultStatic StaticLoadingSection::loading_section() {
+ManagerDataResultStatic StaticLoadingSection::loading_section(bool regime_exists) {
   ManagerDataResultStatic result(*rm_, level_);
+  if (!regime_exists) {
+    result.set_not_existing();
+    return result;
+  }
   const TrajectorySettings trajectory = read_trajectory_settings(*rm_);
   if (const auto refusal = trajectory.too_small_step()) {
     warn_about_loading(*refusal);
@@ -100,11 +113,15 @@ ManagerDataResultStatic StaticLoadingSection::loading_section() {
   kpr.prepare();
   AccumulatorViolations watch(level_);
   const contingency::ContingencyModel model(*rm_);
+  const DataStaticP& stability = result.stability();
+  watch.search(model, result, std::nullopt);
+  std::optional<double> last_within = stability.current_psech();
   std::int64_t steps = 0;
   while (answer == StepUpCode::SUCCESS) {
     answer = rm_->step_ut("z");
     if (answer == StepUpCode::SUCCESS && ++steps >= kMaxLoadingSteps) answer = StepUpCode::STEPS_USED_UP;
-    watch.search(model, result);
+    watch.search(model, result, last_within);
+    last_within = stability.current_psech();
     const auto add_control = std::get<ControlAdd>(rm_->ut_settings(UtSettings::ADD_CONTROL));
     const auto type = std::get<UtType>(rm_->ut_settings(UtSettings::TYPE_UT));
     if ((answer == StepUpCode::SUCCESS && add_control == ControlAdd::TRUE) || type == UtType::FAST) kpr.add_row("Шаг");

@@ -5,6 +5,7 @@
 // stored: the result goes to the model's log.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,8 +23,10 @@ class AccumulatorViolations {
  public:
   AccumulatorViolations(CalcNameDTN level, std::vector<std::string> kinds = {"HIGH_I", "LOW_U"});
 
-  // Searches every kind not found yet on the model; a found one is logged and recorded.
-  void search(const contingency::ContingencyModel& model, ManagerDataResultStatic& result);
+  // Searches every kind not found yet on the model; a found one is logged and recorded with
+  // `last_within`, the flow of the last step within its criterion (none at the start of the loading).
+  void search(const contingency::ContingencyModel& model, ManagerDataResultStatic& result,
+              std::optional<double> last_within);
   bool found(const std::string& kind) const;
 
  private:
@@ -48,7 +51,9 @@ class ManagerKprStatic {
 class StaticLoadingSection {
  public:
   StaticLoadingSection(rastr::RastrModelGostCalcStatic& rm, CalcNameDTN level) : rm_(&rm), level_(level) {}
-  ManagerDataResultStatic loading_section();
+  // The start is searched before the first step, so that a criterion broken there is told as such.
+  // A regime that does not exist is not loaded.
+  ManagerDataResultStatic loading_section(bool regime_exists = true);
 
  private:
   rastr::RastrModelGostCalcStatic* rm_;

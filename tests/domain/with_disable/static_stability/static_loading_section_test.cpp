@@ -62,6 +62,15 @@ class Loading30 : public ::testing::Test {
   }
   void TearDown() override { rastr::RastrFile::patterns.reset(); }
 
+  // Every branch controlled, its permissible currents set so that it starts at `share` of them.
+  void control_branches_at(const char* share) {
+    auto vetv = (*rm_->tb)("vetv");
+    vetv.set_value_by_sel("", "all_control", Value{true});
+    for (const char* column : {"i_dop_r", "i_dop_r_av"})
+      vetv.set_value_by_formula("i_max>0", column, Value{std::string("i_max/") + share});
+    ASSERT_TRUE(rm_->rgm("test"));
+  }
+
   velto::test::TempDir dir_;
   test::StaticCase30 files_;
   std::unique_ptr<rastr::RastrModelGostCalcStatic> rm_;
@@ -89,9 +98,9 @@ TEST_F(Loading30, SectionLoadedToItsLimit) {
 }
 
 TEST_F(Loading30, EmergencyLevelAndLimitations) {
-  // Low permissible currents on the controlled lines: the loading meets a current limit on the way.
-  for (const char* column : {"i_dop_r", "i_dop_r_av"}) (*rm_->tb)("vetv").set_value_by_sel("", column, Value{80.0});
-  (*rm_->tb)("vetv").set_value_by_sel("", "all_control", Value{true});
+  // Low permissible currents on the controlled lines, each starting at 70 % of its own: the loading
+  // meets a current limit on the way.
+  control_branches_at("0.7");
   const ManagerDataResultStatic result = StaticLoadingSection(*rm_, CalcNameDTN::ADTN).loading_section();
   const BaseDataResultStatic* stability = result.find(DataStaticP::CRITERION);
   EXPECT_DOUBLE_EQ(*stability->p_acceptable(), text::round_half_even(*stability->p_ultimate() * 0.92 - 11.62, 2));
@@ -107,11 +116,7 @@ TEST_F(Loading30, EmergencyLevelAndLimitations) {
 
 TEST_F(Loading30, LoadedBranchesWithinTheirLimitDoNotStopTheCurrentCriterion) {
   // Every branch controlled, each starting at about a fifth of its permissible current.
-  auto vetv = (*rm_->tb)("vetv");
-  vetv.set_value_by_sel("", "all_control", Value{true});
-  for (const char* column : {"i_dop_r", "i_dop_r_av"})
-    vetv.set_value_by_formula("i_max>0", column, Value{std::string("i_max/0.21")});
-  ASSERT_TRUE(rm_->rgm("test"));
+  control_branches_at("0.21");
   const ManagerDataResultStatic result = StaticLoadingSection(*rm_, CalcNameDTN::DDTN).loading_section();
   const BaseDataResultStatic* stability = result.find(DataStaticP::CRITERION);
   const BaseDataResultStatic* current = result.find(DataStaticI::CRITERION);
@@ -120,6 +125,69 @@ TEST_F(Loading30, LoadedBranchesWithinTheirLimitDoNotStopTheCurrentCriterion) {
   // only doubles it.
   EXPECT_GT(*current->p_ultimate(), 3 * stability->p_start()) << result.get_info();
   EXPECT_LT(*current->p_ultimate(), *stability->p_ultimate());
+}
+
+// The limit of a criterion is the last step within it; a criterion broken at the start has no
+// permissible flow, and none above the start.
+TEST_F(Loading30, LimitationsTakeTheLastStepWithinTheirCriterion) {
+  control_branches_at("0.7");
+  velto::test::LogCapture log;
+  const ManagerDataResultStatic result = StaticLoadingSection(*rm_, CalcNameDTN::ADTN).loading_section();
+  const auto* current = dynamic_cast<const DataStaticLimitation*>(result.find(DataStaticI::CRITERION));
+  ASSERT_NE(current, nullptr);
+  ASSERT_FALSE(current->broken_at_start()) << result.get_info();
+  // Its record was made at the first step past the criterion, whose flow is its p_start.
+  EXPECT_LT(*current->p_ultimate(), current->p_start());
+  EXPECT_GE(*current->p_ultimate(), result.find(DataStaticP::CRITERION)->p_start());
+  // The step table of the log is whole.
+  const std::string text = log.text();
+  const auto values = text.find("Значения КВ:");
+  ASSERT_NE(values, std::string::npos);
+  EXPECT_EQ(text.find("...", values), std::string::npos);
+}
+
+TEST_F(Loading30, ACriterionBrokenAtTheStartHasNoPermissibleFlow) {
+  // Every branch over its permissible current already in the regime the loading starts from.
+  control_branches_at("2");
+  const ManagerDataResultStatic result = StaticLoadingSection(*rm_, CalcNameDTN::DDTN).loading_section();
+  const double start = result.find(DataStaticP::CRITERION)->p_start();
+  const auto* current = dynamic_cast<const DataStaticLimitation*>(result.find(DataStaticI::CRITERION));
+  ASSERT_NE(current, nullptr);
+  EXPECT_TRUE(current->broken_at_start());
+  EXPECT_FALSE(current->p_acceptable());
+  EXPECT_DOUBLE_EQ(*current->p_ultimate(), start);
+  const std::string info = result.get_info();
+  EXPECT_NE(info.find("Критерий нарушен уже при начальной загрузке " + text::float_repr(start) +
+                      " МВт: допустимого перетока по нему нет\n"),
+            std::string::npos)
+      << info;
+}
+
+// The voltage criterion's record names its own limit flow, not the current's.
+TEST_F(Loading30, TheVoltageCriterionIsLabelledAsSuch) {
+  auto node = (*rm_->tb)("node");
+  node.set_value_by_sel("", "all_control", Value{true});
+  // A tenth under every node's voltage now: the loading drives some node under it on the way.
+  for (const char* column : {"umin", "umin_av"}) node.set_value_by_formula("vras>0", column, Value{std::string("vras*0.9")});
+  const ManagerDataResultStatic result = StaticLoadingSection(*rm_, CalcNameDTN::DDTN).loading_section();
+  const auto* voltage = result.find(DataStaticU::CRITERION);
+  ASSERT_NE(voltage, nullptr) << result.get_info();
+  const std::string info = voltage->get_info();
+  EXPECT_NE(info.find("по критерию уровня напряжения\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("Допустимый переток (PU - ΔPнк, МВт):  "), std::string::npos) << info;
+  EXPECT_EQ(info.find("Pток"), std::string::npos) << info;
+}
+
+// A regime that does not exist is not loaded, and its flows are not told.
+TEST_F(Loading30, ARegimeThatDoesNotExistIsNotLoaded) {
+  (*rm_->tb)("node").set_value_by_sel("ny=8", "pn", Value{50000.0});
+  ASSERT_FALSE(rm_->rgm("test"));
+  velto::test::LogCapture log;
+  const ManagerDataResultStatic result = StaticLoadingSection(*rm_, CalcNameDTN::ADTN).loading_section(false);
+  EXPECT_FALSE(result.exists());
+  EXPECT_EQ(result.get_info(),
+            "\nЗагрузка сечения Питание ПС 8 [1]:\nРежим не существует (расчет не сходится), сечение не загружалось\n");
+  EXPECT_FALSE(log.contains("Инициализация утяжеления режима в РМ"));
 }
 
 TEST_F(Loading30, InitialRegimeNotBalancedGivesNoLimit) {
