@@ -4,6 +4,8 @@
 #include <random>
 #include <sstream>
 
+#include "core/text/path_text.h"
+
 namespace velto::test {
 
 TempDir::TempDir(const std::string& prefix) {
@@ -39,7 +41,7 @@ std::string read_file(const std::filesystem::path& path) {
 
 std::filesystem::path grids_dir() {
   // A checkout in a nested worktree folder finds the shared data further up.
-  const std::filesystem::path configured = VELTO_TEST_GRIDS_DIR;
+  const std::filesystem::path configured = text::to_path(VELTO_TEST_GRIDS_DIR);
   if (std::filesystem::exists(configured)) return configured;
   for (auto dir = source_root(); dir.has_relative_path(); dir = dir.parent_path()) {
     const auto candidate = dir / "shared" / "data" / "grids";
@@ -47,6 +49,7 @@ std::filesystem::path grids_dir() {
   }
   return configured;
 }
-std::filesystem::path source_root() { return VELTO_TEST_SOURCE_ROOT; }
+// The build's paths are UTF-8 text, which a Windows path would read in the code page.
+std::filesystem::path source_root() { return text::to_path(VELTO_TEST_SOURCE_ROOT); }
 
 }  // namespace velto::test

@@ -2,6 +2,7 @@
 
 #include "core/fs/file_io.h"
 #include "core/fs/resolved_path.h"
+#include "core/text/path_text.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -73,7 +74,7 @@ stdfs::path executable_path() {
 #endif
 }
 
-bool running_from_source_tree() { return lies_under(executable_path(), stdfs::path(VELTO_BINARY_DIR)); }
+bool running_from_source_tree() { return lies_under(executable_path(), text::to_path(VELTO_BINARY_DIR)); }
 
 stdfs::path default_base_dir(const stdfs::path& executable, const stdfs::path& binary_dir, const stdfs::path& config_dir) {
   if (lies_under(executable, binary_dir)) return source_root(config_dir);
@@ -81,8 +82,8 @@ stdfs::path default_base_dir(const stdfs::path& executable, const stdfs::path& b
 }
 
 stdfs::path default_base_dir() {
-  return default_base_dir(executable_path(), stdfs::path(VELTO_BINARY_DIR),
-                          stdfs::path(VELTO_SOURCE_DIR) / "src" / "infrastructure" / "config");
+  return default_base_dir(executable_path(), text::to_path(VELTO_BINARY_DIR),
+                          text::to_path(VELTO_SOURCE_DIR) / "src" / "infrastructure" / "config");
 }
 
 }  // namespace velto

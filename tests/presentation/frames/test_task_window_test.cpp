@@ -76,7 +76,7 @@ class TestTaskWindowTest : public ::testing::Test {
 
 TEST_F(TestTaskWindowTest, TheCalcTestTaskOpensWithItsFolderAndCardsAndIsSavedUnchanged) {
   const std::filesystem::path file =
-      std::filesystem::path(VELTO_TEST_SOURCE_ROOT) / "help" / "test_rm" / "Тестовое задание.calc";
+      test::source_root() / "help" / "test_rm" / "Тестовое задание.calc";
   open("calc");
   frame->do_task_load(file);
   test::run_gui_for(100ms);

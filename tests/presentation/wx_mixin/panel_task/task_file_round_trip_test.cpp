@@ -27,7 +27,7 @@ class NoReferenceData final : public panel_data::ReferenceDataClient {
 };
 
 std::filesystem::path golden(const std::string& mark) {
-  return std::filesystem::path(VELTO_TEST_SOURCE_ROOT) / "tests/presentation/wx_mixin/panel_task/golden" /
+  return test::source_root() / "tests/presentation/wx_mixin/panel_task/golden" /
          ("all_cards." + mark);
 }
 
