@@ -1,7 +1,8 @@
 #pragma once
 // Unpacks a release archive into a folder without letting any member out of it: every member is
-// written as a regular file at a path inside the folder, names with "..", a root or a drive letter and
-// symbolic links are refused, and the whole unpacked size must fit in the free space.
+// written as a regular file at a path inside the folder, names with "..", a root or a drive letter,
+// symbolic links and a name that is both a file and a folder are refused before anything is made (the
+// folder included), and the whole unpacked size must fit in the free space.
 
 #include <filesystem>
 #include <functional>
