@@ -134,7 +134,7 @@ TEST_F(UpdateInstallerTest, FolderNameThatLeavesTheParentIsRefused) {
   test::TempDir outer{"velto-outer"};
   const stdfs::path parent_dir = outer / "parent";
   stdfs::create_directories(parent_dir);
-  for (const char* name : {"..", "a/..", "../x.tar.gz", ".", " . ", "C:x"}) {
+  for (const char* name : {"..", "a/..", "../x.tar.gz", ".", " . ", "x:"}) {
     SCOPED_TRACE(name);
     test::LogCapture log;
     EXPECT_FALSE(UpdateInstaller::install_to_new_folder(archive, parent_dir, name, {}, {}, std::nullopt, context()));
