@@ -754,6 +754,10 @@ TEST_F(CalcRun, BrmPanelStoresTheBalanceWritesTheWorkbookAndItsOwnNote) {
                                  "на период 2026 г.,", "в таблице 4.1.", "в таблице 4.2.", "рассмотрены в разделе _.",
                                  "Таблица 4.1 - Баланс реактивной мощности, Мвар", "Таблица 4.2 - Анализ уровней"})
       EXPECT_NE(text->find(fragment), std::string::npos) << fragment << "\n" << *text;
+    // The run found ПС Лесная 110 under its АДН after an outage: alone too, the section does not call
+    // the voltages permissible.
+    EXPECT_EQ(text->find("находятся в пределах допустимых значений"), std::string::npos) << *text;
+    EXPECT_NE(text->find("снижение напряжения ниже допустимого"), std::string::npos) << *text;
     test::render_first_page(pdf, "brm_standalone_note");
   }
 }

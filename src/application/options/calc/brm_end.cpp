@@ -11,6 +11,7 @@
 #include "domain/explanatory_notes/core/base.h"
 #include "domain/explanatory_notes/core/title_config_string.h"
 #include "domain/explanatory_notes/export/word/word_exporter_with_appendices.h"
+#include "domain/explanatory_notes/notes/ur/scheme_narrowing.h"
 #include "domain/explanatory_notes/sections/brm_section_builder.h"
 #include "infrastructure/config/work/path_manager_work.h"
 #include "infrastructure/table_DB/model_tables.h"
@@ -50,7 +51,11 @@ void BrmEndMainProcess::save_result_processes(EndMainProcessContext& ctx) {
 void BrmEndMainProcess::create_standalone_note(EndMainProcessContext& ctx) {
   const brm::BrmSectionTables tables;
   notes::BrmSectionBuilder builder(tables);
-  const auto section = ctx.appendix_manager ? builder.build(*ctx.appendix_manager) : nullptr;
+  // Alone, the section still states only what the stored results support.
+  const bool registered = ctx.appendix_manager && ctx.appendix_manager->has_appendix(notes::AppendixType::SECTION_BRM);
+  const auto section =
+      registered ? builder.build(*ctx.appendix_manager, std::nullopt, notes::voltage_findings(notes::stored_findings()))
+                 : nullptr;
   if (!section) {
     VLOG_WARN(brm_end_logger(), "БРМ: нет данных для создания автономной ПЗ");
     return;

@@ -50,10 +50,17 @@ std::string NoteFindings::worded(std::initializer_list<KeysBreach> kinds, bool d
       if (kinds.size() == 0 || std::find(kinds.begin(), kinds.end(), kind) != kinds.end())
         found.push_back(kind_phrase(kind, scheme.code));
     if (found.empty()) continue;
-    clauses.push_back(std::string(scheme_phrase(scheme.code)) + " – " + text::join(found, ", ") + " (раздел " +
-                      scheme.section_number + ")");
+    const std::string where = scheme.section_number.empty() ? std::string() : " (раздел " + scheme.section_number + ")";
+    clauses.push_back(std::string(scheme_phrase(scheme.code)) + " – " + text::join(found, ", ") + where);
   }
   return text::join(clauses, "; ");
+}
+
+VoltageFindings voltage_findings(const NoteFindings& findings) {
+  NoteFindings normal;
+  for (const SchemeFindings& scheme : findings.schemes())
+    if (scheme.code == enum_value(TypeSRS::NORMAL_SCHEME).code) normal.add(scheme);
+  return {normal.worded({KeysBreach::LOW_U, KeysBreach::HIGH_U}), findings.worded(kVoltageKinds)};
 }
 
 }  // namespace velto::notes

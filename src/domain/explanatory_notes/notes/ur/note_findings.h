@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "domain/explanatory_notes/sections/brm_section_builder.h"
 #include "vocabulary/constants/keys_breach.h"
 
 namespace velto::notes {
 
 struct SchemeFindings {
   std::string code;            // "НР", "О", ...
-  std::string section_number;  // the number of its section, "3.1"
+  std::string section_number;  // the number of its section, "3.1"; empty outside a note
   bool calculated = false;     // a combination of the type is stored
   std::vector<KeysBreach> kinds;  // the kinds with a violation there, in the note's order
 };
@@ -40,5 +41,8 @@ class NoteFindings {
 // not exist.
 inline constexpr std::initializer_list<KeysBreach> kVoltageKinds = {KeysBreach::LOW_U, KeysBreach::HIGH_U,
                                                                     KeysBreach::NOT_MODELED};
+
+// What the findings say against the voltage statements of the reactive-balance section.
+VoltageFindings voltage_findings(const NoteFindings& findings);
 
 }  // namespace velto::notes

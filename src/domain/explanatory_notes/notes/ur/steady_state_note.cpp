@@ -4,6 +4,7 @@
 #include "core/error/missing_module.h"
 #include "core/text/strings.h"
 #include "domain/explanatory_notes/core/exceptions.h"
+#include "domain/explanatory_notes/notes/ur/scheme_narrowing.h"
 #include "domain/explanatory_notes/notes/ur/steady_state_parts.h"
 #include "domain/explanatory_notes/notes/ur/steady_state_sections.h"
 #include "domain/explanatory_notes/notes/ur_fill/fill_paragraph_breaches/drawing_repository.h"
@@ -29,13 +30,6 @@ constexpr std::string_view kDefaultTablesTitle =
     "Приложение В Результаты расчетов установившихся электроэнергетических режимов в табличном виде";
 
 std::string base_letter(std::string_view title) { return TitleAppendix::from_raw(title).letter_base; }
-
-VoltageFindings voltage_findings(const NoteFindings& findings) {
-  NoteFindings normal;
-  for (const SchemeFindings& scheme : findings.schemes())
-    if (scheme.code == enum_value(TypeSRS::NORMAL_SCHEME).code) normal.add(scheme);
-  return {normal.worded({KeysBreach::LOW_U, KeysBreach::HIGH_U}), findings.worded(kVoltageKinds)};
-}
 
 }  // namespace
 
@@ -68,32 +62,21 @@ void SteadyStateNote::add_scheme_type_section(const std::string& code, std::size
   DataOverloadUR& data = source();
   const SteadyStateNoteParts& parts = steady_state_note_parts();
   auto section = std::make_shared<SectionBase>(std::string(type_srs_description(code)), 2);
-  const auto& kinds = config.breach_types;
+  NarrowedScheme narrowed = narrow_scheme(data, code, config.breach_types);
   SchemeFindings found{code, std::to_string(config.section_number) + "." + std::to_string(position + 1),
-                       data.calculated_type_srs.count(code) > 0, {}};
-
-  if (std::find(kinds.begin(), kinds.end(), KeysBreach::NOT_MODELED) != kinds.end()) {
-    if (const ManagerAllInfo* info = data.info_for(KeysBreach::NOT_MODELED)) {
-      auto [narrowed_info, narrowed] =
-          ManagerAllInfoAndBreath::get_mg_info_and_one_breath_by_type_srs(*info, data.mg_all_breath->manager_not_modeled, code);
-      if (narrowed_info) {
-        found.kinds.push_back(KeysBreach::NOT_MODELED);
-        auto breaches = std::make_shared<ManagerAllBreathMeta>();
-        breaches->manager_not_modeled = std::move(narrowed);
-        FillForOneNotModeled(std::make_shared<const ManagerAllInfo>(std::move(narrowed_info)), std::move(breaches))
-            .fill_paragraph(*section, code);
-      }
-    }
-  }
-
-  auto [info, stored] = ManagerAllInfoAndBreath::get_mg_info_and_all_breath_by_type_srs(
-      *data.mg_info, *data.mg_all_breath, code, {KeysBreach::NOT_MODELED});
-  // The current and power tables store every loaded element: the text names only those over their limits.
-  ManagerAllBreathMeta breaches = stored.violations_only(contingency::level_for_type_srs(code));
-  for (const auto& [kind, manager] : breaches._managers_by_id())
-    if (kind != KeysBreach::NOT_MODELED && manager && *manager) found.kinds.push_back(kind);
+                       data.calculated_type_srs.count(code) > 0, narrowed.violated_kinds()};
   // Stored violations prove a calculation even when its combination rows are missing.
   found.calculated = found.calculated || !found.kinds.empty();
+
+  if (narrowed.not_modeled_info) {
+    auto breaches = std::make_shared<ManagerAllBreathMeta>();
+    breaches->manager_not_modeled = std::move(narrowed.not_modeled);
+    FillForOneNotModeled(std::make_shared<const ManagerAllInfo>(std::move(narrowed.not_modeled_info)), std::move(breaches))
+        .fill_paragraph(*section, code);
+  }
+
+  ManagerAllInfo& info = narrowed.info;
+  ManagerAllBreathMeta& breaches = narrowed.breaches;
   if (!is_max_only_style(config.detail_level)) {
     if (breaches) {
       if (!section->paragraphs.empty()) section->add_paragraph(Node(""));
