@@ -12,6 +12,7 @@
 #include "core/enum/enum.h"
 #include "core/error/error.h"
 #include "core/error/missing_module.h"
+#include "core/log/elapsed_log.h"
 #include "domain/calc/bm/balance_power_rm_collector.h"
 #include "domain/with_disable/automation.h"
 #include "domain/with_disable/contingency_parts.h"
@@ -24,6 +25,11 @@
 
 namespace velto {
 namespace {
+
+const std::shared_ptr<spdlog::logger>& calc_disables_steps_logger() {
+  static const auto instance = log::get("velto.application.modules.calc_disables_steps");
+  return instance;
+}
 
 // The step's calls of the model's result options.
 class ChildOptionsOfModel final : public contingency::IChildOptions {
@@ -83,13 +89,17 @@ void run_outages_on(Model& rm, ManagerGoTask& manager, const TaskAll& task, Save
   ChildOptionsOfModel child_options(options, rm);
   contingency::ContingencyParts parts(child_options);
   const contingency::ContingencyModel model(rm);
-  // One strategy per outage type: a later panel of a type replaces the values of the earlier one.
-  for (const auto& [type, panel] : manager.get_dict_disable()) {
-    if (panel.disable() || !contingency::disable_class().count(type)) continue;
-    auto strategy = contingency::disable_class().at(type)(model, task.name_module, info_save,
-                                                          automation.exist() ? &automation : nullptr, parts);
-    strategy->execute(panel.values());
+  {
+    const log::ElapsedLog elapsed(calc_disables_steps_logger(), "Расчет СРС модели");
+    // One strategy per outage type: a later panel of a type replaces the values of the earlier one.
+    for (const auto& [type, panel] : manager.get_dict_disable()) {
+      if (panel.disable() || !contingency::disable_class().count(type)) continue;
+      auto strategy = contingency::disable_class().at(type)(model, task.name_module, info_save,
+                                                            automation.exist() ? &automation : nullptr, parts);
+      strategy->execute(panel.values());
+    }
   }
+  const log::ElapsedLog elapsed(calc_disables_steps_logger(), "Запись результатов модели");
   options.save_all_result_process(rm);
 }
 

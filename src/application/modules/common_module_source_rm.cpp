@@ -8,6 +8,7 @@
 #include "core/error/error.h"
 #include "core/error/error_text.h"
 #include "core/fs/use_yaml.h"
+#include "core/log/elapsed_log.h"
 #include "core/log/log.h"
 #include "core/text/path_text.h"
 #include "vocabulary/counter_id/counter_id.h"
@@ -175,6 +176,7 @@ std::unique_ptr<ManagerGoTask> CommonModuleSourceRM::end_panels() {
   for (const DataPanel& panel : task_all->gen_panels(true)) {
     auto task = GO_TASKS[panel.get_type_panel()].create_model_task(BasePanelKwargs(panel, task_all));
     if (stop_requested()) return nullptr;
+    const log::ElapsedLog elapsed(common_module_source_rm_logger(), "Завершение карточки " + panel.name());
     task->end_all_process(panel);
     manager->add(std::move(task));
   }

@@ -11,6 +11,7 @@
 #include "application/options/calc/fill_table_end.h"
 #include "application/options/calc/save_i_end.h"
 #include "core/enum/enum.h"
+#include "core/log/elapsed_log.h"
 #include "core/log/log.h"
 #include "core/text/path_text.h"
 #include "core/text/strings.h"
@@ -93,7 +94,9 @@ void ManagerOptionEndMainProcessCalc::all_save_result_processes(EndMainProcessCo
   VLOG_INFO(manager_option_end_calc_logger(), "--- Этап 1: предварительное создание рисунков ---");
   for (const auto& option : set_options_) {
     stop_check();
-    if (!disabled(*option)) option->prepare_drawings(ctx);
+    if (disabled(*option)) continue;
+    const log::ElapsedLog elapsed(manager_option_end_calc_logger(), std::string(option->class_name()) + ", рисунки");
+    option->prepare_drawings(ctx);
   }
   stop_check();
 
@@ -108,15 +111,20 @@ void ManagerOptionEndMainProcessCalc::all_save_result_processes(EndMainProcessCo
   VLOG_INFO(manager_option_end_calc_logger(), "--- Этап 3: Brm, BreachStorage, FillTable, SaveI ---");
   for (const auto& option : set_options_) {
     stop_check();
-    if (is_one_of(*option, {kBrm, kBm, kBreachStorage, kFillTable, kSaveI}) && !disabled(*option))
+    if (is_one_of(*option, {kBrm, kBm, kBreachStorage, kFillTable, kSaveI}) && !disabled(*option)) {
+      const log::ElapsedLog elapsed(manager_option_end_calc_logger(), std::string(option->class_name()));
       option->save_result_processes(ctx);
+    }
   }
   stop_check();
 
   VLOG_INFO(manager_option_end_calc_logger(), "--- Этап 4: пояснительная записка ---");
   for (const auto& option : set_options_) {
     stop_check();
-    if (option->class_name() == kExplanatoryNote && !disabled(*option)) option->save_result_processes(ctx);
+    if (option->class_name() == kExplanatoryNote && !disabled(*option)) {
+      const log::ElapsedLog elapsed(manager_option_end_calc_logger(), std::string(option->class_name()));
+      option->save_result_processes(ctx);
+    }
   }
   stop_check();
 
