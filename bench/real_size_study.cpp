@@ -129,10 +129,15 @@ TaskAll study_task(const stdfs::path& source, const stdfs::path& workbook) {
   return task;
 }
 
-// "step: 12.34 с" lines of a log text, summed per step.
-std::map<std::string, double> logged_steps(const std::string& text) {
-  static const std::regex line(R"(([^|\]\n]+?): ([0-9]+\.[0-9]+) с\s*$)");
-  std::map<std::string, double> steps;
+struct Step {
+  double seconds = 0;
+  std::string peak_mb;  // the process's peak when the step ended
+};
+
+// "step: 12.34 с, пиковая память 300 МБ" lines of a log text, summed per step.
+std::map<std::string, Step> logged_steps(const std::string& text) {
+  static const std::regex line(R"(([^|\]\n]+?): ([0-9]+\.[0-9]+) с, пиковая память ([0-9?]+) МБ)");
+  std::map<std::string, Step> steps;
   std::istringstream in(text);
   std::string each;
   std::smatch match;
@@ -140,7 +145,8 @@ std::map<std::string, double> logged_steps(const std::string& text) {
     if (std::regex_search(each, match, line)) {
       std::string step = match[1];
       if (const auto dash = step.rfind("- "); dash != std::string::npos) step = step.substr(dash + 2);
-      steps[step] += std::stod(match[2]);
+      steps[step].seconds += std::stod(match[2]);
+      steps[step].peak_mb = match[3];
     }
   return steps;
 }
@@ -193,14 +199,17 @@ int main(int argc, char** argv) {
     for (const auto& entry : stdfs::directory_iterator(logs))
       if (text::path_text(entry.path().filename()).starts_with("process_")) child_log += read_all(entry.path());
 
-  std::printf("\nwall time, s\n");
+  std::printf("\nwall time, s (and the process's peak memory after the step, MB)\n");
   const auto child_steps = logged_steps(child_log);
-  for (const auto& [step, seconds] : child_steps) std::printf("  model process | %-45s %8.2f\n", step.c_str(), seconds);
-  for (const auto& [step, seconds] : logged_steps(main_log))
-    std::printf("  main process  | %-45s %8.2f\n", step.c_str(), seconds);
+  for (const auto& [step, each] : child_steps)
+    std::printf("  model process | %-45s %8.2f %6s\n", step.c_str(), each.seconds, each.peak_mb.c_str());
+  for (const auto& [step, each] : logged_steps(main_log))
+    if (each.seconds >= 0.01)
+      std::printf("  main process  | %-45s %8.2f %6s\n", step.c_str(), each.seconds, each.peak_mb.c_str());
   std::printf("  whole run                                                      %8.2f\n", whole.count());
-  if (const auto loop = child_steps.find("Расчет СРС модели"); loop != child_steps.end() && loop->second > 0)
-    std::printf("  whole run / loop                                               %8.2f\n", whole.count() / loop->second);
+  if (const auto loop = child_steps.find("Расчет СРС модели"); loop != child_steps.end() && loop->second.seconds > 0)
+    std::printf("  whole run / loop                                               %8.2f\n",
+                whole.count() / loop->second.seconds);
 
   std::printf("\npeak memory, MB\n");
   static const std::regex peak_line(R"(Пиковая память процесса ([^:]+): ([0-9]+) МБ)");
