@@ -160,15 +160,9 @@ TEST_F(RealSizeStudy, EveryCardFinishesAndTheCurrentPivotListsExactlyTheOverload
   for (const Overload& row : listed)
     EXPECT_TRUE(expected.contains(row)) << "listed but within its limit: " << std::get<0>(row) << " "
                                         << std::get<1>(row) << " " << std::get<2>(row);
-  // The stored loadings are whole numbers: one up to 100.5 % is stored as 100 and is no violation there.
-  std::size_t rounded_away = 0;
-  for (const auto& [row, loading] : expected) {
-    if (listed.contains(row)) continue;
-    EXPECT_LE(loading, 100.5) << "overload missing from the pivot: " << std::get<0>(row) << " " << std::get<1>(row)
-                              << " " << std::get<2>(row) << " at " << loading << " %";
-    ++rounded_away;
-  }
-  EXPECT_LT(rounded_away, expected.size() / 10 + 1);
+  for (const auto& [row, loading] : expected)
+    EXPECT_TRUE(listed.contains(row)) << "overload missing from the pivot: " << std::get<0>(row) << " "
+                                      << std::get<1>(row) << " " << std::get<2>(row) << " at " << loading << " %";
 
   // The other cards wrote their documents.
   for (const char* name : {"Пояснительная_записка.docx", "Таблицы БРМ.xlsx"})
