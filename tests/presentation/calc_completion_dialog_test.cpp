@@ -15,6 +15,7 @@
 #include "presentation/wx/style/themed_button.h"
 #include "presentation/wx/style/ui_helper.h"
 #include "presentation/wx/wx_text.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace velto::gui {
@@ -155,6 +156,24 @@ TEST_F(CalcCompletionDialogTest, DeletedFolderIsReportedAndTheWindowStays) {
   EXPECT_TRUE(seen[0].style & wxICON_WARNING);
   EXPECT_FALSE(dialog.IsModal());
   EXPECT_FALSE(dialog.IsBeingDeleted());
+}
+
+// No file manager opens the folder: the message names it, so the user can go there.
+TEST_F(CalcCompletionDialogTest, AFolderNoFileManagerOpensIsNamed) {
+  test::TempDir programs("velto-failing-opener");
+  test::write_file(programs / "xdg-open", "#!/bin/sh\nexit 3\n");
+  std::filesystem::permissions(programs / "xdg-open", std::filesystem::perms::owner_all);
+  const test::ScopedEnv path("PATH", text::path_text(programs.path()));
+  CalcCompletionDialog dialog(nullptr, "Готово", folder.path(), std::nullopt);
+  test::ScriptedModalHook hook;
+  test::click(&dialog, "open_folder");
+  const auto seen = hook.seen();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].caption, "Ошибка");
+  EXPECT_EQ(seen[0].message.rfind("Не удалось открыть папку " + text::path_text(folder.path()) + ".\n", 0), 0u)
+      << seen[0].message;
+  EXPECT_NE(seen[0].message.find("xdg-open"), std::string::npos) << seen[0].message;
+  EXPECT_TRUE(seen[0].style & wxICON_ERROR);
 }
 
 TEST_F(CalcCompletionDialogTest, ShownModallyFromAWorkerAndClosedWithOk) {

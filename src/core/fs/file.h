@@ -148,7 +148,8 @@ path add_name_in_path_file(PathArg p, std::string_view added);
 path get_unique_filepath(PathArg p);
 
 // Opens a file or folder with the system's default application (the shell on Windows, "xdg-open"
-// or "open" elsewhere, whose exit status is ignored). A failure to start it raises an OSError.
+// or "open" elsewhere). An opener that cannot start, or that ends with a failure (no program for
+// such a file or address), raises an OSError.
 void open_path(PathArg p);
 
 // The most recently modified regular file directly in the folder with exactly this extension (with or

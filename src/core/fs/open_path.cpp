@@ -43,6 +43,11 @@ void open_path(PathArg p) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
+  // The opener runs but finds no program for the file or address (no file manager, no browser).
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    throw OSError(fmt::format("программа {} не смогла открыть {}: нет программы, которая открывает такие файлы или "
+                              "ссылки (код завершения {})",
+                              opener, text::path_text(p.path()), WIFEXITED(status) ? WEXITSTATUS(status) : -1));
 #endif
 }
 

@@ -71,7 +71,9 @@ stdfs::path PathManager::help_dir() const {
       return *help_dir_;
     }
   }
-  throw FileNotFoundError("Папка help не найдена.");
+  std::string looked_in;
+  for (const auto& candidate : candidates) looked_in += (looked_in.empty() ? "" : ", ") + text::path_text(candidate);
+  throw FileNotFoundError("Папка help не найдена. Искали: " + looked_in + ".");
 }
 
 std::optional<stdfs::path> PathManager::find_in_folder_help(std::initializer_list<std::string_view> names) const {

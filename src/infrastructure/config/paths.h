@@ -79,7 +79,7 @@ class PathManager {
 
   // The first existing of: "help" next to the executable (installed program only), then in the base
   // folder "resources/help", "_internal/help", "help". Cached once found; none is a FileNotFoundError
-  // "Папка help не найдена." (asked again next time).
+  // "Папка help не найдена. Искали: " with the folders tried (asked again next time).
   std::filesystem::path help_dir() const;
   // The first name that exists in the help folder, or no value.
   std::optional<std::filesystem::path> find_in_folder_help(std::initializer_list<std::string_view> names) const;

@@ -105,7 +105,9 @@ TEST(PathManager, HelpFolderLookup) {
     paths.help_dir();
     FAIL();
   } catch (const FileNotFoundError& e) {
-    EXPECT_EQ(e.message(), "Папка help не найдена.");
+    // The message says where the folder was looked for.
+    EXPECT_EQ(e.message(), "Папка help не найдена. Искали: " + text::path_text(base / "resources/help") + ", " +
+                               text::path_text(base / "_internal/help") + ", " + text::path_text(base / "help") + ".");
   }
   // Without a help folder the test folder still answers.
   EXPECT_EQ(paths.test_rm(), base / "resources/test_rm");

@@ -6,6 +6,7 @@
 #include "infrastructure/config/process_config.h"
 #include "infrastructure/ui/scripted_dialogs.h"
 #include "presentation/shell_fixture.h"
+#include "presentation/wx/help/panel_docs_urls.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
@@ -61,6 +62,31 @@ TEST_F(HelpCommandsTest, AMissingOpenerIsReportedWithItsCause) {
   for (const auto& each : shown) {
     EXPECT_NE(each.text.find("xdg-open"), std::string::npos) << each.text;
     EXPECT_EQ(each.text.find("No such file"), std::string::npos) << each.text;
+  }
+}
+
+// An opener that runs but finds no browser or file manager (xdg-open's "no method available"): the
+// user is told the address or folder, to open it by hand.
+TEST_F(HelpCommandsTest, AnOpenerThatOpensNothingNamesTheAddressOrFolder) {
+  test::TempDir programs("velto-failing-opener");
+  test::write_file(programs / "xdg-open", "#!/bin/sh\nexit 3\n");
+  std::filesystem::permissions(programs / "xdg-open", std::filesystem::perms::owner_all);
+  test::ScopedEnv path("PATH", text::path_text(programs.path()));
+  open_manual("calc");
+  open_docs_page(docs_url_for_panel("Рисунки РМ", "calc"));
+  open_help_folder();
+  const auto shown = dialogs->shown();
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0].text.rfind("Не удалось открыть справку " + docs_url_for_mark("calc") + ".\n", 0), 0u) << shown[0].text;
+  EXPECT_EQ(shown[1].text.rfind("Не удалось открыть справку " + docs_url_for_panel("Рисунки РМ", "calc"), 0), 0u)
+      << shown[1].text;
+  EXPECT_EQ(shown[2].text.rfind("Не удалось открыть папку " + text::path_text(PATHS.help_dir()) + ".\n", 0), 0u)
+      << shown[2].text;
+  for (const auto& each : shown) {
+    EXPECT_EQ(each.caption, "Справка");
+    EXPECT_NE(each.text.find("нет программы, которая открывает такие файлы или ссылки (код завершения 3)"),
+              std::string::npos)
+        << each.text;
   }
 }
 

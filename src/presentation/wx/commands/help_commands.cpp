@@ -42,16 +42,16 @@ void open_in_file_manager(const std::filesystem::path& folder) { open_or_report(
 
 }  // namespace
 
-void open_manual(std::string_view mark) {
-  open_or_report(text::to_path(docs_url_for_mark(mark)), "справку");
-}
+void open_manual(std::string_view mark) { open_docs_page(docs_url_for_mark(mark)); }
+
+void open_docs_page(const std::string& address) { open_or_report(text::to_path(address), "справку"); }
 
 void open_help_folder() {
   std::filesystem::path folder;
   try {
     folder = PATHS.help_dir();
-  } catch (const FileNotFoundError&) {
-    Dialogs::dialog_ok("Справка", "Папка help не найдена.");
+  } catch (const FileNotFoundError& e) {
+    Dialogs::dialog_ok("Справка", e.message());
     return;
   }
   if (!is_folder(folder)) {

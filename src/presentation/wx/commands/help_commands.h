@@ -3,12 +3,15 @@
 // RastrWin3 macro folder and the task mailed to support. GUI thread.
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace velto::gui {
 
 // The module's documentation page in the default browser.
 void open_manual(std::string_view mark);
+// A page of the documentation in the default browser; without one the user is told the address.
+void open_docs_page(const std::string& address);
 // The help folder in the file manager, or why it cannot be opened.
 void open_help_folder();
 // The folder "macro" of the RastrWin3 user folder in the file manager, or why it cannot be opened.

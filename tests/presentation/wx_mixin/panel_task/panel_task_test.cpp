@@ -14,8 +14,13 @@
 #include "application/task/task_panels.h"
 #include "core/error/error.h"
 #include "core/rastr_expr/selection_validator.h"
+#include "core/text/path_text.h"
+#include "infrastructure/ui/scripted_dialogs.h"
+#include "presentation/wx/help/panel_docs_urls.h"
 #include "presentation/wx/style/ui_helper.h"
 #include "presentation/wx/wx_mixin/panel_task/path_list/path_list_panel.h"
+#include "support/scoped_env.h"
+#include "support/temp_dir.h"
 #include "workspace_fixture.h"
 
 namespace velto::test {
@@ -89,6 +94,27 @@ TEST_F(PanelTaskTest, AFilledPathListPassesItsRuleAfterTheOwnersNotification) {
   EXPECT_EQ(tooltip_of(paths), "");
   EXPECT_TRUE(card.validate_all_fields());
   EXPECT_EQ(dirty_count, 1) << "a list change is a user edit";
+}
+
+// The card's "?" goes to its documentation section; where nothing opens it, the address is shown.
+TEST_F(PanelTaskTest, TheHelpButtonNamesItsAddressWhenNoBrowserOpensIt) {
+  gui::PanelTask& card = insert(SELECTION);
+  auto dialogs = std::make_shared<ScriptedDialogs>();
+  const InstalledDialogs installed(dialogs);
+  TempDir programs("velto-failing-opener");
+  write_file(programs / "xdg-open", "#!/bin/sh\nexit 3\n");
+  std::filesystem::permissions(programs / "xdg-open", std::filesystem::perms::owner_all);
+  const ScopedEnv path("PATH", text::path_text(programs.path()));
+  wxWindow* help = field_of(card, gui::PanelTask::HELP_PANEL);
+  ASSERT_NE(help, nullptr);
+  wxCommandEvent click(wxEVT_BUTTON, help->GetId());
+  click.SetEventObject(help);
+  help->GetEventHandler()->ProcessEvent(click);
+  const auto shown = dialogs->shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].caption, "Справка");
+  EXPECT_EQ(shown[0].text.rfind("Не удалось открыть справку " + gui::docs_url_for_panel(SELECTION, "calc"), 0), 0u)
+      << shown[0].text;
 }
 
 TEST_F(PanelTaskTest, SwitchingOffChangesOnlyTheButtonAndIsStored) {

@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "application/task/keys_task_panel.h"
+#include "presentation/wx/commands/help_commands.h"
 #include "presentation/wx/help/panel_docs_urls.h"
 #include "presentation/wx/style/themed_button.h"
 #include "presentation/wx/style/ui_fonts.h"
@@ -97,7 +98,7 @@ void PanelTask::build_header(wxSizer* card_sizer) {
   ThemedButton* help = header_button(panel, row, "?", wxSize(22, 22), "Справка: открыть раздел документации на сайте.");
   help->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     const std::string mark = app != nullptr ? app->mark() : std::string();
-    wxLaunchDefaultBrowser(to_wx(docs_url_for_panel(display_name(), mark)));
+    open_docs_page(docs_url_for_panel(display_name(), mark));
   });
   widgets.emplace_back(HELP_PANEL, help);
 
