@@ -4,6 +4,7 @@
 // screenshots they take are for people to look at.
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/scrolwin.h>
@@ -16,6 +17,7 @@
 
 #include "gui_fixture.h"
 #include "presentation/wx/dialogs/calc_completion_dialog.h"
+#include "presentation/wx/dialogs/frame_license_dialog.h"
 #include "presentation/wx/dialogs/wx_dialogs.h"
 #include "support/temp_dir.h"
 
@@ -120,6 +122,66 @@ TEST(MessageBoxPlacementTest, AQuestionSpeaksRussianAndEscapeAnswersNo) {
   });
   EXPECT_FALSE(WxDialogs().ask_yes_no("Удаление панели", "Удалить панель «Расчёт УР»?"));
   EXPECT_EQ(hook.seen().size(), 1u);
+}
+
+wxPoint centre_of(const wxRect& rect) { return rect.GetPosition() + wxSize(rect.width / 2, rect.height / 2); }
+
+// The program hides its main window (the application's top window) while a module window is shown:
+// the error details and the completion window come over the module window and wholly on the screen
+// (openbox centres a dialog on its parent, wherever the program asks it to go).
+TEST(DialogPlacementTest, ErrorDetailsAndCompletionComeOverTheShownWindow) {
+  if (!under_window_manager()) GTEST_SKIP() << "needs a window manager (tools/under-window-manager.sh)";
+  test::ensure_gui();
+  const auto settle = [] {
+    wxStopWatch watch;
+    while (watch.Time() < 500) wxYield();
+  };
+  auto* main_window = new wxFrame(nullptr, wxID_ANY, "Главное окно", wxDefaultPosition, wxSize(480, 600));
+  main_window->CentreOnScreen();
+  main_window->Show();
+  wxWindow* previous_top = wxTheApp->GetTopWindow();
+  wxTheApp->SetTopWindow(main_window);
+  auto* module = new wxFrame(nullptr, wxID_ANY, "Расчет установившихся режимов", wxDefaultPosition, wxSize(1100, 700));
+  module->CentreOnScreen();
+  module->Show();
+  settle();
+  main_window->Hide();
+  settle();
+
+  struct Seen {
+    wxRect rect;
+    wxWindow* parent;
+  };
+  std::vector<Seen> seen;
+  int shot = 0;
+  // Looked at from the application's queue, so that the dialog's own posted steps run meanwhile.
+  test::ScriptedModalHook hook({wxID_NONE, wxID_NONE}, [&](wxDialog* dialog) {
+    wxTheApp->CallAfter([&, dialog] {
+      settle();
+      seen.push_back({dialog->GetScreenRect(), dialog->GetParent()});
+      if (!test::screenshot_folder().empty()) test::screenshot("dialog_over_shown_window_" + std::to_string(++shot));
+      dialog->EndModal(wxID_CANCEL);
+    });
+  });
+  EXPECT_FALSE(show_error_dialog(std::nullopt, "Ошибка при выполнении расчета\n  кадр 1\n  кадр 2"));
+  WxDialogs().show_calc_finished({"Затрачено 12 с. Файлов РМ: 2.", std::nullopt, std::nullopt, false});
+
+  const wxRect screen = wxDisplay(module).GetClientArea();
+  ASSERT_EQ(seen.size(), 2u);
+  for (const Seen& each : seen) {
+    EXPECT_EQ(each.parent, module);
+    EXPECT_TRUE(wholly_inside(each.rect, screen)) << each.rect.x << "," << each.rect.y << " " << each.rect.width << "x"
+                                                  << each.rect.height;
+  }
+  for (const Seen& each : seen) {
+    EXPECT_NEAR(centre_of(each.rect).x, centre_of(module->GetScreenRect()).x, 40);
+    EXPECT_NEAR(centre_of(each.rect).y, centre_of(module->GetScreenRect()).y, 40);
+  }
+
+  wxTheApp->SetTopWindow(previous_top);
+  module->Destroy();
+  main_window->Destroy();
+  test::run_gui_for(100ms);
 }
 
 }  // namespace

@@ -386,7 +386,7 @@ TEST_F(FrameTaskPersistenceTest, ATaskOfAnotherModuleOpensInItsOwnWindowOrIsRefu
   static_window->init_bind(dict);
   frame->do_task_load(file);
   EXPECT_EQ(frame->path_file_task, "прежний.calc");
-  EXPECT_EQ(static_window->path_file_task, text::path_text(file));
+  EXPECT_TRUE(test::run_gui_until([&] { return static_window->path_file_task == text::path_text(file); }));
   EXPECT_TRUE(static_window->IsShown());
   static_window->stop_autosave_timer();
   static_window->Destroy();

@@ -4,6 +4,8 @@
 #include <wx/checkbox.h>
 #include <wx/filepicker.h>
 #include <wx/radiobut.h>
+#include <wx/scrolwin.h>
+#include <wx/stattext.h>
 
 #include <algorithm>
 #include <fstream>
@@ -15,6 +17,7 @@
 #include "presentation/wx/wx_mixin/panel_task/balance/balance_panels.h"
 #include "presentation/wx/wx_mixin/panel_task/calc/calc_input_panels.h"
 #include "presentation/wx/wx_mixin/panel_task/drawings/drawings_panels.h"
+#include "presentation/wx/wx_mixin/panel_task/files/load_file_panels.h"
 #include "presentation/wx/wx_mixin/panel_task/notes/explanatory_note_panels.h"
 #include "presentation/wx/wx_mixin/panel_task/panel_registry.h"
 #include "presentation/wx/wx_mixin/panel_task/results/pivot_panels.h"
@@ -37,7 +40,8 @@ std::vector<PanelType> real_panels() {
   return {PanelControlField::panel_type(), PanelDisableComb::panel_type(), PanelPivotViolation::panel_type(),
           PanelPivotControlI::panel_type(), TableCD::panel_type(),          PanelSaveDrawings::panel_type(),
           PanelBRM::panel_type(),           PanelExplanatoryNote::panel_type(), PanelTKZ::panel_type(),
-          PanelTKZTT::panel_type()};
+          PanelTKZTT::panel_type(),         PanelLoadFileRastrWin::panel_type(), PanelParametersStatic::panel_type(),
+          PanelStatic::panel_type()};
 }
 
 class TestTaskWindowTest : public ::testing::Test {
@@ -143,6 +147,64 @@ TEST_F(TestTaskWindowTest, TheTkzWindowShowsBothPivotCards) {
   test::run_gui_for(100ms);
   EXPECT_EQ(card_names(), (Names{"Расчёт ТКЗ (таблицы)", "Расчёт ТКЗ (тех. требований)"}));
   EXPECT_FALSE(test::screenshot_of(frame, "tkz_window_pivot_cards").empty());
+}
+
+// The title of a card: the text of its header that reads its display name.
+wxStaticText* title_of(PanelTask& card) {
+  std::vector<wxWindow*> pending{card.panel};
+  while (!pending.empty()) {
+    wxWindow* window = pending.back();
+    pending.pop_back();
+    if (auto* text = wxDynamicCast(window, wxStaticText); text != nullptr && from_wx(text->GetLabel()) == card.display_name())
+      return text;
+    for (wxWindow* child : window->GetChildren()) pending.push_back(child);
+  }
+  return nullptr;
+}
+
+// «Файл → Открыть» in another window with the static task: its window is on screen before the cards
+// are laid out in it, so that no card title wraps.
+TEST_F(TestTaskWindowTest, TheStaticTaskOpenedFromAnotherWindowKeepsEachCardTitleOnOneLine) {
+  open("calc");
+  auto* static_window = new CommonAppFrame("static");
+  auto dict = std::make_shared<FrameDict>();
+  dict->add(NameFrame::CALC, frame);
+  dict->add(NameFrame::STATIC, static_window);
+  frame->init_bind(dict);
+  static_window->init_bind(dict);
+  const std::filesystem::path file =
+      std::filesystem::path(VELTO_TEST_SOURCE_ROOT) / "help" / "test_rm" / "Тестовое задание.static";
+  frame->do_task_load(file);
+  EXPECT_TRUE(static_window->IsShown());
+  EXPECT_TRUE(static_window->workspace().manager_tasks()->tasks.empty()) << "laid out before the window is on screen";
+  ASSERT_TRUE(test::run_gui_until([&] { return !static_window->workspace().manager_tasks()->tasks.empty(); }, 5s));
+  test::run_gui_for(300ms);
+  test::screenshot_of(static_window, "static_task_opened_from_calc");
+  for (const auto& card : static_window->workspace().manager_tasks()->tasks) {
+    wxStaticText* title = title_of(*card);
+    ASSERT_NE(title, nullptr) << card->display_name();
+    EXPECT_LT(title->GetSize().y, 2 * title->GetCharHeight()) << card->display_name() << " wraps";
+    EXPECT_GE(title->GetSize().x, title->GetBestSize().x) << card->display_name() << " is cut";
+  }
+  static_window->stop_autosave_timer();
+  static_window->Destroy();
+}
+
+// A card wider than the workspace column keeps its fields whole: the column scrolls sideways to them.
+TEST_F(TestTaskWindowTest, ACardWiderThanTheColumnIsReachedByScrollingNotCut) {
+  open("calc");
+  frame->SetSize(wxSize(760, 700));
+  PanelTask& card = manager().insert_task_by_class(PanelDisableComb::panel_type());
+  test::run_gui_for(300ms);
+  wxScrolledWindow* column = frame->workspace().task_area;
+  const int needed = card.panel->GetBestSize().x;
+  ASSERT_GT(needed, column->GetClientSize().x) << "the card fits: nothing to show";
+  EXPECT_GE(card.panel->GetSize().x, needed);
+  int virtual_width = 0;
+  column->GetVirtualSize(&virtual_width, nullptr);
+  EXPECT_GE(virtual_width, needed);
+  EXPECT_TRUE(column->HasScrollbar(wxHORIZONTAL));
+  test::screenshot_of(frame, "wide_card_in_narrow_column");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "core/fs/file_io.h"
 #include "core/text/path_text.h"
 #include "core/text/utf8.h"
+#include "presentation/wx/dialogs/shown_window.h"
 #include "presentation/wx/on_gui_thread.h"
 #include "presentation/wx/splash/splash.h"
 #include "presentation/wx/style/ui_helper.h"
@@ -181,7 +182,7 @@ bool show_error_dialog(const std::optional<std::filesystem::path>& info_file, co
   return on_gui_thread(
       [info_file, txt_info] {
         close_splash();
-        ErrorDialog dialog(wxTheApp->GetTopWindow(), info_file, txt_info);
+        ErrorDialog dialog(shown_top_window(), info_file, txt_info);
         dialog.CentreOnScreen();
         dialog.ShowModal();
         return dialog.agreed();

@@ -74,7 +74,8 @@ class ErrorDialog final : public WindowDialog {
 bool show_license_dialog(const std::filesystem::path& info_file);
 // The agreement to read, modal over the parent.
 void show_user_agreement_view(wxWindow* parent, const std::filesystem::path& info_file);
-// The error details; true when the user chose to send the report. Callable from any thread: off the
+// The error details over the window the user sees, centred on the screen; true when the user chose to
+// send the report. Callable from any thread: off the
 // GUI thread the caller waits until the user has answered.
 bool show_error_dialog(const std::optional<std::filesystem::path>& info_file, const std::string& txt_info);
 

@@ -5,6 +5,7 @@
 
 #include "presentation/wx/on_gui_thread.h"
 #include "presentation/wx/dialogs/calc_completion_dialog.h"
+#include "presentation/wx/dialogs/shown_window.h"
 #include "presentation/wx/splash/splash.h"
 #include "presentation/wx/wx_text.h"
 
@@ -42,7 +43,7 @@ void WxDialogs::show_calc_finished(const CalcFinishedInfo& info) {
   on_gui_thread(
       [&] {
         close_splash();
-        CalcCompletionDialog dialog(wxTheApp->GetTopWindow(), info.message, info.results_dir,
+        CalcCompletionDialog dialog(shown_top_window(), info.message, info.results_dir,
                                     info.calc_messages_by_category, info.stopped);
         return dialog.ShowModal();
       },

@@ -1,7 +1,7 @@
 #pragma once
 // The Dialogs of a process with a GUI application object: the system's standard message boxes and the
-// run-completion window. Each is modal, has no parent (the completion window takes the application's
-// top window), stays on top, and closes the splash first. Callable from any thread: off the GUI thread
+// run-completion window. Each is modal, has no parent (the completion window takes the window the
+// user sees, shown_window.h), stays on top, and closes the splash first. Callable from any thread: off the GUI thread
 // the dialog is handed to it with CallAfter and the caller waits for the answer; the GUI thread
 // itself never waits.
 

@@ -115,7 +115,9 @@ bool CommonAppFrame::load_in_own_window(const TaskAll& task, const std::filesyst
     if (enum_value(key) != task.name_module || !dict_frame()) continue;
     if (auto* own = dynamic_cast<CommonAppFrame*>(dict_frame()->find(key))) {
       show_frame_instead(key);
-      own->do_task_load(file);
+      // Loaded once the window is on screen: cards laid out in a window not yet shown keep the
+      // sizes of that moment (titles wrapped).
+      own->CallAfter([own, file] { own->do_task_load(file); });
       return true;
     }
   }

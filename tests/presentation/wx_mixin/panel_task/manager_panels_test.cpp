@@ -13,6 +13,7 @@
 #include "core/error/error.h"
 #include "presentation/wx/wx_mixin/panel_task/panel_task.h"
 #include "presentation/wx/wx_mixin/panel_task/path_list/path_list_panel.h"
+#include "presentation/shell_fixture.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "workspace_fixture.h"
@@ -128,6 +129,21 @@ TEST_F(ManagerPanelsTest, DeleteStoresTheOthersRenumberedAndAStrangerIsIgnored) 
   EXPECT_EQ(undo_count + dirty_count, 0);
   EXPECT_THROW(manager().duplicate_panel(*stranger), ValueError);
   EXPECT_THROW(manager().move_panel_to_index(*stranger, 0), ValueError);
+}
+
+// The cards below a removed one move up into its place: no blank gap stays.
+TEST_F(ManagerPanelsTest, DeleteLaysTheWorkspaceOutAgain) {
+  insert(REQUIRED_TEXT);
+  insert(SELECTION);
+  insert(PATH_LIST);
+  run_gui_for(std::chrono::milliseconds(50));
+  const int second_top = card(1).panel->GetPosition().y;
+  ASSERT_GT(card(2).panel->GetPosition().y, second_top);
+  manager().delete_panel(card(1));
+  run_gui_for(std::chrono::milliseconds(50));
+  ASSERT_EQ(manager().tasks.size(), 2u);
+  EXPECT_EQ(card(1).panel->GetPosition().y, second_top);
+  screenshot_of(frame, "workspace_after_delete");
 }
 
 TEST_F(ManagerPanelsTest, DeleteButtonRemovesAfterItsHandlerWithoutAQuestion) {

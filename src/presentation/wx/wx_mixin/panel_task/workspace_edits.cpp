@@ -9,6 +9,8 @@ void WorkspaceEdits::applied(const std::function<void()>& apply, bool refresh_hi
   {
     ManagerPanels::LayoutBatch batch(manager_);
     apply();
+    // Owed even when the change laid nothing out itself: a removed card leaves its place empty.
+    manager_._relayout();
   }
   if (refresh_hint) manager_.host().refresh_shortcuts_help_hint();
 }
