@@ -16,6 +16,7 @@
 #include "infrastructure/concurrency/process_escort.h"
 #include "infrastructure/concurrency/process_failure_error.h"
 #include "infrastructure/concurrency/run_multiprocessing.h"
+#include "infrastructure/concurrency/stop_requested.h"
 #include "infrastructure/config/child_run_settings.h"
 #include "infrastructure/config/log/logging_setup.h"
 #include "infrastructure/config/module_config.h"
@@ -132,7 +133,7 @@ std::string CommonModuleSourceRM::run_steps(bool multiprocess) {
   if (!manager) return msg_exit;
   try {
     loc_end_main_process(*manager);
-  } catch (const MainProcessStopRequestedError& e) {
+  } catch (const StopRequestedError& e) {
     VLOG_WARN(common_module_source_rm_logger(), "{}", e.what());
     copy_logs_of_run(name_module());
     return msg_exit;

@@ -10,11 +10,12 @@
 
 #include "application/options/option_records.h"
 #include "core/error/velto_error.h"
+#include "infrastructure/concurrency/stop_requested.h"
 
 namespace velto {
 
 // A stop asked for while the end-of-run options run; the runner turns it into a stopped run.
-VELTO_DECLARE_USER_ERROR(MainProcessStopRequestedError, VeltoError, "Выполнение прервано пользователем.");
+VELTO_DECLARE_USER_ERROR(MainProcessStopRequestedError, StopRequestedError, "Выполнение прервано пользователем.");
 
 class OptionCommon {
  public:

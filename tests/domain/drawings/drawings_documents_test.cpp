@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "core/docx/document.h"
 #include "core/fs/file_io.h"
@@ -15,6 +18,8 @@
 #include "domain/drawings/drawings_export_service.h"
 #include "domain/drawings/drawings_list_service.h"
 #include "domain/explanatory_notes/core/appendix.h"
+#include "infrastructure/concurrency/new_threading.h"
+#include "infrastructure/concurrency/stop_requested.h"
 #include "infrastructure/config/work/path_manager_work.h"
 #include "infrastructure/dxf/docx_to_pdf.h"
 #include "infrastructure/table_DB/action_tables.h"
@@ -185,6 +190,33 @@ TEST_F(DrawingsDocuments, MissingPictureIsLeftOutWithAWarning) {
   EXPECT_EQ(CalcMessagesCollector::count(), 1u);
   // A4 portrait.
   EXPECT_LT(document.last_section().page_width().emu(), document.last_section().page_height().emu());
+}
+
+// «Отмена» during the end of a run reaches the document between its figures: it is not written.
+TEST_F(DrawingsDocuments, AStopOfTheRunEndsTheDocumentUnwritten) {
+  const auto rows = Drawings::document_rows(read_drawing_frame(), Drawings::drawings_folder());
+  std::exception_ptr error;
+  std::atomic<bool> started{false};
+  std::atomic<bool> asked{false};
+  const auto worker = std::make_shared<StoppableThread>(
+      [&] {
+        started = true;
+        while (!asked) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        try {
+          Drawings::convert_drawings_to_docx(rows, "Рисунки", {3, 1}, nullptr);
+        } catch (...) {
+          error = std::current_exception();
+        }
+      },
+      "MainWorkerThread");
+  worker->start();
+  while (!started) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  worker->stop();
+  asked = true;
+  ASSERT_TRUE(worker->wait_for_completion(30.0));
+  ASSERT_TRUE(error);
+  EXPECT_THROW(std::rethrow_exception(error), StopRequestedError);
+  EXPECT_FALSE(stdfs::exists(dir_ / "Рисунки.docx"));
 }
 
 TEST_F(DrawingsDocuments, DocumentsNamedFromUserTextStayInTheRunFolder) {

@@ -14,6 +14,7 @@
 #include "domain/drawings/word/image_converter.h"
 #include "domain/drawings/word/word_document_builder.h"
 #include "domain/explanatory_notes/core/appendix.h"
+#include "infrastructure/concurrency/stop_requested.h"
 #include "infrastructure/config/user/user_settings.h"
 #include "infrastructure/table_DB/calc_messages_collector.h"
 
@@ -98,6 +99,8 @@ std::filesystem::path ImageToWordConverter::convert(const std::filesystem::path&
     for (const auto& emf : emf_paths)
       if (!emf.empty()) std::filesystem::remove(emf, ignored);
   };
+  // A stop of the run ends the document between its figures; nothing of it is written.
+  throw_if_stop_requested();
   try {
     emf_paths = converter.convert_all(svg_paths, parallel_conversions());
     docx::Document document;
@@ -105,6 +108,7 @@ std::filesystem::path ImageToWordConverter::convert(const std::filesystem::path&
     builder.add_title(appendix);
     builder.setup_page();
     for (std::size_t i = 0; i < present.size(); ++i) {
+      throw_if_stop_requested();
       if (i > 0) builder.insert_page_break();
       const auto info = docx::read_image_info(fs::read_file_bytes(emf_paths[i]));
       if (!info) throw ValueError("Файл изображения не найден: " + text::path_text(emf_paths[i]));
@@ -115,6 +119,7 @@ std::filesystem::path ImageToWordConverter::convert(const std::filesystem::path&
       }
       builder.add_image(emf_paths[i], present[i]->caption, width, height);
     }
+    throw_if_stop_requested();
     document.save(target);
   } catch (...) {
     remove_emf();

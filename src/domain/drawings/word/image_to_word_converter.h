@@ -26,7 +26,8 @@ class ImageToWordConverter {
 
   // Writes the document (at the first free "{stem} (vN)" name when the path exists, through a
   // temporary file) and returns the path written. A figure whose SVG is missing is left out with a
-  // logged warning and a final message naming it; a failed conversion fails the document.
+  // logged warning and a final message naming it; a failed conversion fails the document. A stop of
+  // the calling thread ends it between its figures with StopRequestedError, nothing written.
   std::filesystem::path convert(const std::filesystem::path& path, const notes::AppendixBase& appendix,
                                 const notes::StyleSettings& style) const;
 
