@@ -34,11 +34,13 @@ std::string info_text(const InfoRow& info, std::string_view column) {
 }  // namespace
 
 // A situation that leaves nodes without supply loses their load and generation: the run's final messages
-// say so, not only the log of the model's process.
-void MakeControl::tell_cut_off(const ManagerCombination& mg_comb, const std::string& code,
+// say so, not only the log of the model's process, and the work database keeps it for the reports.
+void MakeControl::tell_cut_off(const ManagerCombination& mg_comb, const ActionRecord& info_action,
                                const std::set<std::int64_t>& off_before) const {
-  const std::string text = cut_off_text(cut_off_nodes(model_.rm(), model_.stores(), off_before));
+  const CutOffNodes cut_off = cut_off_nodes(model_.rm(), model_.stores(), off_before);
+  const std::string text = cut_off_text(cut_off);
   if (text.empty()) return;
+  const std::string code = info_text(info_action, "Номер СРС");
   const InfoRow& info = mg_comb.get_all_info_srs();
   std::string situation = info_text(info, "Наименование СРС");
   while (!situation.empty() && situation.back() == '.') situation.pop_back();
@@ -46,6 +48,15 @@ void MakeControl::tell_cut_off(const ManagerCombination& mg_comb, const std::str
                               " (номер СРС " + code + "): " + text;
   VLOG_WARN(control_step_logger(), "{}", message);
   CalcMessagesCollector::add(CATEGORY_WARNING, kCutOffSource, message);
+  info_save_->add(std::string(CutOffNodesDB::name),
+                  {{"rm_id", CounterID::get_id("rm_id")},
+                   {"comb_id", CounterID::get_id("comb_id")},
+                   {"action_id", CounterID::get_id("action_id")},
+                   {std::string(kColumnCodeSRS), code},
+                   {std::string(CutOffNodesDB::nodes), cut_off.nodes},
+                   {std::string(CutOffNodesDB::count), static_cast<std::int64_t>(cut_off.count)},
+                   {std::string(CutOffNodesDB::load_mw), cut_off.load_mw},
+                   {std::string(CutOffNodesDB::generation_mw), cut_off.generation_mw}});
 }
 
 Breach MakeControl::do_control(const ManagerCombination& mg_comb, ActionRecord& info_action,
@@ -60,7 +71,7 @@ Breach MakeControl::do_control(const ManagerCombination& mg_comb, ActionRecord& 
       regime_ok = model_.rm().rgm("Перерасчет после действия АВР.");
   }
   Breach breach;
-  if (regime_ok) tell_cut_off(mg_comb, info_text(info_action, "Номер СРС"), off_before);
+  if (regime_ok) tell_cut_off(mg_comb, info_action, off_before);
   if (regime_ok) {
     filter_comb.add_n1(model_, mg_comb);
     breach.search_violation(model_, mg_comb);

@@ -40,8 +40,8 @@ class MakeControl {
 
  protected:
   // Tells among the final messages the nodes the situation's regime left without supply (switched off since
-  // `off_before`), with their load and generation.
-  void tell_cut_off(const ManagerCombination& mg_comb, const std::string& code,
+  // `off_before`), with their load and generation, and stores them with the situation's ids.
+  void tell_cut_off(const ManagerCombination& mg_comb, const ActionRecord& info_action,
                     const std::set<std::int64_t>& off_before) const;
   // The module's work after the violation search.
   virtual void add_logic(ActionRecord& /*info_action*/, const Breach& /*breach*/, bool /*regime_ok*/) {}

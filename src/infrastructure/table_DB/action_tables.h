@@ -92,6 +92,16 @@ struct TableNumDrawingsDB : TableLevelAction<TableNumDrawingsDB> {
   static std::optional<std::int64_t> get_max_base_number();
 };
 
+// Situations whose regime left nodes without supply: one row each, with those nodes and the load and
+// generation they held.
+struct CutOffNodesDB : TableLevelAction<CutOffNodesDB> {
+  static constexpr std::string_view name = "Cut_Off_Nodes";
+  static constexpr std::string_view nodes = "Узлы без питания";
+  static constexpr std::string_view count = "Кол. узлов";
+  static constexpr std::string_view load_mw = "Потеряна нагрузка, МВт";
+  static constexpr std::string_view generation_mw = "Потеряна генерация, МВт";
+};
+
 // Branch current loading per situation.
 struct SaveIDB : TableLevelAction<SaveIDB> {
   static constexpr std::string_view name = "Save_i";

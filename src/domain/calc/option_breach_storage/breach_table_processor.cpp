@@ -14,6 +14,7 @@
 #include "core/table/table_select.h"
 #include "core/text/path_text.h"
 #include "domain/explanatory_notes/core/appendix.h"
+#include "domain/with_disable/cut_off_nodes.h"
 #include "domain/with_disable/load_data_calc.h"
 #include "infrastructure/config/data_energy/type_srs.h"
 #include "infrastructure/office/pivot_creators.h"
@@ -42,9 +43,21 @@ bool has_keys(const DataTable& table) {
                      [&](const ColumnKey& key) { return table.contains(key); });
 }
 
-// The violation rows with their drawing numbers and their models', combinations' and actions' columns.
+// The mark of each stored situation that left nodes without supply, by its ids.
+DataTable cut_off_marks() {
+  Rows rows;
+  for (const auto& situation : contingency::stored_cut_off_situations())
+    rows.push_back({situation.ids.rm_id, situation.ids.comb_id, situation.ids.action_id,
+                    contingency::cut_off_mark(situation.cut_off)});
+  return DataTable::from_rows({"rm_id", "comb_id", "action_id", std::string(kCutOffColumn)}, rows);
+}
+
+// The violation rows with their drawing numbers, their cut-off nodes and their models', combinations' and
+// actions' columns.
 DataTable prepare_data(const DataTable& data_table, LoadDataCalc& ldb) {
   DataTable data = data_table;
+  if (const DataTable marks = cut_off_marks(); marks.row_count() > 0 && has_keys(data))
+    data = left_join(data, marks, situation_keys());
   if (TableNumDrawingsDB::availability()) {
     const DataTable numbers = TableNumDrawingsDB::get_df();
     if (has_keys(numbers) && has_keys(data)) data = left_join(data, numbers, situation_keys());

@@ -42,6 +42,13 @@ bool blank_cell(const Value& value) {
   return false;
 }
 
+bool filled(const DataTable& data, std::string_view column) {
+  const ColumnKey key{std::string(column)};
+  for (std::size_t r = 0; r < data.row_count(); ++r)
+    if (!blank_cell(data.at(r, key))) return true;
+  return false;
+}
+
 bool is_tag_title(std::string_view title) { return title.starts_with("Тег ") || title.starts_with("Теги "); }
 
 // The tag columns of the models that hold at least one value, in the order of the data.
@@ -50,9 +57,7 @@ std::vector<std::string> filled_tag_columns(const DataTable& data) {
   for (std::size_t c = 0; c < data.column_count(); ++c) {
     const std::string title = data.key(c).name();
     if (!is_tag_title(title)) continue;
-    bool filled = false;
-    for (std::size_t r = 0; r < data.row_count() && !filled; ++r) filled = !blank_cell(data.at(r, c));
-    if (filled) tags.push_back(title);
+    if (filled(data, title)) tags.push_back(title);
   }
   return tags;
 }
@@ -95,6 +100,8 @@ PivotTaskConfig PivotBase::get_task(const std::string& name_table, const std::ve
                                       ? std::vector<std::string>{"Наименование СРС", "АО", "Ремонт", "Ремонт 2"}
                                       : std::vector<std::string>{"s_key", "Контролируемые элементы", "АО", "Ремонт",
                                                                  "Ремонт 2"};
+  // The nodes a situation left without supply: a field only where some situation of the pivot did.
+  if (contains(columns, kCutOffColumn) && filled(data, kCutOffColumn)) rows.emplace_back(kCutOffColumn);
   const auto unfilled = unfilled_row_fields(type_srs);
   std::erase_if(rows, [&](const std::string& f) { return std::find(unfilled.begin(), unfilled.end(), f) != unfilled.end(); });
   task.row_fields = check.present(rows, "строк");

@@ -19,6 +19,9 @@ namespace velto {
 // The order of the types of situation wherever results are split by type.
 inline constexpr std::array<std::string_view, 6> TYPE_SRS_ORDER = {"НР", "О", "Р", "РО", "РР", "РРО"};
 
+// The row field that marks a situation whose regime left nodes without supply: the nodes and what was lost.
+inline constexpr std::string_view kCutOffColumn = "Узлы без питания";
+
 // The user settings a layout depends on.
 struct BreachPivotSettings {
   bool show_ddtn_for_disable_types = false;

@@ -12,6 +12,7 @@
 #include "core/xlsx/worksheet.h"
 #include "domain/calc/option_save_i_/workbook_sheet.h"
 #include "domain/explanatory_notes/core/appendix.h"
+#include "domain/with_disable/cut_off_nodes.h"
 #include "infrastructure/config/user/user_settings.h"
 #include "infrastructure/table_DB/action_tables.h"
 #include "infrastructure/table_DB/work_database_path.h"
@@ -96,6 +97,14 @@ DataTable TablePatternSaveBase::table_rows(const PatternTableOptions& options) c
     options.ensure_drawings(DataTable::from_rows({"Номер СРС"}, code_rows));
   }
   const std::vector<std::string> pictures = picture_numbers(codes, show_picture);
+  // A maximum from a situation that left nodes without supply names them.
+  std::unordered_map<std::string, std::string> cut_off_by_code;
+  for (const auto& situation : contingency::stored_cut_off_situations())
+    cut_off_by_code.emplace(situation.code_srs, contingency::cut_off_clause(situation.cut_off));
+  const auto cut_off_of = [&](const std::string& code) {
+    const auto found = cut_off_by_code.find(code);
+    return found == cut_off_by_code.end() ? std::string() : found->second;
+  };
 
   std::vector<SeasonRow> winter, summer;
   for (std::size_t r = 0; r < n; ++r) {
@@ -108,7 +117,7 @@ DataTable TablePatternSaveBase::table_rows(const PatternTableOptions& options) c
     side->push_back({as_text(rows.at(r, KEY_COLUMN)), as_text(rows.at(r, NAME_CONTROL_COLUMN)),
                      whole ? Value{*whole} : Value{},
                      sru_text(as_text(rows.at(r, "Наименование режима")), as_text(rows.at(r, "Наименование СРС")),
-                              codes[r], show_code),
+                              codes[r], show_code, cut_off_of(codes[r])),
                      pictures[r]});
   }
   return merge_seasons(winter, summer);
@@ -173,10 +182,12 @@ void TablePatternSaveBase::processing_and_save_to_xl(const std::filesystem::path
 
 namespace save_i_detail {
 
-std::string sru_text(const std::string& name_model, const std::string& name_srs, const std::string& code, bool show_code) {
+std::string sru_text(const std::string& name_model, const std::string& name_srs, const std::string& code, bool show_code,
+                     const std::string& cut_off) {
   std::string_view srs = name_srs;
   while (!srs.empty() && srs.back() == '.') srs.remove_suffix(1);
   std::string sru = name_model + " " + std::string(srs);
+  if (!cut_off.empty()) sru += " (" + cut_off + ")";
   if (show_code && !code.empty()) sru += " (" + code + ")";
   return sru;
 }

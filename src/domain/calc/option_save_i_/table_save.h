@@ -101,7 +101,10 @@ class TablePatternSaveBase : public BaseTableSave {
 namespace save_i_detail {
 // The situation text of a row: regime name, SRS name without trailing dots, and the code in
 // parentheses when `show_code` and the code is not empty.
-std::string sru_text(const std::string& name_model, const std::string& name_srs, const std::string& code, bool show_code);
+// `cut_off` (what the situation left without supply, «с отключением узла …») follows the situation's name in
+// parentheses when given.
+std::string sru_text(const std::string& name_model, const std::string& name_srs, const std::string& code, bool show_code,
+                     const std::string& cut_off = {});
 // The figure number of every code: "" for all when `show` is off, "-" without Numbers_drawings or
 // without a number for the code.
 std::vector<std::string> picture_numbers(const std::vector<std::string>& codes, bool show);

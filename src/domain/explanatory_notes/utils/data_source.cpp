@@ -114,6 +114,12 @@ bool DataOverloadUR::load_data(const std::vector<KeysBreach>& set_overload, cons
   for (const auto& [kind, pairs] : pairs_by_kind)
     dict_name_breach__mg_info.emplace_back(kind, manager_info_calculate::ManagerAllInfo::create_manager_for_key(info, pairs));
   calculated_type_srs = stored_type_srs(filter);
+  cut_off_situations = contingency::stored_cut_off_situations();
+  std::erase_if(cut_off_situations, [&](const auto& each) { return filter && !filter->count(each.ids.rm_id); });
+  std::set<CombKey> cut_off_pairs;
+  for (const auto& each : cut_off_situations) cut_off_pairs.insert({each.ids.rm_id, each.ids.comb_id});
+  cut_off_info = {};
+  if (!cut_off_pairs.empty()) cut_off_info.load_from_id(cut_off_pairs);
   mg_all_breath = std::move(breaches);
   mg_info = std::move(info);
   return true;

@@ -16,6 +16,7 @@
 
 #include "domain/explanatory_notes/core/data_source_base.h"
 #include "domain/with_disable/breach_in_rm/manager_all_breath_meta.h"
+#include "domain/with_disable/cut_off_nodes.h"
 #include "domain/with_disable/manager_info_calculate/manager_all_info.h"
 
 namespace velto::notes {
@@ -36,6 +37,10 @@ class DataOverloadUR : public DataSourceBase {
   // The scheme-type codes of the stored combinations of the kept models, violated or not: a type
   // without any was not calculated.
   std::set<std::string> calculated_type_srs;
+  // The situations of the kept models whose regime left nodes without supply, and their models and
+  // combinations.
+  std::vector<contingency::CutOffSituation> cut_off_situations;
+  manager_info_calculate::ManagerAllInfo cut_off_info;
 
   // Loads the violations of the kinds (in that order) of the models the selection keeps; false when
   // the selection keeps no model.

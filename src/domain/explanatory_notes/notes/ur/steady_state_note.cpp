@@ -7,6 +7,7 @@
 #include "domain/explanatory_notes/notes/ur/scheme_narrowing.h"
 #include "domain/explanatory_notes/notes/ur/steady_state_parts.h"
 #include "domain/explanatory_notes/notes/ur/steady_state_sections.h"
+#include "domain/explanatory_notes/notes/ur_fill/cut_off_paragraph.h"
 #include "domain/explanatory_notes/notes/ur_fill/fill_paragraph_breaches/drawing_repository.h"
 #include "domain/explanatory_notes/notes/ur_fill/fill_paragraph_breaches/fill_paragraph_all.h"
 #include "domain/explanatory_notes/notes/ur_fill/fill_paragraph_for_breath.h"
@@ -102,6 +103,7 @@ void SteadyStateNote::add_scheme_type_section(const std::string& code, std::size
   }
 
   if (section->paragraphs.empty()) section->add_paragraph(Node(found.calculated ? kNoDeviation : kNotCalculated));
+  add_cut_off_paragraphs(*section, code, data.cut_off_situations, data.cut_off_info);
   findings_.add(std::move(found));
   add_section(section);
 }
