@@ -8,6 +8,7 @@
 #include "application/child_process_parts.h"
 #include "infrastructure/concurrency/worker_mode.h"
 #include "infrastructure/config/process_config.h"
+#include "support/finishing_order.h"
 #include "support/test_go_tasks.h"
 #include "support/worker_targets.h"
 
@@ -21,7 +22,8 @@ int main(int argc, char** argv) {
     velto::test::register_test_go_tasks();
   }
   velto::run_worker_if_requested(argc, argv,
-                                 {velto::register_child_process_parts, velto::test::register_test_worker_targets});
+                                 {velto::register_child_process_parts, velto::test::register_test_worker_targets,
+                                  velto::test::register_finishing_order});
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -58,8 +58,17 @@ bool TableDB::availability() const {
   return sql::check_availability_in_db(path, name_) && sql::is_table_not_empty(path, name_);
 }
 
+// The model processes append their rows as they finish: a table of rows per model is read in the
+// order of the model list (each model's rows as stored), so that nothing made of it depends on
+// which model finished first.
 DataTable TableDB::get_df() const {
-  return sql::get_df_from_sql_query("SELECT * FROM " + sql::quote_identifier(name_), work_database::path_db());
+  const auto path = work_database::path_db();
+  const std::string rm_id(KeyModel::rm_id);
+  const DataTable found = sql::get_df_from_sql_query("SELECT COUNT(*) FROM pragma_table_info(?) WHERE name = ?", path,
+                                                     {}, {Value(name_), Value(rm_id)});
+  const bool per_model = found.row_count() == 1 && as_int(found.at(0, 0)) > 0;
+  const std::string order = per_model ? " ORDER BY " + sql::quote_identifier(rm_id) + ", rowid" : "";
+  return sql::get_df_from_sql_query("SELECT * FROM " + sql::quote_identifier(name_) + order, path);
 }
 
 DataTable attach_table(const DataTable& df, const TableDB& table, const std::vector<std::string_view>& keys) {

@@ -30,6 +30,7 @@
 #include "infrastructure/config/data_energy/type_srs.h"
 #include "infrastructure/config/user/user_settings.h"
 #include "support/external_program.h"
+#include "support/finishing_order.h"
 #include "support/panel_defaults.h"
 #include "support/pdf_fixture.h"
 #include "support/run_output_checks.h"
@@ -760,6 +761,55 @@ TEST_F(CalcRun, BrmPanelStoresTheBalanceWritesTheWorkbookAndItsOwnNote) {
     EXPECT_NE(text->find("снижение напряжения ниже допустимого"), std::string::npos) << *text;
     test::render_first_page(pdf, "brm_standalone_note");
   }
+}
+
+// Every workbook and document of a run as text: the cells of each sheet, the paragraphs of each note.
+std::map<std::string, std::string> run_outputs(const stdfs::path& run_folder) {
+  std::map<std::string, std::string> outputs;
+  for (const auto& entry : stdfs::directory_iterator(run_folder)) {
+    const std::string name = text::path_text(entry.path().filename());
+    if (entry.path().extension() == ".docx") {
+      std::string texts = test::docx_text(entry.path());
+      docx::Document document(entry.path());
+      for (const auto& table : document.tables()) {
+        texts += "[таблица]\n";
+        for (int r = 0; r < table.row_count(); ++r)
+          for (int c = 0; c < table.column_count(); ++c) texts += table.cell(r, c).text() + (c + 1 < table.column_count() ? "|" : "\n");
+      }
+      outputs[name] = texts;
+    }
+    if (entry.path().extension() != ".xlsx") continue;
+    std::string cells;
+    xlsx::Workbook book = xlsx::Workbook::open(entry.path());
+    for (const auto& sheet : book.sheet_names()) {
+      const xlsx::Worksheet& ws = book.sheet(sheet);
+      cells += "[" + sheet + "]\n";
+      for (std::uint32_t r = 1; r <= ws.max_row(); ++r)
+        for (std::uint32_t c = 1; c <= ws.max_col(); ++c)
+          if (const std::string value = xlsx::to_display_text(ws.value(r, c)); !value.empty())
+            cells += std::to_string(r) + "," + std::to_string(c) + ": " + value + "\n";
+    }
+    outputs[name] = cells;
+  }
+  return outputs;
+}
+
+TEST_F(CalcRun, OutputsDoNotDependOnWhichModelFinishesFirst) {
+  TaskAll task = shipped_task({.pivots = PivotPanel::enabled, .equipment = true, .brm = true});
+  task.panels.add("3 Пояснительная записка", test::panel_with_defaults<KeyPanelExplanatoryNote>());
+  task.settings["general"].set("max_processors", 4);  // every model at once, so that any may end first
+  const test::TempDir turns("velto-turns");
+  std::vector<std::map<std::string, std::string>> outputs;
+  for (const char* order : {"1,2,3,4", "4,3,2,1"}) {
+    const test::FinishingOrder finishing(order, turns / std::string(order).substr(0, 1));
+    const CalculationResult result = CalculationService::execute("calc", task);
+    ASSERT_TRUE(result.success) << order << ": " << result.message << result.traceback_text;
+    outputs.push_back(run_outputs(*result.results_dir));
+  }
+  ASSERT_TRUE(outputs[0].contains("Таблицы БРМ.xlsx"));
+  ASSERT_TRUE(outputs[0].contains("Пояснительная_записка.docx"));
+  ASSERT_EQ(outputs[0].size(), outputs[1].size());
+  for (const auto& [name, text] : outputs[0]) EXPECT_EQ(text, outputs[1][name]) << name;
 }
 
 }  // namespace

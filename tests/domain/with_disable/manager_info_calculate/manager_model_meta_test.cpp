@@ -54,7 +54,7 @@ TEST_F(ManagerModelMetaStored, LoadAllReadsEveryModel) {
   ManagerModelMeta manager;
   manager.load_all();
   ASSERT_EQ(manager.items().size(), 2u);
-  EXPECT_EQ(manager.items()[0].first, 2);
+  EXPECT_EQ(manager.items()[0].first, 1) << "in the order of the model list, not of finishing";
   EXPECT_EQ(manager.get_years(), "на этапы 2030\u20132031 годов");
 }
 
