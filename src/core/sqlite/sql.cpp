@@ -145,12 +145,20 @@ void write_entry(Connection& connection, const std::filesystem::path& path_db, s
 }
 
 // Each entry in its own transaction, committed when its write is done: a failure on a later entry
-// leaves the earlier ones written, and all rows of one table still go in one commit.
+// leaves the earlier ones written, and all rows of one table still go in one commit. With
+// `one_transaction` the whole call is one commit instead.
 template <class Entries, class WriteOne>
-void save_entries(const std::filesystem::path& path_db, const Entries& entries, WriteOne&& write_one) {
+void save_entries(const std::filesystem::path& path_db, const Entries& entries, bool one_transaction,
+                  WriteOne&& write_one) {
   run_fun_with_lock("save_to_sqlite", [&] {
     on_database(path_db, [&] {
       Connection connection(path_db, kBusyTimeout, Connection::OpenMode::ReadWriteCreate);
+      if (one_transaction) {
+        Transaction transaction(connection);
+        for (const auto& entry : entries) write_one(connection, entry);
+        transaction.commit();
+        return;
+      }
       for (const auto& entry : entries) {
         Transaction transaction(connection);
         write_one(connection, entry);
@@ -242,7 +250,7 @@ std::vector<std::pair<std::string, DataTable>> get_dict_from_sql(const std::file
 
 void save_to_sqlite(const std::filesystem::path& path_db, const std::vector<NamedTable>& dict_df,
                     const SaveOptions& options) {
-  save_entries(path_db, dict_df, [&](Connection& connection, const NamedTable& entry) {
+  save_entries(path_db, dict_df, options.one_transaction, [&](Connection& connection, const NamedTable& entry) {
     std::vector<std::string> labels =
         options.index ? label_titles(entry.table, options.index_label) : std::vector<std::string>{};
     const FrameRows rows(entry.table, std::move(labels));
@@ -252,7 +260,7 @@ void save_to_sqlite(const std::filesystem::path& path_db, const std::vector<Name
 
 void save_rows_to_sqlite(const std::filesystem::path& path_db, const std::vector<NamedRows>& entries,
                          const SaveOptions& options) {
-  save_entries(path_db, entries, [&](Connection& connection, const NamedRows& entry) {
+  save_entries(path_db, entries, options.one_transaction, [&](Connection& connection, const NamedRows& entry) {
     write_entry(connection, path_db, entry.name, entry.rows, {}, options);
   });
 }

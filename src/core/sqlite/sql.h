@@ -50,6 +50,9 @@ struct SaveOptions {
   std::vector<std::string> index_label;
   // Before writing, add the columns that an existing table lacks.
   bool test_columns = true;
+  // Every table of the call in one commit (a failure leaves none of them written); otherwise each
+  // table is committed as soon as its write is done.
+  bool one_transaction = false;
 };
 
 // One entry of a write: a table name and the frame written into it.
@@ -86,9 +89,9 @@ std::vector<std::pair<std::string, DataTable>> get_dict_from_sql(
     const std::filesystem::path& path_db, const std::optional<std::vector<std::string>>& name_tables = std::nullopt,
     bool not_tables_error = true);
 
-// Writes the frames into their tables in one transaction: either every table of the call is
-// written or none is. A missing file is created (its folder must exist). An append that meets a
-// table lacking some of the frame's columns adds them and writes again.
+// Writes the frames into their tables, each table in one transaction (all of the call in one with
+// `options.one_transaction`). A missing file is created (its folder must exist). An append that
+// meets a table lacking some of the frame's columns adds them and writes again.
 void save_to_sqlite(const std::filesystem::path& path_db, const std::vector<NamedTable>& dict_df,
                     const SaveOptions& options = {});
 inline void save_to_sqlite(const std::filesystem::path& path_db, std::string_view name_table, const DataTable& df,

@@ -82,6 +82,8 @@ void TKZDataRepository::save_calculation_results(const std::filesystem::path& pa
   if (saved.empty()) entries.push_back({calculations_table, calculations});
   sql::SaveOptions options;
   options.if_exists = sql::IfExists::Append;
+  // Nodes without their branches would show in the workbooks with empty model columns.
+  options.one_transaction = true;
   sql::save_to_sqlite(path_db, entries, options);
 
   auto& marked = model.saved_node_nys.emplace(saved);

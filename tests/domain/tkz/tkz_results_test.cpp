@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/sqlite/sql.h"
+#include "core/sqlite/sqlite_connection.h"
 #include "domain/tkz/asymmetry.h"
 #include "domain/tkz/node_kz.h"
 #include "domain/tkz/tkz_columns.h"
@@ -110,6 +111,29 @@ TEST_F(TkzResults, EachNodeIsStoredOncePerModel) {
   EXPECT_EQ(node_columns.back(), "Номер РМ");
   EXPECT_EQ(node_columns[18], "Втерм.расч, кА^2∙с");
   EXPECT_EQ(columns_of("VETV")[10], "tоткл.прис., c");
+}
+
+// A model's nodes, their connections and its mark of a calculation go in together: a connection
+// table that refuses its rows leaves no node stored, and the model is saved whole on the next try.
+TEST_F(TkzResults, NodesAreStoredOnlyWithTheirConnections) {
+  rm_->ensure_tkz_calculated("ny=3|ny=4");
+  {
+    sql::Connection connection(db, std::chrono::seconds(5));
+    connection.execute("CREATE TABLE VETV (\"Номер РМ\" INTEGER)");
+    connection.execute("CREATE TRIGGER refuse BEFORE INSERT ON VETV BEGIN SELECT RAISE(ABORT, 'нет места'); END");
+  }
+  EXPECT_ANY_THROW(TKZSaveToDB::save_to_db(db, *rm_));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE name IN ('NODE', 'CALCULATIONS_PERFORMED')"), 0);
+  EXPECT_FALSE(rm_->saved_node_nys && !rm_->saved_node_nys->empty());
+
+  {
+    sql::Connection connection(db, std::chrono::seconds(5));
+    connection.execute("DROP TRIGGER refuse");
+  }
+  TKZSaveToDB::save_to_db(db, *rm_);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM NODE"), 2);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM VETV"), 4 + 2);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM CALCULATIONS_PERFORMED"), 1);
 }
 
 TEST_F(TkzResults, ReadBackJoinedWithTheModels) {
