@@ -130,6 +130,8 @@ TEST_F(EditFromExcel, TextCommandRowsWithSkipsAndCriteria) {
       {1, 1, std::string("Выполнить изменение модели по строкам")},
       {3, 1, std::string("изменить")}, {3, 2, std::string("5")}, {3, 3, std::string("pn=pn+1")},
       {4, 1, std::string("#")}, {4, 2, std::string("5")}, {4, 3, std::string("pn=0")},
+      {8, 1, std::string("# изменить")}, {8, 2, std::string("5")}, {8, 3, std::string("pn=0")},
+      {9, 1, std::string("изменить #старое")}, {9, 2, std::string("6")}, {9, 3, std::string("pn=0")},
       {5, 1, std::string("изменить")}, {5, 2, std::string("5")}, {5, 3, std::string("pn=0")},
       {5, 4, std::string("2030")},  // years criterion not met
       {6, 1, std::string("изменить")}, {6, 2, std::string("5")}, {6, 3, std::string("pn=0")},
@@ -192,6 +194,9 @@ TEST_F(EditFromExcel, ImportSheetTakesRowsFromAnotherModel) {
       {3, 1, text::path_text(other_path)}, {3, 2, std::string("node")}, {3, 3, std::string("ny=5")},
       {3, 4, std::string("pn")}, {3, 5, std::string("Обновить")},
       {4, 1, std::string("#")}, {4, 2, std::string("node")},
+      {6, 1, "# " + text::path_text(other_path)}, {6, 2, std::string("node")}, {6, 3, std::string("ny=6")},
+      {6, 4, std::string("pn")}, {6, 5, std::string("Обновить")},
+      {7, 1, std::string("D:\\old.rg2 #")}, {7, 2, std::string("node")},
       {5, 1, text::path_text(other_path)}, {5, 2, std::string("node")}, {5, 3, std::string("ny=6")},
       {5, 4, std::string("pn")}, {5, 5, std::int64_t{2}}, {5, 6, std::string("2030")},  // criterion not met
   }}});

@@ -22,7 +22,7 @@ bool zero_or_empty(const Value& value) {
 EditTxt::EditTxt(rastr::RastrModel& rm, const xlsx::Worksheet& wb_sheet) : BaseEditExcel(rm, wb_sheet) {
   for (std::uint32_t row = 3; row <= wb_sheet.max_row(); ++row) {
     const std::string word{text::strip(cell_text(wb_sheet, row, 1))};
-    if (word.empty() || word == "#") continue;
+    if (word.empty() || word.find('#') != std::string::npos) continue;  // a commented-out row
     try {
       if (!name_criterion_holds(rm, name_criterion(wb_sheet, row, 4))) continue;
       const std::string condition{text::strip(cell_text(wb_sheet, row, 8))};

@@ -11,7 +11,7 @@ namespace velto::cor_xl {
 ImportRM::ImportRM(rastr::RastrModel& rm, const xlsx::Worksheet& wb_sheet) : BaseEditExcel(rm, wb_sheet) {
   for (std::uint32_t row = 3; row <= wb_sheet.max_row(); ++row) {
     const std::string path{text::strip(cell_text(wb_sheet, row, 1))};
-    if (path.empty() || path == "#") continue;
+    if (path.empty() || path.find('#') != std::string::npos) continue;  // a commented-out row
     const std::string tables{text::strip(cell_text(wb_sheet, row, 2))};
     if (tables.empty()) throw ValueError("Таблица не указана в строке " + std::to_string(row));
     Value calc = cell_value(wb_sheet, row, 5);
