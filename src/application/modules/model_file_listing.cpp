@@ -37,8 +37,9 @@ std::string standard_name_defect(const std::filesystem::path& path_rm) {
       return std::string("в имени отсутствует указание ") + kNoRegimeCode + ".";
     return {};
   } catch (const std::exception& e) {
+    // A name that cannot be read at all (a tag error) says so, not that a part is missing.
     VLOG_WARN(model_file_listing_logger(), "Имя файла {} не разобрано: {}", text::path_text(path_rm), e.what());
-    return std::string("в имени отсутствует указание ") + kNoRegimeCode + ".";
+    return std::string("имя не разобрано: ") + e.what() + ".";
   }
 }
 

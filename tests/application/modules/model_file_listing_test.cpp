@@ -51,6 +51,7 @@ TEST_F(ModelFileListing, StandardNamesRequiredOnlyWhereTheModuleSaysSo) {
   touch("Зимний максимум 2026 (минус 25°C).rg2");
   touch("model.rg2");
   touch("Зимний 2026.rg2");
+  touch("Зимний максимум 2025 (R2 X).rg2");
   touch("Летний минимум 2026 (25°C).rst");
   touch("notes.txt");
 
@@ -59,15 +60,17 @@ TEST_F(ModelFileListing, StandardNamesRequiredOnlyWhereTheModuleSaysSo) {
             std::vector<std::string>{"Зимний максимум 2026 (минус 25°C).rg2"});
   const std::vector<CalcMessageRecord> expected{
       {SOURCE_MODULE_CALC, "Файл «model.rg2» не включён в расчёт: в имени отсутствует указание: год, сезон, макс/мин."},
-      {SOURCE_MODULE_CALC, "Файл «Зимний 2026.rg2» не включён в расчёт: в имени отсутствует указание: макс/мин."}};
+      {SOURCE_MODULE_CALC, "Файл «Зимний 2026.rg2» не включён в расчёт: в имени отсутствует указание: макс/мин."},
+      {SOURCE_MODULE_CALC, "Файл «Зимний максимум 2025 (R2 X).rg2» не включён в расчёт: имя не разобрано: Ошибка в "
+                           "тегах: [R2 ] используется при наличии [R ]."}};
   EXPECT_EQ(warnings(), expected);
   EXPECT_TRUE(log.contains("Имя файла " + text::path_text(models_dir() / "model.rg2") +
                            " не распознано, исключается из расчетов."));
 
   // The edit module takes any name, in name order, and both extensions.
   EXPECT_EQ(names(list_model_files(source(), kEdit)),
-            (std::vector<std::string>{"model.rg2", "Зимний 2026.rg2", "Зимний максимум 2026 (минус 25°C).rg2",
-                                      "Летний минимум 2026 (25°C).rst"}));
+            (std::vector<std::string>{"model.rg2", "Зимний 2026.rg2", "Зимний максимум 2025 (R2 X).rg2",
+                                      "Зимний максимум 2026 (минус 25°C).rg2", "Летний минимум 2026 (25°C).rst"}));
   EXPECT_EQ(CalcMessagesCollector::count(), 0u);
 }
 
