@@ -73,6 +73,16 @@ def read(path):
         return ""
 
 
+def ended(pid, program):
+    """Whether the process is gone; a killed child of this script stays a zombie until it is reaped."""
+    program.process.poll()
+    try:
+        with open("/proc/" + pid + "/stat") as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except OSError:
+        return True
+
+
 def fail(message, *programs):
     print(message)
     for program in programs:
@@ -113,7 +123,7 @@ def main():
 
     # Killed, the first program leaves its files behind: they keep nobody out.
     os.kill(int(first_pid), signal.SIGKILL)
-    if not wait_for("the first program's end", lambda: not os.path.exists("/proc/" + first_pid), 30):
+    if not wait_for("the first program's end", lambda: ended(first_pid, first), 30):
         return fail("the first program did not end", first)
     first.kill()
     if read(pid_file) != first_pid:

@@ -93,7 +93,8 @@ POOL_SOURCES = sorted(
         "new_threading.cpp", "pool_wire.cpp", "process_escort.cpp", "process_hooks.cpp", "process_info.cpp",
         "run_multiprocessing.cpp", "worker_mode.cpp", "worker_targets.cpp")]
     + ["src/infrastructure/ui/dialogs.cpp", "src/infrastructure/ui/dialogs_port.cpp",
-       "src/core/process/windows_command_line.cpp", "src/core/log/log.cpp", "src/core/error/error_text.cpp",
+       "src/core/process/windows_command_line.cpp", "src/core/process/peak_memory.cpp", "src/core/log/log.cpp",
+       "src/core/error/error_text.cpp",
        "src/core/text/strings.cpp", "src/core/value/value.cpp", "src/core/text/number_parse.cpp",
        "src/core/text/number_text.cpp"]
     + [s for s in HELPER_SOURCES if "/office/" not in s and "/crypto/" not in s])
@@ -102,7 +103,7 @@ POOL_DEFINES = ["-DFMT_HEADER_ONLY", "-DSPDLOG_FMT_EXTERNAL", "-DSPDLOG_ACTIVE_L
 GOOGLETEST = "/usr/src/googletest/googletest"
 # A program that links: fmt from its headers alone, no stack traces (they need the debugger engine).
 HELPER_DEFINES = ["-DFMT_HEADER_ONLY", "-DBOOST_STACKTRACE_USE_NOOP"]
-HELPER_LIBRARIES = ["-static", "-lole32", "-loleaut32", "-luuid", "-lbcrypt", "-lcrypt32"]
+HELPER_LIBRARIES = ["-static", "-lole32", "-loleaut32", "-luuid", "-lbcrypt", "-lcrypt32", "-lpsapi"]
 SKIPPED = 77
 
 # Files of ROOT that have no Windows branch yet, with the reason; left out by name.
