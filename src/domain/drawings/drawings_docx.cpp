@@ -1,5 +1,6 @@
 // The Word document of a drawing feature and the graphics appendix of the note that names it.
 
+#include "core/error/error.h"
 #include "core/fs/safe_name.h"
 #include "core/log/log.h"
 #include "core/text/path_text.h"
@@ -8,13 +9,35 @@
 #include "domain/drawings/word/image_to_word_converter.h"
 #include "domain/explanatory_notes/core/appendix.h"
 #include "domain/explanatory_notes/formatting/style_settings.h"
+#include "infrastructure/config/user/user_settings.h"
 #include "infrastructure/config/work/path_manager_work.h"
 #include "infrastructure/dxf/docx_to_pdf.h"
+#include "infrastructure/dxf/inkscape_service.h"
 #include "infrastructure/table_DB/calc_messages_collector.h"
 #include "vocabulary/constants/panels/keys_calc.h"
 
 namespace velto::drawings {
 namespace {
+
+const auto& drawings_docx_logger() {
+  static const auto log = log::get("velto.domain.drawings.docx");
+  return log;
+}
+
+// The figures go into Word as EMF made by Inkscape: without it only this document is left out, and the
+// user is told why in the final messages.
+bool converter_found(const std::filesystem::path& document) {
+  try {
+    dxf::InkscapeConfig{USER.general.inkscape_path};
+    return true;
+  } catch (const FileNotFoundError& missing) {
+    const std::string message =
+        "Документ рисунков " + text::path_text(document.filename()) + " не создан: " + missing.what();
+    VLOG_WARN(drawings_docx_logger(), "{}", message);
+    CalcMessagesCollector::add(CATEGORY_WARNING, "Рисунки", message);
+    return false;
+  }
+}
 
 std::string value_text(const yaml::Node* values, KeyPanelDrawings key) {
   if (!values) return {};
@@ -61,6 +84,7 @@ std::shared_ptr<notes::AppendixBase> Drawings::convert_drawings_to_docx(const st
       std::make_shared<notes::DrawingsAppendix>(docx_title(panel_values), notes::AppendixType::GRAPHS);
   notes::StyleSettings style;
   style.page.set_format_and_orientation(page.format, page.orientation);
+  if (!converter_found(path)) return appendix;
   appendix->output_path = ImageToWordConverter(rows).convert(path, *appendix, style);
   return appendix;
 }

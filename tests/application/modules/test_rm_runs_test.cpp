@@ -95,6 +95,29 @@ TEST_F(TestRmRun, CalcTaskFindsAViolationOfEveryKind) {
   test::keep_artifact(db, "test_rm_calc.db");
 }
 
+// Without a converter for the figures only their Word document is missing, said in a final message:
+// the pivots, the equipment tables and the note are written all the same.
+TEST_F(TestRmRun, CalcTaskWithoutInkscapeSkipsOnlyTheFiguresDocument) {
+  const std::string kept = USER.general.inkscape_path;
+  USER.general.inkscape_path = text::path_text(models_dir() / "no-inkscape" / "inkscape.exe");
+  const CalculationResult result = CalculationService::execute("calc", installed("Тестовое задание.calc"));
+  USER.general.inkscape_path = kept;
+  ASSERT_TRUE(result.success) << result.message << result.traceback_text;
+  const stdfs::path run = *result.results_dir;
+  bool pivots = false, figures = false;
+  for (const auto& entry : stdfs::directory_iterator(run)) {
+    const std::string name = text::path_text(entry.path().filename());
+    pivots = pivots || name.starts_with("Приложение В Таблицы В.");
+    figures = figures || (name.starts_with("Рисунки ") && entry.path().extension() == ".docx");
+  }
+  EXPECT_TRUE(pivots);
+  EXPECT_FALSE(figures);
+  EXPECT_TRUE(stdfs::exists(run / text::to_path("Таблицы Токовая загрузка для выбора оборудования.xlsx")));
+  EXPECT_TRUE(stdfs::exists(run / text::to_path("Пояснительная_записка.docx")));
+  const stdfs::path db = run / text::to_path("Данные") / text::to_path("Данные.db");
+  EXPECT_GT(count(db, "SELECT COUNT(*) FROM Calc_Messages WHERE \"Сообщение\" LIKE 'Документ рисунков%не создан%Inkscape%'"), 0);
+}
+
 // The four regimes and the short-circuit model compared with the first of them.
 TEST_F(TestRmRun, EditTaskComparesTheModels) {
   const CalculationResult result = CalculationService::execute("edit", installed("Тестовое задание.edit"));
