@@ -4,10 +4,11 @@
 #include <system_error>
 #include <thread>
 
+#include "core/error/system_text.h"
 #include "core/log/log.h"
 #include "core/text/path_text.h"
-#include "infrastructure/update/release_record.h"
 #include "infrastructure/update/manifest_handler.h"
+#include "infrastructure/update/release_record.h"
 #include "infrastructure/update/update_downloader.h"
 
 namespace velto::update {
@@ -122,7 +123,7 @@ bool UpdateService::install_to_new_folder(const UpdateInfo& info, const stdfs::p
     std::thread([file = *archive] {
       std::error_code error;
       stdfs::remove(file, error);
-      if (error) VLOG_WARN(update_service_logger(), "Не удалось удалить архив {}: {}", text::path_text(file), error.message());
+      if (error) VLOG_WARN(update_service_logger(), "Не удалось удалить архив {}: {}", text::path_text(file), error_code_text(error));
     }).detach();
     return installed;
   } catch (const std::exception& e) {

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "core/error/error.h"
+#include "core/error/system_text.h"
 #include "core/text/path_text.h"
 
 namespace velto {
@@ -21,7 +22,7 @@ namespace {
 // The system's reason for the last failed call of this thread.
 std::string last_error() {
 #ifdef _WIN32
-  return std::error_code(static_cast<int>(GetLastError()), std::system_category()).message();
+  return error_code_text(std::error_code(static_cast<int>(GetLastError()), std::system_category()));
 #else
   return std::strerror(errno);
 #endif

@@ -4,6 +4,8 @@
 #include <boost/stacktrace.hpp>
 #include <typeinfo>
 
+#include "core/error/system_text.h"
+
 namespace velto {
 namespace {
 
@@ -26,8 +28,9 @@ std::vector<std::string> stack_frames(const Error& error) {
   lines.reserve(error.stack().size());
   for (const void* address : error.stack()) {
     boost::stacktrace::frame frame(address);
-    std::string name = frame.name();
-    lines.push_back(name.empty() ? boost::stacktrace::to_string(frame) : std::move(name));
+    // Module paths come in the code page on Windows.
+    std::string name = system_text(frame.name());
+    lines.push_back(name.empty() ? system_text(boost::stacktrace::to_string(frame)) : std::move(name));
   }
   return lines;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/error/error.h"
+#include "core/error/system_text.h"
 #include "core/error/velto_error.h"
 
 namespace velto {
@@ -60,7 +61,7 @@ std::string trace_of_one(const std::exception& error) {
     }
   }
   out += error_kind(error);
-  const std::string text = error.what();
+  const std::string text = exception_text(error);
   if (!text.empty()) out += ": " + text;
   return out + "\n";
 }
@@ -69,7 +70,7 @@ std::string trace_of_one(const std::exception& error) {
 
 std::string to_user_message(const std::exception& error) {
   if (const auto* own = dynamic_cast<const VeltoError*>(&error)) return own->user_message();
-  std::string text = error.what();
+  std::string text = exception_text(error);
   return text.empty() ? GENERIC_USER_MESSAGE : text;
 }
 
@@ -85,7 +86,7 @@ std::string to_user_message(const std::exception_ptr& error) {
 std::string to_user_message_chain(const std::exception& error) {
   std::vector<std::string> parts;
   walk_chain(error, [&](const std::exception& e, bool is_first) {
-    std::string text = is_first ? to_user_message(e) : std::string(e.what());
+    std::string text = is_first ? to_user_message(e) : exception_text(e);
     if (text.empty() || text == GENERIC_USER_MESSAGE) return;
     // A wrapping error often quotes its cause: the cause adds nothing then.
     if (!parts.empty() && parts.back().find(text) != std::string::npos) return;
@@ -131,7 +132,7 @@ std::string own_text(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
   } catch (const std::exception& e) {
-    return e.what();
+    return exception_text(e);
   } catch (...) {
     return "неизвестная ошибка";
   }

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/error/error.h"
+#include "core/error/system_text.h"
 #include "core/fs/file_io.h"
 #include "core/fs/os_error.h"
 #include "core/log/log.h"
@@ -79,7 +80,7 @@ void del_file_in_folder(PathArg folder) {
   }
   std::filesystem::directory_iterator it(folder.path(), ec);
   if (ec) {
-    VLOG_ERROR(file_logger(), "Не удалось удалить {}: {}", shown(folder.path()), ec.message());
+    VLOG_ERROR(file_logger(), "Не удалось удалить {}: {}", shown(folder.path()), error_code_text(ec));
     return;
   }
   for (const auto& entry : it) {
@@ -89,7 +90,7 @@ void del_file_in_folder(PathArg folder) {
       continue;
     }
     std::filesystem::remove(entry.path(), item_error);
-    if (item_error) VLOG_ERROR(file_logger(), "Не удалось удалить {}: {}", shown(entry.path()), item_error.message());
+    if (item_error) VLOG_ERROR(file_logger(), "Не удалось удалить {}: {}", shown(entry.path()), error_code_text(item_error));
   }
 }
 
@@ -133,7 +134,7 @@ std::optional<path> copy_file(PathArg source, PathArg target) {
       std::error_code ignored;
       std::filesystem::remove(temp, ignored);
       VLOG_ERROR(file_logger(), "Ошибка копирования {} → {}: {}", shown(source.path()), shown(target.path()),
-                 ec.message());
+                 error_code_text(ec));
       return std::nullopt;
     }
     return destination;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/error/error.h"
+#include "core/error/system_text.h"
 #include "core/text/path_text.h"
 
 namespace velto::fs {
@@ -26,7 +27,7 @@ TemporaryFolder::TemporaryFolder(std::string_view name_prefix, WholeNamePrefix) 
       std::filesystem::permissions(path_, std::filesystem::perms::owner_all, error);
       return;
     }
-    if (error) throw OSError("Не удалось создать временную папку в " + text::path_text(base) + ": " + error.message());
+    if (error) throw OSError("Не удалось создать временную папку в " + text::path_text(base) + ": " + error_code_text(error));
   }
   throw OSError("Не удалось создать временную папку в " + text::path_text(base));
 }

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/error/error.h"
+#include "core/error/system_text.h"
 #include "core/text/path_text.h"
 #include "core/xlsx/xlsx_error.h"
 
@@ -37,7 +38,7 @@ ZipReader ZipReader::open_file(const std::filesystem::path& path, const ReadLimi
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) throw FileNotFoundError("Файл не найден: " + text::path_text(path));
   const auto size = std::filesystem::file_size(path, ec);
-  if (ec) throw OSError("Не удалось прочитать файл " + text::path_text(path) + ": " + ec.message());
+  if (ec) throw OSError("Не удалось прочитать файл " + text::path_text(path) + ": " + error_code_text(ec));
   if (size > limits.max_total_bytes) throw SizeLimitError(too_large("файла " + text::path_text(path)));
   std::ifstream in(path, std::ios::binary);
   if (!in) throw OSError("Не удалось открыть файл " + text::path_text(path));

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "core/error/error_text.h"
+#include "core/error/system_text.h"
 #include "core/log/log.h"
 #include "infrastructure/concurrency/error_description.h"
 #include "infrastructure/ui/dialogs_port.h"
@@ -192,7 +193,7 @@ namespace detail {
 
 std::string thread_name_for(const void* function_address) {
   if (function_address) {
-    std::string name = boost::stacktrace::frame(function_address).name();
+    std::string name = system_text(boost::stacktrace::frame(function_address).name());
     if (const auto args = name.find('('); args != std::string::npos) name.resize(args);
     if (const auto scope = name.rfind("::"); scope != std::string::npos) name.erase(0, scope + 2);
     if (!name.empty()) return name;

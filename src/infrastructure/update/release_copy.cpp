@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "core/error/error.h"
+#include "core/error/system_text.h"
 #include "core/log/log.h"
 #include "core/text/path_text.h"
 #include "infrastructure/update/contained_path.h"
@@ -38,7 +39,7 @@ void roll_back(const std::vector<Step>& done) {
         error = e.code();
       }
     }
-    if (error) VLOG_ERROR(release_copy_logger(), "Не удалось восстановить {}: {}", text::path_text(step->target), error.message());
+    if (error) VLOG_ERROR(release_copy_logger(), "Не удалось восстановить {}: {}", text::path_text(step->target), error_code_text(error));
   }
 }
 

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <system_error>
 
 #include "core/error/velto_error.h"
+#include "core/text/utf8.h"
 
 namespace velto {
 namespace {
@@ -63,6 +65,17 @@ TEST(UserMessage, OfAChain) {
   }
   EXPECT_EQ(to_user_message_chain(chained<DataSourceError>("", chained<ValueError>("нет листа"))),
             "Ошибка чтения или записи данных.\n\nПричина: нет листа");
+}
+
+// A system's text that is not UTF-8 (Windows' code page) never reaches the windows or the logs as such:
+// a window showing it would be empty.
+TEST(UserMessage, OfASystemTextNotInUtf8IsUtf8) {
+  const std::system_error coded(std::make_error_code(std::errc::permission_denied), "\xcd\xe5 \xf3\xe4\xe0\xeb\xee\xf1\xfc");
+  EXPECT_TRUE(text::is_valid_utf8(to_user_message(coded)));
+  EXPECT_TRUE(text::is_valid_utf8(to_user_message_chain(std::make_exception_ptr(coded))));
+  EXPECT_TRUE(text::is_valid_utf8(format_traceback(coded)));
+  EXPECT_TRUE(text::is_valid_utf8(own_text(std::make_exception_ptr(coded))));
+  EXPECT_EQ(to_user_message(std::runtime_error("диск полон")), "диск полон");
 }
 
 TEST(Traceback, ListsTheChainEarliestCauseFirst) {

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "core/error/error.h"
+#include "core/error/system_text.h"
 #include "core/fs/file.h"
 #include "core/fs/resolved_path.h"
 #include "core/log/log.h"
@@ -177,7 +178,7 @@ void LoggingManager::clear_log_files(bool keep_dirs) {
       stdfs::remove_all(entry, remove_ec);
     else
       stdfs::remove(entry, remove_ec);
-    if (remove_ec) VLOG_ERROR(logging_setup_logger(), "Не удалось удалить {}: {}", text::path_text(entry), remove_ec.message());
+    if (remove_ec) VLOG_ERROR(logging_setup_logger(), "Не удалось удалить {}: {}", text::path_text(entry), error_code_text(remove_ec));
   }
   if (!keep_dirs) stdfs::remove(folder, ec);
 }

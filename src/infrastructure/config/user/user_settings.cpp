@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/error/error_text.h"
+#include "core/error/system_text.h"
 #include "core/fs/use_yaml.h"
 #include "core/log/log.h"
 #include "core/text/path_text.h"
@@ -39,7 +40,7 @@ void keep_unreadable_file(const stdfs::path& path) {
   stdfs::rename(path, kept, ec);
   if (ec)
     VLOG_ERROR(user_settings_logger(), "Не удалось сохранить нечитаемый файл настроек {} как {}: {}", text::path_text(path),
-               text::path_text(kept), ec.message());
+               text::path_text(kept), error_code_text(ec));
   else
     VLOG_WARN(user_settings_logger(), "Нечитаемый файл настроек сохранен как {}", text::path_text(kept));
 }
