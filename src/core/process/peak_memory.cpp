@@ -1,6 +1,10 @@
 #include "core/process/peak_memory.h"
 
 #ifdef _WIN32
+// The kernel32 form of the call, without psapi.dll.
+#ifndef PSAPI_VERSION
+#define PSAPI_VERSION 2
+#endif
 #include <windows.h>
 #include <psapi.h>
 #else
@@ -13,7 +17,7 @@ namespace velto::process {
 std::optional<std::uint64_t> peak_resident_bytes() {
 #ifdef _WIN32
   PROCESS_MEMORY_COUNTERS counters{};
-  if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters))) return std::nullopt;
+  if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters))) return std::nullopt;
   return static_cast<std::uint64_t>(counters.PeakWorkingSetSize);
 #else
   // VmHWM, not getrusage: a child started by exec would report its parent's peak there.

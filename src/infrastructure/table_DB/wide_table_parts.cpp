@@ -19,9 +19,10 @@ DataTable part_of(const DataTable& df, std::size_t first, std::size_t last) {
   return part;
 }
 
-DataTable read_part(const std::string& name) {
-  return sql::get_df_from_sql_query("SELECT * FROM " + sql::quote_identifier(name) + " ORDER BY rowid",
-                                    work_database::path_db());
+DataTable read_part(const std::string& name, const std::string& where, const std::vector<Value>& params) {
+  const std::string condition = where.empty() ? std::string() : " WHERE " + where;
+  return sql::get_df_from_sql_query("SELECT * FROM " + sql::quote_identifier(name) + condition + " ORDER BY rowid",
+                                    work_database::path_db(), {}, params);
 }
 
 }  // namespace
@@ -51,18 +52,26 @@ void write(const std::string& name, const DataTable& df, const std::vector<std::
   sql::save_to_sqlite(work_database::path_db(), entries, options);
 }
 
-DataTable read(const std::string& name, std::size_t label_columns) {
-  DataTable joined = read_part(name);
+DataTable read(const std::string& name, std::size_t label_columns, const std::string& where,
+               const std::vector<Value>& params) {
+  DataTable joined = read_part(name, where, params);
   const auto path = work_database::path_db();
   for (std::size_t p = 1;; ++p) {
     const std::string next = part_name(name, p);
     if (!sql::check_availability_in_db(path, next)) break;
-    DataTable part = read_part(next);
+    DataTable part = read_part(next, where, params);
     if (part.row_count() != joined.row_count())
       throw sql::DatabaseError("Таблица " + name + " хранится не полностью: строк в части " + next + " " +
                                std::to_string(part.row_count()) + ", в первой части " +
                                std::to_string(joined.row_count()) + ".");
-    for (std::size_t c = label_columns; c < part.column_count(); ++c) joined.add_column(part.key(c), part.column(c));
+    // Moved from the part's end, so that no column is held twice.
+    std::vector<std::pair<ColumnKey, Column>> moved;
+    while (part.column_count() > label_columns) {
+      ColumnKey key = part.key(part.column_count() - 1);
+      Column column = part.take_column(key);
+      moved.emplace_back(std::move(key), std::move(column));
+    }
+    for (auto it = moved.rbegin(); it != moved.rend(); ++it) joined.add_column(std::move(it->first), std::move(it->second));
   }
   return joined;
 }

@@ -23,8 +23,10 @@ std::string part_name(const std::string& name, std::size_t part);
 void write(const std::string& name, const DataTable& df, const std::vector<std::string>& index_label, bool replace);
 
 // Every row of the parts in stored order: the first part's columns, then each further part's columns
-// after its `label_columns` leading ones. A DatabaseError naming the table when the parts hold
-// different numbers of rows.
-DataTable read(const std::string& name, std::size_t label_columns);
+// after its `label_columns` leading ones. With `where` (an SQL condition on the label columns, its
+// values bound from `params`) only the rows it keeps. A DatabaseError naming the table when the parts
+// hold different numbers of rows.
+DataTable read(const std::string& name, std::size_t label_columns, const std::string& where = {},
+               const std::vector<Value>& params = {});
 
 }  // namespace velto::wide_table_parts

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
+#include <limits>
 #include <regex>
 
 #include "application/modules/calc_disables_steps.h"
@@ -14,6 +16,8 @@
 #include "application/services/task_service.h"
 #include "core/sqlite/sql.h"
 #include "core/text/path_text.h"
+#include "core/xlsx/workbook.h"
+#include "core/xlsx/worksheet.h"
 #include "engine/api/i_table.h"
 #include "infrastructure/config/user/user_settings.h"
 #include "support/matpower/matpower_network.h"
@@ -27,6 +31,7 @@ namespace {
 namespace stdfs = std::filesystem;
 
 struct StudyRun {
+  std::filesystem::path results_dir;
   std::int64_t situations = 0;
   std::int64_t stored_cells = 0;  // of the tables that grow with the situations
   std::uint64_t child_peak_mb = 0;
@@ -90,6 +95,7 @@ class StudyMemory : public test::RunTest {
     EXPECT_TRUE(result.success) << result.message << result.traceback_text;
     StudyRun run;
     if (!result.results_dir) return run;
+    run.results_dir = *result.results_dir;
     const stdfs::path db = *result.results_dir / text::to_path("Данные") / text::to_path("Данные.db");
     const auto number = [&](const std::string& query) {
       return as_int(sql::get_df_from_sql_query(query, db).at(0, 0));
@@ -126,6 +132,18 @@ class StudyMemory : public test::RunTest {
 
 TEST_F(StudyMemory, AModelProcessDoesNotHoldTheRowsItStores) {
   const StudyRun small = run_study(100);
+  // Every branch is controlled: the table of controlled elements has a column per branch (2,896) on
+  // its sheet of single outages.
+  bool outage_sheet = false;
+  for (const auto& entry : stdfs::directory_iterator(small.results_dir / text::to_path("Приложение В"))) {
+    if (!text::path_text(entry.path().filename()).ends_with(", I, О.xlsx")) continue;
+    auto book = xlsx::Workbook::open(entry.path());
+    const auto& sheet = book.sheet(std::size_t{0});
+    EXPECT_EQ(sheet.max_col(), 2896u + 3u) << "name, number, parameter and one column per branch";
+    EXPECT_GT(sheet.max_row(), 2u * 100u);
+    outage_sheet = true;
+  }
+  EXPECT_TRUE(outage_sheet);
   const StudyRun large = run_study(400);
   ASSERT_GT(small.child_peak_mb, 0u) << "the model process logs its peak memory";
   ASSERT_GT(large.situations, small.situations + 250);
@@ -137,6 +155,15 @@ TEST_F(StudyMemory, AModelProcessDoesNotHoldTheRowsItStores) {
                                           << " situations, " << cells_mb << " MB of stored cells added";
   RecordProperty("child_peak_mb_small", std::to_string(small.child_peak_mb));
   RecordProperty("child_peak_mb_large", std::to_string(large.child_peak_mb));
+}
+
+// By hand, for the figures of the README: every branch's single outage (2,896 situations and the
+// normal scheme) with the same cards.
+TEST_F(StudyMemory, DISABLED_EverySingleOutage) {
+  const StudyRun run = run_study(std::numeric_limits<std::size_t>::max());
+  std::printf("situations %lld, stored cells %lld, model process peak %llu MB\n",
+              static_cast<long long>(run.situations), static_cast<long long>(run.stored_cells),
+              static_cast<unsigned long long>(run.child_peak_mb));
 }
 
 }  // namespace

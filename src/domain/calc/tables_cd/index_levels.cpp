@@ -4,15 +4,41 @@
 #include <vector>
 
 #include "core/table/table_labels.h"
+#include "core/table/table_select.h"
 #include "core/text/number_parse.h"
 #include "core/text/strings.h"
 
 namespace velto::tables_cd {
 
-DataTable stored_to_indexed(const DataTable& stored) {
-  const std::vector<ColumnKey> levels{std::string(kLevelTypeSrs), std::string(kLevelNameSrs),
-                                      std::string(kLevelNumberSrs), std::string(kLevelParameters)};
-  return columns_to_labels(stored, levels);
+DataTable stored_to_indexed(DataTable stored) {
+  std::vector<Column> levels;
+  std::vector<std::string> names;
+  for (const std::string_view name : {kLevelTypeSrs, kLevelNameSrs, kLevelNumberSrs, kLevelParameters}) {
+    levels.push_back(stored.take_column(ColumnKey(std::string(name))));
+    names.emplace_back(name);
+  }
+  stored.set_labels(RowLabels::from_levels(std::move(levels), std::move(names)));
+  return stored;
+}
+
+DataTable take_kept_rows(DataTable&& table, const std::vector<bool>& kept) {
+  std::vector<std::size_t> rows;
+  for (std::size_t r = 0; r < kept.size(); ++r)
+    if (kept[r]) rows.push_back(r);
+  const RowLabels labels = filter_rows(DataTable(table.labels()), kept).labels();
+  std::vector<std::pair<ColumnKey, Column>> columns(table.column_count());
+  for (std::size_t c = columns.size(); c-- > 0;) {
+    ColumnKey key = table.key(c);
+    const Column source = table.take_column(key);
+    Column taken(source.type());
+    taken.reserve(rows.size());
+    for (const std::size_t r : rows) taken.push_back(source[r]);
+    columns[c] = {std::move(key), std::move(taken)};
+  }
+  DataTable part = DataTable::from_columns(std::move(columns));
+  part.set_labels(labels);
+  part.set_heading_level_names(table.heading_level_names());
+  return part;
 }
 
 std::optional<std::size_t> level_of(const DataTable& table, std::string_view name) {

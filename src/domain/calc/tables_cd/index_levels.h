@@ -6,14 +6,19 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/table/data_table.h"
 #include "domain/calc/tables_cd/index_names.h"
 
 namespace velto::tables_cd {
 
-// The four named first columns of a stored table become the row index.
-DataTable stored_to_indexed(const DataTable& stored);
+// The four named first columns of a stored table become the row index; the other columns are moved,
+// not copied (a study's table is large).
+DataTable stored_to_indexed(DataTable stored);
+// The kept rows of the table with their labels, taken column by column from its end so that each
+// column is freed as soon as its rows are copied.
+DataTable take_kept_rows(DataTable&& table, const std::vector<bool>& kept);
 
 std::optional<std::size_t> level_of(const DataTable& table, std::string_view name);
 // Removes the named level (nothing when absent).

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/log/log.h"
+#include "core/sqlite/sql_identifier.h"
 #include "core/table/table_select.h"
 #include "domain/calc/tables_cd/index_levels.h"
 #include "domain/calc/tables_cd/add_index/manager_add_index.h"
@@ -49,23 +50,36 @@ void TableDataMixin::convert_rows_to_numeric(DataTable& table, const std::vector
 }
 
 void TableDataMixin::get_and_process_data(const yaml::Node& data_panel) {
-  data.reset();
+  data_panel_ = data_panel;
+  data = load_prepared(data_panel, nullptr);
+}
+
+std::optional<DataTable> TableDataMixin::load_rows_of_type(const std::string& type) const {
+  if (!data_panel_) return std::nullopt;
+  return load_prepared(*data_panel_, &type);
+}
+
+std::optional<DataTable> TableDataMixin::load_prepared(const yaml::Node& data_panel, const std::string* type) const {
   const TableDB stored(table_name_db);
   if (!stored.availability()) {
     VLOG_INFO(table_data_mixin_logger(), "Таблица {} отсутствует или пуста", table_name_db);
-    return;
+    return std::nullopt;
   }
-  DataTable loaded = stored_to_indexed(wide_table_parts::read(table_name_db, NAMES_INDEX.size()));
+  const std::string where =
+      type ? sql::quote_identifier(std::string(kLevelTypeSrs)) + " IN (?, ?)" : std::string();
+  const std::vector<Value> params =
+      type ? std::vector<Value>{Value{std::string(kHeaderMark)}, Value{*type}} : std::vector<Value>{};
+  DataTable loaded = stored_to_indexed(wide_table_parts::read(table_name_db, NAMES_INDEX.size(), where, params));
   convert_rows_to_numeric(loaded, parameters_kept_as_text());
   _final_preparation(loaded);
   if (loaded.row_count() == 0 || is_header_row(loaded, loaded.row_count() - 1)) {
     VLOG_INFO(table_data_mixin_logger(), "В таблице {} нет данных по СРС", table_name_db);
-    return;
+    return std::nullopt;
   }
   ManagerAddIndex::run(loaded, table_name_db, data_panel);
   if (!USER.calc.show_number_srs) drop_level(loaded, kLevelNumberSrs);
   if (!USER.calc.show_number_drawing) drop_level(loaded, kLevelNumberDrawing);
-  data = std::move(loaded);
+  return loaded;
 }
 
 DataTable TableDataMixin::build_nr_data(const DataTable& data, const std::string& name_rm) {

@@ -24,9 +24,19 @@ class TableDataMixin : public virtual TableState {
   static void convert_rows_to_numeric(DataTable& table, const std::vector<std::string>& text_parameters = {});
   static DataTable build_nr_data(const DataTable& data, const std::string& name_rm);
 
+  bool loads_rows_by_type() const override { return data_panel_.has_value(); }
+  std::optional<DataTable> load_rows_of_type(const std::string& type) const override;
+
  protected:
   // Parameters whose rows keep their stored text.
   virtual std::vector<std::string> parameters_kept_as_text() const { return {}; }
+
+ private:
+  // The stored rows (only the header rows and those of `type` when given) prepared; none when there
+  // is nothing to write.
+  std::optional<DataTable> load_prepared(const yaml::Node& data_panel, const std::string* type) const;
+
+  std::optional<yaml::Node> data_panel_;  // of the last loading
 };
 
 }  // namespace velto::tables_cd

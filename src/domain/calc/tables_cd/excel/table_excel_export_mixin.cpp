@@ -59,17 +59,17 @@ bool TableExcelExportMixin::is_nr() const {
   return !current_all_type_srs.empty() && current_all_type_srs.front() == enum_value(TypeSRS::NORMAL_SCHEME).code;
 }
 
-SheetPart TableExcelExportMixin::part_of_type(const std::string& type) const {
+SheetPart TableExcelExportMixin::part_of_type(DataTable&& rows, const std::string& type) const {
   const bool drop_long_term = is_disable_like_type_srs(type) && !USER.calc.show_ddtn_for_disable_types;
   const std::vector<std::string> dropped = drop_long_term ? _permissible_parameter_names_to_drop() : std::vector<std::string>{};
+  std::vector<bool> kept(rows.row_count());
+  for (std::size_t r = 0; r < kept.size(); ++r) {
+    const std::string first = label_text(rows, r, 0);
+    kept[r] = first == kHeaderMark ? std::find(dropped.begin(), dropped.end(), parameter_of(rows, r)) == dropped.end()
+                                   : first == type;
+  }
   SheetPart part;
-  part.rows = filter_rows(*data, [&](const RowView& row) {
-    const std::size_t r = row.position();
-    const std::string first = label_text(*data, r, 0);
-    if (first == kHeaderMark)
-      return std::find(dropped.begin(), dropped.end(), parameter_of(*data, r)) == dropped.end();
-    return first == type;
-  });
+  part.rows = take_kept_rows(std::move(rows), kept);
   part.header_rows = leading_header_rows(part.rows);
   drop_level(part.rows, kLevelTypeSrs);
   return part;
@@ -108,6 +108,10 @@ void TableExcelExportMixin::save_table_to_excel(notes::AppendixBase& appendix) {
     });
   }
   const std::size_t longest_name = table_excel_export_longest_name(*data);
+  // A model table's sheets load their rows type by type: a study's table is never held whole beside a
+  // sheet. Without a stored table each sheet is cut from `data`.
+  const bool by_type = !is_nr() && !types.empty() && loads_rows_by_type();
+  if (by_type) data.reset();
   path_xl.reset();
   std::optional<xlsx::Workbook> book;
   const auto rethrow_saving = [&] {
@@ -121,7 +125,9 @@ void TableExcelExportMixin::save_table_to_excel(notes::AppendixBase& appendix) {
       part.rows = *data;
       part.header_rows = leading_header_rows(part.rows);
     } else {
-      part = part_of_type(type);
+      std::optional<DataTable> rows = by_type ? load_rows_of_type(type) : std::optional<DataTable>(*data);
+      if (!rows) continue;
+      part = part_of_type(std::move(*rows), type);
       if (part.rows.row_count() == part.header_rows) continue;
     }
     part.longest_situation_name = longest_name;
@@ -140,6 +146,7 @@ void TableExcelExportMixin::save_table_to_excel(notes::AppendixBase& appendix) {
     try {
       if (!book) book = WorkbookService::load_or_create(*path_xl);
       _table_to_xl(*book, part, sheet_name);
+      part = SheetPart{};  // the sheet holds the rows now
       WorkbookService::save(*path_xl, *book);
     } catch (const std::exception&) {
       rethrow_saving();

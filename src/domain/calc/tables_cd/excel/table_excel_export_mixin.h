@@ -27,9 +27,9 @@ class TableExcelExportMixin : public virtual TableState {
   bool is_nr() const;
 
  protected:
-  // The header rows and the rows of one type, without the type level and, on outage types, without
-  // the kind's long-term limit rows.
-  SheetPart part_of_type(const std::string& type) const;
+  // The header rows and the rows of one type of `rows`, without the type level and, on outage types,
+  // without the kind's long-term limit rows; `rows` is given up column by column as the part is made.
+  SheetPart part_of_type(DataTable&& rows, const std::string& type) const;
   // The sheet written into the open workbook and laid out; the caller saves the workbook.
   void _table_to_xl(xlsx::Workbook& book, const SheetPart& part, const std::string& sheet_name);
   std::string build_caption(const notes::AppendixBase& appendix, const std::string& number, const std::string& type) const;

@@ -76,10 +76,9 @@ void TableI::_final_preparation(DataTable& loaded) const {
     }
     loaded.remove_columns(removed);
   }
-  std::vector<std::size_t> kept;
-  for (std::size_t r = 0; r < loaded.row_count(); ++r)
-    if (parameter_of(loaded, r) != kGroupId) kept.push_back(r);
-  if (kept.size() != loaded.row_count()) loaded = take_rows(loaded, kept);
+  std::vector<bool> kept(loaded.row_count());
+  for (std::size_t r = 0; r < loaded.row_count(); ++r) kept[r] = parameter_of(loaded, r) != kGroupId;
+  if (std::find(kept.begin(), kept.end(), false) != kept.end()) loaded = take_kept_rows(std::move(loaded), kept);
 }
 
 std::vector<std::string> TableS::_permissible_parameter_names_to_drop() const {

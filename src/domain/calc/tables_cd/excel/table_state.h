@@ -56,6 +56,11 @@ class TableState {
   virtual std::vector<std::string> _permissible_parameter_names_to_drop() const { return {}; }
   // Kind-specific change of the loaded data.
   virtual void _final_preparation(DataTable& /*loaded*/) const {}
+  // Whether `data` was loaded from the stored table, which can give the rows of one type again.
+  virtual bool loads_rows_by_type() const { return false; }
+  // The header rows and the rows of one type, loaded and prepared as `data` is, from the stored table;
+  // none when there are none.
+  virtual std::optional<DataTable> load_rows_of_type(const std::string& /*type*/) const { return std::nullopt; }
   // Highlighting of the body of a written sheet.
   virtual void _highlight_breaches_body(xlsx::Worksheet& ws, const SheetPart& part) const = 0;
   // Layout and highlighting of a written sheet.

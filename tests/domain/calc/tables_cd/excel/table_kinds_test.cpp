@@ -178,11 +178,14 @@ TEST_F(TableKindsTest, TransformerFlowKeepsTheModelText) {
                         {"Р", "Ремонт Т-2.", "1.2.1", "S, % от Sддн", {test::t("75.3")}},
                         {"Р", "Ремонт Т-2.", "1.2.1", "S, % от Sадн", {test::r(65.8)}}});
 
-  const auto table = written<TableS>("CD_S_1");
-
+  TableS table("2026 зима.rg2", 1, "CD_S_1", "Зимний максимум 2026 г.");
+  table.get_and_process_data(yaml::Node::mapping());
   ASSERT_TRUE(table.data);
   EXPECT_EQ(table.data->at(4, 0), test::t("30 + j10"));
   EXPECT_EQ(table.data->at(6, 0), test::r(75.3));
+  table.save_table_to_excel(*appendix_);
+  // The rows went into the sheet of their last type: a study's table is not held twice.
+  EXPECT_FALSE(table.data);
   auto book = xlsx::Workbook::open(*table.path_xl);
   EXPECT_EQ(xlsx::to_display_text(book.sheet("1_1 Р").value(6, 4)), "30 + j10");
 }
