@@ -1,15 +1,36 @@
 #include "core/log/log.h"
+#include "core/log/info_as_debug.h"
 
 #include <spdlog/sinks/dist_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 
 namespace velto::log {
 namespace {
 
-using Dist = spdlog::sinks::dist_sink_mt;
+thread_local bool info_demoted = false;
+
+// The root level as the sinks see it, without the registry's mutex.
+std::atomic<spdlog::level::level_enum> sink_level{spdlog::level::debug};
+
+// A distributing sink that writes the information records of a thread inside InfoAsDebug at the debug
+// level, and drops them when the root level is above debug.
+class Dist : public spdlog::sinks::dist_sink_mt {
+ public:
+  using spdlog::sinks::dist_sink_mt::dist_sink_mt;
+
+ protected:
+  void sink_it_(const spdlog::details::log_msg& msg) override {
+    if (msg.level != spdlog::level::info || !info_demoted) return spdlog::sinks::dist_sink_mt::sink_it_(msg);
+    if (sink_level.load(std::memory_order_relaxed) > spdlog::level::debug) return;
+    spdlog::details::log_msg demoted = msg;
+    demoted.level = spdlog::level::debug;
+    spdlog::sinks::dist_sink_mt::sink_it_(demoted);
+  }
+};
 
 // Every logger writes into a distributing sink of its own, which normally holds the one shared
 // distributing sink; both can be refilled while other threads log.
@@ -29,6 +50,7 @@ struct Registry {
   // The root level, given to every logger; the caller holds the mutex.
   void set_level(spdlog::level::level_enum root) {
     level = root;
+    sink_level = root;
     for (auto& [name, entry] : loggers) entry.logger->set_level(root);
   }
 
@@ -107,5 +129,10 @@ void flush_all() {
   for (auto& [name, sinks] : reg.routes)
     for (auto& sink : sinks) sink->flush();
 }
+
+InfoAsDebug::InfoAsDebug() : previous_(info_demoted) { info_demoted = true; }
+InfoAsDebug::~InfoAsDebug() { info_demoted = previous_; }
+
+bool info_as_debug() { return info_demoted; }
 
 }  // namespace velto::log

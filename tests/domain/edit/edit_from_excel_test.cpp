@@ -13,6 +13,7 @@
 #include "infrastructure/rastr/command_fixture.h"
 #include "core/error/error.h"
 #include "support/error_of.h"
+#include "support/log_capture.h"
 
 namespace velto {
 namespace {
@@ -81,14 +82,26 @@ TEST_F(EditFromExcel, MissingKeyFailsOnlyForReplaceAndNamesTheSheet) {
                                 {3, 1, std::string("987654")}, {3, 2, 4.0}}}});
   };
   EXPECT_NO_THROW(edit_from_excel(rm(), book_with(0), "*"));
-  const std::string error = error_of<ValueError>([&] { edit_from_excel(rm(), book_with(1), "*"); });
-  EXPECT_TRUE(error.starts_with("Ошибка выполнения задания листа Ключи: ")) << error;
+  const std::string book = book_with(1);
+  const std::string error = error_of<ValueError>([&] { edit_from_excel(rm(), book, "*"); });
+  EXPECT_TRUE(error.starts_with("Ошибка выполнения задания листа Ключи книги " + book +
+                                ": Лист \"Ключи\", строка 3, ячейка B3 («pn»): "))
+      << error;
   const std::string wrong_code = error_of<ValueError>([&] {
     edit_from_excel(rm(), workbook({{"Код", {{1, 1, std::int64_t{7}}, {1, 2, std::string("*")},
                                               {2, 2, std::string("pn")}, {3, 1, std::string("5")}, {3, 2, 1.0}}}}),
                     "*");
   });
-  EXPECT_TRUE(wrong_code.starts_with("Ошибка выполнения задания листа Код: ")) << wrong_code;
+  EXPECT_TRUE(wrong_code.starts_with("Ошибка выполнения задания листа Код книги " + book + ": ")) << wrong_code;
+  // A word where a number belongs names the cell, not only the value.
+  const std::string word = error_of<ValueError>([&] {
+    edit_from_excel(rm(), workbook({{"Слово", {{1, 1, std::int64_t{1}}, {1, 2, std::string("*")},
+                                                {2, 2, std::string("pop")}, {3, 1, std::string("1")},
+                                                {4, 1, std::string("1")}, {4, 2, std::string("много")}}}}),
+                    "*");
+  });
+  EXPECT_EQ(word, "Ошибка выполнения задания листа Слово книги " + book +
+                      ": Лист \"Слово\", строка 4, ячейка B4 («pop»): Значение не является числом: много");
 }
 
 TEST_F(EditFromExcel, ColumnApplicability) {
@@ -144,15 +157,65 @@ TEST_F(EditFromExcel, TextCommandRowsWithSkipsAndCriteria) {
   EXPECT_DOUBLE_EQ(number("node", "pn", "ny=6"), pn6 + 2);
 }
 
-TEST_F(EditFromExcel, FailingCommandNamesRowAndCommand) {
-  const std::string book = workbook({{"Команды", {{1, 1, std::string("Выполнить изменение модели по строкам")},
-                                                  {3, 1, std::string("изменит")}, {3, 2, std::string("5")},
-                                                  {3, 3, std::string("pn=1")}}}});
-  const std::string error = error_of<ValueError>([&] { edit_from_excel(rm(), book, "*"); });
-  EXPECT_NE(error.find("Лист \"Команды\", строка 3, ячейка H3 («Доп. условие»): Ошибка выполнения команды "
-                       "[изменит[5:pn=1]] на листе Команды: "),
-            std::string::npos)
-      << error;
+TEST_F(EditFromExcel, AFailingRowNamesTheCellToMend) {
+  struct Case {
+    const char* what;
+    std::vector<Cell> row;  // row 3 of the sheet
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"misspelt command",
+       {{3, 1, std::string("изменит")}, {3, 2, std::string("5")}, {3, 3, std::string("pn=1")}},
+       "Лист \"Команды\", строка 3, ячейка A3 («команда»): Ошибка выполнения команды [изменит[5:pn=1]] на листе "
+       "Команды: "},
+      {"condition that cannot be evaluated",
+       {{3, 1, std::string("изменить")}, {3, 2, std::string("5")}, {3, 3, std::string("pn=1")},
+        {3, 8, std::string("{ }")}},
+       "Лист \"Команды\", строка 3, ячейка H3 («Доп. условие»): Ошибка в условии"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Cell> cells{{1, 1, std::string("Выполнить изменение модели по строкам")}};
+    cells.insert(cells.end(), c.row.begin(), c.row.end());
+    auto wb = xlsx::Workbook::create();
+    auto& ws = wb.add_sheet("Команды");
+    for (const auto& cell : cells) ws.set_value(cell.row, cell.col, cell.value);
+    const auto path = dir_ / "edit.xlsx";
+    wb.save(path);
+    const std::string error = error_of<ValueError>([&] { edit_from_excel(rm(), text::path_text(path), "*"); });
+    EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+  }
+}
+
+// A sheet of many rows sums itself up at the information level; the detail of each row is debug.
+TEST_F(EditFromExcel, ManyRowsWriteOneSummaryPerSheetAtInfo) {
+  constexpr std::uint32_t kRows = 400;
+  auto wb = xlsx::Workbook::create();
+  auto& commands = wb.add_sheet("Команды");
+  commands.set_value(1, 1, std::string("Выполнить изменение модели по строкам"));
+  auto& changes = wb.add_sheet("Изм");
+  changes.set_value(1, 1, std::int64_t{2});
+  changes.set_value(1, 2, std::string("*"));
+  changes.set_value(2, 2, std::string("pn"));
+  for (std::uint32_t row = 3; row < 3 + kRows; ++row) {
+    commands.set_value(row, 1, std::string("изменить"));
+    commands.set_value(row, 2, std::string("5"));
+    commands.set_value(row, 3, std::string("pn=pn+1"));
+    changes.set_value(row, 1, std::string("6"));
+    changes.set_value(row, 2, 1.0);
+  }
+  const auto path = dir_ / "edit.xlsx";
+  wb.save(path);
+  test::LogCapture log;
+  edit_from_excel(rm(), text::path_text(path), "*");
+  const std::string text = log.text();
+  std::size_t info = 0;
+  for (std::size_t at = 0; (at = text.find("info|", at)) != std::string::npos; ++at)
+    if (at == 0 || text[at - 1] == '\n') ++info;
+  EXPECT_LT(info, 20u) << "information records grow with the rows";
+  EXPECT_TRUE(log.contains("Лист «Команды»: выполнено 400, пропущено по условиям 0", "info")) << text.substr(0, 2000);
+  EXPECT_TRUE(log.contains("Лист «Изм»: выполнено 400", "info"));
+  EXPECT_NE(text.find("debug|\nВыполнение строки: изменить[5:pn=pn+1]"), std::string::npos) << "the detail stays at debug";
 }
 
 TEST_F(EditFromExcel, TableSheetWritesRowsInItsLoadMode) {
@@ -207,7 +270,7 @@ TEST_F(EditFromExcel, ImportSheetTakesRowsFromAnotherModel) {
   const std::string no_table = workbook({{"Импорт", {{1, 1, std::string("Параметры импорта из файлов RastrWin")},
                                                      {3, 1, text::path_text(other_path)}}}});
   EXPECT_EQ(error_of<ValueError>([&] { edit_from_excel(rm(), no_table, "*"); }),
-            "Ошибка выполнения задания листа Импорт: Таблица не указана в строке 3");
+            "Ошибка выполнения задания листа Импорт книги " + no_table + ": Таблица не указана в строке 3");
 }
 
 TEST_F(EditFromExcel, SheetSelectionAndUnknownKinds) {
@@ -261,7 +324,8 @@ TEST_F(EditFromExcel, BadSheetsEndTheEditNamingTheSheet) {
     SCOPED_TRACE(c.sheet);
     const std::string book = workbook({{c.sheet, c.cells}});
     const std::string error = error_of<Error>([&] { edit_from_excel(rm(), book, "*"); });
-    EXPECT_TRUE(error.starts_with("Ошибка выполнения задания листа " + std::string(c.sheet) + ": ")) << error;
+    EXPECT_TRUE(error.starts_with("Ошибка выполнения задания листа " + std::string(c.sheet) + " книги " + book + ": "))
+        << error;
   }
   EXPECT_DOUBLE_EQ(number("node", "pn", "ny=5"), pn5);
 }

@@ -47,7 +47,7 @@ void edit_from_excel(rastr::RastrModel& rm, const std::string& excel_file_name, 
       kind.run(rm, ws);
       VLOG_INFO(cor_xl::logger(), "Конец выполнения задания листа: {}", name);
     } catch (const std::exception& e) {
-      rethrow_as(ValueError("Ошибка выполнения задания листа " + name + ": " + e.what()));
+      rethrow_as(ValueError("Ошибка выполнения задания листа " + name + " книги " + excel_file_name + ": " + e.what()));
     }
   }
 }

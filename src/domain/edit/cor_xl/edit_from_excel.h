@@ -12,7 +12,7 @@ class RastrModel;
 namespace velto {
 
 // `sheets`: "*" (every sheet without "#" in its name) or bracketed names "[Лист1][Лист2]". A failing
-// sheet ends the edit with "Ошибка выполнения задания листа {sheet}: {reason}".
+// sheet ends the edit with "Ошибка выполнения задания листа {sheet} книги {workbook}: {reason}".
 void edit_from_excel(rastr::RastrModel& rm, const std::string& excel_file_name, const std::string& sheets);
 
 }  // namespace velto

@@ -7,6 +7,7 @@
 #include "core/text/strings.h"
 #include "infrastructure/config/model/rm_name.h"
 #include "core/xlsx/cell_value.h"
+#include "core/xlsx/cell_ref.h"
 #include "core/xlsx/worksheet.h"
 #include "infrastructure/rastr/rastr_model.h"
 #include "infrastructure/rastr/rastr_model_mixin/name_gost_rm.h"
@@ -32,6 +33,11 @@ std::string cell_text(const xlsx::Worksheet& ws, std::uint32_t row, std::uint32_
                                                      std::fabs(*real) < 1e15)
     return std::to_string(static_cast<std::int64_t>(*real));
   return xlsx::to_display_text(cell);
+}
+
+std::string cell_place(const xlsx::Worksheet& ws, std::uint32_t row, std::uint32_t col, std::string_view caption) {
+  return "Лист \"" + ws.name() + "\", строка " + std::to_string(row) + ", ячейка " + xlsx::column_letters(col) +
+         std::to_string(row) + " («" + std::string(caption) + "»): ";
 }
 
 NameCondition name_criterion(const xlsx::Worksheet& ws, std::uint32_t row, std::uint32_t first_col) {

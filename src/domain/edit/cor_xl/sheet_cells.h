@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/value/value.h"
 #include "infrastructure/rastr/rastr_model_mixin/all_part_name.h"
@@ -21,6 +22,9 @@ namespace velto::cor_xl {
 Value cell_value(const xlsx::Worksheet& ws, std::uint32_t row, std::uint32_t col);
 // The cell as text ("" when empty; whole reals without ".0", so a year typed as 2030 reads "2030").
 std::string cell_text(const xlsx::Worksheet& ws, std::uint32_t row, std::uint32_t col);
+
+// "Лист \"{sheet}\", строка {row}, ячейка {letters}{row} («{caption}»): ", the place a row's error names.
+std::string cell_place(const xlsx::Worksheet& ws, std::uint32_t row, std::uint32_t col, std::string_view caption);
 
 // Years, season, max/min and tags of four cells in a row from `first_col`, the non-empty ones only.
 NameCondition name_criterion(const xlsx::Worksheet& ws, std::uint32_t row, std::uint32_t first_col);

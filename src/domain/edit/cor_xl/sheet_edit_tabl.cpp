@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/error/error.h"
+#include "core/log/info_as_debug.h"
 #include "core/text/strings.h"
 #include "core/xlsx/worksheet.h"
 #include "domain/edit/cor_xl/cor_xl_log.h"
@@ -109,28 +110,38 @@ EditTabl::EditTabl(rastr::RastrModel& rm, const xlsx::Worksheet& wb_sheet) : Bas
   for (const auto& column : kept) shown.push_back(cell_text(wb_sheet, 1, column.col) + ": " + column.field);
   VLOG_INFO(logger(), "Столбцы листа {}: {}", wb_sheet.name(), text::join(shown, "; "));
 
+  SheetRowCounts counts;
   for (std::uint32_t row = 3; row <= wb_sheet.max_row(); ++row) {
+    const log::InfoAsDebug row_detail;
     const std::string keys = effective_keys(cell_text(wb_sheet, row, 1));
     if (keys.empty()) continue;
     for (const auto& column : kept) {
       const Value value = cell_value(wb_sheet, row, column.col);
       if (is_empty(value)) continue;
-      const std::string value_text = cell_text(wb_sheet, row, column.col);
-      if (column.field == "pop" || column.field == "pp") {
-        for (const auto& key : text::split(keys, ";")) rastr::cor_pop(rm, key, as_double(value));
-        continue;
+      try {
+        const std::string value_text = cell_text(wb_sheet, row, column.col);
+        if (column.field == "pop" || column.field == "pp") {
+          for (const auto& key : text::split(keys, ";")) rastr::cor_pop(rm, key, as_double(value));
+          ++counts.done;
+          continue;
+        }
+        if (!operation)
+          throw ValueError("Для листа с ячейкой A1 «" + cell_text(wb_sheet, 1, 1) +
+                           "» не задана операция изменения поля " + column.field);
+        const bool replace = operation->code == 1;
+        const std::string change =
+            replace ? column.field + "=" + value_text
+                    : column.field + "=" + column.field + std::string(operation->sign) + value_text;
+        VLOG_INFO(logger(), "Функция изменения значений: short_keys={}, values={}", keys, change);
+        const bool error = operation->code != 0 && !zero_or_empty_text(value);
+        rm.skey->cor(keys, change, "", false, false, error);
+        ++counts.done;
+      } catch (const std::exception& e) {
+        rethrow_as(ValueError(cell_place(wb_sheet, row, column.col, column.field) + e.what()));
       }
-      if (!operation)
-        throw ValueError("Для листа с ячейкой A1 «" + cell_text(wb_sheet, 1, 1) +
-                         "» не задана операция изменения поля " + column.field);
-      const bool replace = operation->code == 1;
-      const std::string change = replace ? column.field + "=" + value_text
-                                         : column.field + "=" + column.field + std::string(operation->sign) + value_text;
-      VLOG_INFO(logger(), "Функция изменения значений: short_keys={}, values={}", keys, change);
-      const bool error = operation->code != 0 && !zero_or_empty_text(value);
-      rm.skey->cor(keys, change, "", false, false, error);
     }
   }
+  log_sheet_summary(wb_sheet.name(), counts);
 }
 
 }  // namespace velto::cor_xl

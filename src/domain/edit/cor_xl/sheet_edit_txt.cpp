@@ -1,4 +1,5 @@
 #include "core/error/error.h"
+#include "core/log/info_as_debug.h"
 #include "core/text/strings.h"
 #include "core/xlsx/worksheet.h"
 #include "domain/edit/cor_xl/cor_xl_log.h"
@@ -20,28 +21,42 @@ bool zero_or_empty(const Value& value) {
 }  // namespace
 
 EditTxt::EditTxt(rastr::RastrModel& rm, const xlsx::Worksheet& wb_sheet) : BaseEditExcel(rm, wb_sheet) {
+  // A failure names the cell the user has to mend: the criteria, the condition or the command itself.
+  SheetRowCounts counts;
   for (std::uint32_t row = 3; row <= wb_sheet.max_row(); ++row) {
     const std::string word{text::strip(cell_text(wb_sheet, row, 1))};
     if (word.empty() || word.find('#') != std::string::npos) continue;  // a commented-out row
     try {
-      if (!name_criterion_holds(rm, name_criterion(wb_sheet, row, 4))) continue;
-      const std::string condition{text::strip(cell_text(wb_sheet, row, 8))};
-      if (!condition.empty() && !rm.cond->check_conditions(condition)) continue;
-      std::string command = word + "[" + cell_text(wb_sheet, row, 2);
-      if (!zero_or_empty(cell_value(wb_sheet, row, 3))) command += ":" + cell_text(wb_sheet, row, 3);
-      command += "]";
-      try {
-        const std::string info = rastr::StringCommand::one(command, rm);
-        if (!info.empty()) VLOG_INFO(logger(), "{}", info);
-      } catch (const std::exception& e) {
-        rethrow_as(ValueError("Ошибка выполнения команды [" + command + "] на листе " + wb_sheet.name() + ": " +
-                              e.what()));
+      if (!name_criterion_holds(rm, name_criterion(wb_sheet, row, 4))) {
+        ++counts.skipped;
+        continue;
       }
     } catch (const std::exception& e) {
-      rethrow_as(ValueError("Лист \"" + wb_sheet.name() + "\", строка " + std::to_string(row) + ", ячейка H" +
-                            std::to_string(row) + " («Доп. условие»): " + e.what()));
+      rethrow_as(ValueError(cell_place(wb_sheet, row, 4, "критерии имени файла") + e.what()));
     }
+    try {
+      const std::string condition{text::strip(cell_text(wb_sheet, row, 8))};
+      if (!condition.empty() && !rm.cond->check_conditions(condition)) {
+        ++counts.skipped;
+        continue;
+      }
+    } catch (const std::exception& e) {
+      rethrow_as(ValueError(cell_place(wb_sheet, row, 8, "Доп. условие") + e.what()));
+    }
+    std::string command = word + "[" + cell_text(wb_sheet, row, 2);
+    if (!zero_or_empty(cell_value(wb_sheet, row, 3))) command += ":" + cell_text(wb_sheet, row, 3);
+    command += "]";
+    try {
+      const log::InfoAsDebug row_detail;
+      const std::string info = rastr::StringCommand::one(command, rm);
+      if (!info.empty()) VLOG_INFO(logger(), "{}", info);
+    } catch (const std::exception& e) {
+      rethrow_as(ValueError(cell_place(wb_sheet, row, 1, "команда") + "Ошибка выполнения команды [" + command +
+                            "] на листе " + wb_sheet.name() + ": " + e.what()));
+    }
+    ++counts.done;
   }
+  log_sheet_summary(wb_sheet.name(), counts);
 }
 
 }  // namespace velto::cor_xl
