@@ -17,7 +17,7 @@
 #else
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -131,23 +131,48 @@ ProgramRun run_captured(const std::vector<std::string>& argv, std::chrono::milli
   args.push_back(nullptr);
 
   const int out_fd = ::fileno(out.file()), err_fd = ::fileno(err.file());
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, out_fd, STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, err_fd, STDERR_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out_fd);
-  posix_spawn_file_actions_addclose(&actions, err_fd);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  pid_t pid = 0;
-  const int started = posix_spawn(&pid, args[0], &actions, &attributes, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  if (started != 0)
-    throw OSError("Не удалось запустить программу " + argv.front() + ": " + std::strerror(started));
+  // The child reports a failed exec through this pipe, which a successful exec closes.
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) throw OSError(std::string("Не удалось создать канал: ") + std::strerror(errno));
+  const pid_t parent = ::getpid();
+  // fork rather than posix_spawn: the program must die with us (a killed run leaves no converter writing
+  // into its folder), as the pool's children do. Only async-signal-safe calls before exec.
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    const int error = errno;
+    ::close(report[0]);
+    ::close(report[1]);
+    throw OSError("Не удалось запустить программу " + argv.front() + ": " + std::strerror(error));
+  }
+  if (pid == 0) {
+    ::setpgid(0, 0);
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(127);
+    const int in_fd = ::open("/dev/null", O_RDONLY);
+    if (in_fd >= 0 && ::dup2(in_fd, STDIN_FILENO) >= 0 && ::dup2(out_fd, STDOUT_FILENO) >= 0 &&
+        ::dup2(err_fd, STDERR_FILENO) >= 0) {
+      if (out_fd > STDERR_FILENO) ::close(out_fd);
+      if (err_fd > STDERR_FILENO) ::close(err_fd);
+      ::close(in_fd);
+      ::execve(args[0], args.data(), environ);
+    }
+    const int error = errno;
+    [[maybe_unused]] const auto written = ::write(report[1], &error, sizeof error);
+    ::_exit(127);
+  }
+  ::setpgid(pid, pid);  // also here, so the group exists before any kill(-pid) below
+  ::close(report[1]);
+  int exec_error = 0;
+  ssize_t got;
+  while ((got = ::read(report[0], &exec_error, sizeof exec_error)) < 0 && errno == EINTR) {
+  }
+  ::close(report[0]);
+  if (got == sizeof exec_error) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    throw OSError("Не удалось запустить программу " + argv.front() + ": " + std::strerror(exec_error));
+  }
 
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   ProgramRun run;

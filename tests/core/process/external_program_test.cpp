@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -20,6 +22,15 @@ namespace {
 using namespace std::chrono_literals;
 
 std::string shell() { return text::path_text(find_on_search_path("sh").value()); }
+
+// Stopped: no such process, or a zombie that nobody has reaped yet.
+bool stopped(pid_t pid) {
+  if (::kill(pid, 0) != 0) return true;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string id, name, state;
+  stat >> id >> name >> state;
+  return state == "Z";
+}
 
 TEST(ExternalProgram, CapturesBothStreamsAndTheExitCode) {
   const auto run = run_program({shell(), "-c", "echo вывод; echo ошибка >&2; exit 3", "ignored"}, 10s);
@@ -40,20 +51,42 @@ TEST(ExternalProgram, TimeOutStopsTheWholeGroup) {
   EXPECT_TRUE(run.timed_out());
   EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
   const pid_t child = std::stoi(velto::test::read_file(pid_file));
-  // Stopped: no such process, or a zombie that nobody has reaped yet.
-  auto stopped = [child] {
-    if (::kill(child, 0) != 0) return true;
-    std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
-    std::string pid, name, state;
-    stat >> pid >> name >> state;
-    return state == "Z";
-  };
   bool gone = false;
   for (int i = 0; i < 50 && !gone; ++i) {
-    gone = stopped();
+    gone = stopped(child);
     if (!gone) std::this_thread::sleep_for(20ms);
   }
   EXPECT_TRUE(gone) << "the program's own child is stopped too";
+}
+
+TEST(ExternalProgram, TheProgramDiesWithTheProcessThatRunsIt) {
+  velto::test::TempDir dir;
+  const auto pid_file = dir / "pid";
+  const std::string sh = shell();
+  const pid_t runner = ::fork();
+  ASSERT_GE(runner, 0);
+  if (runner == 0) {
+    run_program({sh, "-c", "echo $$ > \"$1\"; exec sleep 30", "sh", text::path_text(pid_file)}, 60s);
+    ::_exit(0);
+  }
+  std::string pid_text;
+  for (int i = 0; i < 250 && pid_text.find('\n') == std::string::npos; ++i) {
+    std::this_thread::sleep_for(20ms);
+    std::ifstream in(pid_file);
+    std::getline(in, pid_text, '\0');
+  }
+  ASSERT_NE(pid_text.find('\n'), std::string::npos) << "the program never started";
+  const pid_t program = std::stoi(pid_text);
+  ::kill(runner, SIGKILL);  // as a run's process killed by the user or the system
+  int status = 0;
+  ::waitpid(runner, &status, 0);
+  bool gone = false;
+  for (int i = 0; i < 100 && !gone; ++i) {
+    gone = stopped(program);
+    if (!gone) std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_TRUE(gone) << "the program goes on after the process that ran it was killed";
+  if (!gone) ::kill(program, SIGKILL);
 }
 
 TEST(ExternalProgram, MissingProgramsAreErrorsOrNothing) {
