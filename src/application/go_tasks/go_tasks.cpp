@@ -28,7 +28,7 @@ const GoTaskClass* GoTasksRegistry::find(std::string_view name) const {
 
 const GoTaskClass& GoTasksRegistry::operator[](std::string_view name) const {
   if (const GoTaskClass* cls = find(name)) return *cls;
-  throw KeyError(fmt::format("Задача для панели {} не найдена в GO_TASKS", name));
+  throw KeyError(fmt::format("Панель «{}» неизвестна этой версии программы: в ней нет такой задачи (задание создано другой версией программы или изменено вручную)", name));
 }
 
 const std::vector<GoTaskClass>& GoTasksRegistry::classes() const { return table(); }

@@ -15,7 +15,7 @@ namespace velto {
 
 class GoTasksRegistry {
  public:
-  // KeyError "Задача для панели {name} не найдена в GO_TASKS" when the name is not registered.
+  // KeyError "Панель «{name}» неизвестна этой версии программы: …" when the name is not registered.
   const GoTaskClass& operator[](std::string_view name) const;
   const GoTaskClass* find(std::string_view name) const;
   bool contains(std::string_view name) const { return find(name) != nullptr; }

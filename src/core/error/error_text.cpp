@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/error/error.h"
+#include "core/error/system_reason.h"
 #include "core/error/system_text.h"
 #include "core/error/velto_error.h"
 
@@ -70,6 +71,7 @@ std::string trace_of_one(const std::exception& error) {
 
 std::string to_user_message(const std::exception& error) {
   if (const auto* own = dynamic_cast<const VeltoError*>(&error)) return own->user_message();
+  if (std::string reason = standard_error_reason(error); !reason.empty()) return reason;
   std::string text = exception_text(error);
   return text.empty() ? GENERIC_USER_MESSAGE : text;
 }

@@ -11,7 +11,8 @@ namespace velto {
 inline constexpr const char* GENERIC_USER_MESSAGE =
     "Произошла непредвиденная ошибка. Подробности сохранены в логах.";
 
-// A VeltoError's user message; any other error's own text when not empty; else GENERIC_USER_MESSAGE.
+// A VeltoError's user message; memory exhausted or a system error in Russian (standard_error_reason);
+// any other error's own text when not empty; else GENERIC_USER_MESSAGE.
 std::string to_user_message(const std::exception& error);
 std::string to_user_message(const std::exception_ptr& error);
 

@@ -5,13 +5,13 @@
 #include <cerrno>
 
 #include "core/error/error.h"
-#include "core/error/system_text.h"
+#include "core/error/system_reason.h"
 #include "core/text/path_text.h"
 
 namespace velto::fs {
 
 std::string os_error_text(const std::error_code& error, const std::filesystem::path& path) {
-  return fmt::format("{}: {}", error_code_text(error), text::path_text(path));
+  return fmt::format("{}: {}", system_reason(error), text::path_text(path));
 }
 
 void throw_os_error(const std::error_code& error, const std::filesystem::path& path) {

@@ -5,11 +5,20 @@
 #include <cmath>
 #include <limits>
 
+#include "core/error/system_reason.h"
 #include "core/sqlite/sql_identifier.h"
 #include "core/text/path_text.h"
 
 namespace velto::sql {
 namespace {
+
+std::string after_prefix(const std::string& text, std::string_view prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0 ? text.substr(prefix.size()) : std::string();
+}
+
+DatabaseError database_error(const std::string& file, int code, const std::string& sqlite_text) {
+  return DatabaseError("База данных " + file + ": " + database_reason(code, sqlite_text), code);
+}
 
 int checked_size(std::string_view text) {
   if (text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
@@ -18,6 +27,31 @@ int checked_size(std::string_view text) {
 }
 
 }  // namespace
+
+std::string database_reason(int sqlite_code, const std::string& sqlite_text) {
+  std::string reason;
+  switch (sqlite_code & 0xff) {
+    case SQLITE_FULL: reason = system_reason(std::make_error_code(std::errc::no_space_on_device)); break;
+    case SQLITE_READONLY: reason = "файл базы данных доступен только для чтения"; break;
+    case SQLITE_IOERR: reason = system_reason(std::make_error_code(std::errc::io_error)); break;
+    case SQLITE_CORRUPT: reason = "файл базы данных повреждён"; break;
+    case SQLITE_NOTADB: reason = "файл не является базой данных"; break;
+    case SQLITE_CANTOPEN: reason = "файл базы данных не открывается (нет файла, папки или прав доступа)"; break;
+    case SQLITE_PERM: reason = system_reason(std::make_error_code(std::errc::permission_denied)); break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: reason = "база данных занята другим процессом"; break;
+    case SQLITE_NOMEM: reason = system_reason(std::make_error_code(std::errc::not_enough_memory)); break;
+    case SQLITE_ERROR:
+      if (const auto table = after_prefix(sqlite_text, "no such table: "); !table.empty())
+        reason = "в базе данных нет таблицы " + table + " (база не этой программы или неполная)";
+      else if (const auto column = after_prefix(sqlite_text, "no such column: "); !column.empty())
+        reason = "в таблице базы данных нет столбца " + column;
+      break;
+    default: break;
+  }
+  if (reason.empty()) return sqlite_text;
+  return sqlite_text.empty() ? reason : reason + " (" + sqlite_text + ")";
+}
 
 Connection::Connection(const std::filesystem::path& path, std::chrono::milliseconds busy_timeout, OpenMode mode) {
   const std::string file = text::path_text(path);
@@ -43,13 +77,14 @@ void Connection::open(const std::string& file, std::chrono::milliseconds busy_ti
                      : mode == OpenMode::ReadWriteCreate ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
                                                          : SQLITE_OPEN_READWRITE;
   const int flags = access | SQLITE_OPEN_NOMUTEX;
+  file_ = file;
   const int rc = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) {
     std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     const int code = db_ ? sqlite3_extended_errcode(db_) : rc;
     sqlite3_close_v2(db_);
     db_ = nullptr;
-    throw DatabaseError(std::move(message), code);
+    throw database_error(file, code, message);
   }
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, static_cast<int>(busy_timeout.count()));
@@ -64,7 +99,7 @@ Connection::~Connection() {
 }
 
 void Connection::raise_last_error() const {
-  throw DatabaseError(sqlite3_errmsg(db_), sqlite3_extended_errcode(db_));
+  throw database_error(file_, sqlite3_extended_errcode(db_), sqlite3_errmsg(db_));
 }
 
 void Connection::execute(std::string_view sql) {

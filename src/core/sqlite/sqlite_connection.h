@@ -35,6 +35,11 @@ class DatabaseError : public Error {
 
 class Statement;
 
+// The cause of a SQLite failure in Russian, from its (extended) result code and its own text: a full
+// disk, a read-only or damaged file, a file that is not a database, a missing table or column, a
+// locked database; SQLite's text kept in parentheses (callers recognise it, the log keeps it).
+std::string database_reason(int sqlite_code, const std::string& sqlite_text);
+
 class Connection {
  public:
   enum class OpenMode {
@@ -58,7 +63,8 @@ class Connection {
   Statement prepare(std::string_view sql);
 
   sqlite3* handle() const { return db_; }
-  // The text and code of the last failure on this connection, as an error to throw.
+  // The last failure on this connection as an error to throw: the file and the cause in Russian
+  // («База данных …: на диске нет свободного места (database or disk is full)»), with SQLite's code.
   [[noreturn]] void raise_last_error() const;
 
  private:
@@ -67,6 +73,7 @@ class Connection {
   bool meets_hot_journal() const;
 
   sqlite3* db_ = nullptr;
+  std::string file_;
 };
 
 class Statement {

@@ -46,7 +46,8 @@ TEST(GoTasks, UnknownNameIsALookupErrorNamingIt) {
     (void)GO_TASKS["Несуществующая панель"];
     ADD_FAILURE();
   } catch (const KeyError& e) {
-    EXPECT_EQ(std::string(e.what()), "Задача для панели Несуществующая панель не найдена в GO_TASKS");
+    EXPECT_EQ(std::string(e.what()), "Панель «Несуществующая панель» неизвестна этой версии программы: в ней нет такой задачи "
+              "(задание создано другой версией программы или изменено вручную)");
   }
   EXPECT_FALSE(GO_TASKS.contains("Контролируемые элементы сети"));  // a former name is not registered
 }

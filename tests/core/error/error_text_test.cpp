@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <stdexcept>
 #include <system_error>
 
 #include "core/error/velto_error.h"
+#include "core/fs/os_error.h"
 #include "core/text/utf8.h"
 
 namespace velto {
@@ -105,6 +107,26 @@ TEST(Traceback, OfAChildProcessIsTheChildsOwn) {
   const ChildProcessError error("Ошибка при выполнении процесса.", "Traceback in child\nValueError: x\n");
   EXPECT_EQ(format_traceback(error), "Traceback in child\nValueError: x\n");
   EXPECT_EQ(format_traceback(std::runtime_error("плохо")), "std::runtime_error: плохо\n");
+}
+
+}  // namespace
+}  // namespace velto
+
+namespace velto {
+namespace {
+
+// The standard library's English causes reach the user in Russian: exhausted memory, a full or
+// read-only disk, the file system's errors with their paths.
+TEST(UserMessage, StandardCausesInRussian) {
+  EXPECT_EQ(to_user_message(std::bad_alloc()), "недостаточно памяти (std::bad_alloc)");
+  EXPECT_EQ(to_user_message(std::make_exception_ptr(std::bad_alloc())), "недостаточно памяти (std::bad_alloc)");
+  const std::system_error full(std::make_error_code(std::errc::no_space_on_device), "запись");
+  EXPECT_EQ(to_user_message(full).rfind("на диске нет свободного места (запись: ", 0), 0u) << to_user_message(full);
+  EXPECT_EQ(fs::os_error_text(std::make_error_code(std::errc::no_space_on_device), "/папка/рисунок.svg"),
+            "на диске нет свободного места: /папка/рисунок.svg");
+  EXPECT_EQ(fs::os_error_text(std::make_error_code(std::errc::read_only_file_system), "/папка/рисунок.svg"),
+            "диск или папка доступны только для чтения: /папка/рисунок.svg");
+  EXPECT_EQ(to_user_message(std::runtime_error("своя причина")), "своя причина");
 }
 
 }  // namespace

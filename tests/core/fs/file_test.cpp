@@ -8,6 +8,8 @@
 
 #include "core/error/error.h"
 #include "core/fs/file_io.h"
+#include "core/fs/free_space.h"
+#include "core/text/path_text.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 
@@ -196,6 +198,26 @@ TEST(FileIo, AtomicWriteReplacesAndKeepsPermissions) {
   const path long_name = dir / std::string(250, 'x').append(".txt");
   write_file_atomically(long_name, "ok");
   EXPECT_EQ(read_file_bytes(long_name), "ok");
+}
+
+}  // namespace
+}  // namespace velto::fs
+
+namespace velto::fs {
+namespace {
+
+// Room is asked of the folder's disk (its nearest existing parent before it is made).
+TEST(FreeSpace, TooMuchIsRefusedWithTheFolderAndBothSizes) {
+  test::TempDir dir;
+  EXPECT_FALSE(lack_of_space(dir.path(), 1, "рисунков"));
+  EXPECT_FALSE(lack_of_space(dir / "ещё" / "нет", 1, "рисунков")) << "a folder not made yet";
+  const auto lack = lack_of_space(dir / "Рисунки rg2", std::uintmax_t{1} << 62, "рисунков");
+  ASSERT_TRUE(lack);
+  EXPECT_EQ(lack->rfind("На диске нет места для рисунков: в папке " + text::path_text(dir / "Рисунки rg2") +
+                            " нужно около 4398046511104 МБ, свободно ",
+                        0),
+            0u)
+      << *lack;
 }
 
 }  // namespace

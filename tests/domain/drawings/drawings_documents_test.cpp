@@ -20,6 +20,7 @@
 #include "domain/explanatory_notes/core/appendix.h"
 #include "infrastructure/concurrency/new_threading.h"
 #include "infrastructure/concurrency/stop_requested.h"
+#include "infrastructure/config/user/user_settings.h"
 #include "infrastructure/config/work/path_manager_work.h"
 #include "infrastructure/dxf/docx_to_pdf.h"
 #include "infrastructure/table_DB/action_tables.h"
@@ -218,6 +219,38 @@ TEST_F(DrawingsDocuments, AStopOfTheRunEndsTheDocumentUnwritten) {
   EXPECT_THROW(std::rethrow_exception(error), StopRequestedError);
   EXPECT_FALSE(stdfs::exists(dir_ / "Рисунки.docx"));
 }
+
+#ifndef _WIN32
+// Inkscape ends well but its pictures are cut short, as on a disk that filled up while it wrote them:
+// the error names the picture and says it is incomplete, not that it is missing.
+TEST_F(DrawingsDocuments, ACutShortPictureIsNamedAsIncompleteNotMissing) {
+  const auto program = dir_ / "bin" / "inkscape";
+  test::write_file(program, "#!/bin/sh\n"
+                            "for a in \"$@\"; do case \"$a\" in\n"
+                            "  --export-filename=*) printf 'EMF' > \"${a#--export-filename=}\" ;;\n"
+                            "  *.svg) printf 'EMF' > \"${a%.svg}.emf\" ;;\n"
+                            "esac; done\n");
+  stdfs::permissions(program, stdfs::perms::owner_all);
+  const std::string saved = USER.general.inkscape_path;
+  USER.general.inkscape_path = text::path_text(program);
+  DrawingFrame frame = read_drawing_frame();
+  DrawingsNameCalc names{kPattern};
+  frame = DrawingsExportService::generate_drawing_names(frame, names);
+  std::string error;
+  try {
+    Drawings::convert_drawings_to_docx(Drawings::document_rows(frame, Drawings::drawings_folder()), "Рисунки", {4, 0},
+                                       nullptr);
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  USER.general.inkscape_path = saved;
+  EXPECT_EQ(error.find("не найден"), std::string::npos) << error;
+  EXPECT_NE(error.find("Нормальная схема сети.emf (из [1_1_1 Зимний максимум 2026] Нормальная схема сети.svg) "
+                       "записан не полностью или повреждён (3 байт)"),
+            std::string::npos)
+      << error;
+}
+#endif
 
 TEST_F(DrawingsDocuments, DocumentsNamedFromUserTextStayInTheRunFolder) {
   if (!test::find_program("inkscape")) GTEST_SKIP() << "Inkscape не установлен";

@@ -152,20 +152,23 @@ TEST_F(Stores, NamesOfFoundRowsByRowAndByKey) {
 TEST_F(Stores, BranchToAMissingNodeStopsTheReading) {
   table("vetv").add_row({{"ip", i(20)}, {"iq", i(99)}, {"np", i(0)}});
   EXPECT_EQ(error_of<ValueError>([&] { rm_->dt.save_date_tables(); }),
-            "Ошибка 99, возможно в РМ отсутствует узел начала или конца ветви (20, 99, 0)");
+            "Модель " + rm_->to_string() +
+                ": ветвь (20, 99, 0) таблицы vetv ссылается на узел 99, которого нет в таблице node");
 }
 
 // A name of its own does not excuse a missing node.
 TEST_F(Stores, NamedBranchToAMissingNodeStopsTheReading) {
   table("vetv").add_row({{"ip", i(20)}, {"iq", i(98)}, {"np", i(0)}, {"dname", s("ВЛ в никуда")}});
   EXPECT_EQ(error_of<ValueError>([&] { rm_->dt.save_date_tables(); }),
-            "Ошибка 98, возможно в РМ отсутствует узел начала или конца ветви (20, 98, 0)");
+            "Модель " + rm_->to_string() +
+                ": ветвь (20, 98, 0) таблицы vetv ссылается на узел 98, которого нет в таблице node");
 }
 
 TEST_F(Stores, NamedGeneratorOnAMissingNodeStopsTheReading) {
   table("Generator").add_row({{"Num", i(77)}, {"Node", i(97)}, {"Name", s("ГА-7")}});
   EXPECT_EQ(error_of<ValueError>([&] { rm_->dt.save_date_tables(); }),
-            "Ошибка 97, возможно в РМ отсутствует узел генератора 77");
+            "Модель " + rm_->to_string() +
+                ": генератор 77 таблицы Generator ссылается на узел 97, которого нет в таблице node");
 }
 
 TEST_F(Stores, SwitchingElementsOff) {

@@ -8,6 +8,7 @@
 #include "core/docx/image_info.h"
 #include "core/error/error.h"
 #include "core/fs/file_io.h"
+#include "core/fs/free_space.h"
 #include "core/log/log.h"
 #include "core/text/number_parse.h"
 #include "core/text/path_text.h"
@@ -27,6 +28,19 @@ const auto& image_to_word_converter_logger() {
 }
 
 constexpr std::string_view kMessagesSource = "Рисунки";
+
+// A converted picture that is there but cannot be read: most often the disk filled up while Inkscape
+// wrote it, which the message says when the disk has little room left.
+std::string unreadable_picture(const std::filesystem::path& emf, const std::filesystem::path& svg, std::size_t size) {
+  std::string text = "Рисунок " + text::path_text(emf) + " (из " + text::path_text(svg.filename()) +
+                     ") записан не полностью или повреждён (" + std::to_string(size) + " байт)";
+  std::error_code ec;
+  const auto space = std::filesystem::space(emf.parent_path(), ec);
+  constexpr std::uintmax_t kLittleRoom = 16u << 20;
+  if (!ec && space.available < kLittleRoom)
+    text += ": на диске нет свободного места (свободно " + std::to_string(space.available >> 10) + " КБ)";
+  return text;
+}
 // The renderer draws SVG pixels at this resolution; Inkscape writes them at 96 per inch.
 constexpr double kRenderDpi = 300;
 
@@ -99,6 +113,16 @@ std::filesystem::path ImageToWordConverter::convert(const std::filesystem::path&
     for (const auto& emf : emf_paths)
       if (!emf.empty()) std::filesystem::remove(emf, ignored);
   };
+  // The EMF pictures and the document take about what the SVG pictures do, twice over.
+  std::uintmax_t needed = 0;
+  for (const auto& svg : svg_paths) {
+    std::error_code size_error;
+    const auto size = std::filesystem::file_size(svg, size_error);
+    if (!size_error) needed += 2 * size;
+  }
+  if (const auto lack = fs::lack_of_space(target.parent_path(), needed, "рисунков документа " +
+                                                                            text::path_text(target.filename())))
+    throw OSError(*lack);
   // A stop of the run ends the document between its figures; nothing of it is written.
   throw_if_stop_requested();
   try {
@@ -110,8 +134,9 @@ std::filesystem::path ImageToWordConverter::convert(const std::filesystem::path&
     for (std::size_t i = 0; i < present.size(); ++i) {
       throw_if_stop_requested();
       if (i > 0) builder.insert_page_break();
-      const auto info = docx::read_image_info(fs::read_file_bytes(emf_paths[i]));
-      if (!info) throw ValueError("Файл изображения не найден: " + text::path_text(emf_paths[i]));
+      const auto bytes = fs::read_file_bytes(emf_paths[i]);
+      const auto info = docx::read_image_info(bytes);
+      if (!info) throw ValueError(unreadable_picture(emf_paths[i], svg_paths[i], bytes.size()));
       docx::Length width = info->native_width(), height = info->native_height();
       if (const auto pixels = svg_pixel_size(svg_paths[i])) {
         width = docx::Length::inches(pixels->first / kRenderDpi);

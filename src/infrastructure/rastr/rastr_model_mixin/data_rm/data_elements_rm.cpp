@@ -56,11 +56,12 @@ void DataVetvRM::save_date() {
   const Rows rows = read_all(
       *rm, name, "ip,iq,np,sta,tip,s_key,dname,name,groupid,r,x,b,disable_scheme,repair_scheme,double_repair_scheme");
   const DataNodeRM& nodes = node_store(*manager);
-  auto node_name = [&nodes](std::int64_t ny, std::int64_t ip, std::int64_t iq, std::int64_t np) {
+  const std::string model = rm->to_string();
+  auto node_name = [&nodes, &model](std::int64_t ny, std::int64_t ip, std::int64_t iq, std::int64_t np) {
     const auto found = nodes.name_by_key.find(Key{ny});
     if (found == nodes.name_by_key.end())
-      throw ValueError("Ошибка " + std::to_string(ny) + ", возможно в РМ отсутствует узел начала или конца ветви " +
-                       key_text(ip, iq, np));
+      throw ValueError("Модель " + model + ": ветвь " + key_text(ip, iq, np) + " таблицы vetv ссылается на узел " +
+                       std::to_string(ny) + ", которого нет в таблице node");
     return found->second;
   };
   // Parallel circuits share their ends: a name made of the ends then carries the circuit number, so that
@@ -100,8 +101,8 @@ void DataGeneratorRM::save_date() {
     // The node must be one of the model's, named generator or not.
     const auto found = nodes.name_by_key.find(Key{node});
     if (found == nodes.name_by_key.end())
-      throw ValueError("Ошибка " + std::to_string(node) + ", возможно в РМ отсутствует узел генератора " +
-                       std::to_string(num));
+      throw ValueError("Модель " + rm->to_string() + ": генератор " + std::to_string(num) +
+                       " таблицы Generator ссылается на узел " + std::to_string(node) + ", которого нет в таблице node");
     std::string display(text::strip(text_of(row[2])));
     if (display.empty()) display = "генератор номер " + std::to_string(num) + " в узле " + found->second;
     const Key key{num};
