@@ -138,24 +138,42 @@ void TextBoxIndex::for_cells(const TextBox& box, F&& f) const {
     for (std::int64_t cy = layout_cell_of(box.y0); cy <= layout_cell_of(box.y1); ++cy) f(layout_cell_key(cx, cy));
 }
 
+bool TextBoxIndex::oversized(const TextBox& box) {
+  constexpr double kMaxCellsPerSide = 64;
+  const auto span = [](double lo, double hi) {
+    return std::floor(hi / kLayoutIndexCell) - std::floor(lo / kLayoutIndexCell);
+  };
+  return !(span(box.x0, box.x1) < kMaxCellsPerSide && span(box.y0, box.y1) < kMaxCellsPerSide);
+}
+
 void TextBoxIndex::add(const TextBox& box) {
   const std::size_t id = boxes_.size();
   boxes_.push_back(box);
   met_.push_back(0);
+  if (oversized(box)) {
+    oversized_.push_back(id);
+    return;
+  }
   for_cells(box, [&](std::int64_t key) { cells_[key].push_back(id); });
 }
 
 double TextBoxIndex::covered(const TextBox& box) const {
   const std::uint64_t query = ++query_;
   double area = 0;
+  const auto meet = [&](std::size_t id) {
+    if (met_[id] == query) return;
+    met_[id] = query;
+    if (boxes_overlap(box, boxes_[id])) area += layout_upright_overlap(box, boxes_[id]);
+  };
+  for (const std::size_t id : oversized_) meet(id);
+  if (oversized(box)) {
+    for (std::size_t id = 0; id < boxes_.size(); ++id) meet(id);
+    return area;
+  }
   for_cells(box, [&](std::int64_t key) {
     const auto it = cells_.find(key);
     if (it == cells_.end()) return;
-    for (const std::size_t id : it->second) {
-      if (met_[id] == query) continue;
-      met_[id] = query;
-      if (boxes_overlap(box, boxes_[id])) area += layout_upright_overlap(box, boxes_[id]);
-    }
+    for (const std::size_t id : it->second) meet(id);
   });
   return area;
 }

@@ -40,8 +40,12 @@ class TextBoxIndex {
  private:
   template <class F>
   void for_cells(const TextBox& box, F&& f) const;
+  // Whether the box spans more cells than a text of a sane size can: such boxes are kept apart and
+  // met by every query, so a huge text costs one entry, not one per cell under it.
+  static bool oversized(const TextBox& box);
 
   std::vector<TextBox> boxes_;
+  std::vector<std::size_t> oversized_;
   std::unordered_map<std::int64_t, std::vector<std::size_t>> cells_;
   // The last query that met each box, so a box in several cells counts once.
   mutable std::vector<std::uint64_t> met_;

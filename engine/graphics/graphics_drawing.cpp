@@ -2,6 +2,7 @@
 
 #include "engine/graphics/branch_text_layout.h"
 #include "core/log/log.h"
+#include "engine/api/rastr_engine_error.h"
 #include "engine/calc/column_access.h"
 #include "engine/store/cell_convert.h"
 #include "engine/workspace/workspace.h"
@@ -56,11 +57,26 @@ std::vector<double> numbers_or(const Table& table, const char* column, double fa
   return out;
 }
 
+// A value of the graphics tables that no drawing can hold (a crafted or damaged file) is refused with
+// its table, row and column before it costs memory or time, or reaches the DXF.
+void check_in_extent(const char* table, std::size_t row, const std::string& column, double value, double low,
+                     double high) {
+  if (value >= low && value <= high) return;
+  throw RastrEngineError(fmt::format("Графика: таблица {}, строка {}: {} = {} вне допустимой области рисунка "
+                                     "(от {} до {})",
+                                     table, row + 1, column, value, low, high));
+}
+
 std::vector<GraphNode> read_graph_nodes(const Table& t) {
   const auto ny = numbers_or(t, "ny", 0), x = numbers_or(t, "k_x", 0), y = numbers_or(t, "k_y", 0),
              npri = numbers_or(t, "npri", 0);
   std::vector<GraphNode> nodes(t.rows());
-  for (std::size_t i = 0; i < nodes.size(); ++i) nodes[i] = {static_cast<std::int64_t>(ny[i]), x[i], y[i], npri[i]};
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    check_in_extent("graph_node", i, "k_x", x[i], -kMaxGridCoordinate, kMaxGridCoordinate);
+    check_in_extent("graph_node", i, "k_y", y[i], -kMaxGridCoordinate, kMaxGridCoordinate);
+    check_in_extent("graph_node", i, "npri", npri[i], -kMaxGridCoordinate, kMaxGridCoordinate);
+    nodes[i] = {static_cast<std::int64_t>(ny[i]), x[i], y[i], npri[i]};
+  }
   return nodes;
 }
 
@@ -78,8 +94,13 @@ std::vector<GraphBranch> read_graph_branches(const Table* t) {
   }
   for (int k = 0; k < kMaxBends; ++k)
     for (const char axis : {'x', 'y'}) {
-      const auto values = numbers_or(*t, fmt::format("izg{}_{}", k + 1, axis).c_str(), 0);
-      for (std::size_t i = 0; i < branches.size(); ++i) branches[i].bends[2 * k + (axis == 'y')] = values[i];
+      const std::string column = fmt::format("izg{}_{}", k + 1, axis);
+      const auto values = numbers_or(*t, column.c_str(), 0);
+      for (std::size_t i = 0; i < branches.size(); ++i) {
+        if (k < branches[i].nizg)
+          check_in_extent("graph_vetv", i, column, values[i], -kMaxGridCoordinate, kMaxGridCoordinate);
+        branches[i].bends[2 * k + (axis == 'y')] = values[i];
+      }
     }
   return branches;
 }
@@ -128,6 +149,7 @@ void read_text_layers(const Table* t, std::vector<TextLayer>& node_layers, std::
              zapret = numbers_or(*t, "zapret", 1);
   for (std::size_t slot = 0; slot < std::min(kProfileRows, t->rows()); ++slot) {
     if (zapret[slot] != 0 || field->texts()[slot].empty() || slot > kLastBranchSlot) continue;
+    check_in_extent("graph_settext", slot, "sy", sy[slot], 0, kMaxTextSize);
     TextLayer layer{field->texts()[slot], sy[slot] / kTextSizePerUnit, dxf_true_colour(static_cast<std::int64_t>(colour[slot]))};
     (slot < kFirstBranchSlot ? node_layers : branch_layers).push_back(std::move(layer));
   }

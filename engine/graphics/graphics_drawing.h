@@ -26,6 +26,10 @@ class Workspace;
 
 inline constexpr double kPointNodeRadius = 0.5;
 inline constexpr double kTextSizePerUnit = 25.0;
+// The extent of a drawing: grid positions, bar lengths and bends beyond it, and texts larger than
+// kMaxTextSize (a text 100 drawing units high), are refused as a damaged graphics file.
+inline constexpr double kMaxGridCoordinate = 1e6;
+inline constexpr double kMaxTextSize = 100 * kTextSizePerUnit;
 
 struct DrawingPoint {
   double x = 0, y = 0;
@@ -65,7 +69,7 @@ int dxf_true_colour(std::int64_t stored);
 DrawingPoint drawing_point(double k_x, double k_y);
 
 // Builds the drawing from the workspace's graphics tables; the caller has checked that graph_node
-// exists.
+// exists. RastrEngineError naming the table, row and column of a value beyond the drawing's extent.
 GraphicsDrawing build_graphics_drawing(Workspace& workspace);
 
 }  // namespace velto::engine

@@ -16,6 +16,7 @@
 #include "infrastructure/dxf/converter.h"
 #include "infrastructure/rastr/rastr_model.h"
 #include "infrastructure/table_DB/action_tables.h"
+#include "infrastructure/table_DB/calc_messages_collector.h"
 #include "vocabulary/constants/calc_constants.h"
 
 namespace velto::drawings {
@@ -61,7 +62,14 @@ void Drawings::_save_in_pic(rastr::RastrModel& model, const std::filesystem::pat
     if (_is_missing_grf_error(error))
       rethrow_as(ValueError("Не удалось сохранить рисунок: для текущей РМ не загружена графика. Загрузите файл "
                             "\"графика.grf\" и повторите запуск."));
-    throw;
+    // Bad graphics data cost this one picture: the situation keeps its record, the run its other figures.
+    const std::string message = "Рисунок " + text::path_text(with_suffix(base, ".svg").filename()) +
+                                " не сохранён: " + to_user_message_chain(error);
+    VLOG_WARN(drawings_picture_logger(), "{}", message);
+    CalcMessagesCollector::add(CATEGORY_WARNING, model.to_string(), message);
+    std::error_code ignored;
+    std::filesystem::remove(dxf_path, ignored);
+    return;
   }
   text::ParameterMap map = text::parameters_from_text(parameters);
   if (const auto found = map.find("k_text"); found != map.end()) {

@@ -8,6 +8,7 @@
 #include "core/text/number_parse.h"
 #include "core/text/number_text.h"
 #include "core/text/path_text.h"
+#include "engine/api/rastr_engine_error.h"
 #include "infrastructure/config/model/rastr_config.h"
 #include "infrastructure/rastr/rastr_engine.h"
 #include "infrastructure/rastr/rastr_model_formulas/conditions.h"
@@ -80,8 +81,15 @@ void RastrModel::save_grf_to_dxf(const std::filesystem::path& path_dxf) {
     }
   }
   const auto& attributes = RASTR_CONFIG.GRAPH_ATTRIBUTES_RG2;
-  graph->read_from_rastr_int(*rastr, std::string(attributes.S1), std::string(attributes.S2));
-  graph->import_dxf(text::path_text(path_dxf));
+  try {
+    graph->read_from_rastr_int(*rastr, std::string(attributes.S1), std::string(attributes.S2));
+    graph->import_dxf(text::path_text(path_dxf));
+  } catch (const engine::RastrEngineError& e) {
+    // The same kind of error (callers tell a model without graphics by it), with the model in front.
+    throw engine::RastrEngineError("Графика (.grf) модели " + to_string() + " не записана в рисунок " +
+                                       text::path_text(path_dxf.filename()) + ": " + e.what(),
+                                   e.code());
+  }
 }
 
 }  // namespace velto::rastr

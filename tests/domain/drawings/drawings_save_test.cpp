@@ -12,7 +12,9 @@
 #include "domain/with_disable/violations/loaded_branch_breach.h"
 #include "infrastructure/rastr/model_fixture.h"
 #include "infrastructure/rastr/rastr_model_gost_calc.h"
+#include "infrastructure/table_DB/calc_messages_collector.h"
 #include "support/error_of.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "vocabulary/counter_id/counter_id.h"
 
@@ -87,6 +89,28 @@ TEST_F(DrawingsSave, ModelWithoutGraphicsIsRefusedNamingTheGraphicsFile) {
       test::error_of<ValueError>([&] { Drawings::_save_in_pic(model, dir_ / "рисунок", ""); });
   EXPECT_NE(message.find("не загружена графика. Загрузите файл \"графика.grf\""), std::string::npos) << message;
   EXPECT_FALSE(std::filesystem::exists(dir_ / "рисунок.svg"));
+}
+
+// A graphics value no drawing can hold costs only this picture: a warning naming the model, table and
+// row, no DXF of ours blamed, and the run goes on with its other situations.
+TEST_F(DrawingsSave, AGraphicsValueBeyondTheDrawingIsAWarningForThisPictureOnly) {
+  CalcMessagesCollector::clear();
+  rastr::RastrModelGostCalc model(rastr::test::copy_sample(dir_.path(), {".rg2", ".grf"}));
+  model.fl.load();
+  model.fl.load(dir_ / text::to_path(rastr::test::SAMPLE_STEM + ".grf"));
+  (*model.tb)("graph_node").set_value_by_sel("", "k_x", Value(1e12));
+  test::LogCapture log;
+  EXPECT_NO_THROW(Drawings::_save_in_pic(model, dir_ / "рисунок", ""));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "рисунок.svg"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "рисунок.dxf"));
+  EXPECT_EQ(CalcMessagesCollector::count(), 1u);
+  const std::string text = log.text();
+  EXPECT_NE(text.find("Рисунок рисунок.svg не сохранён: Графика (.grf) модели " + model.to_string() +
+                      " не записана в рисунок рисунок.dxf: Графика: таблица graph_node, строка 1: k_x = 1000000000000"),
+            std::string::npos)
+      << text.substr(0, 3000);
+  EXPECT_EQ(text.find("DXF файл повреждён"), std::string::npos);
+  CalcMessagesCollector::clear();
 }
 
 }  // namespace

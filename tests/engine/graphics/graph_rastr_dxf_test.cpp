@@ -4,6 +4,7 @@
 #include "core/text/path_text.h"
 #include "engine/calculations/engine_calculations.h"
 #include "engine/api/rastr_engine_error.h"
+#include "engine/graphics/branch_text_layout.h"
 #include "engine/graphics/graph_rastr.h"
 #include "engine/graphics/graphics_drawing.h"
 #include "support/grf_template_without_np.h"
@@ -388,6 +389,52 @@ TEST(GraphRastrDxf, MissingGraphicsRaiseTheRecognisedError) {
     }
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "x.dxf"));
   }
+}
+
+// Values of a crafted or damaged graphics file that no drawing holds are refused with their table, row
+// and column before they cost memory, time or a DXF the reader cannot take.
+TEST(GraphRastrDxf, ValuesBeyondTheDrawingAreRefusedNamingTableRowAndColumn) {
+  struct Case {
+    const char* table;
+    const char* column;
+    Value value;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"graph_node", "k_x", Value(1e12), "Графика: таблица graph_node, строка 2: k_x = 1000000000000 вне допустимой"},
+      {"graph_node", "k_y", Value(-5e6), "Графика: таблица graph_node, строка 2: k_y = -5000000"},
+      {"graph_node", "npri", Value(-1e9), "таблица graph_node, строка 2: npri = -1000000000"},
+      {"graph_settext", "sy", Value(1e9), "Графика: таблица graph_settext, строка 2: sy = 1000000000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.table) + "." + c.column);
+    Workspace ws(engine_calculations());
+    ws.load(LoadMode::Load, velto::text::path_text(sample("rst")), velto::test::rastr_template("rst"));
+    ws.load(LoadMode::Load, velto::text::path_text(sample("grf")), velto::test::rastr_template("grf"));
+    if (std::string(c.table) == "graph_settext") {
+      auto settext = ws.tables().item("graph_settext");
+      settext->set_size(14);
+      settext->read_safe_array(LoadMode::Load, "tip,sy,color,zapret",
+                               {{Value("name"), i(50), i(0), i(0)}, {Value("vras"), i(37), i(0), i(0)}});
+    }
+    ws.tables().item(c.table)->cols()->item(c.column)->set_z(1, c.value);
+    GraphRastr graph;
+    try {
+      graph.read_from_rastr_int(ws, kAttributes, kTables);
+      ADD_FAILURE() << "no error";
+    } catch (const RastrEngineError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+    }
+  }
+}
+
+// A huge text takes one entry of the layout index, not one per cell under it.
+TEST(GraphRastrDxf, AHugeTextBoxCostsOneIndexEntry) {
+  TextBoxIndex index;
+  index.add(upright_box(-1e7, -1e7, 1e7, 1e7));
+  index.add(upright_box(0, 0, 4, 1));
+  EXPECT_DOUBLE_EQ(index.covered(upright_box(1, 0, 3, 1)), 2 + 2);
+  EXPECT_DOUBLE_EQ(index.covered(upright_box(-2e7, -2e7, 2e7, 2e7)), 4e14 + 4);
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 #include "application/notes/note_panel_fields.h"
 
 #include "core/error/error.h"
+#include "core/fs/free_space.h"
 #include "core/fs/yaml_switch.h"
 #include "core/log/log.h"
 #include "core/text/path_text.h"
 #include "domain/drawings/drawings.h"
 #include "infrastructure/rastr/rastr_model_gost.h"
 #include "infrastructure/table_DB/action_tables.h"
+#include "infrastructure/table_DB/calc_messages_collector.h"
 #include "vocabulary/constants/panels/keys_calc.h"
 
 namespace velto {
@@ -44,6 +46,17 @@ void DrawingsChildProcess::for_control(rastr::RastrModelGOST& rm, const ChildPro
                                          ctx.KEY_BREACH, is_empty(name->second) ? std::string() : as_text(name->second)};
   const auto path = save_service_.process_combination(rm, context, df_drawing_);
   if (!path) return;
+  // A situation's copy and picture take about twice the model file: on a disk without that room the
+  // situation keeps its record without them (the document of figures leaves it out with a warning).
+  std::error_code size_error;
+  const auto model_size = std::filesystem::file_size(rm.nm().path_file, size_error);
+  if (const auto lack = fs::lack_of_space(path->parent_path(), size_error ? 0 : 2 * model_size,
+                                          "рисунка " + text::path_text(path->filename()))) {
+    VLOG_WARN(drawings_child_logger(), "{}", *lack);
+    if (!space_reported_) CalcMessagesCollector::add(CATEGORY_WARNING, rm.to_string(), *lack);
+    space_reported_ = true;
+    return;
+  }
   const DataPanel& panel = *data_panel();
   if (yaml::switch_on(&panel[enum_name(KeyPanelDrawings::SAVE_RG2)])) {
     VLOG_INFO(drawings_child_logger(), "Сохранение файла для рисунков: {}", text::path_text(*path));

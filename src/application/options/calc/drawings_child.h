@@ -30,6 +30,7 @@ class DrawingsChildProcess final : public NamedOption<DrawingsChildProcess, Opti
  private:
   drawings::DrawingFrame df_drawing_;
   drawings::DrawingsSaveService save_service_;
+  bool space_reported_ = false;  // a full disk is a final message once per model, not per situation
 };
 
 }  // namespace velto
