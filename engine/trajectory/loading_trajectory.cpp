@@ -3,6 +3,7 @@
 #include "core/log/log.h"
 #include "engine/api/rastr_engine_error.h"
 #include "engine/calc/column_access.h"
+#include "engine/trajectory/absent_keys.h"
 #include "engine/trajectory/control_values.h"
 #include "engine/workspace/calculation_hooks.h"
 #include "engine/workspace/workspace.h"
@@ -111,10 +112,11 @@ void read_trajectory(Workspace& ws, TrajectoryState& state) {
   if (ut_node) {
     const Table& node = ws.table("node");
     const auto at = rows_by_key(node, "ny");
+    AbsentKeys absent;
     for (const auto& [ny, row] : active_rows(*ut_node, "ny")) {
       const auto it = at.find(ny);
       if (it == at.end()) {
-        VLOG_WARN(loading_trajectory_logger(), "Траектория утяжеления: узел {} не найден, пропущен", ny);
+        absent.add(ny);
         continue;
       }
       NodeMove move;
@@ -125,19 +127,24 @@ void read_trajectory(Workspace& ws, TrajectoryState& state) {
       }
       state.nodes.push_back(move);
     }
+    if (!absent.empty())
+      VLOG_WARN(loading_trajectory_logger(), "Траектория утяжеления: {}, они пропущены", absent.text("узлов ut_node"));
   }
   if (ut_gen) {
     const Table* generators = ws.store().find_table("Generator");
     const auto at = generators ? rows_by_key(*generators, "Num") : decltype(rows_by_key(*ut_gen, "Num")){};
+    AbsentKeys absent;
     for (const auto& [num, row] : active_rows(*ut_gen, "Num")) {
       const auto it = at.find(num);
       if (it == at.end()) {
-        VLOG_WARN(loading_trajectory_logger(), "Траектория утяжеления: генератор {} не найден, пропущен", num);
+        absent.add(num);
         continue;
       }
       state.generators.push_back({it->second, calc::cell_number(*generators, "P", it->second, 0),
                                   calc::cell_number(*ut_gen, "P", row, 0)});
     }
+    if (!absent.empty())
+      VLOG_WARN(loading_trajectory_logger(), "Траектория утяжеления: {}, они пропущены", absent.text("генераторов ut_Gen"));
   }
 }
 

@@ -137,3 +137,35 @@ TEST(LoadingTrajectory, ControlValuesAreDescribedRecordedAndCleared) {
 
 }  // namespace
 }  // namespace velto::engine
+
+namespace velto::engine {
+namespace {
+
+// A trajectory of another model lists nodes this one lacks: only the present ones are described and
+// recorded, the absent ones are reported once with their count.
+TEST(LoadingTrajectory, AbsentTrajectoryNodesAreReportedOnceAndNotDescribed) {
+  constexpr std::int64_t kAbsent = 20000;
+  auto ws = small_loading(5, 10);
+  Rows rows{{i(4), r(5), i(0)}, {i(3), r(1000), i(1)}};
+  for (std::int64_t k = 0; k < kAbsent; ++k) rows.push_back({i(100000 + k), r(1), i(0)});
+  ws->tables().item("ut_node")->read_safe_array(LoadMode::Load, "ny,pn,sta", rows);
+  ws->new_file(velto::test::rastr_template("kpr"));
+  velto::test::LogCapture log;
+  ASSERT_EQ(ws->step_ut("i"), kStepSuccess);
+  ws->ut_form_control();
+  const auto described = ws->tables().item("ots_val")->write_safe_array("Num,table,field,key");
+  ASSERT_EQ(described.size(), 1u);
+  EXPECT_EQ(as_text(described[0][3]), "ny=4");
+  for (int step = 0; step < 5; ++step) {
+    ws->add_control(-1, "Шаг");
+    ASSERT_EQ(ws->step_ut("z"), kStepSuccess);
+  }
+  EXPECT_EQ(ws->tables().item("ots_znach")->size(), 5);
+  const std::string text = log.text();
+  EXPECT_NE(text.find("узлов ut_node нет в модели: 20000 (100000, 100001,"), std::string::npos) << text.substr(0, 2000);
+  EXPECT_NE(text.find("узлов траектории нет в модели: 20000"), std::string::npos);
+  EXPECT_EQ(text.find("100010"), std::string::npos) << "one line per absent node";
+}
+
+}  // namespace
+}  // namespace velto::engine
