@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -124,6 +125,27 @@ TEST(Fuzz, DamagedModelFilesLoadThroughTheWorkspaceOrAreRefused) {
   }
   EXPECT_GT(done, 10);
   std::printf("damaged model files tried: %d\n", done);
+}
+
+// The seeds of the side-file target, and damaged copies of them: crafted graphics and trajectories
+// load, draw and describe, or end in the engine's own error, quickly.
+TEST(Fuzz, CraftedSideFilesOfTheCorpusEndInAResultOrTheEnginesError) {
+  const auto corpus = velto::test::source_root() / "tests" / "fuzz" / "corpus" / "standin_file";
+  std::mt19937 random(7);
+  int done = 0;
+  const auto started = Clock::now();
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+    const std::string seed = velto::test::read_file(entry.path());
+    fuzz::fuzz_file(seed);
+    std::uniform_int_distribution<std::size_t> offset(0, seed.size() - 1);
+    for (int k = 0; k < 50; ++k, ++done) {
+      std::string bytes = seed;
+      bytes[offset(random)] = "0123456789e.-"[offset(random) % 13];
+      fuzz::fuzz_file(bytes);
+    }
+  }
+  EXPECT_GT(done, 0);
+  EXPECT_LT(Clock::now() - started, std::chrono::seconds(20));
 }
 
 }  // namespace

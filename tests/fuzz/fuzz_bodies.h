@@ -1,8 +1,10 @@
 #pragma once
-// One fuzz input for the expression language, one for the workspace file parser and one for a model file
-// read through the workspace. Any input must end in a result or in the engine's own error: no crash, no
+// One fuzz input for the expression language, one for the workspace file parser (a parsed side file is
+// drawn or described too) and one for a model file read through the workspace. Any input must end in a result or in the engine's own error: no crash, no
 // hang, no other exception.
 // Used by the random-input driver of the tests and by the libFuzzer targets (clang builds).
+
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -11,11 +13,13 @@
 #include <string>
 #include <string_view>
 
-#include "core/text/path_text.h"
-
 #include "core/rastr_expr/selection_validator.h"
+#include "core/text/path_text.h"
 #include "engine/api/rastr_engine_error.h"
+#include "engine/calculations/engine_calculations.h"
 #include "engine/files/standin_document.h"
+#include "engine/graphics/graphics_drawing.h"
+#include "engine/trajectory/control_values.h"
 #include "engine/workspace/workspace.h"
 
 namespace velto::fuzz {
@@ -41,10 +45,32 @@ inline void fuzz_expression(engine::Workspace& ws, std::string_view text) {
 }
 
 // Parses the bytes as a workspace file.
+// A file that parses is loaded into a workspace as a side file and drawn when it holds graphics (a
+// .grf), or described as a loading trajectory's controlled values when it holds one (a .ut2).
 inline void fuzz_file(std::string_view bytes) {
   try {
     const engine::StandinDocument doc = engine::parse_standin(bytes, "fuzz.rg2");
-    (void)doc.tables.size();
+    bool graphics = false, trajectory = false;
+    for (const auto& table : doc.tables) {
+      graphics = graphics || table.name == "graph_node";
+      trajectory = trajectory || table.name == "ut_node";
+    }
+    if (!graphics && !trajectory) return;
+    const auto path = std::filesystem::temp_directory_path() / ("velto-fuzz-" + std::to_string(::getpid()) + ".side");
+    {
+      std::ofstream out(path, std::ios::binary);
+      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    engine::Workspace ws(engine::engine_calculations());
+    try {
+      ws.load(engine::LoadMode::Load, text::path_text(path), "");
+    } catch (...) {
+      std::filesystem::remove(path);
+      throw;
+    }
+    std::filesystem::remove(path);
+    if (graphics) (void)engine::build_graphics_drawing(ws);
+    if (trajectory && ws.store().find_table("node")) engine::form_control_description(ws);
   } catch (const engine::RastrEngineError&) {
   }
 }
