@@ -74,6 +74,27 @@ TEST_F(FrameRunControlTest, InvalidEnabledCardsAreListedOnceAndBlockTheRun) {
   EXPECT_FALSE(frame->check_active_threads());
 }
 
+// Cards opened from a file are built by their checks: the workspace is laid out once after them all,
+// not once per card, and the progress panel follows the checks.
+TEST_F(FrameRunControlTest, ChecksOfManyOpenedCardsLayTheWorkspaceOutOnceWithProgress) {
+  constexpr std::size_t kCards = 300;
+  ManagerPanels& manager = *frame->workspace().manager_tasks();
+  for (std::size_t i = 0; i < kCards; ++i)
+    manager.tasks.push_back(test::test_type(test::REQUIRED_TEXT).make(&manager.host()));
+  manager.update_view();
+  ASSERT_FALSE(manager.tasks.back()->built());
+  const std::size_t before = manager.layouts();
+  frame->do_run_calculate_in_threads();
+  EXPECT_LE(manager.layouts() - before, 2u);
+  EXPECT_TRUE(manager.tasks.back()->built());
+  ASSERT_EQ(dialogs->shown().size(), 1u);
+  EXPECT_EQ(dialogs->shown()[0].caption, "Не заполнены обязательные поля");
+  EXPECT_EQ(from_wx(frame->progress_label->GetLabel()), "Проверка панелей задания: 300 из 300");
+  EXPECT_EQ(frame->gauge->GetValue(), 100);
+  EXPECT_FALSE(frame->progress_panel->IsShown()) << "hidden again after the checks";
+  EXPECT_FALSE(frame->threading_root);
+}
+
 // A task whose model folder cannot exist fails in the run itself.
 TEST_F(FrameRunControlTest, AFailedRunReturnsToIdleAndOffersTheDetails) {
   test::LogCapture log;

@@ -160,6 +160,9 @@ class CommonAppFrame : public FrameCommon, public MixinMenuBar, public MixinTool
   void add_progress_bar();
   void progress_bar_run();
   void relayout_frozen();
+  // The enabled cards whose fields fail their checks, one "\n— {name}" each; the progress panel
+  // follows the checks of a long task.
+  std::string invalid_cards();
   void set_run_controls_enabled(bool enabled);
   bool ask_stop_question();
   void request_stop();

@@ -8,6 +8,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <thread>
@@ -40,6 +41,8 @@ const std::shared_ptr<spdlog::logger>& frame_run_control_logger() {
 }
 
 constexpr auto PROGRESS_PERIOD = std::chrono::milliseconds(500);
+// From this many cards the checks before a run show their progress.
+constexpr std::size_t CARDS_CHECKED_WITH_PROGRESS = 50;
 constexpr double WORKER_STOP_WAIT_S = 5.0;
 constexpr double PROGRESS_STOP_WAIT_S = 2.0;
 
@@ -95,6 +98,41 @@ void CommonAppFrame::relayout_frozen() {
   Thaw();
 }
 
+std::string CommonAppFrame::invalid_cards() {
+  ManagerPanels& manager = *workspace_->manager_tasks();
+  const std::size_t total = manager.tasks.size();
+  const bool shown = total >= CARDS_CHECKED_WITH_PROGRESS;
+  const auto show = [&](std::size_t done) {
+    gauge->SetValue(static_cast<int>(done * 100 / std::max<std::size_t>(total, 1)));
+    progress_label->SetLabel(to_wx("Проверка панелей задания: " + std::to_string(done) + " из " + std::to_string(total)));
+    progress_panel->Update();
+  };
+  if (shown) {
+    show(0);
+    progress_panel->Show();
+    relayout_frozen();
+  }
+  std::string failed;
+  {
+    // Each check builds its card's widgets: the workspace is laid out once after them all.
+    const ManagerPanels::LayoutBatch batch(manager);
+    const auto disable_key = enum_name(KeysTaskPanel::DISABLE_PANEL);
+    const std::size_t step = std::max<std::size_t>(total / 100, 1);
+    for (std::size_t i = 0; i < total; ++i) {
+      PanelTask& card = *manager.tasks[i];
+      const yaml::Node* disabled = card.value.find(disable_key);
+      const bool off = disabled != nullptr && disabled->is_bool() && disabled->as_bool();
+      if (!off && !card.validate_all_fields()) failed += "\n— " + card.display_name();
+      if (shown && ((i + 1) % step == 0 || i + 1 == total)) show(i + 1);
+    }
+  }
+  if (shown) {
+    progress_panel->Hide();
+    relayout_frozen();
+  }
+  return failed;
+}
+
 void CommonAppFrame::set_completion(std::function<void()> action) {
   const std::lock_guard lock(completion_mutex_);
   on_hide_callback_ = std::move(action);
@@ -123,13 +161,7 @@ void CommonAppFrame::do_run_calculate_in_threads() {
   }
   ProcessInfo::set_status(StatusProcess::START_MAIN);
 
-  std::string failed;
-  const auto disable_key = enum_name(KeysTaskPanel::DISABLE_PANEL);
-  for (const auto& card : workspace_->manager_tasks()->tasks) {
-    const yaml::Node* disabled = card->value.find(disable_key);
-    if (disabled != nullptr && disabled->is_bool() && disabled->as_bool()) continue;
-    if (!card->validate_all_fields()) failed += "\n— " + card->display_name();
-  }
+  const std::string failed = invalid_cards();
   if (!failed.empty()) {
     Dialogs::dialog_ok("Не заполнены обязательные поля", "Заполните выделенные красным поля в панелях:" + failed);
     return;

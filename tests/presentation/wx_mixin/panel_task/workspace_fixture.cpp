@@ -37,8 +37,8 @@ class RequiredTextCard final : public PanelTask {
     options.style = wxTE_MULTILINE | wxBORDER_NONE;
     options.height = 70;
     options.tooltip = "Команды изменения";
-    auto [field, frame] = create_styled_input(panel, wxCLASSINFO(wxTextCtrl), options);
-    sizer->Add(get_resize_widget(frame, panel), 0, wxEXPAND);
+    auto [field, frame] = create_resizable_input(panel, wxCLASSINFO(wxTextCtrl), options);
+    sizer->Add(frame, 0, wxEXPAND);
     widgets.emplace_back("VALUE", field);
     widget_with_menu_paste_text = static_cast<wxTextCtrl*>(field);
   }

@@ -238,6 +238,7 @@ void ManagerPanels::_relayout() {
 
 void ManagerPanels::lay_out_now() {
   layout_pending_ = false;
+  ++layouts_;
   if (root_panel != nullptr) {
     wxWindowUpdateLocker frozen(root_panel);
     root_panel->Layout();

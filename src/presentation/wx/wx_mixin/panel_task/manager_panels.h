@@ -50,6 +50,8 @@ class ManagerPanels : public ManagerSerializerMixin, public PanelUtilities {
   void update_view();
   // Lays the task area out (its scrollable size too) and then the window, each frozen.
   void _relayout();
+  // How many times the task area has been laid out (each costs time in the number of cards).
+  std::size_t layouts() const { return layouts_; }
   // Builds the unbuilt cards the task area shows, until none more comes into sight.
   void build_visible_cards();
 
@@ -96,6 +98,7 @@ class ManagerPanels : public ManagerSerializerMixin, public PanelUtilities {
   bool watching_ = false;
   int batch_depth_ = 0;
   bool layout_pending_ = false;
+  std::size_t layouts_ = 0;
 };
 
 }  // namespace velto::gui

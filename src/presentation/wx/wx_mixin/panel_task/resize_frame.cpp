@@ -11,9 +11,15 @@
 
 namespace velto::gui {
 
-ResizeFrame::ResizeFrame(wxWindow* parent, wxWindow* managed) : wxPanel(parent, wxID_ANY), managed_(managed) {
+ResizeFrame::ResizeFrame(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
   SetBackgroundColour(parent->GetBackgroundColour());
-  managed_->Reparent(this);
+}
+
+ResizeFrame::ResizeFrame(wxWindow* parent, wxWindow* managed) : ResizeFrame(parent) { take(managed); }
+
+void ResizeFrame::take(wxWindow* managed) {
+  managed_ = managed;
+  if (managed_->GetParent() != this) managed_->Reparent(this);
   grip_ = new wxWindow(this, wxID_ANY, wxDefaultPosition, wxSize(GRIP_SIZE, GRIP_SIZE));
   grip_->SetCursor(wxCursor(wxCURSOR_SIZENWSE));
   grip_->Bind(wxEVT_PAINT, [this](wxPaintEvent&) {

@@ -12,8 +12,12 @@ class ResizeFrame final : public wxPanel {
   static constexpr int MIN_WIDTH = 40;
   static constexpr int MIN_HEIGHT = 20;
 
-  // Takes `managed` (a child of `parent`) into the frame.
+  // Takes `managed` (a child of `parent`) into the frame. Moving a shown widget costs GTK time in
+  // every widget of the window: a field made for the frame is made in it and taken with take().
   ResizeFrame(wxWindow* parent, wxWindow* managed);
+  // An empty frame; the field is made with the frame as its parent and then taken.
+  explicit ResizeFrame(wxWindow* parent);
+  void take(wxWindow* managed);
 
   wxWindow* managed() const { return managed_; }
   // Gives the field that size (at least the minimum) and lays the window out.
@@ -24,8 +28,8 @@ class ResizeFrame final : public wxPanel {
   void on_grip_motion(wxMouseEvent& event);
   void on_grip_up(wxMouseEvent& event);
 
-  wxWindow* managed_;
-  wxWindow* grip_;
+  wxWindow* managed_ = nullptr;
+  wxWindow* grip_ = nullptr;
   wxPoint press_screen_;
   wxSize press_size_;
   bool resizing_ = false;

@@ -115,6 +115,14 @@ wxWindow* WidgetFactoryMixin::get_resize_widget(wxWindow* widget, wxWindow* pane
   return new ResizeFrame(panel, widget);
 }
 
+std::pair<wxWindow*, wxWindow*> WidgetFactoryMixin::create_resizable_input(wxWindow* panel, const wxClassInfo* widget_type,
+                                                                           const StyledInputOptions& options) {
+  auto* resize = new ResizeFrame(panel);
+  const auto [field, frame] = create_styled_input(resize, widget_type, options);
+  resize->take(frame);
+  return {field, resize};
+}
+
 wxPanel* WidgetFactoryMixin::validation_border(wxWindow* field) const {
   const auto found = borders_.find(field);
   return found == borders_.end() ? nullptr : found->second;

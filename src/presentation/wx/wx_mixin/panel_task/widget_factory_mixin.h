@@ -47,6 +47,10 @@ class WidgetFactoryMixin {
                                                           const StyledPickerOptions& options = {});
   // A frame around `widget` with a grip at its lower right that resizes it.
   wxWindow* get_resize_widget(wxWindow* widget, wxWindow* panel);
+  // A styled input made inside such a frame (no widget moved, see ResizeFrame): the field and the
+  // resizing frame to add to the sizer.
+  std::pair<wxWindow*, wxWindow*> create_resizable_input(wxWindow* panel, const wxClassInfo* widget_type,
+                                                         const StyledInputOptions& options = {});
 
   // The frame validation colours for the field, or null when it was made without the factory.
   wxPanel* validation_border(wxWindow* field) const;

@@ -80,8 +80,8 @@ void PanelDrawings::fill_docx_title(wxSizer* sizer, wxWindow* panel) {
   options.height = 18;
   options.tooltip = "Название приложения";
   options.value = value.contains(TITLE) ? text_value(value, TITLE) : std::string(panel_data::DOCX_TITLE_DEFAULT);
-  auto [field, frame] = create_styled_input(panel, wxCLASSINFO(wxTextCtrl), options);
-  sizer->Add(get_resize_widget(frame, panel), 0, wxEXPAND | wxALL, BORDER);
+  auto [field, frame] = create_resizable_input(panel, wxCLASSINFO(wxTextCtrl), options);
+  sizer->Add(frame, 0, wxEXPAND | wxALL, BORDER);
   widgets.emplace_back(TITLE, field);
 }
 
@@ -91,8 +91,8 @@ void PanelDrawings::base_fill_drawings(wxSizer* sizer, wxWindow* panel) {
   options.height = 25;
   options.tooltip = clue;
   options.value = text_value(value, PATTERN);
-  auto [field, frame] = create_styled_input(panel, wxCLASSINFO(wxTextCtrl), options);
-  sizer->Add(get_resize_widget(frame, panel), 0, wxEXPAND | wxALL, BORDER);
+  auto [field, frame] = create_resizable_input(panel, wxCLASSINFO(wxTextCtrl), options);
+  sizer->Add(frame, 0, wxEXPAND | wxALL, BORDER);
   widgets.emplace_back(PATTERN, field);
 }
 

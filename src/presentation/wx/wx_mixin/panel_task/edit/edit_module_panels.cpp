@@ -78,8 +78,8 @@ wxTextCtrl* add_multiline(PanelTask& card, wxWindow* panel, wxSizer* sizer, std:
   options.height = height;
   options.tooltip = tooltip;
   options.value = stored_text(card.value, key);
-  auto [field, frame] = card.create_styled_input(panel, wxCLASSINFO(wxTextCtrl), options);
-  sizer->Add(card.get_resize_widget(frame, panel), 0, wxEXPAND | wxALL, BORDER);
+  auto [field, frame] = card.create_resizable_input(panel, wxCLASSINFO(wxTextCtrl), options);
+  sizer->Add(frame, 0, wxEXPAND | wxALL, BORDER);
   card.widgets.emplace_back(std::string(key), field);
   return static_cast<wxTextCtrl*>(field);
 }

@@ -237,9 +237,9 @@ void PanelExplanatoryNoteOther::fill(wxSizer* sizer, wxWindow* panel) {
   selection.height = 30;
   selection.tooltip =
       "Если хотя бы одна строка с условием истина, то файл проходит.\nВыборку можно делать по году, сезону, тегам.";
-  auto [field, frame] = create_styled_input(panel, wxCLASSINFO(wxTextCtrl), selection);
+  auto [field, frame] = create_resizable_input(panel, wxCLASSINFO(wxTextCtrl), selection);
   field->SetFont(wxFont(11, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
-  sizer->Add(get_resize_widget(frame, panel), 0, wxEXPAND | wxALL, BORDER);
+  sizer->Add(frame, 0, wxEXPAND | wxALL, BORDER);
   widgets.emplace_back(enum_name_text(KeyPanelExplanatoryNoteOther::SELECTION), field);
   widget_with_menu_paste_text = static_cast<wxTextCtrl*>(field);
   field->Bind(wxEVT_RIGHT_DOWN, &PanelTask::on_context_menu_paste_text, static_cast<PanelTask*>(this));

@@ -15,6 +15,7 @@
 #include "presentation/wx/wx_mixin/panel_task/fresh_values.h"
 #include "presentation/wx/wx_mixin/panel_task/panel_borders.h"
 #include "presentation/wx/wx_mixin/panel_task/path_list/path_list_panel.h"
+#include "presentation/wx/wx_mixin/panel_task/resize_frame.h"
 #include "presentation/wx/wx_text.h"
 #include "vocabulary/constants/panels/keys_office.h"
 #include "vocabulary/constants/panels/panel_names.h"
@@ -40,8 +41,10 @@ PanelChoiceFiles::PanelChoiceFiles(const PanelType& type, WorkspaceHost* app) : 
 }
 
 void PanelChoiceFiles::fill(wxSizer* sizer, wxWindow* panel) {
-  paths = new PathListPanel(panel, wildcard(), false, false, [this] { keep_path_value(); });
-  sizer->Add(get_resize_widget(paths, panel), 1, wxEXPAND | wxALL, BORDER);
+  auto* resize = new ResizeFrame(panel);
+  paths = new PathListPanel(resize, wildcard(), false, false, [this] { keep_path_value(); });
+  resize->take(paths);
+  sizer->Add(resize, 1, wxEXPAND | wxALL, BORDER);
   widgets.emplace_back(PATH_KEY, paths);
   const yaml::Node* stored = value.find(PATH_KEY);
   if (stored != nullptr && stored->is_text() && !stored->as_text().empty()) paths->set_text_value(stored->as_text());

@@ -16,8 +16,8 @@ wxWindow* add_resizable_text(PanelTask& card, wxWindow* panel, wxSizer* sizer, c
   options.tooltip = tooltip;
   const yaml::Node* stored = card.value.find(key);
   options.value = stored != nullptr && stored->is_text() ? stored->as_text() : std::string();
-  auto [field, frame] = card.create_styled_input(panel, wxCLASSINFO(wxTextCtrl), options);
-  sizer->Add(card.get_resize_widget(frame, panel), 0, (expand ? wxEXPAND : 0) | wxALL, 2);
+  auto [field, frame] = card.create_resizable_input(panel, wxCLASSINFO(wxTextCtrl), options);
+  sizer->Add(frame, 0, (expand ? wxEXPAND : 0) | wxALL, 2);
   card.widgets.emplace_back(key, field);
   return field;
 }
