@@ -44,9 +44,9 @@ inline void fuzz_expression(engine::Workspace& ws, std::string_view text) {
   }
 }
 
-// Parses the bytes as a workspace file.
-// A file that parses is loaded into a workspace as a side file and drawn when it holds graphics (a
-// .grf), or described as a loading trajectory's controlled values when it holds one (a .ut2).
+// Parses the bytes as a workspace file; one that parses is loaded into a workspace as a side file and
+// drawn when it holds graphics (a .grf), or described as a loading trajectory's controlled values when
+// it holds one (a .ut2).
 inline void fuzz_file(std::string_view bytes) {
   try {
     const engine::StandinDocument doc = engine::parse_standin(bytes, "fuzz.rg2");
