@@ -85,8 +85,11 @@ void RastrModel::save_grf_to_dxf(const std::filesystem::path& path_dxf) {
     graph->read_from_rastr_int(*rastr, std::string(attributes.S1), std::string(attributes.S2));
     graph->import_dxf(text::path_text(path_dxf));
   } catch (const engine::RastrEngineError& e) {
-    // The same kind of error (callers tell a model without graphics by it), with the model in front.
-    throw engine::RastrEngineError("Графика (.grf) модели " + to_string() + " не записана в рисунок " +
+    // The same kind of error (callers tell a model without graphics by it), with the graphics file
+    // (when one was loaded) and the model in front.
+    const std::filesystem::path grf = fl.loaded_file("grf");
+    const std::string source = grf.empty() ? std::string("(.grf)") : text::path_text(grf);
+    throw engine::RastrEngineError("Графика " + source + " модели " + to_string() + " не записана в рисунок " +
                                        text::path_text(path_dxf.filename()) + ": " + e.what(),
                                    e.code());
   }

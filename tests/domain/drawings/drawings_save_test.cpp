@@ -91,8 +91,8 @@ TEST_F(DrawingsSave, ModelWithoutGraphicsIsRefusedNamingTheGraphicsFile) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "рисунок.svg"));
 }
 
-// A graphics value no drawing can hold costs only this picture: a warning naming the model, table and
-// row, no DXF of ours blamed, and the run goes on with its other situations.
+// A graphics value no drawing can hold costs only this picture: a warning naming the .grf file, the
+// model, table and row, no DXF of ours blamed, and the run goes on with its other situations.
 TEST_F(DrawingsSave, AGraphicsValueBeyondTheDrawingIsAWarningForThisPictureOnly) {
   CalcMessagesCollector::clear();
   rastr::RastrModelGostCalc model(rastr::test::copy_sample(dir_.path(), {".rg2", ".grf"}));
@@ -105,7 +105,8 @@ TEST_F(DrawingsSave, AGraphicsValueBeyondTheDrawingIsAWarningForThisPictureOnly)
   EXPECT_FALSE(std::filesystem::exists(dir_ / "рисунок.dxf"));
   EXPECT_EQ(CalcMessagesCollector::count(), 1u);
   const std::string text = log.text();
-  EXPECT_NE(text.find("Рисунок рисунок.svg не сохранён: Графика (.grf) модели " + model.to_string() +
+  const std::string grf = text::path_text(dir_ / text::to_path(rastr::test::SAMPLE_STEM + ".grf"));
+  EXPECT_NE(text.find("Рисунок рисунок.svg не сохранён: Графика " + grf + " модели " + model.to_string() +
                       " не записана в рисунок рисунок.dxf: Графика: таблица graph_node, строка 1: k_x = 1000000000000"),
             std::string::npos)
       << text.substr(0, 3000);
