@@ -68,6 +68,11 @@ bool TypeViolation::is_violation_at(const RowView& row) const {
   return is_violation_row(name, row, permissible_load_);
 }
 
+std::size_t TypeViolation::violation_count() const {
+  if (!exist || !violation) return 0;
+  return violation_row_count(name, *violation, permissible_load_);
+}
+
 void TypeViolation::add(const ContingencyModel& model, CalcNameDTN permissible_load) {
   auto& tb = *model.rm().tb;
   if (!exist_table_) exist_table_ = tb.find(def_.table_name) >= 0;
@@ -136,6 +141,7 @@ void FormattedViolation::add_current_class(const ContingencyModel& model) {
   round_columns(def_.fields_values);
   add_dname(model);
   // The loaded elements within their limits are kept in the table, not counted.
+  if (!base_violation_logger()->should_log(spdlog::level::info)) return;
   if (const std::size_t count = violation_count()) VLOG_INFO(base_violation_logger(), "Выявлено {} нарушений: {}", count, name);
 }
 

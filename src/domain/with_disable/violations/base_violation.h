@@ -35,7 +35,7 @@ class BaseViolation {
   // Whether the table holds a row that is a violation (the current tables list every loaded element).
   bool has_violation() const { return violation_count() > 0; }
   // The rows of the table that are violations.
-  std::size_t violation_count() const;
+  virtual std::size_t violation_count() const;
   // Whether one row of the table is a violation at the level searched.
   virtual bool is_violation_at(const RowView&) const { return true; }
 
@@ -84,6 +84,7 @@ class TypeViolation : public BaseViolation {
   const std::string& current_permissible_name() const;
   CalcNameDTN permissible_load() const { return permissible_load_; }
   bool is_violation_at(const RowView& row) const override;
+  std::size_t violation_count() const override;
   const Definition& definition() const { return def_; }
 
  protected:

@@ -125,6 +125,7 @@ void OverloadsS::add_current_class(const ContingencyModel& model) {
   t.add_column("s_zag_av", Column(ColumnType::Float, s_zag_av));
   add_dname(model);
   t.reorder_columns({kNameControl, "s_key", "s_nom", "s_ddn", "s_adn", "s", "s_zag", "s_zag_av"});
+  if (!violation_kinds_logger()->should_log(spdlog::level::info)) return;
   if (const std::size_t count = violation_count()) VLOG_INFO(violation_kinds_logger(), "Выявлено {} превышений Sдн.", count);
 }
 

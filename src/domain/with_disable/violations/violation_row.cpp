@@ -16,6 +16,15 @@ std::optional<double> violation_row_cell(const RowView& row, const char* column)
   return as_double(value);
 }
 
+// The loading column a row of the kind is judged by at the level; none for the kinds whose rows are
+// all violations.
+std::optional<const char*> loading_column(std::optional<KeysBreach> kind, CalcNameDTN level) {
+  const bool adtn = level == CalcNameDTN::ADTN;
+  if (kind == KeysBreach::HIGH_I) return adtn ? "i_zag_av" : "i_zag";
+  if (kind == KeysBreach::HIGH_S) return adtn ? "s_zag_av" : "s_zag";
+  return std::nullopt;
+}
+
 }  // namespace
 
 CalcNameDTN level_for_type_srs(std::optional<std::string_view> type_srs) {
@@ -45,6 +54,20 @@ bool is_violation_row(std::string_view kind, const RowView& row, CalcNameDTN lev
   if (*found == KeysBreach::HIGH_S)
     return is_violation_row(*found, level, violation_row_cell(row, "s_zag"), violation_row_cell(row, "s_zag_av"));
   return true;
+}
+
+std::size_t violation_row_count(std::string_view kind, const DataTable& table, CalcNameDTN level) {
+  const auto column_name = loading_column(enum_find_name<KeysBreach>(kind), level);
+  if (!column_name) return table.row_count();
+  if (!table.contains(*column_name)) return 0;
+  const Column& loadings = table.column(*column_name);
+  std::size_t count = 0;
+  Value scratch;
+  for (std::size_t r = 0; r < loadings.size(); ++r) {
+    const Value& loading = loadings.cell(r, scratch);
+    if (!is_empty(loading) && as_double(loading) > kPermissiblePercent) ++count;
+  }
+  return count;
 }
 
 }  // namespace velto::contingency

@@ -5,6 +5,7 @@
 // voltage, section and not-modelled kinds is a violation by its search. Every reader of the found
 // or stored rows asks this test.
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -13,6 +14,7 @@
 
 namespace velto {
 class BaseBreachMeta;
+class DataTable;
 class RowView;
 }  // namespace velto
 
@@ -30,5 +32,7 @@ bool is_violation_row(KeysBreach kind, CalcNameDTN level, std::optional<double> 
 bool is_violation_row(const BaseBreachMeta& row, CalcNameDTN level);
 // A row of a found table of the kind named (a KeysBreach member name).
 bool is_violation_row(std::string_view kind, const RowView& row, CalcNameDTN level);
+// The rows of a found table of the kind named that are violations (the same test, one column read).
+std::size_t violation_row_count(std::string_view kind, const DataTable& table, CalcNameDTN level);
 
 }  // namespace velto::contingency

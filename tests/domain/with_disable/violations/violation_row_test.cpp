@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/table/data_table.h"
 #include "infrastructure/table_DB/meta/breach_meta.h"
 
 namespace velto::contingency {
@@ -62,6 +63,36 @@ TEST(ViolationRow, StoredAndFoundRowsReadTheirOwnLoadings) {
   const DataTable transformers = DataTable::from_rows({"s_key", "s_zag", "s_zag_av"}, {{Value{"1,5"}, Value{}, Value{104.2}}});
   EXPECT_FALSE(is_violation_row("HIGH_S", RowView(transformers, 0), DDTN));
   EXPECT_TRUE(is_violation_row("HIGH_S", RowView(transformers, 0), ADTN));
+}
+
+// The count over a found table gives what the row test gives row by row, empty loadings included.
+TEST(ViolationRow, CountOfAFoundTableAgreesWithTheRowTest) {
+  const DataTable currents = DataTable::from_rows(
+      {"s_key", "i_zag", "i_zag_av"}, {{Value{"1,2"}, Value{21.0}, Value{17.0}},
+                                       {Value{"1,4"}, Value{105.0}, Value{84.0}},
+                                       {Value{"1,5"}, Value{}, Value{120.0}},
+                                       {Value{"1,6"}, Value{100.0}, Value{101.0}},
+                                       {Value{"1,7"}, Value{std::int64_t{130}}, Value{std::int64_t{99}}}});
+  const DataTable powers = DataTable::from_rows({"s_key", "s_zag", "s_zag_av"},
+                                                {{Value{"1,5"}, Value{}, Value{104.2}}, {Value{"1,8"}, Value{138.9}, Value{}}});
+  const DataTable voltages = DataTable::from_rows({"s_key", "vras"}, {{Value{"1"}, Value{98.0}}, {Value{"2"}, Value{97.0}}});
+  struct Case {
+    const char* kind;
+    const DataTable* table;
+    CalcNameDTN level;
+    std::size_t count;
+  };
+  for (const Case& c : std::vector<Case>{{"HIGH_I", &currents, DDTN, 2},
+                                         {"HIGH_I", &currents, ADTN, 2},
+                                         {"HIGH_S", &powers, DDTN, 1},
+                                         {"HIGH_S", &powers, ADTN, 1},
+                                         {"LOW_U", &voltages, DDTN, 2},
+                                         {"HIGH_S", &currents, DDTN, 0}}) {
+    std::size_t by_rows = 0;
+    for (const auto& row : *c.table) by_rows += is_violation_row(c.kind, row, c.level) ? 1 : 0;
+    EXPECT_EQ(violation_row_count(c.kind, *c.table, c.level), c.count) << c.kind << " " << enum_value(c.level);
+    EXPECT_EQ(by_rows, c.count) << c.kind << " " << enum_value(c.level);
+  }
 }
 
 TEST(ViolationRow, LevelOfTheTypeOfSituation) {
