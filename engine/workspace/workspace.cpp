@@ -7,6 +7,7 @@
 #include "engine/api/rastr_engine_error.h"
 #include "engine/expr/expr_session.h"
 #include "engine/store/cell_convert.h"
+#include "engine/store/repeated_update.h"
 #include "engine/store/row_merge.h"
 #include "engine/workspace/proxies.h"
 
@@ -161,6 +162,7 @@ long Workspace::read_safe_array(Table& table, LoadMode mode, const std::string& 
   const std::vector<int> targets = column_indices(table, columns);
   for (const int c : targets)
     if (table.column(c).is_formula()) fail_read_only(table, table.column(c));
+  if (mode == LoadMode::Update) return calculation_state<RepeatedUpdates>().update(table, targets, rows);
   IncomingRows incoming = incoming_from_rows(table, targets, rows);
   return merge_rows(table, mode, std::move(incoming));
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/text/path_text.h"
 #include "engine/calculations/engine_calculations.h"
 #include "engine/api/rastr_engine_error.h"
@@ -82,6 +84,41 @@ TEST(ArrayModes, RepeatedUpdatesFollowTheKeysAndLeaveEqualCellsUnwritten) {
   EXPECT_EQ(node->read_safe_array(LoadMode::Update, "ny,pn", {{twin, 11.0}, {twin, 12.0}}), 2);
   EXPECT_EQ(column_rows(*node, "ny,pn")[2], (Row{twin, 12.0}));
   EXPECT_EQ(column_rows(*node, "ny,pn")[3], (Row{twin, saved[2][1]}));
+}
+
+// A restore of the same saved rows after a change ends as the first restore after that change does,
+// whatever the restore before the change left kept.
+TEST(ArrayModes, RepeatedRestoreOfTheSameRowsPutsBackWhatAnyChangeWrote) {
+  struct Case {
+    const char* change;
+    std::function<void(ITable&)> apply;
+  };
+  const std::vector<Case> cases{
+      {"a value written", [](ITable& t) { t.cols()->item("pn")->set_z(1, Value{5.0}); }},
+      {"values of the selection", [](ITable& t) { t.set_sel("ny>2"); t.cols()->item("qn")->calc(Value{3.0}); }},
+      {"a key renumbered", [](ITable& t) { t.cols()->item("ny")->set_z(1, Value{I{200}}); }},
+      {"a row duplicated and changed", [](ITable& t) { t.dup_row(0); t.cols()->item("pn")->set_z(0, Value{4.0}); }},
+      {"another column", [](ITable& t) { t.cols()->item("name")->set_z(2, Value{std::string("Н")}); }},
+      {"nothing", [](ITable&) {}},
+  };
+  for (const Case& c : cases) {
+    auto restored_before = test::make_network();
+    auto first_restore = test::make_network();
+    auto node = restored_before->tables().item("node");
+    auto other = first_restore->tables().item("node");
+    const Rows saved = column_rows(*node, "ny,pn,qn");
+    node->read_safe_array(LoadMode::Update, "ny,pn,qn", saved);
+    c.apply(*node);
+    c.apply(*other);
+    EXPECT_EQ(node->read_safe_array(LoadMode::Update, "ny,pn,qn", saved), other->read_safe_array(LoadMode::Update, "ny,pn,qn", saved)) << c.change;
+    EXPECT_EQ(column_rows(*node, "ny,name,pn,qn"), column_rows(*other, "ny,name,pn,qn")) << c.change;
+    // Other rows for the same columns are written as given.
+    Rows changed = saved;
+    changed[0][1] = Value{8.0};
+    node->read_safe_array(LoadMode::Update, "ny,pn,qn", changed);
+    other->read_safe_array(LoadMode::Update, "ny,pn,qn", changed);
+    EXPECT_EQ(column_rows(*node, "ny,name,pn,qn"), column_rows(*other, "ny,name,pn,qn")) << c.change;
+  }
 }
 
 TEST(ArrayModes, RefuseWhatCannotRunAndChangeNothing) {
