@@ -49,7 +49,11 @@ void round_percents(DataTable& t, const std::vector<std::string>& columns, bool 
   for (const auto& name : columns) {
     if (!t.contains(name)) continue;
     t.transform_column(name, [&](const Value& value) {
-      return rounded_value(number_of(value), [&](double v) { return value_beside_limits(v, {100.0}, above, decimals); });
+      return rounded_value(number_of(value), [&](double v) {
+        // Within the limit a whole number never crosses it: what value_beside_limits gives, without its search.
+        if (decimals == 0 && !breaks_limit(v, 100.0, above)) return text::round_half_even(v, 0);
+        return value_beside_limits(v, {100.0}, above, decimals);
+      });
     });
   }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/text/number_text.h"
 #include "domain/with_disable/violations/violation_texts.h"
 
 namespace velto::contingency {
@@ -43,6 +44,16 @@ TEST(LimitRounding, StoredNumbersBreakExactlyTheLimitsTheReadOnesBreak) {
   EXPECT_DOUBLE_EQ(value_beside_limits(88.6, {98.0, 88.4}, false), 89.0);
   // An absent limit is ignored.
   EXPECT_DOUBLE_EQ(value_beside_limits(97.6, {98.0, std::nullopt}, false), 97.6);
+}
+
+// A loading within its 100 % is stored as the whole number it rounds to: the loading tables take that
+// without the search for decimals.
+TEST(LimitRounding, ALoadingWithinItsLimitIsItsWholeNumber) {
+  for (const bool above : {true, false})
+    for (double v = 97.0; v <= 103.0; v += 0.0625)
+      for (const double value : {v, v + 1e-9, v - 1e-9, 99.5, 100.5, 100.0, 0.49, 250.5})
+        if (!breaks_limit(value, 100.0, above))
+          EXPECT_EQ(value_beside_limits(value, {100.0}, above, 0), text::round_half_even(value, 0)) << value << " " << above;
 }
 
 TEST(LimitRounding, TextsShowTheBreachTheirNumbersHold) {
