@@ -29,19 +29,24 @@ engine::NonsymmShuntArgs shunt_args(const char* param) {
   return a;
 }
 
-// The sixteen branch current columns a fault writes (their polar forms are computed when read).
-double read_branch_currents(engine::Workspace& ws) {
+// The sixteen branch current columns a fault writes (their polar forms are computed when read), or
+// the eight of their magnitudes alone.
+double read_branch_currents(engine::Workspace& ws, bool magnitudes_only) {
   double sum = 0;
   const auto& vetv = ws.table("vetv");
   for (const char* end : {"_ip", "_iq"})
     for (const char* kind : {"a", "1", "2", "0"})
       for (const char* part : {"i", "di"})
+        if (!magnitudes_only || part[1] == '\0')
         for (const double v : vetv.column(std::string(part) + kind + end).reals()) sum += v;
   return sum;
 }
 
-// With `read_currents` every fault's branch currents are read back, as a caller reading them all would.
-void faults_at_every_node(benchmark::State& state, std::vector<std::int64_t> types, bool read_currents = false) {
+enum class Read { Nothing, Currents, Magnitudes };
+
+// Every fault's branch currents read back (`Currents`), as a caller reading them all would, or their
+// magnitudes alone.
+void faults_at_every_node(benchmark::State& state, std::vector<std::int64_t> types, Read read = Read::Nothing) {
   const auto inputs = test::to_short_circuit_inputs(test::read_matpower_case(test::grids_dir() / "case2383wp.m"));
   auto ws = test::short_circuit_workspace_of(inputs);
   auto nonsym = ws->tables().item("nonsym");
@@ -58,7 +63,7 @@ void faults_at_every_node(benchmark::State& state, std::vector<std::int64_t> typ
                                 {{Value{std::int64_t{1}}, Value{std::int64_t{1}}, Value{type}, Value{node.number}}});
         ++faults;
         if (ws->nonsymm_shunt(shunt_args("a")).front() <= 0) ++failed;
-        if (read_currents) benchmark::DoNotOptimize(read_branch_currents(*ws));
+        if (read != Read::Nothing) benchmark::DoNotOptimize(read_branch_currents(*ws, read == Read::Magnitudes));
       }
     }
   }
@@ -70,7 +75,11 @@ void faults_at_every_node(benchmark::State& state, std::vector<std::int64_t> typ
 BENCHMARK_CAPTURE(faults_at_every_node, three_and_one_phase, std::vector<std::int64_t>{4, 2})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-BENCHMARK_CAPTURE(faults_at_every_node, three_and_one_phase_currents_read, std::vector<std::int64_t>{4, 2}, true)
+BENCHMARK_CAPTURE(faults_at_every_node, three_and_one_phase_currents_read, std::vector<std::int64_t>{4, 2}, Read::Currents)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(faults_at_every_node, three_and_one_phase_magnitudes_read, std::vector<std::int64_t>{4, 2},
+                  Read::Magnitudes)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK_CAPTURE(faults_at_every_node, shunt_one_three_phase, std::vector<std::int64_t>{0, 2, 4})

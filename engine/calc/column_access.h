@@ -106,6 +106,34 @@ void defer_column_by(Table& table, std::string_view name, ValueOf value_of, Cell
       std::move(cell));
 }
 
+// As defer_column_by, with a real column's values filled at once by `fill` (given the column sized to
+// the rows); an integer column is written at once from the filled values.
+template <class Fill, class CellOf = std::nullptr_t>
+void defer_column_filled(Table& table, std::string_view name, Fill fill, CellOf cell_of = nullptr) {
+  Column* column = table.find_column(name);
+  if (!column || column->is_formula()) return;
+  if (column->storage() != Storage::Real) {
+    std::vector<double> values(table.rows());
+    fill(values);
+    write_column_by(table, name, [&values](std::size_t i) { return values[i]; });
+    return;
+  }
+  Column::DeferredCell cell;
+  if constexpr (!std::is_null_pointer_v<CellOf>) {
+    cell = [cell_of = std::move(cell_of)](std::size_t i) {
+      const double x = cell_of(i);
+      return std::isfinite(x) ? x : 0.0;
+    };
+  }
+  column->defer_reals(
+      [fill = std::move(fill)](std::vector<double>& v) {
+        fill(v);
+        for (double& x : v)
+          if (!std::isfinite(x)) x = 0.0;
+      },
+      std::move(cell));
+}
+
 // Writes one cell of a real or integer column as write_column_by does; a missing column or row is skipped.
 void write_cell(Table& table, std::string_view name, std::size_t row, double value);
 

@@ -2,6 +2,7 @@
 
 #include "engine/calc/column_access.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -30,9 +31,14 @@ struct PolarForm {
   double angle_deg = 0;
 };
 
-PolarForm polar_form(Complex c) {
+double magnitude_of(Complex c) {
   const double m = std::sqrt(std::norm(c));
-  if (!(std::isfinite(m) && m > 0)) return {};
+  return std::isfinite(m) && m > 0 ? m : 0.0;
+}
+
+PolarForm polar_form(Complex c) {
+  const double m = magnitude_of(c);
+  if (m == 0.0) return {};
   return {m, std::arg(c) * 180.0 / std::numbers::pi};
 }
 
@@ -42,62 +48,70 @@ struct BranchCurrentColumns::Snapshot {
   FaultResult fault;
   bool computed = false;
   std::vector<BranchFaultCurrents> branches;  // of `fault`, once a column is read
-  struct Polar {
+  // One part of the polar forms of one current, converted when its first column is read.
+  struct Part {
     bool done = false;
-    std::vector<double> magnitude, angle_deg;
+    std::vector<double> values;
   };
-  std::array<Polar, kCurrents> polar;
+  std::array<Part, kCurrents> magnitudes, angles;
 
   void reset() {
     computed = false;
-    for (auto& p : polar) p.done = false;
+    for (auto& p : magnitudes) p.done = false;
+    for (auto& p : angles) p.done = false;
   }
 
-  const Polar& polar_of(int which) {
-    auto& p = polar[static_cast<std::size_t>(which)];
-    if (p.done) return p;
+  // The magnitudes (`angle` false) or angles of one current at every branch.
+  const std::vector<double>& part_of(int which, bool angle) {
+    auto& parts = angle ? angles : magnitudes;
+    auto& p = parts[static_cast<std::size_t>(which)];
+    if (p.done) return p.values;
     if (!computed) {
       branches = branch_currents(fault);
       computed = true;
     }
     const std::size_t n = branches.size();
-    p.magnitude.resize(n);
-    p.angle_deg.resize(n);
+    p.values.resize(n);
     // Ia = I1 at a three-phase fault and I2 = I1 at a one-phase one: an equal current of the same end
     // already converted gives its polar form.
     const int kind = which % kCurrentsPerEnd;
     const int end_first = which - kind;
     const int twin = kind == 0 || kind == 2 ? end_first + 1 : kind == 1 ? end_first : -1;
-    const Polar* converted = twin >= 0 && polar[static_cast<std::size_t>(twin)].done
-                                 ? &polar[static_cast<std::size_t>(twin)]
-                                 : nullptr;
+    const Part* converted =
+        twin >= 0 && parts[static_cast<std::size_t>(twin)].done ? &parts[static_cast<std::size_t>(twin)] : nullptr;
     for (std::size_t b = 0; b < n; ++b) {
       const Complex c = current_of(branches[b], which);
       if (converted && current_of(branches[b], twin) == c) {
-        p.magnitude[b] = converted->magnitude[b];
-        p.angle_deg[b] = converted->angle_deg[b];
+        p.values[b] = converted->values[b];
         continue;
       }
-      const PolarForm f = polar_form(c);
-      p.magnitude[b] = f.magnitude;
-      p.angle_deg[b] = f.angle_deg;
+      const PolarForm f = angle ? polar_form(c) : PolarForm{magnitude_of(c), 0.0};
+      p.values[b] = angle ? f.angle_deg : f.magnitude;
     }
     p.done = true;
-    return p;
+    return p.values;
   }
 
-  // A branch's current from the converted column.
-  PolarForm column_value(int which, std::size_t b) {
-    const auto& p = polar_of(which);
-    return b < p.magnitude.size() ? PolarForm{p.magnitude[b], p.angle_deg[b]} : PolarForm{};
+  // The whole column (sized to the table's rows) from the converted part; rows past the branches are 0.
+  void fill(int which, bool angle, std::vector<double>& column) {
+    const auto& values = part_of(which, angle);
+    const std::size_t n = std::min(values.size(), column.size());
+    std::copy_n(values.begin(), n, column.begin());
+    std::fill(column.begin() + static_cast<std::ptrdiff_t>(n), column.end(), 0.0);
   }
 
-  // One branch's current alone, the same numbers as polar_of gives.
-  PolarForm cell_of(int which, std::size_t b) const {
-    const auto& p = polar[static_cast<std::size_t>(which)];
-    if (p.done) return b < p.magnitude.size() ? PolarForm{p.magnitude[b], p.angle_deg[b]} : PolarForm{};
-    if (computed) return b < branches.size() ? polar_form(current_of(branches[b], which)) : PolarForm{};
-    return polar_form(current_of(branch_currents(fault, b), which));
+  // One branch's current alone, the same numbers as part_of gives.
+  double cell_of(int which, bool angle, std::size_t b) const {
+    const auto& p = (angle ? angles : magnitudes)[static_cast<std::size_t>(which)];
+    if (p.done) return b < p.values.size() ? p.values[b] : 0.0;
+    Complex c;
+    if (computed) {
+      if (b >= branches.size()) return 0.0;
+      c = current_of(branches[b], which);
+    } else {
+      c = current_of(branch_currents(fault, b), which);
+    }
+    return angle ? polar_form(c).angle_deg : magnitude_of(c);
   }
 };
 
@@ -118,12 +132,10 @@ void BranchCurrentColumns::write(Table& vetv, FaultResult* result) {
   static const char* const kNames[] = {"a", "1", "2", "0"};
   for (int which = 0; which < kCurrents; ++which) {
     const std::string name = std::string(kNames[which % kCurrentsPerEnd]) + (which < kCurrentsPerEnd ? "_ip" : "_iq");
-    // The member is captured by an init-capture: clang before 16 cannot capture a structured binding.
-    for (const auto& [prefix, part] : {std::pair{"i", &PolarForm::magnitude}, std::pair{"di", &PolarForm::angle_deg}})
-      calc::defer_column_by(
-          vetv, prefix + name,
-          [snapshot, which, member = part](std::size_t b) { return snapshot->column_value(which, b).*member; },
-          [snapshot, which, member = part](std::size_t b) { return snapshot->cell_of(which, b).*member; });
+    for (const auto& [prefix, angle] : {std::pair{"i", false}, std::pair{"di", true}})
+      calc::defer_column_filled(
+          vetv, prefix + name, [snapshot, which, angle](std::vector<double>& column) { snapshot->fill(which, angle, column); },
+          [snapshot, which, angle](std::size_t b) { return snapshot->cell_of(which, angle, b); });
   }
 }
 
