@@ -1,6 +1,8 @@
 #include "support/sample_models/sample_description.h"
 
 #include "core/error/error.h"
+#include "core/text/path_text.h"
+#include "support/temp_dir.h"
 
 #include <fmt/format.h>
 #include <yaml-cpp/yaml.h>
@@ -44,7 +46,8 @@ Marks read_marks(const YAML::Node& node) {
 
 Description read_description(const std::filesystem::path& path) {
   try {
-    const auto root = YAML::LoadFile(path.string());
+    // Read through the path: a narrow name would be taken in the Windows code page.
+    const auto root = YAML::Load(read_file(path));
     Description d;
     d.year = root["year"].as<int>();
     d.areas = read_areas(root["areas"], "na");
@@ -142,9 +145,9 @@ Description read_description(const std::filesystem::path& path) {
       if (!d.wires.count(l.wire)) throw ValueError(fmt::format("неизвестная марка провода «{}»", l.wire));
     return d;
   } catch (const YAML::Exception& e) {
-    throw ValueError(fmt::format("{}: {}", path.string(), e.what()));
+    throw ValueError(fmt::format("{}: {}", text::path_text(path), e.what()));
   } catch (const ValueError& e) {
-    throw ValueError(fmt::format("{}: {}", path.string(), e.message()));
+    throw ValueError(fmt::format("{}: {}", text::path_text(path), e.message()));
   }
 }
 
