@@ -10,6 +10,7 @@
 #include "core/office/com/com_bridge.h"
 #include "core/office/com/com_application_factory.h"
 #include "core/office/excel_pivot/excel_pivot.h"
+#include "core/office/excel_pivot/excel_pivot_source.h"
 #include "core/office/office_constants.h"
 #include "core/text/path_text.h"
 
@@ -28,13 +29,6 @@ constexpr std::int64_t kXlDataField = 4;
 constexpr std::int64_t kXlColorScaleTwoColours = 2;
 constexpr int kAttempts = 2;
 
-std::string without_blanks(std::string_view text) {
-  std::string out;
-  for (char c : text)
-    if (c != ' ') out += c;
-  return out;
-}
-
 std::shared_ptr<AutomationObject> find_sheet(AutomationObject& book, const std::string& name) {
   try {
     return call_object(*book.get_object("Sheets"), "Item", {name});
@@ -49,18 +43,6 @@ std::shared_ptr<AutomationObject> optional_range(AutomationObject& pivot_table, 
   } catch (const std::exception&) {
     return nullptr;
   }
-}
-
-// The first worksheet table of the source sheet, or a new one over its data.
-std::shared_ptr<AutomationObject> source_table(AutomationObject& source, const std::string& sheet_name) {
-  auto tables = source.get_object("ListObjects");
-  if (as_integer(tables->get("Count"), "ListObjects.Count") > 0) return call_object(*tables, "Item", {std::int64_t{1}});
-  // Without a Source argument Excel takes the block around the active cell: the whole data from A1.
-  source.call("Activate");
-  call_object(source, "Range", {std::string("A1")})->call("Select");
-  auto table = call_object(*tables, "Add", {std::int64_t{kPivot.xlSrcRange}});
-  table->put("Name", "Таблица_" + without_blanks(sheet_name));
-  return table;
 }
 
 std::string duplicate_sheet_message(AutomationObject& book, const PivotTaskConfig& config) {
@@ -201,7 +183,7 @@ void make_pivot_table(AutomationObject& book, const PivotTaskConfig& config) {
   if (config.sheet_name.find(' ') != std::string::npos)
     throw ValueError("В названии листа для сводной не должно быть пробелов, получено [" + config.sheet_name + "]");
 
-  auto table = source_table(*source, source_name);
+  auto table = pivot_source_table(*source, source_name);
   const auto columns = get_list_columns(*table);
   config.validate_columns(std::set<std::string>(columns.begin(), columns.end()));
   auto cache = call_object(*book.get_object("PivotCaches"), "Add",
