@@ -55,7 +55,11 @@ PivotMethod choose_pivot_method(PivotMethod requested, std::size_t rows, const s
     method = PivotMethod::FRAME;
   }
   if (method == PivotMethod::EXCEL && !native_excel_pivots_available()) {
+#ifdef _WIN32
+    warn_user("Excel не установлен: построена статическая сводная.");
+#else
     warn_user("Сводные таблицы Excel доступны только на Windows: построена статическая сводная.");
+#endif
     method = PivotMethod::FRAME;
   }
   return method;

@@ -64,7 +64,12 @@ class PivotRunnerTest : public test::WorkDbTest {
   std::filesystem::path book = dir / "Сводные.xlsx";
 };
 
+// Here there is no Excel: on Windows because it is not installed, elsewhere because it cannot be.
+#ifdef _WIN32
+const std::string kPlatformWarning = "Excel не установлен: построена статическая сводная.";
+#else
 const std::string kPlatformWarning = "Сводные таблицы Excel доступны только на Windows: построена статическая сводная.";
+#endif
 
 TEST_F(PivotRunnerTest, LargeSourcesTakeTheStaticRouteWithAWarning) {
   const DataTable data = node_currents(150000);
