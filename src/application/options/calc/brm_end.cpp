@@ -67,8 +67,8 @@ void BrmEndMainProcess::create_standalone_note(EndMainProcessContext& ctx) {
   const notes::Node content = notes::Node::map({{"metadata", notes::Node::map({{"heading_start", section_number}})},
                                                 {"sections", notes::Node::list({section->build()})}});
   notes::WordExporterWithAppendices exporter;
-  exporter.export_(content, output_path);
-  VLOG_INFO(brm_end_logger(), "БРМ: автономная ПЗ сохранена: {}", text::path_text(output_path));
+  const std::filesystem::path written = exporter.export_(content, output_path);
+  VLOG_INFO(brm_end_logger(), "БРМ: автономная ПЗ сохранена: {}", text::path_text(written));
 }
 
 }  // namespace velto

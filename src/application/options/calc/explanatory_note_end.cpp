@@ -134,8 +134,8 @@ void ExplanatoryNoteEndMainProcess::save_result_processes(EndMainProcessContext&
     }
   note->generate();
   notes::WordExporterWithAppendices exporter;
-  note->export_(exporter, target);
-  VLOG_INFO(explanatory_note_end_logger(), "Пояснительная записка сохранена: {}", text::path_text(target));
+  const std::filesystem::path written = note->export_(exporter, target);
+  VLOG_INFO(explanatory_note_end_logger(), "Пояснительная записка сохранена: {}", text::path_text(written));
 }
 
 }  // namespace velto
