@@ -43,10 +43,10 @@ void add_sipr_data_sheet(xlsx::Workbook& wb, const BalancePowerWorkbook& content
   if (!content.sipr_source_path)
     reason = "файл СИПР не задан, поэтому вкладка «Данные СИПР» заполнена из данных расчёта";
   else if (!source_exists)
-    reason = "файл СИПР не найден по пути «" + content.sipr_source_path->string() +
+    reason = "файл СИПР не найден по пути «" + text::path_text(*content.sipr_source_path) +
              "», поэтому вкладка «Данные СИПР» заполнена из данных расчёта";
   else
-    reason = "не удалось скопировать запись «" + entry.name + "» из файла СИПР «" + content.sipr_source_path->string() +
+    reason = "не удалось скопировать запись «" + entry.name + "» из файла СИПР «" + text::path_text(*content.sipr_source_path) +
              "». Проверьте, что файл не повреждён, содержит строку «Наименование» и выбранная энергосистема "
              "существует в исходном файле";
   balance_power_writer_logger()->info("БМ: {}", reason);

@@ -11,6 +11,7 @@
 #include "domain/calc/bm/balance_power_sipr_data_sheet.h"
 #include "domain/calc/bm/parsers.h"
 #include "support/bm_reference_workbooks.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "support/test_artifacts.h"
 
@@ -131,7 +132,8 @@ TEST(BmWorkbook, ChartXmlCarriesTheStyledSeries) {
 TEST(BmWorkbook, RebuiltSipRSheetWhenTheSourceIsMissingAndPlainCharts) {
   TempDir dir;
   Example example = worked_example(dir / "data_co");
-  example.content.sipr_source_path = dir / "нет.xlsx";
+  const auto sipr = dir / text::to_path("Нет СИПР.xlsx");
+  example.content.sipr_source_path = sipr;
   example.content.year_columns = {"2025"};
   example.content.rows = {{"Ряд", {std::nullopt}}};
   example.content.coeff_summary = {{"C (зим. мин/макс)", std::nullopt}, {"kt", 0.123456}};
@@ -139,7 +141,10 @@ TEST(BmWorkbook, RebuiltSipRSheetWhenTheSourceIsMissingAndPlainCharts) {
   example.content.sipr_entry->max_power_consumption = {1000.0};
   example.content.sipr_entry->installed_capacity = {1200.0};
   const auto path = dir / "Баланс мощности.xlsx";
+  test::LogCapture log;
   bm::write_balance_power_xlsx(path, example.content);
+  // The missing source is named as the user wrote it, Cyrillic letters too.
+  EXPECT_TRUE(log.contains("БМ: файл СИПР не найден по пути «" + text::path_text(sipr) + "»")) << log.text();
   xlsx::Workbook wb = xlsx::Workbook::open(path);
   const xlsx::Worksheet& ws = wb.sheet("Баланс мощности СИПР");
   EXPECT_EQ(shown(ws, 1, 1), "Пример. Баланс мощности для характерных режимов на 2025 г., МВт");
