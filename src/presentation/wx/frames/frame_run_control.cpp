@@ -96,6 +96,10 @@ void CommonAppFrame::relayout_frozen() {
   Freeze();
   Layout();
   Thaw();
+#ifdef _WIN32
+  // Native controls lose their dark colours after a re-layout.
+  UIHelper::refresh_all_children(root_panel);
+#endif
 }
 
 std::string CommonAppFrame::invalid_cards() {
