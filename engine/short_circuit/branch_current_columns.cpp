@@ -132,10 +132,12 @@ void BranchCurrentColumns::write(Table& vetv, FaultResult* result) {
   static const char* const kNames[] = {"a", "1", "2", "0"};
   for (int which = 0; which < kCurrents; ++which) {
     const std::string name = std::string(kNames[which % kCurrentsPerEnd]) + (which < kCurrentsPerEnd ? "_ip" : "_iq");
-    for (const auto& [prefix, angle] : {std::pair{"i", false}, std::pair{"di", true}})
+    for (const auto& [prefix, angle_part] : {std::pair{"i", false}, std::pair{"di", true}}) {
+      const bool angle = angle_part;  // clang 14 captures no structured binding
       calc::defer_column_filled(
           vetv, prefix + name, [snapshot, which, angle](std::vector<double>& column) { snapshot->fill(which, angle, column); },
           [snapshot, which, angle](std::size_t b) { return snapshot->cell_of(which, angle, b); });
+    }
   }
 }
 
