@@ -82,6 +82,7 @@ HELPER_SOURCES = [
     "src/core/text/path_text.cpp", "src/core/text/wide_text.cpp", "src/core/text/local_time.cpp",
     "src/core/text/utf8.cpp", "src/core/text/encoding.cpp", "src/core/concurrency/file_lock.cpp", "src/core/concurrency/process_lock.cpp",
     "src/core/fs/file_io.cpp", "src/core/process/environment.cpp", "src/core/fs/os_error.cpp", "src/core/error/error.cpp", "src/core/error/system_text.cpp",
+    "src/core/error/system_reason.cpp",
     "src/core/office/com/automation_object.cpp", "src/core/office/com/variant_conversion.cpp",
     "src/core/office/com/dispatch_object.cpp", "src/core/office/com/com_failure.cpp",
     "src/core/crypto/digest.cpp", "src/core/crypto/digest_windows.cpp",
