@@ -10,6 +10,7 @@
 #include "domain/explanatory_notes/core/appendix.h"
 #include "domain/explanatory_notes/formatting/style_settings.h"
 #include "infrastructure/config/user/user_settings.h"
+#include "infrastructure/concurrency/stop_requested.h"
 #include "infrastructure/config/work/path_manager_work.h"
 #include "infrastructure/dxf/docx_to_pdf.h"
 #include "infrastructure/dxf/inkscape_service.h"
@@ -84,6 +85,8 @@ std::shared_ptr<notes::AppendixBase> Drawings::convert_drawings_to_docx(const st
       std::make_shared<notes::DrawingsAppendix>(docx_title(panel_values), notes::AppendixType::GRAPHS);
   notes::StyleSettings style;
   style.page.set_format_and_orientation(page.format, page.orientation);
+  // A stopped run ends here whether or not a converter would be found.
+  throw_if_stop_requested();
   if (!converter_found(path)) return appendix;
   appendix->output_path = ImageToWordConverter(rows).convert(path, *appendix, style);
   return appendix;
