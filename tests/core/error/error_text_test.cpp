@@ -8,6 +8,7 @@
 
 #include "core/error/velto_error.h"
 #include "core/fs/os_error.h"
+#include "core/text/path_text.h"
 #include "core/text/utf8.h"
 
 namespace velto {
@@ -122,9 +123,10 @@ TEST(UserMessage, StandardCausesInRussian) {
   EXPECT_EQ(to_user_message(std::make_exception_ptr(std::bad_alloc())), "недостаточно памяти (std::bad_alloc)");
   const std::system_error full(std::make_error_code(std::errc::no_space_on_device), "запись");
   EXPECT_EQ(to_user_message(full).rfind("на диске нет свободного места (запись: ", 0), 0u) << to_user_message(full);
-  EXPECT_EQ(fs::os_error_text(std::make_error_code(std::errc::no_space_on_device), "/папка/рисунок.svg"),
+  const auto picture = text::to_path("/папка/рисунок.svg");
+  EXPECT_EQ(fs::os_error_text(std::make_error_code(std::errc::no_space_on_device), picture),
             "на диске нет свободного места: /папка/рисунок.svg");
-  EXPECT_EQ(fs::os_error_text(std::make_error_code(std::errc::read_only_file_system), "/папка/рисунок.svg"),
+  EXPECT_EQ(fs::os_error_text(std::make_error_code(std::errc::read_only_file_system), picture),
             "диск или папка доступны только для чтения: /папка/рисунок.svg");
   EXPECT_EQ(to_user_message(std::runtime_error("своя причина")), "своя причина");
 }

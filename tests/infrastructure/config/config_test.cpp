@@ -106,8 +106,8 @@ TEST(PathManager, HelpFolderLookup) {
     FAIL();
   } catch (const FileNotFoundError& e) {
     // The message says where the folder was looked for.
-    EXPECT_EQ(e.message(), "Папка help не найдена. Искали: " + text::path_text(base / "resources/help") + ", " +
-                               text::path_text(base / "_internal/help") + ", " + text::path_text(base / "help") + ".");
+    EXPECT_EQ(e.message(), "Папка help не найдена. Искали: " + text::path_text(base / "resources" / "help") + ", " +
+                               text::path_text(base / "_internal" / "help") + ", " + text::path_text(base / "help") + ".");
   }
   // Without a help folder the test folder still answers.
   EXPECT_EQ(paths.test_rm(), base / "resources/test_rm");

@@ -127,8 +127,19 @@ class RunComparer {
     return "<run folder>" + rest;
   }
 
+  // Messages each system words its own way on purpose: the absence of Excel, say.
+  static std::string in_either_system(const std::string& text) {
+    static const std::string kWithoutExcel[] = {
+        "Сводные таблицы Excel доступны только на Windows: построена статическая сводная.",
+        "Excel не установлен: построена статическая сводная."};
+    for (const auto& wording : kWithoutExcel)
+      if (text == wording) return "<no Excel: a static pivot>";
+    return text;
+  }
+
   bool texts_match(const std::string& left, const std::string& right) const {
-    return left == right || inside_run(left, left_name_) == inside_run(right, right_name_);
+    return left == right || inside_run(left, left_name_) == inside_run(right, right_name_) ||
+           in_either_system(left) == in_either_system(right);
   }
 
   bool values_match(const Value& left, const Value& right) const {
