@@ -78,6 +78,19 @@ void write_column_by(Table& table, std::string_view name, ValueOf value_of) {
   }
 }
 
+// A single row's value as a deferred real column gives it: a value that is not finite reads as 0.
+template <class CellOf>
+Column::DeferredCell finite_cell(CellOf cell_of) {
+  if constexpr (std::is_null_pointer_v<CellOf>) {
+    return {};
+  } else {
+    return [cell_of = std::move(cell_of)](std::size_t i) {
+      const double x = cell_of(i);
+      return std::isfinite(x) ? x : 0.0;
+    };
+  }
+}
+
 // As write_column_by, but a real column's values are computed only when it is first read
 // (Column::defer_reals), so `value_of` must own what it reads; an integer column is written at once.
 // With `cell_of` (a single row's value, equal to value_of's) a few cells read are computed alone.
@@ -89,13 +102,6 @@ void defer_column_by(Table& table, std::string_view name, ValueOf value_of, Cell
     write_column_by(table, name, value_of);
     return;
   }
-  Column::DeferredCell cell;
-  if constexpr (!std::is_null_pointer_v<CellOf>) {
-    cell = [cell_of = std::move(cell_of)](std::size_t i) {
-      const double x = cell_of(i);
-      return std::isfinite(x) ? x : 0.0;
-    };
-  }
   column->defer_reals(
       [value_of = std::move(value_of)](std::vector<double>& v) {
         for (std::size_t i = 0; i < v.size(); ++i) {
@@ -103,7 +109,7 @@ void defer_column_by(Table& table, std::string_view name, ValueOf value_of, Cell
           v[i] = std::isfinite(x) ? x : 0.0;
         }
       },
-      std::move(cell));
+      finite_cell(std::move(cell_of)));
 }
 
 // As defer_column_by, with a real column's values filled at once by `fill` (given the column sized to
@@ -118,20 +124,13 @@ void defer_column_filled(Table& table, std::string_view name, Fill fill, CellOf 
     write_column_by(table, name, [&values](std::size_t i) { return values[i]; });
     return;
   }
-  Column::DeferredCell cell;
-  if constexpr (!std::is_null_pointer_v<CellOf>) {
-    cell = [cell_of = std::move(cell_of)](std::size_t i) {
-      const double x = cell_of(i);
-      return std::isfinite(x) ? x : 0.0;
-    };
-  }
   column->defer_reals(
       [fill = std::move(fill)](std::vector<double>& v) {
         fill(v);
         for (double& x : v)
           if (!std::isfinite(x)) x = 0.0;
       },
-      std::move(cell));
+      finite_cell(std::move(cell_of)));
 }
 
 // Writes one cell of a real or integer column as write_column_by does; a missing column or row is skipped.
