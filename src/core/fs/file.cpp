@@ -110,36 +110,44 @@ void copy_all_file(PathArg source, PathArg target, bool overwrite, bool dirs_exi
 }
 
 std::optional<path> copy_file(const path& source, const path& target) {
-  return copy_file(PathArg(source), PathArg(target));
+  std::string why;
+  return copy_file_with_reason(source, target, why);
 }
 
 std::optional<path> copy_file(PathArg source, PathArg target) {
-  VLOG_INFO(file_logger(), "Копирование файла из {} в {}", shown(source.path()), shown(target.path()));
+  std::string why;
+  return copy_file_with_reason(source.path(), target.path(), why);
+}
+
+std::optional<path> copy_file_with_reason(const path& source, const path& target, std::string& why) {
+  VLOG_INFO(file_logger(), "Копирование файла из {} в {}", shown(source), shown(target));
   try {
     std::error_code ec;
-    if (!std::filesystem::exists(source.path(), ec)) {
-      VLOG_WARN(file_logger(), "Файл не найден: {}", shown(source.path()));
+    if (!std::filesystem::exists(source, ec)) {
+      why = "Файл не найден: " + shown(source);
+      VLOG_WARN(file_logger(), "{}", why);
       return std::nullopt;
     }
-    path destination = target.path();
-    if (std::filesystem::is_directory(destination, ec)) destination /= source.path().filename();
+    path destination = target;
+    if (std::filesystem::is_directory(destination, ec)) destination /= source.filename();
     // Copy beside the destination, then rename: a failed copy never leaves a half file under its name.
     const path temp = temporary_path_beside(destination);
-    std::filesystem::copy_file(source.path(), temp, std::filesystem::copy_options::overwrite_existing, ec);
+    std::filesystem::copy_file(source, temp, std::filesystem::copy_options::overwrite_existing, ec);
     if (!ec)
-      std::filesystem::permissions(temp, std::filesystem::status(source.path()).permissions(),
+      std::filesystem::permissions(temp, std::filesystem::status(source).permissions(),
                                    std::filesystem::perm_options::replace, ec);
     if (!ec) std::filesystem::rename(temp, destination, ec);
     if (ec) {
       std::error_code ignored;
       std::filesystem::remove(temp, ignored);
-      VLOG_ERROR(file_logger(), "Ошибка копирования {} → {}: {}", shown(source.path()), shown(target.path()),
-                 error_code_text(ec));
+      why = error_code_text(ec);
+      VLOG_ERROR(file_logger(), "Ошибка копирования {} → {}: {}", shown(source), shown(target), why);
       return std::nullopt;
     }
     return destination;
   } catch (const std::exception& e) {
-    VLOG_ERROR(file_logger(), "Ошибка копирования {} → {}: {}", shown(source.path()), shown(target.path()), e.what());
+    why = e.what();
+    VLOG_ERROR(file_logger(), "Ошибка копирования {} → {}: {}", shown(source), shown(target), why);
     return std::nullopt;
   }
 }

@@ -43,6 +43,8 @@ void copy_all_file(PathArg source, PathArg target, bool overwrite = false, bool 
 // Call it qualified (fs::copy_file): with path arguments, std::filesystem::copy_file is found too.
 std::optional<path> copy_file(PathArg source, PathArg target);
 std::optional<path> copy_file(const path& source, const path& target);
+// The same; when no copy is made `why` holds the reason ("Файл не найден: …" or the system's text).
+std::optional<path> copy_file_with_reason(const path& source, const path& target, std::string& why);
 
 // The path; FileNotFoundError "Не найден путь {normalized}" when nothing is there.
 path check_path(PathArg p);

@@ -39,6 +39,9 @@ TEST(ReleaseArchive, PackedReleaseInstallsAndItsManifestVerifiesEveryFile) {
   EXPECT_TRUE(stdfs::is_regular_file(root / "velto.exe"));
   EXPECT_TRUE(stdfs::is_directory(root / "_internal" / "resources" / "rastr_templates"));
   EXPECT_TRUE(stdfs::is_directory(root / "_internal" / "help" / "test_rm"));
+  // The field workbooks of the template set-up, which the first start's template macros point at.
+  for (const char* workbook : {"add fields rg2.xlsx", "add fields rst.xlsx"})
+    EXPECT_TRUE(stdfs::is_regular_file(root / "_internal" / "help" / text::to_path("шаблоны") / workbook)) << workbook;
 
   // The manifest beside the archive is the one inside it, and it verifies the installed files.
   const auto manifest = ManifestHandler::load_from_file(out / "Velto_1.3.4.manifest.json");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 
 #include "core/error/error.h"
 #include "core/fs/file.h"
@@ -103,53 +104,126 @@ void SettingsFirstStart::first_start() const {
     }
   }
 #else
-  if (Dialogs::dialog_yes_no("Настройка программы",
-                             "Копировать файлы для работы программы в папку Documents\\RastrWin3\\ ")) {
-    try {
-      copy_pattern_rbs();
-      copy_toolbar();
-      copy_files();
-    } catch (const std::exception& e) {
-      VLOG_ERROR(settings_first_start_logger(), "Ошибка копирования файлов в папку RastrWin3: {}", e.what());
-    }
-  }
+  offer_support_copy();
 #endif
   update_test_rm_paths();
 }
 
+void SettingsFirstStart::offer_support_copy() const {
+  if (!Dialogs::dialog_yes_no("Настройка программы",
+                              "Копировать файлы для работы программы в папку Documents\\RastrWin3\\ "))
+    return;
+  const SupportCopyReport report = copy_support_files();
+  log_support_copy(report);
+  const std::string message = support_copy_message(report);
+  if (report.all_copied())
+    Dialogs::dialog_ok("Настройка программы", message);
+  else
+    Dialogs::dialog_ok_alert("Настройка программы", message);
+}
+
+SupportCopyReport SettingsFirstStart::copy_support_files() const {
+  SupportCopyReport report;
+  try {
+    report.folder = rastrwin3_folder();
+    for (const auto step :
+         {&SettingsFirstStart::copy_pattern_rbs, &SettingsFirstStart::copy_toolbar, &SettingsFirstStart::copy_files}) {
+      auto outcomes = (this->*step)();
+      report.files.insert(report.files.end(), outcomes.begin(), outcomes.end());
+    }
+  } catch (const std::exception& e) {
+    VLOG_ERROR(settings_first_start_logger(), "Ошибка копирования файлов в папку RastrWin3: {}", e.what());
+    report.error = e.what();
+  }
+  return report;
+}
+
+stdfs::path SettingsFirstStart::rastrwin3_folder() const {
+  return rastrwin3_dir_.empty() ? PathManager::get_path_rastrwin3() : rastrwin3_dir_;
+}
+
 stdfs::path SettingsFirstStart::target_folder(std::string_view subfolder) const {
-  stdfs::path folder = (rastrwin3_dir_.empty() ? PathManager::get_path_rastrwin3() : rastrwin3_dir_) / p(subfolder);
+  stdfs::path folder = rastrwin3_folder() / p(subfolder);
   std::error_code ec;
   stdfs::create_directories(folder, ec);
   return folder;
 }
 
-void SettingsFirstStart::copy_pattern_rbs() const {
-  const stdfs::path macro_folder = target_folder("macro");
-  const stdfs::path templates = help_dir_ / p(kTemplatesFolder);
-  const stdfs::path source = templates / p(kPatternMacro);
-  for (const std::string_view mark : {std::string_view("rg2"), std::string_view("rst")}) {
-    const std::string new_name = text::replace(kPatternMacro, ".", " " + std::string(mark) + ".");
-    const auto copied = fs::copy_file(source, macro_folder / p(new_name));
-    if (!copied) continue;
-    replace_in_macro(*copied, "path_xlsx", templates / p("add fields " + std::string(mark) + ".xlsx"));
-    const std::string hint = mark == "rg2" ? "Сохраните изменения в шаблонах «режим.rg2» и «сечения.sch»"
-                                           : "Сохраните изменения в шаблоне «динамика.rst»";
-    replace_in_macro(*copied, "Сохраните изменения в шаблонах.", hint + " (Меню: Файлы -> Сохранить шаблон).");
+SupportCopyOutcome SettingsFirstStart::copy_one(const stdfs::path& source, std::string_view subfolder,
+                                                std::string_view name, stdfs::path* copy) const {
+  SupportCopyOutcome outcome{.target = text::path_text(p(subfolder) / p(name))};
+  std::error_code ec;
+  if (!stdfs::is_regular_file(source, ec)) {
+    VLOG_WARN(settings_first_start_logger(), "Файл не найден: {}", text::path_text(source));
+    outcome.result = SupportCopyResult::not_shipped;
+    return outcome;
+  }
+  const auto copied = fs::copy_file_with_reason(source, target_folder(subfolder) / p(name), outcome.reason);
+  if (!copied) {
+    outcome.result = SupportCopyResult::failed;
+    outcome.reason = "ошибка копирования: " + outcome.reason;
+  } else if (copy) {
+    *copy = *copied;
+  }
+  return outcome;
+}
+
+namespace {
+
+// A copied macro keeps its place-holders when an adaptation fails: the user is told so.
+void adapt_copied_macro(SupportCopyOutcome& outcome, const std::function<void()>& replacements) {
+  try {
+    replacements();
+  } catch (const std::exception& e) {
+    VLOG_ERROR(settings_first_start_logger(), "Не удалось настроить {}: {}", outcome.target, e.what());
+    outcome.result = SupportCopyResult::failed;
+    outcome.reason = std::string("копия не настроена: ") + e.what();
   }
 }
 
-void SettingsFirstStart::copy_toolbar() const {
-  const stdfs::path macro_folder = target_folder("macro");
-  const stdfs::path source = help_dir_ / p(kToolbarFolder);
-  const auto html = fs::copy_file(source / "velto_toolbar.html", macro_folder / "velto_toolbar.html");
-  const auto macro = fs::copy_file(source / "velto_toolbar.rbs", macro_folder / "velto_toolbar.rbs");
-  if (html && macro) replace_in_macro(*macro, "path_html", *html);
+}  // namespace
+
+std::vector<SupportCopyOutcome> SettingsFirstStart::copy_pattern_rbs() const {
+  const stdfs::path templates = help_dir_ / p(kTemplatesFolder);
+  const stdfs::path source = templates / p(kPatternMacro);
+  std::vector<SupportCopyOutcome> outcomes;
+  for (const std::string_view mark : {std::string_view("rg2"), std::string_view("rst")}) {
+    const std::string new_name = text::replace(kPatternMacro, ".", " " + std::string(mark) + ".");
+    stdfs::path copied;
+    SupportCopyOutcome& outcome = outcomes.emplace_back(copy_one(source, "macro", new_name, &copied));
+    if (outcome.result != SupportCopyResult::copied) continue;
+    adapt_copied_macro(outcome, [&] {
+      replace_in_macro(copied, "path_xlsx", templates / p("add fields " + std::string(mark) + ".xlsx"));
+      const std::string hint = mark == "rg2" ? "Сохраните изменения в шаблонах «режим.rg2» и «сечения.sch»"
+                                             : "Сохраните изменения в шаблоне «динамика.rst»";
+      replace_in_macro(copied, "Сохраните изменения в шаблонах.", hint + " (Меню: Файлы -> Сохранить шаблон).");
+    });
+  }
+  return outcomes;
 }
 
-void SettingsFirstStart::copy_files() const {
+std::vector<SupportCopyOutcome> SettingsFirstStart::copy_toolbar() const {
+  const stdfs::path source = help_dir_ / p(kToolbarFolder);
+  stdfs::path html;
+  stdfs::path macro;
+  std::vector<SupportCopyOutcome> outcomes{copy_one(source / "velto_toolbar.html", "macro", "velto_toolbar.html", &html),
+                                           copy_one(source / "velto_toolbar.rbs", "macro", "velto_toolbar.rbs", &macro)};
+  SupportCopyOutcome& macro_outcome = outcomes.back();
+  if (macro_outcome.result != SupportCopyResult::copied) return outcomes;
+  if (html.empty()) {
+    macro_outcome.result = SupportCopyResult::failed;
+    macro_outcome.reason = "копия не настроена: не скопирован velto_toolbar.html";
+    return outcomes;
+  }
+  adapt_copied_macro(macro_outcome, [&] { replace_in_macro(macro, "path_html", html); });
+  return outcomes;
+}
+
+std::vector<SupportCopyOutcome> SettingsFirstStart::copy_files() const {
+  std::vector<SupportCopyOutcome> outcomes;
   for (const SupportFile& file : support_files_)
-    fs::copy_file(file.source_folder / p(file.name), target_folder(file.target_subfolder) / p(file.name));
+    outcomes.push_back(copy_one(file.source_folder / p(file.name), file.target_subfolder, file.name));
+  return outcomes;
 }
 
 int SettingsFirstStart::update_test_rm_paths() const {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "core/error/error.h"
 #include "core/text/encoding.h"
 #include "core/text/path_text.h"
@@ -108,6 +110,142 @@ TEST_F(FirstStart, MacrosAreCopiedAndAdaptedInCp1251) {
   // Missing sources are skipped with a warning; the others are still copied.
   EXPECT_TRUE(log.contains("velto_form_rst.fm", "warning")) << log.text();
   EXPECT_EQ(first.support_files().size(), 7u);
+}
+
+// The sources of every first-start copy, as a help folder holds them, and the copies they give.
+struct SupportSource {
+  const char* source;  // in the help folder
+  const char* target;  // in the RastrWin3 user folder
+};
+const SupportSource kSupportSources[] = {
+    {"шаблоны/velto изменение шаблона.rbs", "macro/velto изменение шаблона rg2.rbs"},
+    {"шаблоны/velto изменение шаблона.rbs", "macro/velto изменение шаблона rst.rbs"},
+    {"toolbar_rastrwin3/velto_toolbar.html", "macro/velto_toolbar.html"},
+    {"toolbar_rastrwin3/velto_toolbar.rbs", "macro/velto_toolbar.rbs"},
+    {"workspace/velto_rg2.xml", "workspace/velto_rg2.xml"},
+    {"workspace/velto_tkz_rst.xml", "workspace/velto_tkz_rst.xml"},
+    {"form/velto_form_rst.fm", "form/velto_form_rst.fm"},
+    {"form/velto_form_rg2.fm", "form/velto_form_rg2.fm"},
+    {"velto_размер окна графики.rbs", "macro/velto_размер окна графики.rbs"},
+    {"velto_получить_выделенные_элементы_в_виде_строки.rbs", "macro/velto_получить_выделенные_элементы_в_виде_строки.rbs"},
+    {"velto_снять_отметку_узлов_ветвей_генераторов.rbs", "macro/velto_снять_отметку_узлов_ветвей_генераторов.rbs"},
+};
+
+// A help folder, a Documents folder and the dialogs of one copy offer.
+struct CopyOffer {
+  CopyOffer() : installed(dialogs) {}
+
+  void ship_all_but(std::string_view missing = {}) const {
+    for (const auto& file : kSupportSources)
+      if (file.source != missing)
+        write_file(help() / text::to_path(file.source),
+                   text::encode_cp1251("' " + std::string(file.source) + "\r\npath_xlsx path_html\r\n"));
+  }
+  // The offer answered Yes: the one message it showed afterwards.
+  std::string run(std::optional<stdfs::path> help_folder = std::nullopt) const {
+    dialogs->push_answers({true});
+    SettingsFirstStart(help_folder.value_or(help()), rastrwin3(), help() / "test_rm").offer_support_copy();
+    EXPECT_EQ(dialogs->asked().size(), 1u);
+    EXPECT_EQ(dialogs->shown().size() + dialogs->warnings().size(), 1u);
+    return dialogs->shown().empty() ? dialogs->warnings().at(0).text : dialogs->shown().at(0).text;
+  }
+  stdfs::path help() const { return dir / "help"; }
+  stdfs::path rastrwin3() const { return dir / "Documents" / "RastrWin3"; }
+  std::string copied_heading() const { return "Скопированы файлы в папку " + text::path_text(rastrwin3()) + ":"; }
+
+  test::TempDir dir;
+  std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
+  InstalledDialogs installed;
+};
+
+std::string line(const char* target, std::string_view why = {}) {
+  return "\n  " + native(target) + (why.empty() ? "" : " — " + std::string(why));
+}
+
+TEST(SupportCopy, EveryShippedFileIsCopiedAndNamedInTheMessage) {
+  CopyOffer offer;
+  offer.ship_all_but();
+  test::LogCapture log;
+  const std::string message = offer.run();
+  ASSERT_EQ(offer.dialogs->shown().size(), 1u) << message;
+  EXPECT_EQ(offer.dialogs->shown()[0].caption, "Настройка программы");
+  std::string expected = offer.copied_heading();
+  for (const auto& file : kSupportSources) {
+    expected += line(file.target);
+    EXPECT_TRUE(stdfs::is_regular_file(offer.rastrwin3() / text::to_path(file.target))) << file.target;
+    EXPECT_TRUE(log.contains(": " + native(file.target), "info")) << file.target;
+  }
+  EXPECT_EQ(message, expected);
+}
+
+TEST(SupportCopy, AFileNotShippedIsNamedWithWhy) {
+  const struct {
+    const char* missing;
+    std::vector<std::string> not_copied;
+  } cases[] = {
+      {"form/velto_form_rg2.fm", {line("form/velto_form_rg2.fm", "нет в поставке")}},
+      // Without its page the tool bar macro is copied but still points at nothing.
+      {"toolbar_rastrwin3/velto_toolbar.html",
+       {line("macro/velto_toolbar.html", "нет в поставке"),
+        line("macro/velto_toolbar.rbs", "копия не настроена: не скопирован velto_toolbar.html")}},
+      {"шаблоны/velto изменение шаблона.rbs",
+       {line("macro/velto изменение шаблона rg2.rbs", "нет в поставке"),
+        line("macro/velto изменение шаблона rst.rbs", "нет в поставке")}},
+  };
+  for (const auto& c : cases) {
+    CopyOffer offer;
+    offer.ship_all_but(c.missing);
+    test::LogCapture log;
+    const std::string message = offer.run();
+    ASSERT_EQ(offer.dialogs->warnings().size(), 1u) << c.missing;
+    std::string not_copied = "\n\nНе скопированы:";
+    for (const auto& text : c.not_copied) {
+      not_copied += text;
+      EXPECT_TRUE(log.contains(": " + text.substr(3), "warning")) << text;
+    }
+    EXPECT_TRUE(message.starts_with(offer.copied_heading() + "\n")) << message;
+    EXPECT_TRUE(message.ends_with(not_copied)) << message;
+  }
+}
+
+TEST(SupportCopy, ATargetIsReplacedOnlyByItsShippedSource) {
+  CopyOffer offer;
+  offer.ship_all_but("workspace/velto_rg2.xml");
+  write_file(offer.rastrwin3() / "workspace/velto_rg2.xml", "own workspace");
+  write_file(offer.rastrwin3() / "form/velto_form_rst.fm", "older form");
+  const std::string message = offer.run();
+  EXPECT_EQ(read_file(offer.rastrwin3() / "workspace/velto_rg2.xml"), "own workspace");
+  EXPECT_EQ(read_file(offer.rastrwin3() / "form/velto_form_rst.fm"),
+            read_file(offer.help() / "form/velto_form_rst.fm"));
+  EXPECT_NE(message.find(line("workspace/velto_rg2.xml", "нет в поставке")), std::string::npos) << message;
+}
+
+TEST(SupportCopy, AFailedCopyGivesTheSystemsReasonAndTheOthersStillGo) {
+  CopyOffer offer;
+  offer.ship_all_but();
+  write_file(offer.rastrwin3() / "form", "a file where the folder should be");
+  const std::string message = offer.run();
+  const std::string failed = line("form/velto_form_rst.fm", "ошибка копирования: ");
+  const auto at = message.find(failed);
+  ASSERT_NE(at, std::string::npos) << message;
+  EXPECT_NE(message[at + failed.size()], '\n') << "the reason is empty: " << message;
+  EXPECT_TRUE(stdfs::is_regular_file(offer.rastrwin3() / "macro/velto_toolbar.rbs"));
+  EXPECT_TRUE(stdfs::is_regular_file(offer.rastrwin3() / "workspace/velto_tkz_rst.xml"));
+}
+
+// The release's help folder as it is: the offer must name each of its copies that it cannot make.
+TEST(SupportCopy, TheShippedHelpFolderIsToldFileByFile) {
+  CopyOffer offer;
+  const stdfs::path shipped = test::source_root() / "help";
+  const std::string message = offer.run(shipped);
+  for (const auto& file : kSupportSources) {
+    const bool shipped_source = stdfs::is_regular_file(shipped / text::to_path(file.source));
+    EXPECT_NE(message.find(line(file.target)), std::string::npos) << file.target << "\n" << message;
+    EXPECT_EQ(message.find(line(file.target, "нет в поставке")) != std::string::npos, !shipped_source) << file.target;
+  }
+  // The workbooks the copied template macros and the template set-up read are shipped.
+  EXPECT_TRUE(stdfs::is_regular_file(shipped / text::to_path("шаблоны/add fields rg2.xlsx")));
+  EXPECT_TRUE(stdfs::is_regular_file(shipped / text::to_path("шаблоны/add fields rst.xlsx")));
 }
 
 #ifndef _WIN32
