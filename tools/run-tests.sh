@@ -15,5 +15,14 @@ VELTO_BUILD_DIR="$build" "$root/tools/build.sh"
 cd "$build"
 # GUI tests need a display: run the whole suite inside one virtual X server. A test that ran out of time
 # (a window test now and then hangs in the shared server) runs once more; a test that fails does not.
-exec xvfb-run -a -s "-screen 0 1280x800x24" \
-  ctest --output-on-failure --parallel "$(nproc)" --timeout 900 --repeat after-timeout:2
+status=0
+xvfb-run -a -s "-screen 0 1280x800x24" \
+  ctest --output-on-failure --parallel "$(nproc)" --timeout 900 --repeat after-timeout:2 || status=$?
+if [ "$status" -ne 0 ] && [ -f Testing/Temporary/LastTest.log ]; then
+  # The failing cases once more at the very end, where a reader of the log's last lines finds them: a test
+  # program's own output above is long, and under Wine a whole layer is one ctest test.
+  echo "run-tests: the failing cases:"
+  grep -aE '^\[  FAILED  \] [^ ]+ \([0-9]+ ms\)' Testing/Temporary/LastTest.log | sort -u | head -n 40 || true
+  grep -aE ': Failure[[:space:]]*$' Testing/Temporary/LastTest.log | sed 's|^.*/tests/|tests/|' | tr -d '\r' | sort -u | head -n 20 || true
+fi
+exit "$status"

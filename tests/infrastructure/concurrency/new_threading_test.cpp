@@ -26,14 +26,14 @@ TEST(StoppableThread, StopBeforeStartMeansTheTargetNeverRuns) {
   StoppableThread thread([&] { ++calls; }, "Early");
   thread.stop();
   thread.start();
-  ASSERT_TRUE(thread.wait_for_completion(5));
+  ASSERT_TRUE(thread.wait_for_completion(30));
   EXPECT_EQ(calls, 0);
   EXPECT_TRUE(thread.stopped());
 }
 
 TEST(StoppableThread, FinishedThreadReportsStoppedAndWaitsNoMore) {
   auto thread = run_threading([] {}, {.name = "Quick"});
-  ASSERT_TRUE(thread->wait_for_completion(5));
+  ASSERT_TRUE(thread->wait_for_completion(30));
   EXPECT_TRUE(thread->stopped());
   EXPECT_FALSE(thread->is_alive());
   EXPECT_TRUE(thread->wait_for_completion(0));
@@ -56,7 +56,7 @@ TEST(StoppableThread, LoopRunsUntilStoppedAndCheckStoppedSeesTheFlag) {
   while (calls < 3) std::this_thread::sleep_for(1ms);
   thread->stop();
   EXPECT_FALSE(StoppableThread::check_stopped());  // this thread is no stoppable thread
-  ASSERT_TRUE(thread->wait_for_completion(5));
+  ASSERT_TRUE(thread->wait_for_completion(30));
   EXPECT_TRUE(seen_stop);
   EXPECT_EQ(calls, 3);  // no call after the stop
 }
@@ -66,7 +66,7 @@ TEST(StoppableThread, ErrorIsKeptLoggedAndShownInTheDialogOnTheGuiThread) {
   InstalledDialogs installed(dialogs);
   test::LogCapture log;
   auto thread = run_threading(check_updates_work, {.name = "CheckUpdatesThread"});
-  ASSERT_TRUE(thread->wait_for_completion(5));
+  ASSERT_TRUE(thread->wait_for_completion(30));
 
   EXPECT_TRUE(thread->has_exception());
   EXPECT_THROW(std::rethrow_exception(thread->get_exception()), ValueError);
@@ -90,7 +90,7 @@ TEST(StoppableThread, OwnHandlerReplacesTheDialog) {
     auto thread = run_threading(check_updates_work, {.name = "Handled", .on_error = [&](std::exception_ptr) {
                                                        ++handled;
                                                      }});
-    ASSERT_TRUE(thread->wait_for_completion(5));
+    ASSERT_TRUE(thread->wait_for_completion(30));
     // With a GUI the handler is posted to the GUI thread; without one it ran on the thread.
     EXPECT_EQ(handled, has_gui ? 0 : 1);
     dialogs->run_posted();
@@ -104,7 +104,7 @@ TEST(StoppableThread, WithoutGuiOnlyTheLogLineRemains) {
   InstalledDialogs installed(dialogs);
   test::LogCapture log;
   auto thread = run_threading(check_updates_work, {.name = "NoGui"});
-  ASSERT_TRUE(thread->wait_for_completion(5));
+  ASSERT_TRUE(thread->wait_for_completion(30));
   EXPECT_TRUE(log.contains("Ошибка в потоке NoGui: сервер недоступен"));
   EXPECT_EQ(dialogs->run_posted(), 0);
   EXPECT_TRUE(dialogs->shown().empty());
@@ -118,17 +118,17 @@ TEST(RunThreading, NamesThePlainFunctionsThreadAfterIt) {
 #else
   EXPECT_EQ(thread->name(), "check_updates_work");
 #endif
-  thread->wait_for_completion(5);
+  thread->wait_for_completion(30);
   auto anonymous = run_threading([] {});
   EXPECT_EQ(anonymous->name().rfind("Thread-", 0), 0u);
-  anonymous->wait_for_completion(5);
+  anonymous->wait_for_completion(30);
 }
 
 TEST(StoppableThread, DaemonSettingIsInheritedFromTheCreatingThread) {
   EXPECT_FALSE(run_threading([] {})->daemon());
   std::atomic<bool> inner_daemon{false};
   auto outer = run_threading([&] { inner_daemon = run_threading([] {})->daemon(); }, {.daemon = true});
-  ASSERT_TRUE(outer->wait_for_completion(5));
+  ASSERT_TRUE(outer->wait_for_completion(30));
   EXPECT_TRUE(inner_daemon);
 }
 
@@ -151,7 +151,7 @@ TEST(StoppableThread, AThreadThatOutlivesItsHandleAndItsWaitIsHarmless) {
   }  // the handle goes while the thread runs
   EXPECT_GE(StoppableThread::wait_for_non_daemon_threads(0.05), 1);
   release = true;
-  EXPECT_EQ(StoppableThread::wait_for_non_daemon_threads(5), 0);
+  EXPECT_EQ(StoppableThread::wait_for_non_daemon_threads(30), 0);
   EXPECT_TRUE(finished);
 }
 

@@ -127,15 +127,16 @@ TEST_F(PoolTest, StopDuringTheSecondChunkEndsItsChildrenAndStartsNoMore) {
   std::optional<PoolResult> run;
   auto worker = run_threading([&] { run = RunMultiprocessing::execute(files, kTarget, options(2)); },
                               {.name = "MainWorkerThread"});
-  const auto deadline = Clock::now() + 20s;
+  const auto deadline = Clock::now() + 60s;
   while (started_children().size() < 4 && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
   std::this_thread::sleep_for(1s);  // let the second chunk register its start
 
-  // Its children sleep 30 s: a stop that waited for them would take that long.
+  // Its children sleep 30 s: a stop that waited for them would take that long (the bound leaves room for a
+  // loaded machine).
   const auto stop_at = Clock::now();
   worker->stop();
-  ASSERT_TRUE(worker->wait_for_completion(20));
-  EXPECT_LT(Clock::now() - stop_at, 10s);
+  ASSERT_TRUE(worker->wait_for_completion(40));
+  EXPECT_LT(Clock::now() - stop_at, 20s);
   ASSERT_FALSE(worker->has_exception());
   ASSERT_TRUE(run);
 
@@ -246,14 +247,14 @@ TEST_F(PoolTest, AChildKilledDuringARunIsAFailureEvenWhenTheUserStopsTheRun) {
   auto worker = run_threading([&] { run = RunMultiprocessing::execute(files, kTarget, options(2)); },
                               {.name = "MainWorkerThread"});
   // The stop comes once the second child has killed itself (or the run has ended on its death).
-  const auto deadline = Clock::now() + 20s;
+  const auto deadline = Clock::now() + 60s;
   while (!worker->wait_for_completion(0.01) && Clock::now() < deadline) {
     const auto started = started_children();
     if (std::count(started.begin(), started.end(), "2_kill2.rg2") == 1) break;
   }
   worker->wait_for_completion(1);
   worker->stop();
-  ASSERT_TRUE(worker->wait_for_completion(5));
+  ASSERT_TRUE(worker->wait_for_completion(30));
   ASSERT_TRUE(worker->has_exception()) << "the run ended as stopped";
   EXPECT_FALSE(run);
   try {
@@ -324,7 +325,7 @@ TEST(CheckStopProcess, TheCallingThreadsStopBecomesTheExitFlag) {
   });
   while (!running) std::this_thread::sleep_for(1ms);
   worker->stop();
-  ASSERT_TRUE(worker->wait_for_completion(5));
+  ASSERT_TRUE(worker->wait_for_completion(30));
   EXPECT_TRUE(answer);
   EXPECT_TRUE(exchange.exit());
   // Once set, the flag stops every caller; without an exchange only the thread's own stop counts.

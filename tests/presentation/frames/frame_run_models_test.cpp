@@ -91,6 +91,7 @@ class FrameRunModelsTest : public ::testing::Test {
 };
 
 TEST_F(FrameRunModelsTest, ARunCountsTheModelsThenShowsTheCompletionWindow) {
+  ProcessInfo::set_status(StatusProcess::END_MAIN);  // as an earlier run leaves it
   frame->do_run_calculate_in_threads();
   ASSERT_TRUE(frame->threading_root);
   const std::set<std::string> labels = wait_for_the_outcome();

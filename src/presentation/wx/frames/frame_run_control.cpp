@@ -174,6 +174,9 @@ void CommonAppFrame::do_run_calculate_in_threads() {
   TaskAll task = _get_all_task();
   if (!CalculationService::validate_task(mark, task)) return;
 
+  // Before either thread starts: the progress thread must not take the last run's end, or its count, for
+  // this run's.
+  ProcessInfo::reset(0, 1, 0, StatusProcess::START_MAIN);
   threading_root = run_threading(
       [this, task = std::move(task)] {
         CallAfter([this] { update_ui_for_run_calc(); });
@@ -298,7 +301,8 @@ void CommonAppFrame::progress_bar_run() {
     std::this_thread::sleep_for(PROGRESS_PERIOD);
     const StatusProcess status = ProcessInfo::status();
     std::pair<std::string, int> info{std::string(), -1};
-    if (status == StatusProcess::START_MULTIPROCESS) info = ProcessInfo::get_info();
+    // Past the models too: a short run may end its models between two polls, and its count stays known.
+    if (status != StatusProcess::START_MAIN && ProcessInfo::state().count_processes > 0) info = ProcessInfo::get_info();
     CallAfter([this, status, info] { update_progress_ui(status, info.first, info.second); });
     if (status == StatusProcess::END_MAIN) {
       CallAfter([this] { hide_progress_panel(); });
@@ -320,6 +324,10 @@ void CommonAppFrame::prepare_progress_panel() {
 
 void CommonAppFrame::update_progress_ui(StatusProcess status, const std::string& info, int percent) {
   if (stopping_) return;
+  if (status != StatusProcess::START_MULTIPROCESS && percent >= 0 && !info.empty()) {
+    last_value_ = percent;
+    last_label_ = info;
+  }
   switch (status) {
     case StatusProcess::START_MULTIPROCESS:
       if (percent < 0 || info.empty() || (percent == last_value_ && info == last_label_)) return;
