@@ -2,9 +2,9 @@
 """Packs the Windows program as the release the program's updater installs.
 
 The release is one folder, "Velto_<version>/", holding the executable and "_internal/" with the program's
-resources and help (where the program looks for them next to its executable), and "manifest.json": the
-version and the lower-case SHA-256 of every other file of the folder, by its path relative to the folder,
-as the update service hands it out. Written into OUT:
+resources and help (where the program looks for them next to its executable; help holds the user's guide
+the build makes), and "manifest.json": the version and the lower-case SHA-256 of every other file of the
+folder, by its path relative to the folder, as the update service hands it out. Written into OUT:
   Velto_<version>.zip            the archive (the folder inside one top folder)
   Velto_<version>.manifest.json  the same manifest, for the service's manifest address
   Velto_<version>.release.json   the archive's size and SHA-256, for the service's release record
@@ -24,6 +24,9 @@ import shutil
 import sys
 import tempfile
 import zipfile
+
+# The user's guide the build makes in help/ (cmake target velto_user_guide); the program opens it for help.
+USER_GUIDE = "Руководство пользователя.pdf"
 
 # Never shipped: editor leftovers and caches that a working checkout may hold.
 SKIPPED_NAMES = {"__pycache__", ".DS_Store", "Thumbs.db"}
@@ -98,6 +101,8 @@ def main():
     args = parser.parse_args()
     if not os.path.isfile(args.program):
         sys.exit(f"make-release-archive: no program {args.program}")
+    if not os.path.isfile(os.path.join(args.root, "help", USER_GUIDE)):
+        sys.exit(f"make-release-archive: no help/{USER_GUIDE}: build the target velto_user_guide first")
     version = args.version or project_version(args.root)
     if not re.fullmatch(r"[0-9][0-9A-Za-z.+-]*", version):
         sys.exit(f"make-release-archive: not a version: {version}")

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "core/log/log.h"
+#include "core/text/path_text.h"
 #include "infrastructure/config/log/logging_setup.h"
 #include "infrastructure/config/process_config.h"
 #include "infrastructure/mail/outlook_mailer.h"
+#include "infrastructure/mail/support_messages.h"
 
 namespace velto {
 namespace {
@@ -36,7 +38,12 @@ std::vector<std::filesystem::path> NotificationService::get_log_attachments() {
 
 void NotificationService::create_error_draft(const std::string& text) {
   try {
-    OutlookMailer::create_draft(APP.email, kSubject, std::string(kBodyHead) + "\n\n" + text, get_log_attachments());
+    if (OutlookMailer::create_draft(APP.email, kSubject, std::string(kBodyHead) + "\n\n" + text, get_log_attachments()))
+      return;
+    const auto& config = get_logging_manager()->config();
+    tell_draft_not_made(kSubject, APP.email,
+                        config.has_logs_dir() ? "файлы журналов из папки " + text::path_text(config.logs_dir())
+                                              : std::string("файлы журналов программы"));
   } catch (const std::exception& e) {
     VLOG_ERROR(notification_service_logger(), "Не удалось подготовить письмо об ошибке: {}", e.what());
   }

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "infrastructure/config/log/logging_setup.h"
 #include "infrastructure/config/process_config.h"
 #include "infrastructure/mail/eml_draft.h"
+#include "infrastructure/ui/scripted_dialogs.h"
 #include "support/scoped_env.h"
 #include "support/temp_base_folder.h"
 #include "core/text/path_text.h"
@@ -58,6 +60,21 @@ TEST_F(NotificationServiceTest, ErrorDraftIsShownToTheUserWithTheLogs) {
   EXPECT_NE(eml.find("main.log"), std::string::npos);
   EXPECT_NE(eml.find("error.log"), std::string::npos);
   EXPECT_EQ(eml.find("inner.log"), std::string::npos);
+}
+
+// No mail program took the report: the user is told the address and where the logs to attach lie.
+TEST_F(NotificationServiceTest, AReportNoMailProgramTookIsShownWithTheAddressAndTheLogs) {
+  write_logs();
+  mail::set_draft_opener([](const stdfs::path&) { throw std::runtime_error("нет почтовой программы"); });
+  auto scripted = std::make_shared<ScriptedDialogs>();
+  InstalledDialogs installed(scripted);
+  NotificationService::create_error_draft("ValueError: нет данных");
+  const auto shown = scripted->shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].caption, "Данные об ошибке");
+  const std::string& text = shown[0].text;
+  EXPECT_NE(text.find("Отправьте письмо на адрес " + APP.email + " сами"), std::string::npos) << text;
+  EXPECT_NE(text.find(text::path_text(get_logging_manager()->config().logs_dir())), std::string::npos) << text;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/text/path_text.h"
+#include "infrastructure/config/paths.h"
 #include "infrastructure/update/manifest_handler.h"
 #include "infrastructure/update/update_installer.h"
 #include "support/external_program.h"
@@ -42,6 +43,9 @@ TEST(ReleaseArchive, PackedReleaseInstallsAndItsManifestVerifiesEveryFile) {
   // The field workbooks of the template set-up, which the first start's template macros point at.
   for (const char* workbook : {"add fields rg2.xlsx", "add fields rst.xlsx"})
     EXPECT_TRUE(stdfs::is_regular_file(root / "_internal" / "help" / text::to_path("шаблоны") / workbook)) << workbook;
+  // The user's guide travels in the help folder where the installed program's help command finds it.
+  EXPECT_EQ(PathManager(root).get_manual().value_or(""),
+            root / "_internal" / "help" / text::to_path("Руководство пользователя.pdf"));
 
   // The manifest beside the archive is the one inside it, and it verifies the installed files.
   const auto manifest = ManifestHandler::load_from_file(out / "Velto_1.3.4.manifest.json");

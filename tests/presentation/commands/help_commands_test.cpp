@@ -90,5 +90,48 @@ TEST_F(HelpCommandsTest, AnOpenerThatOpensNothingNamesTheAddressOrFolder) {
   }
 }
 
+// With the user's guide in the help folder «Справка» and F1 open it, not the site, so help reads on a
+// machine without a network; where no viewer opens it the user is told the file.
+TEST_F(HelpCommandsTest, TheGuideOfTheHelpFolderIsWhatHelpOpens) {
+  const std::filesystem::path guide = PATHS.help_dir() / text::to_path("Руководство пользователя.pdf");
+  test::write_file(guide, "%PDF-1.4\n");
+  test::TempDir programs("velto-opener");
+  const std::filesystem::path opened = programs / "opened.txt";
+  const std::string records = "#!/bin/sh\nprintf '%s' \"$1\" > '" + text::path_text(opened) + "'\n";
+  for (const std::string& opener : {records, std::string("#!/bin/sh\nexit 3\n")}) {
+    test::write_file(programs / "xdg-open", opener);
+    std::filesystem::permissions(programs / "xdg-open", std::filesystem::perms::owner_all);
+    test::ScopedEnv path("PATH", text::path_text(programs.path()));
+    open_manual("calc");
+    open_manual("");  // the main window's «Справка»
+  }
+  EXPECT_EQ(test::read_file(opened), text::path_text(guide));
+  const auto shown = dialogs->shown();
+  ASSERT_EQ(shown.size(), 2u);
+  for (const auto& each : shown) {
+    EXPECT_EQ(each.caption, "Справка");
+    EXPECT_EQ(each.text.rfind("Не удалось открыть руководство пользователя " + text::path_text(guide) + ".\n", 0), 0u)
+        << each.text;
+  }
+}
+
+// Without a mail program the task is not sent silently: the user is told where to send which file.
+TEST_F(HelpCommandsTest, AMissingMailProgramNamesTheAddressAndTheTaskFile) {
+  test::TempDir home("velto-mail-home");
+  test::ScopedEnv no_profile("USERPROFILE", std::nullopt);
+  test::ScopedEnv home_env("HOME", text::path_text(home.path()));
+  test::TempDir empty("velto-no-programs");
+  test::ScopedEnv path("PATH", text::path_text(empty.path()));
+  const std::filesystem::path task = base.path() / text::to_path("Сети 2026.calc");
+  test::write_file(task, "panels: {}\n");
+  send_task_to_developer(task);
+  EXPECT_EQ(dialogs->shown(),
+            (std::vector<ScriptedDialogs::Shown>{
+                {"Отправка задания", "Не удалось подготовить письмо в почтовой программе (причина записана в журнал "
+                                     "программы).\nОтправьте письмо на адрес " +
+                                         APP.support_email + " сами, приложив файл задания " +
+                                         text::path_text(std::filesystem::absolute(task)) + "."}}));
+}
+
 }  // namespace
 }  // namespace velto::gui

@@ -2,6 +2,7 @@
 
 #include <wx/utils.h>
 
+#include <optional>
 #include <system_error>
 
 #include "core/error/error.h"
@@ -40,9 +41,25 @@ void open_or_report(const std::filesystem::path& target, const std::string& what
 
 void open_in_file_manager(const std::filesystem::path& folder) { open_or_report(folder, "папку"); }
 
+// The user's guide of the help folder, when there is one; a help folder gone since the start has none.
+std::optional<std::filesystem::path> installed_manual() {
+  try {
+    return PATHS.get_manual();
+  } catch (const FileNotFoundError&) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace
 
-void open_manual(std::string_view mark) { open_docs_page(docs_url_for_mark(mark)); }
+void open_manual(std::string_view mark) {
+  // The guide shipped in the help folder reads without a network; the site is the fallback.
+  if (const auto manual = installed_manual()) {
+    open_or_report(*manual, "руководство пользователя");
+    return;
+  }
+  open_docs_page(docs_url_for_mark(mark));
+}
 
 void open_docs_page(const std::string& address) { open_or_report(text::to_path(address), "справку"); }
 

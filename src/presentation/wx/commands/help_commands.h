@@ -1,6 +1,6 @@
 #pragma once
-// The help and support commands of a module window: the documentation page, the help folder, the
-// RastrWin3 macro folder and the task mailed to support. GUI thread.
+// The help and support commands of a module window: the user's guide or the documentation page, the
+// help folder, the RastrWin3 macro folder and the task mailed to support. GUI thread.
 
 #include <filesystem>
 #include <string>
@@ -8,7 +8,8 @@
 
 namespace velto::gui {
 
-// The module's documentation page in the default browser.
+// The user's guide of the help folder in the system's viewer; without one the module's documentation
+// page in the default browser. Where neither opens the user is told the file or address.
 void open_manual(std::string_view mark);
 // A page of the documentation in the default browser; without one the user is told the address.
 void open_docs_page(const std::string& address);
