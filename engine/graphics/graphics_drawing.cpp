@@ -232,8 +232,21 @@ int dxf_true_colour(std::int64_t stored) {
 
 DrawingPoint drawing_point(double k_x, double k_y) { return {grid_to_drawing(k_x + 10), -grid_to_drawing(k_y - 140)}; }
 
+std::optional<std::string> too_many_graphics_elements(std::size_t nodes, std::size_t branches) {
+  if (nodes + branches <= kMaxGraphicsElements) return std::nullopt;
+  return fmt::format("в таблицах graph_node и graph_vetv {} строк ({} и {}), рисунок схемы строится не больше "
+                     "чем из {} узлов и ветвей",
+                     nodes + branches, nodes, branches, kMaxGraphicsElements);
+}
+
 GraphicsDrawing build_graphics_drawing(Workspace& ws) {
   GraphicsDrawing drawing;
+  const auto rows_of = [&](const char* table) {
+    const Table* t = ws.store().find_table(table);
+    return t ? t->rows() : std::size_t{0};
+  };
+  if (auto refusal = too_many_graphics_elements(rows_of("graph_node"), rows_of("graph_vetv")))
+    throw RastrEngineError("Графика: " + *refusal);
   const auto nodes = read_graph_nodes(ws.table("graph_node"));
   const Table* graph_vetv = ws.store().find_table("graph_vetv");
   auto branches = read_graph_branches(graph_vetv);

@@ -16,7 +16,9 @@
 // Colours are kept as DXF true colours (red·65536 + green·256 + blue); the tables store
 // red + 256·green + 65536·blue.
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,11 @@ inline constexpr double kTextSizePerUnit = 25.0;
 // kMaxTextSize (a text 100 drawing units high), are refused as a damaged graphics file.
 inline constexpr double kMaxGridCoordinate = 1e6;
 inline constexpr double kMaxTextSize = 100 * kTextSizePerUnit;
+// The most graphics elements (rows of graph_node and graph_vetv together) a drawing is made of. The
+// largest regional schemes hold some tens of thousands; at 50,000 one picture takes 2.5 s and 45 MB
+// of SVG, and its EMF for the document of figures takes Inkscape about two minutes and 6 GB (memory
+// and time grow in proportion). Every situation drawn repeats it, so more is refused as a wrong file.
+inline constexpr std::size_t kMaxGraphicsElements = 50'000;
 
 struct DrawingPoint {
   double x = 0, y = 0;
@@ -68,8 +75,13 @@ int dxf_true_colour(std::int64_t stored);
 // The drawing point of a graphics position.
 DrawingPoint drawing_point(double k_x, double k_y);
 
+// "в таблицах graph_node и graph_vetv {n} строк ({nodes} и {branches}), …" when a drawing
+// cannot be made of that many elements; nothing when it can.
+std::optional<std::string> too_many_graphics_elements(std::size_t nodes, std::size_t branches);
+
 // Builds the drawing from the workspace's graphics tables; the caller has checked that graph_node
-// exists. RastrEngineError naming the table, row and column of a value beyond the drawing's extent.
+// exists. RastrEngineError naming the table, row and column of a value beyond the drawing's extent, or
+// more graphics elements than kMaxGraphicsElements.
 GraphicsDrawing build_graphics_drawing(Workspace& workspace);
 
 }  // namespace velto::engine

@@ -9,6 +9,7 @@
 #include "core/text/number_text.h"
 #include "core/text/path_text.h"
 #include "engine/api/rastr_engine_error.h"
+#include "engine/graphics/graphics_drawing.h"
 #include "infrastructure/config/model/rastr_config.h"
 #include "infrastructure/rastr/rastr_engine.h"
 #include "infrastructure/rastr/rastr_model_formulas/conditions.h"
@@ -34,6 +35,11 @@ double temperature_number(const Value& temperature) {
 }
 
 }  // namespace
+
+std::string RastrModel::graphics_source() const {
+  const std::filesystem::path grf = fl.loaded_file("grf");
+  return "Графика " + (grf.empty() ? std::string("(.grf)") : text::path_text(grf)) + " модели " + to_string();
+}
 
 RastrModel::RastrModel(const std::filesystem::path& path, bool new_file)
     : RastrModel(path, new_file, [](const std::filesystem::path& p) { return std::make_unique<NameRM>(p); }) {}
@@ -87,12 +93,20 @@ void RastrModel::save_grf_to_dxf(const std::filesystem::path& path_dxf) {
   } catch (const engine::RastrEngineError& e) {
     // The same kind of error (callers tell a model without graphics by it), with the graphics file
     // (when one was loaded) and the model in front.
-    const std::filesystem::path grf = fl.loaded_file("grf");
-    const std::string source = grf.empty() ? std::string("(.grf)") : text::path_text(grf);
-    throw engine::RastrEngineError("Графика " + source + " модели " + to_string() + " не записана в рисунок " +
-                                       text::path_text(path_dxf.filename()) + ": " + e.what(),
-                                   e.code());
+    throw engine::RastrEngineError(
+        graphics_source() + " не записана в рисунок " + text::path_text(path_dxf.filename()) + ": " + e.what(),
+        e.code());
   }
+}
+
+std::optional<std::string> RastrModel::graphics_too_large() const {
+  if (const auto refusal = engine::too_many_graphics_elements(graphics_rows("graph_node"), graphics_rows("graph_vetv")))
+    return graphics_source() + ": " + *refusal;
+  return std::nullopt;
+}
+
+std::size_t RastrModel::graphics_rows(const std::string& table) const {
+  return tb && tb->find(table) >= 0 ? static_cast<std::size_t>((*tb)(table).size()) : 0;
 }
 
 }  // namespace velto::rastr

@@ -7,9 +7,11 @@
 // (RastrFile), and from then on the model counts as loaded. One model object per child process,
 // used by one thread.
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/value/value.h"
@@ -66,6 +68,11 @@ class RastrModel {
   // Writes the drawing of the model's graphics tables to a DXF file ("Ошибка com Graph.GraphRastr"
   // with the cause when the graphics object cannot be created). The model must hold its graphics.
   void save_grf_to_dxf(const std::filesystem::path& path_dxf);
+  // "Графика {.grf file} модели {model}: в таблицах graph_node и graph_vetv …" when the graphics hold
+  // more elements than a drawing is made of; nothing for graphics a drawing can take or no graphics.
+  std::optional<std::string> graphics_too_large() const;
+  // The rows of a graphics table (graph_node, graph_vetv); 0 when the model has no such table.
+  std::size_t graphics_rows(const std::string& table) const;
 
   // The file name with extension; the debug form adds the class name in front.
   std::string to_string() const { return nm_->basename; }
@@ -77,6 +84,8 @@ class RastrModel {
   RastrModel(const std::filesystem::path& path, bool new_file, const NameFactory& make_name);
 
  private:
+  // "Графика {.grf file or (.grf)} модели {model}", as errors of the model's drawing begin.
+  std::string graphics_source() const;
   std::unique_ptr<NameRM> nm_;
 };
 

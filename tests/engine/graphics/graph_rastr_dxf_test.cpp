@@ -428,6 +428,28 @@ TEST(GraphRastrDxf, ValuesBeyondTheDrawingAreRefusedNamingTableRowAndColumn) {
   }
 }
 
+// Graphics of more elements than a drawing is made of are refused before anything is read or drawn.
+TEST(GraphRastrDxf, GraphicsBeyondTheBoundAreRefusedNamingTablesAndRows) {
+  for (const char* table : {"graph_node", "graph_vetv"}) {
+    SCOPED_TRACE(table);
+    Workspace ws(engine_calculations());
+    ws.load(LoadMode::Load, velto::text::path_text(sample("grf")), velto::test::rastr_template("grf"));
+    ws.tables().item(table)->set_size(static_cast<long>(kMaxGraphicsElements));
+    const auto nodes = static_cast<std::size_t>(ws.tables().item("graph_node")->size()),
+               branches = static_cast<std::size_t>(ws.tables().item("graph_vetv")->size());
+    GraphRastr graph;
+    try {
+      graph.read_from_rastr_int(ws, kAttributes, kTables);
+      ADD_FAILURE() << "no error";
+    } catch (const RastrEngineError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                fmt::format("Графика: в таблицах graph_node и graph_vetv {} строк ({} и {}), рисунок схемы строится "
+                            "не больше чем из 50000 узлов и ветвей",
+                            nodes + branches, nodes, branches));
+    }
+  }
+}
+
 // A huge text takes one entry of the layout index, not one per cell under it.
 TEST(GraphRastrDxf, AHugeTextBoxCostsOneIndexEntry) {
   TextBoxIndex index;

@@ -8,6 +8,7 @@
 #include "core/fs/free_space.h"
 #include "core/fs/yaml_switch.h"
 #include "core/log/log.h"
+#include "core/text/case.h"
 #include "core/text/path_text.h"
 #include "domain/drawings/drawings.h"
 #include "infrastructure/rastr/rastr_model_gost.h"
@@ -29,7 +30,38 @@ std::int64_t count_of(const Value& value) {
   return 0;
 }
 
+std::uintmax_t size_or_zero(const std::filesystem::path& path) {
+  std::error_code error;
+  const auto size = path.empty() ? 0 : std::filesystem::file_size(path, error);
+  return error ? 0 : size;
+}
+
 }  // namespace
+
+bool DrawingsChildProcess::graphics_refused(rastr::RastrModelGOST& rm) {
+  if (!graphics_checked_) {
+    graphics_checked_ = true;
+    graphics_refusal_ = rm.graphics_too_large();
+    if (graphics_refusal_) {
+      *graphics_refusal_ = "Рисунки режимов не сохраняются: " + *graphics_refusal_;
+      VLOG_WARN(drawings_child_logger(), "{}", *graphics_refusal_);
+      CalcMessagesCollector::add(CATEGORY_WARNING, rm.to_string(), *graphics_refusal_);
+    }
+  }
+  return graphics_refusal_.has_value();
+}
+
+std::uintmax_t DrawingsChildProcess::situation_bytes(const rastr::RastrModelGOST& rm, bool copy, bool picture) {
+  std::uintmax_t bytes = 0;
+  if (copy) {
+    bytes += size_or_zero(rm.nm().path_file);
+    // A side file registered by hand is as large as the file of its kind the model loaded.
+    for (const auto& [extension, source] : rm.fl.additional_uploaded_files)
+      bytes += size_or_zero(source.empty() ? rm.fl.loaded_file(text::ascii_lower(extension.substr(1))) : source);
+  }
+  if (picture) bytes += kPictureBytesPerGraphicsRow * (rm.graphics_rows("graph_node") + rm.graphics_rows("graph_vetv"));
+  return bytes;
+}
 
 DrawingsChildProcess::DrawingsChildProcess(ChildProcessOptionKwargs kwargs)
     : NamedOption(std::move(kwargs)), save_service_(data_panel() ? data_panel()->values() : yaml::Node::mapping()) {}
@@ -44,26 +76,27 @@ void DrawingsChildProcess::for_control(rastr::RastrModelGOST& rm, const ChildPro
   const auto count = ctx.combinations_info.find("Кол. откл. эл.");
   const drawings::DrawingContext context{count == ctx.combinations_info.end() ? 0 : count_of(count->second),
                                          ctx.KEY_BREACH, is_empty(name->second) ? std::string() : as_text(name->second)};
+  const DataPanel& panel = *data_panel();
+  const yaml::Node save_dxf = panel.get(enum_name(KeyPanelDrawings::SAVE_DXF), panel.get("save_dxf", true));
+  const bool save_picture = yaml::switch_on(&save_dxf);
+  if (save_picture && save_service_.should_save(rm, context) && graphics_refused(rm)) return;
   const auto path = save_service_.process_combination(rm, context, df_drawing_);
   if (!path) return;
-  // A situation's copy and picture take about twice the model file: on a disk without that room the
-  // situation keeps its record without them (the document of figures leaves it out with a warning).
-  std::error_code size_error;
-  const auto model_size = std::filesystem::file_size(rm.nm().path_file, size_error);
-  if (const auto lack = fs::lack_of_space(path->parent_path(), size_error ? 0 : 2 * model_size,
+  const bool save_copy = yaml::switch_on(&panel[enum_name(KeyPanelDrawings::SAVE_RG2)]);
+  // On a disk without room for the situation's files the situation keeps its record without them
+  // (the document of figures leaves it out with a warning).
+  if (const auto lack = fs::lack_of_space(path->parent_path(), situation_bytes(rm, save_copy, save_picture),
                                           "рисунка " + text::path_text(path->filename()))) {
     VLOG_WARN(drawings_child_logger(), "{}", *lack);
     if (!space_reported_) CalcMessagesCollector::add(CATEGORY_WARNING, rm.to_string(), *lack);
     space_reported_ = true;
     return;
   }
-  const DataPanel& panel = *data_panel();
-  if (yaml::switch_on(&panel[enum_name(KeyPanelDrawings::SAVE_RG2)])) {
+  if (save_copy) {
     VLOG_INFO(drawings_child_logger(), "Сохранение файла для рисунков: {}", text::path_text(*path));
     if (check_new_file(*path)) rm.fl.save_all(*path);
   }
-  const yaml::Node save_dxf = panel.get(enum_name(KeyPanelDrawings::SAVE_DXF), panel.get("save_dxf", true));
-  if (yaml::switch_on(&save_dxf)) {
+  if (save_picture) {
     auto base = *path;
     base.replace_extension();
     drawings::Drawings::_save_in_pic(rm, base, panel_text(panel.get(enum_name(KeyPanelDrawings::DXF_PARAMETERS))), 1.0,

@@ -3,6 +3,9 @@
 // model in that state (.rg2 with its side files) and an SVG picture of its graphics; their rows go
 // to "Drawings_info" at the end of the model.
 
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "application/options/option_common.h"
@@ -27,10 +30,23 @@ class DrawingsChildProcess final : public NamedOption<DrawingsChildProcess, Opti
   const drawings::DrawingFrame& df_drawing() const { return df_drawing_; }
   const std::filesystem::path& folder_path() const { return save_service_.folder_path(); }
 
+  // The DXF and SVG of a picture take about this much for each node and branch of its graphics
+  // (1.0 and 0.9 KB with texts at both branch ends, measured at 10,000 and 100,000 elements).
+  static constexpr std::uintmax_t kPictureBytesPerGraphicsRow = 2048;
+
+  // What a kept situation writes: the model with its side files when copied, the picture's files.
+  static std::uintmax_t situation_bytes(const rastr::RastrModelGOST& rm, bool copy, bool picture);
+
  private:
+  // Whether the model's graphics are too large to be drawn: told once per model as a final message,
+  // its situations then keep neither copies nor pictures.
+  bool graphics_refused(rastr::RastrModelGOST& rm);
+
   drawings::DrawingFrame df_drawing_;
   drawings::DrawingsSaveService save_service_;
   bool space_reported_ = false;  // a full disk is a final message once per model, not per situation
+  bool graphics_checked_ = false;
+  std::optional<std::string> graphics_refusal_;
 };
 
 }  // namespace velto
