@@ -29,23 +29,33 @@ engine::NonsymmShuntArgs shunt_args(const char* param) {
   return a;
 }
 
-// The sixteen branch current columns a fault writes (their polar forms are computed when read), or
-// the eight of their magnitudes alone.
-double read_branch_currents(engine::Workspace& ws, bool magnitudes_only) {
-  double sum = 0;
+// The sixteen branch current columns a fault writes, each read whole (their polar forms are computed
+// then), or the eight of their magnitudes alone.
+void read_branch_currents(const engine::Workspace& ws, bool magnitudes_only) {
   const auto& vetv = ws.table("vetv");
   for (const char* end : {"_ip", "_iq"})
     for (const char* kind : {"a", "1", "2", "0"})
       for (const char* part : {"i", "di"})
         if (!magnitudes_only || part[1] == '\0')
-        for (const double v : vetv.column(std::string(part) + kind + end).reals()) sum += v;
-  return sum;
+          benchmark::DoNotOptimize(vetv.column(std::string(part) + kind + end).reals().data());
 }
 
-enum class Read { Nothing, Currents, Magnitudes };
+// The branches at the fault node with their currents, as the tkz module reads them: a selection of
+// vetv, then its rows.
+std::size_t read_fault_node_branches(engine::Workspace& ws, std::int64_t node) {
+  auto& vetv = ws.table("vetv");
+  const std::string n = std::to_string(node);
+  ws.set_sel(vetv, "(ip=" + n + ")|(iq=" + n + ")");
+  return ws.write_safe_array(vetv,
+                             "ip,iq,np,name,T_kz,ia_ip,dia_ip,i1_ip,di1_ip,i2_ip,di2_ip,i0_ip,di0_ip,"
+                             "ia_iq,dia_iq,i1_iq,di1_iq,i2_iq,di2_iq,i0_iq,di0_iq")
+      .size();
+}
 
-// Every fault's branch currents read back (`Currents`), as a caller reading them all would, or their
-// magnitudes alone.
+enum class Read { Nothing, Currents, Magnitudes, FaultNode };
+
+// Every fault's branch currents read back: all their columns whole (`Currents`), as a caller reading
+// them all would, their magnitudes alone, or the branches at the fault node as the tkz module does.
 void faults_at_every_node(benchmark::State& state, std::vector<std::int64_t> types, Read read = Read::Nothing) {
   const auto inputs = test::to_short_circuit_inputs(test::read_matpower_case(test::grids_dir() / "case2383wp.m"));
   auto ws = test::short_circuit_workspace_of(inputs);
@@ -63,7 +73,8 @@ void faults_at_every_node(benchmark::State& state, std::vector<std::int64_t> typ
                                 {{Value{std::int64_t{1}}, Value{std::int64_t{1}}, Value{type}, Value{node.number}}});
         ++faults;
         if (ws->nonsymm_shunt(shunt_args("a")).front() <= 0) ++failed;
-        if (read != Read::Nothing) benchmark::DoNotOptimize(read_branch_currents(*ws, read == Read::Magnitudes));
+        if (read == Read::Currents || read == Read::Magnitudes) read_branch_currents(*ws, read == Read::Magnitudes);
+        if (read == Read::FaultNode) benchmark::DoNotOptimize(read_fault_node_branches(*ws, node.number));
       }
     }
   }
@@ -80,6 +91,10 @@ BENCHMARK_CAPTURE(faults_at_every_node, three_and_one_phase_currents_read, std::
     ->Iterations(1);
 BENCHMARK_CAPTURE(faults_at_every_node, three_and_one_phase_magnitudes_read, std::vector<std::int64_t>{4, 2},
                   Read::Magnitudes)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(faults_at_every_node, three_and_one_phase_fault_node_read, std::vector<std::int64_t>{4, 2},
+                  Read::FaultNode)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK_CAPTURE(faults_at_every_node, shunt_one_three_phase, std::vector<std::int64_t>{0, 2, 4})

@@ -113,7 +113,8 @@ void defer_column_by(Table& table, std::string_view name, ValueOf value_of, Cell
 }
 
 // As defer_column_by, with a real column's values filled at once by `fill` (given the column sized to
-// the rows); an integer column is written at once from the filled values.
+// the rows), which gives only finite values: they are not looked over again. An integer column is
+// written at once from the filled values.
 template <class Fill, class CellOf = std::nullptr_t>
 void defer_column_filled(Table& table, std::string_view name, Fill fill, CellOf cell_of = nullptr) {
   Column* column = table.find_column(name);
@@ -124,13 +125,7 @@ void defer_column_filled(Table& table, std::string_view name, Fill fill, CellOf 
     write_column_by(table, name, [&values](std::size_t i) { return values[i]; });
     return;
   }
-  column->defer_reals(
-      [fill = std::move(fill)](std::vector<double>& v) {
-        fill(v);
-        for (double& x : v)
-          if (!std::isfinite(x)) x = 0.0;
-      },
-      finite_cell(std::move(cell_of)));
+  column->defer_reals(std::move(fill), finite_cell(std::move(cell_of)));
 }
 
 // Writes one cell of a real or integer column as write_column_by does; a missing column or row is skipped.

@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #ifdef __SSE2__
-#include <emmintrin.h>
+#include "engine/regime/two_port_lanes.h"
 #endif
 
 namespace velto::engine {
@@ -21,18 +21,9 @@ static_assert(offsetof(BranchFlows, q_start) == offsetof(BranchFlows, p_start) +
 static_assert(offsetof(BranchFlows, q_end) == offsetof(BranchFlows, p_end) + sizeof(double));
 static_assert(offsetof(BranchFlows, i_end_a) == offsetof(BranchFlows, i_start_a) + sizeof(double));
 static_assert(offsetof(BranchFlowConstants, to_amperes) == offsetof(BranchFlowConstants, from_amperes) + sizeof(double));
-static_assert(sizeof(TwoPort) == 8 * sizeof(double));
-
 void end_flows_of_closed(const TwoPort& tp, Complex vf, Complex vt, const BranchFlowConstants& c,
                          BranchFlows& out) {
-  const auto* y = reinterpret_cast<const double*>(&tp);  // ff, ft, tf, tt as (re, im)
-  const __m128d ff = _mm_loadu_pd(y), ft = _mm_loadu_pd(y + 2), tf = _mm_loadu_pd(y + 4), tt = _mm_loadu_pd(y + 6);
-  const __m128d of_vf_re = _mm_unpacklo_pd(ff, tf), of_vf_im = _mm_unpackhi_pd(ff, tf);
-  const __m128d of_vt_re = _mm_unpacklo_pd(ft, tt), of_vt_im = _mm_unpackhi_pd(ft, tt);
-  const __m128d vf_re = _mm_set1_pd(vf.real()), vf_im = _mm_set1_pd(vf.imag());
-  const __m128d vt_re = _mm_set1_pd(vt.real()), vt_im = _mm_set1_pd(vt.imag());
-  const __m128d i_re = (of_vf_re * vf_re - of_vf_im * vf_im) + (of_vt_re * vt_re - of_vt_im * vt_im);
-  const __m128d i_im = (of_vf_re * vf_im + of_vf_im * vf_re) + (of_vt_re * vt_im + of_vt_im * vt_re);
+  const auto [i_re, i_im] = two_port_currents(tp, vf, vt);
   const __m128d u_re = _mm_set_pd(vt.real(), vf.real()), u_im = _mm_set_pd(vt.imag(), vf.imag());
   // S = U·conj(I) per end.
   const __m128d base = _mm_set1_pd(kBaseMva);

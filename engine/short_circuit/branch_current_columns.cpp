@@ -4,9 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <utility>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace velto::engine {
 
@@ -26,92 +31,168 @@ Complex current_of(const BranchFaultCurrents& branch, int which) {
   }
 }
 
-struct PolarForm {
-  double magnitude = 0;
-  double angle_deg = 0;
-};
-
-double magnitude_of(Complex c) {
-  const double m = std::sqrt(std::norm(c));
+double magnitude_of(double re, double im) {
+  const double m = std::sqrt(re * re + im * im);
   return std::isfinite(m) && m > 0 ? m : 0.0;
 }
 
-PolarForm polar_form(Complex c) {
-  const double m = magnitude_of(c);
-  if (m == 0.0) return {};
-  return {m, std::arg(c) * 180.0 / std::numbers::pi};
+// magnitude_of at every branch; two at a time where SSE2 is (the same operations, so the same values).
+void magnitudes_of(const double* re, const double* im, std::size_t n, double* out) {
+  std::size_t b = 0;
+#ifdef __SSE2__
+  const __m128d zero = _mm_setzero_pd();
+  const __m128d infinity = _mm_set1_pd(std::numeric_limits<double>::infinity());
+  for (; b + 2 <= n; b += 2) {
+    const __m128d x = _mm_loadu_pd(re + b), y = _mm_loadu_pd(im + b);
+    const __m128d m = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(x, x), _mm_mul_pd(y, y)));
+    // 0 < m < ∞ is false for a NaN too.
+    const __m128d kept = _mm_and_pd(_mm_cmpgt_pd(m, zero), _mm_cmplt_pd(m, infinity));
+    _mm_storeu_pd(out + b, _mm_and_pd(kept, m));
+  }
+#endif
+  for (; b < n; ++b) out[b] = magnitude_of(re[b], im[b]);
 }
+
+// 0 where the magnitude reads as 0: re² + im² is then 0 or not finite, as its root is.
+double angle_of(double re, double im) {
+  const double norm = re * re + im * im;
+  if (!(std::isfinite(norm) && norm > 0)) return 0.0;
+  return std::atan2(im, re) * 180.0 / std::numbers::pi;
+}
+
+double part_of(Complex c, bool angle) { return angle ? angle_of(c.real(), c.imag()) : magnitude_of(c.real(), c.imag()); }
 
 }  // namespace
 
 struct BranchCurrentColumns::Snapshot {
+  using Parts = BranchCurrentArrays::Parts;
+
   FaultResult fault;
   bool computed = false;
-  std::vector<BranchFaultCurrents> branches;  // of `fault`, once a column is read
-  // One part of the polar forms of one current, converted when its first column is read.
-  struct Part {
+  // Of `fault`, once a column is read: the sequences, and phase A where more than one flows.
+  BranchCurrentArrays sequences;
+  std::array<Parts, 2> phase_a;
+  // The angles of a current, converted when its first column is read and kept for a current that
+  // repeats it.
+  struct Angles {
     bool done = false;
     std::vector<double> values;
   };
-  std::array<Part, kCurrents> magnitudes, angles;
+  std::array<Angles, kCurrents> angles;
 
   void reset() {
     computed = false;
-    for (auto& p : magnitudes) p.done = false;
-    for (auto& p : angles) p.done = false;
+    for (auto& a : angles) a.done = false;
   }
 
-  // The magnitudes (`angle` false) or angles of one current at every branch.
-  const std::vector<double>& part_of(int which, bool angle) {
-    auto& parts = angle ? angles : magnitudes;
-    auto& p = parts[static_cast<std::size_t>(which)];
-    if (p.done) return p.values;
-    if (!computed) {
-      branches = branch_currents(fault);
-      computed = true;
-    }
-    const std::size_t n = branches.size();
-    p.values.resize(n);
-    // Ia = I1 at a three-phase fault and I2 = I1 at a one-phase one: an equal current of the same end
-    // already converted gives its polar form.
+  const Parts& sequence_parts(int which) const {
+    const auto& end = which < kCurrentsPerEnd ? sequences.start : sequences.end;
+    return end[static_cast<std::size_t>(which % kCurrentsPerEnd - 1)];
+  }
+
+  // The current whose arrays hold `which` at every branch (itself, or the current it repeats for the
+  // whole fault), or -1 when it is zero throughout. Phase A repeats the one sequence that flows, as
+  // x + 0: the same but for a zero's sign, which only an angle shows (repeats_plus_zero).
+  int holder(int which) const {
     const int kind = which % kCurrentsPerEnd;
-    const int end_first = which - kind;
-    const int twin = kind == 0 || kind == 2 ? end_first + 1 : kind == 1 ? end_first : -1;
-    const Part* converted =
-        twin >= 0 && parts[static_cast<std::size_t>(twin)].done ? &parts[static_cast<std::size_t>(twin)] : nullptr;
-    for (std::size_t b = 0; b < n; ++b) {
-      const Complex c = current_of(branches[b], which);
-      if (converted && current_of(branches[b], twin) == c) {
-        p.values[b] = converted->values[b];
-        continue;
+    const int first = which - kind;
+    if (kind == 2 && sequences.negative_repeats_positive) return holder(first + 1);
+    if (kind != 0) return sequence_parts(which).empty() ? -1 : which;
+    int flowing = -1, count = 0;
+    for (int k = 1; k < kCurrentsPerEnd; ++k)
+      if (const int h = holder(first + k); h >= 0) {
+        flowing = h;
+        ++count;
       }
-      const PolarForm f = angle ? polar_form(c) : PolarForm{magnitude_of(c), 0.0};
-      p.values[b] = angle ? f.angle_deg : f.magnitude;
-    }
-    p.done = true;
-    return p.values;
+    return count > 1 ? which : flowing;
   }
 
-  // The whole column (sized to the table's rows) from the converted part; rows past the branches are 0.
+  static bool repeats_plus_zero(int which, int holder) { return which % kCurrentsPerEnd == 0 && holder != which; }
+
+  // The angle of x + 0 where x has a zero imaginary part (its sign decides ±180° and ±0°).
+  static double plus_zero_angle(const Parts& p, std::size_t b) { return angle_of(p.re[b] + 0.0, p.im[b] + 0.0); }
+
+  const Parts& parts(int holder) const {
+    if (holder % kCurrentsPerEnd == 0) return phase_a[holder < kCurrentsPerEnd ? 0 : 1];
+    return sequence_parts(holder);
+  }
+
+  void compute() {
+    branch_current_arrays(fault, sequences);
+    for (int end = 0; end < 2; ++end) {
+      const int first = end * kCurrentsPerEnd;
+      if (holder(first) != first) continue;
+      // I1 + I2 + I0 in this order, a sequence without current as +0.
+      Parts& a = phase_a[static_cast<std::size_t>(end)];
+      const std::size_t n = fault.basis->branches.size();
+      for (int k = 1; k < kCurrentsPerEnd; ++k) {
+        const int h = holder(first + k);
+        if (k == 1) {
+          if (h >= 0) {
+            a.re = parts(h).re;
+            a.im = parts(h).im;
+          } else {
+            a.re.assign(n, 0.0);
+            a.im.assign(n, 0.0);
+          }
+        } else if (h < 0) {
+          for (std::size_t b = 0; b < n; ++b) {
+            a.re[b] += 0.0;
+            a.im[b] += 0.0;
+          }
+        } else {
+          const Parts& p = parts(h);
+          for (std::size_t b = 0; b < n; ++b) {
+            a.re[b] += p.re[b];
+            a.im[b] += p.im[b];
+          }
+        }
+      }
+    }
+    computed = true;
+  }
+
+  // The whole column (sized to the table's rows); rows past the branches are 0.
   void fill(int which, bool angle, std::vector<double>& column) {
-    const auto& values = part_of(which, angle);
-    const std::size_t n = std::min(values.size(), column.size());
-    std::copy_n(values.begin(), n, column.begin());
+    if (!computed) compute();
+    const int h = holder(which);
+    std::size_t n = 0;
+    if (h >= 0) {
+      const Parts& p = parts(h);
+      n = std::min(p.re.size(), column.size());
+      if (!angle) {
+        magnitudes_of(p.re.data(), p.im.data(), n, column.data());
+      } else {
+        std::copy_n(angles_of(h).begin(), n, column.begin());
+        if (repeats_plus_zero(which, h))
+          for (std::size_t b = 0; b < n; ++b)
+            if (p.im[b] == 0.0) column[b] = plus_zero_angle(p, b);
+      }
+    }
     std::fill(column.begin() + static_cast<std::ptrdiff_t>(n), column.end(), 0.0);
   }
 
-  // One branch's current alone, the same numbers as part_of gives.
+  const std::vector<double>& angles_of(int holder) {
+    auto& a = angles[static_cast<std::size_t>(holder)];
+    if (a.done) return a.values;
+    const Parts& p = parts(holder);
+    a.values.resize(p.re.size());
+    for (std::size_t b = 0; b < p.re.size(); ++b) a.values[b] = angle_of(p.re[b], p.im[b]);
+    a.done = true;
+    return a.values;
+  }
+
+  // One branch's current alone, the same numbers as fill gives.
   double cell_of(int which, bool angle, std::size_t b) const {
-    const auto& p = (angle ? angles : magnitudes)[static_cast<std::size_t>(which)];
-    if (p.done) return b < p.values.size() ? p.values[b] : 0.0;
-    Complex c;
-    if (computed) {
-      if (b >= branches.size()) return 0.0;
-      c = current_of(branches[b], which);
-    } else {
-      c = current_of(branch_currents(fault, b), which);
-    }
-    return angle ? polar_form(c).angle_deg : magnitude_of(c);
+    if (!computed) return part_of(current_of(branch_currents(fault, b), which), angle);
+    const int h = holder(which);
+    if (h < 0) return 0.0;
+    const Parts& p = parts(h);
+    if (b >= p.re.size()) return 0.0;
+    if (!angle) return magnitude_of(p.re[b], p.im[b]);
+    if (repeats_plus_zero(which, h) && p.im[b] == 0.0) return plus_zero_angle(p, b);
+    const auto& a = angles[static_cast<std::size_t>(h)];
+    return a.done ? a.values[b] : angle_of(p.re[b], p.im[b]);
   }
 };
 

@@ -1,10 +1,11 @@
 #pragma once
 // The branch currents of a fault in vetv: magnitude and angle of phase A and of the three sequences
-// at both ends (ia_ip, dia_ip, i1_ip, … di0_iq). The currents are computed when the first of these
-// columns is read, and the polar forms (an atan2 for every angle) only for the columns a caller
-// reads, once per current for its magnitude and angle together; a current equal to its twin already
-// converted (Ia = I1 of a three-phase fault, I2 = I1 of a one-phase one) takes its polar form. A few
-// cells read (the branches at the fault node) are computed branch by branch, without the columns.
+// at both ends (ia_ip, dia_ip, i1_ip, … di0_iq). The currents are computed, as arrays of their parts,
+// when the first of these columns is read; each column is then filled in one pass over the branches,
+// a magnitude column without any atan2, an angle column only when it is read. A current that repeats
+// another for the whole fault (Ia = I1 of a three-phase fault, I2 = I1 of a one-phase one) takes its
+// arrays and converted angles. A few cells read (the branches at the fault node) are computed branch
+// by branch, without the columns.
 
 #include "engine/short_circuit/fault_solver.h"
 #include "engine/store/table.h"

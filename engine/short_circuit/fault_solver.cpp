@@ -1,9 +1,16 @@
 #include "engine/short_circuit/fault_solver.h"
 
+#include "engine/regime/complex_product.h"
+
 #include <fmt/format.h>
 
 #include <cmath>
+#include <cstddef>
 #include <numbers>
+
+#ifdef __SSE2__
+#include "engine/regime/two_port_lanes.h"
+#endif
 
 namespace velto::engine {
 
@@ -139,16 +146,49 @@ CurrentSources sources_of(const FaultResult& result) {
           !result.z0_column.empty() && at_fault.i0 != Complex()};
 }
 
+// ΔV = −z·I at a node.
+Complex voltage_change(Complex z, Complex i) { return times(-z, i); }
+
+// The end currents of a branch from the ΔV of its ends, parts apart. Products by the textbook formula
+// (as times() makes them): one that is not finite makes the current read as 0 all the same. With SSE2
+// both ends at once, ip in the low lane and iq in the high one, by the same operations (so the same
+// values; the iq end's −(…)·k as (…)·(−k)).
+struct EndCurrents {
+  double start_re, end_re, start_im, end_im;
+};
+
+#ifdef __SSE2__
+static_assert(offsetof(EndCurrents, end_re) == offsetof(EndCurrents, start_re) + sizeof(double));
+static_assert(offsetof(EndCurrents, end_im) == offsetof(EndCurrents, start_im) + sizeof(double));
+#endif
+
+[[gnu::always_inline]] inline EndCurrents end_currents(const FaultBranchBasis::Branch& s, const TwoPort& t,
+                                                        Complex dv_from, Complex dv_to) {
+  EndCurrents c;
+#ifdef __SSE2__
+  const auto [re, im] = two_port_currents(t, dv_from, dv_to);
+  const __m128d ka = _mm_set_pd(-s.ka_to, s.ka_from);
+  _mm_storeu_pd(&c.start_re, re * ka);
+  _mm_storeu_pd(&c.start_im, im * ka);
+#else
+  const double fr = dv_from.real(), fi = dv_from.imag(), tr = dv_to.real(), ti = dv_to.imag();
+  auto re = [&](Complex a, Complex b) { return (a.real() * fr - a.imag() * fi) + (b.real() * tr - b.imag() * ti); };
+  auto im = [&](Complex a, Complex b) { return (a.real() * fi + a.imag() * fr) + (b.real() * ti + b.imag() * tr); };
+  c = {re(t.ff, t.ft) * s.ka_from, -re(t.tf, t.tt) * s.ka_to, im(t.ff, t.ft) * s.ka_from, -im(t.tf, t.tt) * s.ka_to};
+#endif
+  return c;
+}
+
 BranchFaultCurrents currents_of(const FaultResult& result, const CurrentSources& sources, std::size_t b) {
   BranchFaultCurrents out;
   const auto& s = result.basis->branches[b];
   const SequenceCurrents& at_fault = result.fault_pu;
   // ΔV = −z·I for each sequence; the two-port gives the end currents.
   auto ends = [&](const TwoPort& t, const std::vector<Complex>& z, Complex i, Complex& start, Complex& end) {
-    const Complex dv_from = -z[static_cast<std::size_t>(s.from)] * i;
-    const Complex dv_to = -z[static_cast<std::size_t>(s.to)] * i;
-    start = (t.ff * dv_from + t.ft * dv_to) * s.ka_from;
-    end = -(t.tf * dv_from + t.tt * dv_to) * s.ka_to;
+    const EndCurrents c = end_currents(s, t, voltage_change(z[static_cast<std::size_t>(s.from)], i),
+                                       voltage_change(z[static_cast<std::size_t>(s.to)], i));
+    start = {c.start_re, c.start_im};
+    end = {c.end_re, c.end_im};
   };
   if (sources.positive) {
     ends(s.positive, result.z1_column, at_fault.i1, out.start.i1, out.end.i1);
@@ -183,6 +223,49 @@ std::vector<BranchFaultCurrents> branch_currents(const FaultResult& result) {
 BranchFaultCurrents branch_currents(const FaultResult& result, std::size_t branch) {
   if (!result.basis || branch >= result.basis->branches.size()) return {};
   return currents_of(result, sources_of(result), branch);
+}
+
+void branch_current_arrays(const FaultResult& result, BranchCurrentArrays& out) {
+  for (auto* parts : {&out.start, &out.end})
+    for (auto& p : *parts) {
+      p.re.clear();
+      p.im.clear();
+    }
+  out.negative_repeats_positive = false;
+  if (!result.basis) return;
+  const CurrentSources sources = sources_of(result);
+  const SequenceCurrents& at_fault = result.fault_pu;
+  const auto& branches = result.basis->branches;
+  const std::size_t n = branches.size();
+  auto sequence = [&](TwoPort FaultBranchBasis::Branch::*two_port, const std::vector<Complex>& z, Complex i,
+                      std::size_t which) {
+    auto& dv = out.node_dv;
+    dv.resize(z.size());
+    for (std::size_t k = 0; k < z.size(); ++k) dv[k] = voltage_change(z[k], i);
+    auto& start = out.start[which];
+    auto& end = out.end[which];
+    for (auto* p : {&start, &end}) {
+      p->re.resize(n);
+      p->im.resize(n);
+    }
+    for (std::size_t b = 0; b < n; ++b) {
+      const auto& s = branches[b];
+      const EndCurrents c =
+          end_currents(s, s.*two_port, dv[static_cast<std::size_t>(s.from)], dv[static_cast<std::size_t>(s.to)]);
+      start.re[b] = c.start_re;
+      start.im[b] = c.start_im;
+      end.re[b] = c.end_re;
+      end.im[b] = c.end_im;
+    }
+  };
+  if (sources.positive) {
+    sequence(&FaultBranchBasis::Branch::positive, result.z1_column, at_fault.i1, 0);
+    if (at_fault.i2 == at_fault.i1)
+      out.negative_repeats_positive = true;
+    else if (at_fault.i2 != Complex())
+      sequence(&FaultBranchBasis::Branch::positive, result.z1_column, at_fault.i2, 1);
+  }
+  if (sources.zero) sequence(&FaultBranchBasis::Branch::zero, result.z0_column, at_fault.i0, 2);
 }
 
 }  // namespace velto::engine

@@ -19,6 +19,7 @@
 #include "engine/short_circuit/sequence_network.h"
 #include "engine/short_circuit/short_circuit_inputs.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,6 +69,20 @@ struct FaultResult {
 // one branch alone (the same numbers).
 std::vector<BranchFaultCurrents> branch_currents(const FaultResult& result);
 BranchFaultCurrents branch_currents(const FaultResult& result, std::size_t branch);
+
+// The same numbers as arrays of real and imaginary parts, one pair per sequence and end, for whole
+// columns: ΔV is taken once per node. A sequence without current keeps its arrays empty, and so does
+// I2 where it repeats I1 (`negative_repeats_positive`).
+struct BranchCurrentArrays {
+  struct Parts {
+    std::vector<double> re, im;
+    bool empty() const { return re.empty(); }
+  };
+  std::array<Parts, 3> start, end;  // I1, I2, I0
+  bool negative_repeats_positive = false;
+  std::vector<Complex> node_dv;  // scratch
+};
+void branch_current_arrays(const FaultResult& result, BranchCurrentArrays& out);
 
 class ShortCircuitSolver {
  public:

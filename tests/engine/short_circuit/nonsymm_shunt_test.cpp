@@ -5,6 +5,8 @@
 #include "engine/calculations/engine_calculations.h"
 #include "engine/short_circuit/short_circuit_calculation.h"
 #include "support/log_capture.h"
+#include "support/matpower/matpower_case.h"
+#include "support/matpower/matpower_short_circuit.h"
 #include "support/regime/network_workspace.h"
 #include "support/regime/short_circuit_workspace.h"
 #include "support/temp_dir.h"
@@ -12,9 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <numbers>
 
@@ -328,6 +333,58 @@ TEST(NonsymmShunt, BranchCurrentsReadByCellEqualTheColumns) {
             << columns[k] << " type " << type << " node " << node;
     }
   }
+}
+
+// The branch current columns of case2383wp read whole in one order and in the reverse order, and their
+// cells read alone, bit for bit: some currents there have an imaginary part of exactly ±0, whose sign
+// turns an angle from 180° to −180° (or 0 to −0), so an angle taken over from an equal current
+// (Ia = I1 at a three-phase fault) must be the one its own parts give.
+TEST(NonsymmShunt, BranchCurrentColumnsAreTheSameWhateverIsReadFirst) {
+  const auto inputs =
+      velto::test::to_short_circuit_inputs(velto::test::read_matpower_case(velto::test::grids_dir() / "case2383wp.m"));
+  auto ws = velto::test::short_circuit_workspace_of(inputs);
+  std::vector<std::string> columns;
+  for (const char* end : {"_ip", "_iq"})
+    for (const char* kind : {"a", "1", "2", "0"})
+      for (const char* part : {"i", "di"}) columns.push_back(std::string(part) + kind + end);
+  using Bits = std::map<std::string, std::vector<std::uint64_t>>;
+  auto bits_of = [](const std::vector<double>& values) {
+    std::vector<std::uint64_t> bits;
+    for (const double v : values) bits.push_back(std::bit_cast<std::uint64_t>(v));
+    return bits;
+  };
+  auto read_whole = [&](bool reversed) {
+    EXPECT_GT(first(ws->nonsymm_shunt(args("a"))), 0);
+    Bits read;
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+      const auto& name = columns[reversed ? columns.size() - 1 - k : k];
+      read[name] = bits_of(ws->table("vetv").column(name).reals());
+    }
+    return read;
+  };
+  std::size_t signed_zeros = 0;
+  for (const std::int64_t type : {4, 2}) {
+    for (std::size_t n = 0; n < 3; ++n) {
+      const std::int64_t node = inputs.network.nodes[n].number;
+      set_task(*ws, type, node);
+      const Bits forward = read_whole(false);
+      EXPECT_EQ(read_whole(true), forward) << "type " << type << " node " << node;
+      // Rows whose angle is ±180° or −0 at a current that flows, a few of them read cell by cell.
+      std::vector<std::size_t> rows;
+      const auto& angles = forward.at("dia_iq");
+      for (std::size_t r = 0; r < angles.size() && rows.size() < 8; ++r) {
+        const double a = std::bit_cast<double>(angles[r]);
+        if ((std::fabs(a) == 180 || (a == 0 && std::signbit(a))) && forward.at("ia_iq")[r] != 0) rows.push_back(r);
+      }
+      signed_zeros += rows.size();
+      ASSERT_GT(first(ws->nonsymm_shunt(args("a"))), 0);
+      for (const auto& name : columns)
+        for (const std::size_t r : rows)
+          EXPECT_EQ(std::bit_cast<std::uint64_t>(ws->table("vetv").column(name).number(r)), forward.at(name)[r])
+              << name << " row " << r << " type " << type << " node " << node;
+    }
+  }
+  EXPECT_GT(signed_zeros, 0u) << "no current with an imaginary part of ±0 to try";
 }
 
 TEST(NonsymmShunt, EmptyTaskTableFillsTheSourceVoltages) {
