@@ -17,7 +17,9 @@ TEST(UserGuide, BuiltIntoTheHelpFolderWhereTheLookupFindsIt) {
   const std::filesystem::path base = test::source_root();
   const auto manual = PathManager(base).get_manual();
   ASSERT_TRUE(manual) << "no user's guide in " << text::path_text(base / "help");
-  EXPECT_EQ(*manual, base / "help" / text::to_path("Руководство пользователя.pdf"));
+  // The same file, however the lookup spells the base folder (Wine gives it a drive letter).
+  EXPECT_TRUE(std::filesystem::equivalent(*manual, base / "help" / text::to_path("Руководство пользователя.pdf")))
+      << text::path_text(*manual);
   const std::string bytes = test::read_file(*manual);
   ASSERT_EQ(bytes.rfind("%PDF-", 0), 0u);
 

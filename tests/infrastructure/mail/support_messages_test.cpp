@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/text/path_text.h"
 #include "infrastructure/config/log/logging_setup.h"
 #include "infrastructure/config/process_config.h"
 #include "infrastructure/mail/eml_draft.h"
@@ -87,6 +88,28 @@ TEST_F(SupportMessagesTest, TaskGoesToSupportOnlyWhenSaved) {
   EXPECT_EQ(draft.parts.at(0).body, "При необходимости добавьте комментарии к письму.\r\nФайл задания: сети 2026.calc");
   ASSERT_EQ(draft.parts.size(), 2u);
   EXPECT_EQ(draft.parts[1].body, "panels: []\n");
+}
+
+// No mail program took the task (here none opens the draft; under Windows no Outlook is installed): the
+// user is told where to send which file instead of nothing happening.
+TEST_F(SupportMessagesTest, TaskNoMailProgramTookNamesTheAddressAndTheFile) {
+  mail::set_draft_opener([](const stdfs::path&) { throw std::runtime_error("нет почтовой программы"); });
+  auto scripted = std::make_shared<ScriptedDialogs>();
+  InstalledDialogs installed(scripted);
+  const auto task = home / "Задания/сети 2026.calc";
+  test::write_file(task, "panels: []\n");
+  EXPECT_FALSE(create_task_draft(task));
+#ifdef _WIN32
+  const std::string program = "в Microsoft Outlook";
+#else
+  const std::string program = "в почтовой программе";
+#endif
+  EXPECT_EQ(scripted->shown(),
+            (std::vector<ScriptedDialogs::Shown>{
+                {"Отправка задания", "Не удалось подготовить письмо " + program +
+                                         " (причина записана в журнал программы).\nОтправьте письмо на адрес " +
+                                         APP.support_email + " сами, приложив файл задания " +
+                                         text::path_text(task) + "."}}));
 }
 
 }  // namespace
