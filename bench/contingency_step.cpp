@@ -176,7 +176,7 @@ void sqlite_alone_must(int code, sqlite3* db) {
 
 // The HIGH_I rows of the full step without any layer of ours: name and key texts, five reals (whole
 // numbers, as the rounded currents and loadings mostly are), three ids; one transaction, statements of
-// 99 rows (990 parameters), each text bound without a copy.
+// 99 rows (990 parameters), each text bound without a copy, pages of 64 KiB as the work database has.
 void BM_SqliteAloneRowsPerCombination(benchmark::State& state) {
   constexpr long kCombinations = 2247;
   constexpr int kRowsPerCombination = 2820;
@@ -194,7 +194,7 @@ void BM_SqliteAloneRowsPerCombination(benchmark::State& state) {
     sqlite3* db = nullptr;
     sqlite_alone_must(sqlite3_open(text::path_text(dir / "alone.db").c_str(), &db), db);
     sqlite_alone_must(sqlite3_exec(db,
-                                   "DROP TABLE IF EXISTS HIGH_I; CREATE TABLE HIGH_I (\"Контролируемые элементы\" TEXT, "
+                                   "PRAGMA page_size = 65536; DROP TABLE IF EXISTS HIGH_I; CREATE TABLE HIGH_I (\"Контролируемые элементы\" TEXT, "
                                    "s_key TEXT, i_max REAL, i_dop_r REAL, i_zag REAL, i_dop_r_av REAL, i_zag_av REAL, "
                                    "rm_id INTEGER, comb_id INTEGER, action_id INTEGER); BEGIN IMMEDIATE",
                                    nullptr, nullptr, nullptr),

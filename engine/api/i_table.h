@@ -45,6 +45,11 @@ class ITable {
   }
   // Bulk write by load mode; answers the number of rows written or appended.
   virtual long read_safe_array(LoadMode mode, const std::string& columns, const Rows& rows) = 0;
+  // The same for rows that never change once made: a workspace may know them again by their address
+  // (a restore writes the same saved rows after every change).
+  virtual long read_kept_array(LoadMode mode, const std::string& columns, const std::shared_ptr<const Rows>& rows) {
+    return read_safe_array(mode, columns, *rows);
+  }
   virtual void del_rows() = 0;
   // Copies row `row` to index row + 1.
   virtual void dup_row(long row) = 0;

@@ -16,9 +16,10 @@ void RepeatedUpdates::keep_stamps(const Table& table, Written& written) {
   for (const int& target : written.targets) written.stamps.emplace_back(table, std::span<const int>(&target, 1));
 }
 
-long RepeatedUpdates::update(Table& table, const std::vector<int>& targets, const Rows& rows) {
+template <class Same, class Keep>
+long RepeatedUpdates::update(Table& table, const std::vector<int>& targets, const Rows& rows, Same same, Keep keep) {
   Written* written = find(table, targets);
-  if (!written || written->key_fields != table.key_fields() || written->rows != rows) {
+  if (!written || written->key_fields != table.key_fields() || !same(*written)) {
     IncomingRows incoming = incoming_from_rows(table, targets, rows);
     IncomingRows kept = incoming;
     const long count = merge_rows(table, LoadMode::Update, std::move(incoming));
@@ -29,7 +30,7 @@ long RepeatedUpdates::update(Table& table, const std::vector<int>& targets, cons
       written->targets = targets;
     }
     written->key_fields = table.key_fields();
-    written->rows = rows;
+    written->rows = keep();
     written->incoming = std::move(kept);
     keep_stamps(table, *written);
     return count;
@@ -55,6 +56,18 @@ long RepeatedUpdates::update(Table& table, const std::vector<int>& targets, cons
   const long count = merge_rows(table, LoadMode::Update, std::move(part));
   keep_stamps(table, *written);
   return count;
+}
+
+long RepeatedUpdates::update(Table& table, const std::vector<int>& targets, const Rows& rows) {
+  return update(
+      table, targets, rows, [&](const Written& written) { return *written.rows == rows; },
+      [&] { return std::make_shared<const Rows>(rows); });
+}
+
+long RepeatedUpdates::update(Table& table, const std::vector<int>& targets, const std::shared_ptr<const Rows>& rows) {
+  return update(
+      table, targets, *rows, [&](const Written& written) { return written.rows == rows || *written.rows == *rows; },
+      [&] { return rows; });
 }
 
 }  // namespace velto::engine

@@ -136,6 +136,10 @@ long TableProxy::read_safe_array(LoadMode mode, const std::string& columns, cons
   return ws_.read_safe_array(table(), mode, columns, rows);
 }
 
+long TableProxy::read_kept_array(LoadMode mode, const std::string& columns, const std::shared_ptr<const Rows>& rows) {
+  return ws_.read_kept_array(table(), mode, columns, rows);
+}
+
 void TableProxy::del_rows() { ws_.delete_selected(table()); }
 
 void TableProxy::dup_row(long row) {

@@ -74,6 +74,7 @@ class TableProxy final : public ITable {
   std::optional<SelectedColumns> selected_columns(const std::string& columns,
                                                   const std::optional<std::string>& selection) override;
   long read_safe_array(LoadMode mode, const std::string& columns, const Rows& rows) override;
+  long read_kept_array(LoadMode mode, const std::string& columns, const std::shared_ptr<const Rows>& rows) override;
   void del_rows() override;
   void dup_row(long row) override;
   void add_row() override;

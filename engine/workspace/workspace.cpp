@@ -154,17 +154,33 @@ SelectedColumns Workspace::selected_columns(Table& table, const std::string& col
   return out;
 }
 
-long Workspace::read_safe_array(Table& table, LoadMode mode, const std::string& columns, const Rows& rows) {
+namespace {
+
+// The columns a bulk write in that mode puts values into; raises for a bad mode, no columns or a formula.
+std::vector<int> written_columns(const Table& table, LoadMode mode, const std::string& columns) {
   if (static_cast<int>(mode) < 0 || static_cast<int>(mode) > 3)
     throw RastrEngineError(fmt::format("Недопустимый режим загрузки {}", static_cast<int>(mode)));
   const auto names = split_names(columns);
   if (names.empty()) throw RastrEngineError(fmt::format("Не заданы поля для записи в таблицу {}", table.name()));
-  const std::vector<int> targets = column_indices(table, columns);
+  std::vector<int> targets = column_indices(table, columns);
   for (const int c : targets)
     if (table.column(c).is_formula()) fail_read_only(table, table.column(c));
+  return targets;
+}
+
+}  // namespace
+
+long Workspace::read_safe_array(Table& table, LoadMode mode, const std::string& columns, const Rows& rows) {
+  const std::vector<int> targets = written_columns(table, mode, columns);
   if (mode == LoadMode::Update) return calculation_state<RepeatedUpdates>().update(table, targets, rows);
   IncomingRows incoming = incoming_from_rows(table, targets, rows);
   return merge_rows(table, mode, std::move(incoming));
+}
+
+long Workspace::read_kept_array(Table& table, LoadMode mode, const std::string& columns,
+                                const std::shared_ptr<const Rows>& rows) {
+  if (mode != LoadMode::Update) return read_safe_array(table, mode, columns, *rows);
+  return calculation_state<RepeatedUpdates>().update(table, written_columns(table, mode, columns), rows);
 }
 
 void Workspace::delete_selected(Table& table) {

@@ -87,6 +87,7 @@ class Workspace final : public IRastr {
   SelectedColumns selected_columns(Table& table, const std::string& columns,
                                    const std::optional<std::string>& selection);
   long read_safe_array(Table& table, LoadMode mode, const std::string& columns, const Rows& rows);
+  long read_kept_array(Table& table, LoadMode mode, const std::string& columns, const std::shared_ptr<const Rows>& rows);
   void delete_selected(Table& table);
   Value column_value(const Table& table, const Column& column, long row) const;
   void set_column_value(Table& table, int column, long row, const Value& value);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "core/text/path_text.h"
 #include "engine/calculations/engine_calculations.h"
@@ -87,7 +88,8 @@ TEST(ArrayModes, RepeatedUpdatesFollowTheKeysAndLeaveEqualCellsUnwritten) {
 }
 
 // A restore of the same saved rows after a change ends as the first restore after that change does,
-// whatever the restore before the change left kept.
+// whatever the restore before the change left kept; also when the saved rows are handed over as rows
+// that never change, known again by their address.
 TEST(ArrayModes, RepeatedRestoreOfTheSameRowsPutsBackWhatAnyChangeWrote) {
   struct Case {
     const char* change;
@@ -101,23 +103,34 @@ TEST(ArrayModes, RepeatedRestoreOfTheSameRowsPutsBackWhatAnyChangeWrote) {
       {"another column", [](ITable& t) { t.cols()->item("name")->set_z(2, Value{std::string("Н")}); }},
       {"nothing", [](ITable&) {}},
   };
-  for (const Case& c : cases) {
-    auto restored_before = test::make_network();
-    auto first_restore = test::make_network();
-    auto node = restored_before->tables().item("node");
-    auto other = first_restore->tables().item("node");
-    const Rows saved = column_rows(*node, "ny,pn,qn");
-    node->read_safe_array(LoadMode::Update, "ny,pn,qn", saved);
-    c.apply(*node);
-    c.apply(*other);
-    EXPECT_EQ(node->read_safe_array(LoadMode::Update, "ny,pn,qn", saved), other->read_safe_array(LoadMode::Update, "ny,pn,qn", saved)) << c.change;
-    EXPECT_EQ(column_rows(*node, "ny,name,pn,qn"), column_rows(*other, "ny,name,pn,qn")) << c.change;
-    // Other rows for the same columns are written as given.
-    Rows changed = saved;
-    changed[0][1] = Value{8.0};
-    node->read_safe_array(LoadMode::Update, "ny,pn,qn", changed);
-    other->read_safe_array(LoadMode::Update, "ny,pn,qn", changed);
-    EXPECT_EQ(column_rows(*node, "ny,name,pn,qn"), column_rows(*other, "ny,name,pn,qn")) << c.change;
+  for (const bool kept : {false, true}) {
+    const auto restore = [kept](ITable& table, const std::shared_ptr<const Rows>& rows) {
+      return kept ? table.read_kept_array(LoadMode::Update, "ny,pn,qn", rows)
+                  : table.read_safe_array(LoadMode::Update, "ny,pn,qn", *rows);
+    };
+    for (const Case& c : cases) {
+      const std::string what = std::string(c.change) + (kept ? ", kept rows" : "");
+      auto restored_before = test::make_network();
+      auto first_restore = test::make_network();
+      auto node = restored_before->tables().item("node");
+      auto other = first_restore->tables().item("node");
+      const auto saved = std::make_shared<const Rows>(column_rows(*node, "ny,pn,qn"));
+      restore(*node, saved);
+      c.apply(*node);
+      c.apply(*other);
+      EXPECT_EQ(restore(*node, saved), other->read_safe_array(LoadMode::Update, "ny,pn,qn", *saved)) << what;
+      EXPECT_EQ(column_rows(*node, "ny,name,pn,qn"), column_rows(*other, "ny,name,pn,qn")) << what;
+      // Other rows for the same columns are written as given.
+      Rows changed = *saved;
+      changed[0][1] = Value{8.0};
+      restore(*node, std::make_shared<const Rows>(changed));
+      other->read_safe_array(LoadMode::Update, "ny,pn,qn", changed);
+      EXPECT_EQ(column_rows(*node, "ny,name,pn,qn"), column_rows(*other, "ny,name,pn,qn")) << what;
+      // And the saved rows again after them.
+      restore(*node, saved);
+      other->read_safe_array(LoadMode::Update, "ny,pn,qn", *saved);
+      EXPECT_EQ(column_rows(*node, "ny,name,pn,qn"), column_rows(*other, "ny,name,pn,qn")) << what;
+    }
   }
 }
 

@@ -153,6 +153,9 @@ void save_entries(const std::filesystem::path& path_db, const Entries& entries, 
   run_fun_with_lock("save_to_sqlite", [&] {
     on_database(path_db, [&] {
       Connection connection(path_db, kBusyTimeout, Connection::OpenMode::ReadWriteCreate);
+      // Run results are millions of rows: large pages make their appends cheaper. Only a new, empty
+      // file takes it; an existing one keeps its page size.
+      connection.execute("PRAGMA page_size = 65536");
       if (one_transaction) {
         Transaction transaction(connection);
         for (const auto& entry : entries) write_one(connection, entry);

@@ -112,6 +112,10 @@ long RastrTable::set_array(const std::string& columns, const Rows& rows, int typ
   return table_->read_safe_array(static_cast<engine::LoadMode>(type_), column_list(columns), rows);
 }
 
+long RastrTable::set_kept_array(const std::string& columns, const std::shared_ptr<const Rows>& rows, int type_) {
+  return table_->read_kept_array(static_cast<engine::LoadMode>(type_), column_list(columns), rows);
+}
+
 RastrTable& RastrTable::select(const std::string& selection) {
   table_->set_sel(selection);
   return *this;

@@ -51,6 +51,8 @@ class RastrTable {
   long set_df(const DataTable& frame, const std::optional<std::string>& columns = std::nullopt, int type_ = 2);
   // Bulk write in a load mode (Update by default); the package's answer.
   long set_array(const std::string& columns, const Rows& rows, int type_ = 2);
+  // The same for rows that never change once made (saved states written back again and again).
+  long set_kept_array(const std::string& columns, const std::shared_ptr<const Rows>& rows, int type_ = 2);
   RastrTable& select(const std::string& selection);
   long find_next_sel(long prev_index = -1) const { return table_->find_next_sel(prev_index); }
   // Sets the selection and assigns a number, text, column name or formula to the selected rows.

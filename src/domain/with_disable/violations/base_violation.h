@@ -3,6 +3,7 @@
 // elements found (the row format of the kind's work-database table) and its one-sentence text.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -103,6 +104,10 @@ class TypeViolation : public BaseViolation {
   CalcNameDTN permissible_load_ = CalcNameDTN::DDTN;
   std::optional<bool> exist_table_;
 };
+
+// Each number of the column passed through `round`, kept as floating values (nulls stay null); a
+// column of reals without nulls is read straight from its typed cells.
+void round_real_column(DataTable& table, const std::string& name, const std::function<double(double)>& round);
 
 // A kind whose text is its title and one value text per element.
 class FormattedViolation : public TypeViolation {

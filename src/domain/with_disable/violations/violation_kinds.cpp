@@ -46,16 +46,12 @@ Value rounded_value(const OptionalNumber& value, const std::function<double(doub
 // Loadings in percent of their limit: whole numbers (`decimals`), or the decimals that show one over 100 % as
 // over it (100.44 is 100.4, not the 100 that reads as kept).
 void round_percents(DataTable& t, const std::vector<std::string>& columns, bool above, int decimals = 0) {
-  for (const auto& name : columns) {
-    if (!t.contains(name)) continue;
-    t.transform_column(name, [&](const Value& value) {
-      return rounded_value(number_of(value), [&](double v) {
-        // Within the limit a whole number never crosses it: what value_beside_limits gives, without its search.
-        if (decimals == 0 && !breaks_limit(v, 100.0, above)) return text::round_half_even(v, 0);
-        return value_beside_limits(v, {100.0}, above, decimals);
-      });
+  for (const auto& name : columns)
+    round_real_column(t, name, [&](double v) {
+      // Within the limit a whole number never crosses it: what value_beside_limits gives, without its search.
+      if (decimals == 0 && !breaks_limit(v, 100.0, above)) return text::round_half_even(v, 0);
+      return value_beside_limits(v, {100.0}, above, decimals);
     });
-  }
 }
 
 // A value and its one or two limits, each row rounded so that the stored numbers break exactly the limits that

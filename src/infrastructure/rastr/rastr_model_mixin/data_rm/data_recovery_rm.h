@@ -3,6 +3,7 @@
 // disconnection combination may change, written back after each combination: the states only, or
 // the states with loads, generation and transformer ratios.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,9 +27,10 @@ class BaseDataForRecoveryRM : public RootBaseDataRM {
   // that diverged (or converged elsewhere) must not start from its voltages, or its results would depend on
   // the situations computed before it. Empty for tables without such fields.
   const std::string data_columns_regime;
-  Rows data_save_sta;
-  Rows data_save;
-  Rows data_save_regime;
+  // Kept unchanged until the next save: the workspace knows them again without comparing them.
+  std::shared_ptr<const Rows> data_save_sta;
+  std::shared_ptr<const Rows> data_save;
+  std::shared_ptr<const Rows> data_save_regime;
 
   // Reads both column lists over all rows of the table.
   void save_date() override;
