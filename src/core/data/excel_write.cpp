@@ -46,10 +46,10 @@ void check_sheet_name_length(const std::string& name) {
     throw ValueError("Имя листа " + name + " превышает максимальную длину " + std::to_string(max_len) + ".");
 }
 
-// Merges each run of two or more neighbours among 0..n-1 whose key tuples agree from the outermost
-// part down to `level`. part_of(i, l) is part l of neighbour i; block(first, last) the cells of a run.
-template <class PartOf, class Block>
-void merge_runs(xlsx::Worksheet& ws, std::size_t n, std::size_t level, PartOf part_of, Block block) {
+// Calls merge(block(first, last)) for each run of two or more neighbours among 0..n-1 whose key tuples
+// agree from the outermost part down to `level`. part_of(i, l) is part l of neighbour i.
+template <class PartOf, class Block, class Merge>
+void for_each_run(std::size_t n, std::size_t level, PartOf part_of, Block block, Merge merge) {
   auto same = [&](std::size_t a, std::size_t b) {
     for (std::size_t l = 0; l <= level; ++l)
       if (!(ColumnKey{part_of(a, l)} == ColumnKey{part_of(b, l)})) return false;
@@ -58,9 +58,14 @@ void merge_runs(xlsx::Worksheet& ws, std::size_t n, std::size_t level, PartOf pa
   for (std::size_t start = 0; start < n;) {
     std::size_t end = start;
     while (end + 1 < n && same(start, end + 1)) ++end;
-    if (end > start) ws.merge(block(static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end)));
+    if (end > start) merge(block(static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end)));
     start = end + 1;
   }
+}
+
+template <class PartOf, class Block>
+void merge_runs(xlsx::Worksheet& ws, std::size_t n, std::size_t level, PartOf part_of, Block block) {
+  for_each_run(n, level, part_of, block, [&](const xlsx::CellRangeRef& run) { ws.merge(run); });
 }
 
 // Runs of equal heading parts in one title row.
@@ -71,15 +76,20 @@ void merge_heading_runs(xlsx::Worksheet& ws, const DataTable& table, std::size_t
       [&](std::uint32_t a, std::uint32_t b) { return xlsx::CellRangeRef{{row, first_col + a}, {row, first_col + b}}; });
 }
 
-// Runs of equal labels in one label column.
-void merge_label_runs(xlsx::Worksheet& ws, const RowLabels& labels, std::size_t level, std::uint32_t first_row,
-                      std::uint32_t col) {
-  merge_runs(
-      ws, labels.size(), level, [&](std::size_t r, std::size_t l) { return labels.label(r, l); },
-      [&](std::uint32_t a, std::uint32_t b) { return xlsx::CellRangeRef{{first_row + a, col}, {first_row + b, col}}; });
-}
-
 }  // namespace
+
+std::vector<xlsx::CellRangeRef> label_merge_blocks(const RowLabels& labels, std::size_t label_columns,
+                                                   std::uint32_t first_row, std::uint32_t first_col) {
+  std::vector<xlsx::CellRangeRef> blocks;
+  for (std::size_t l = 0; l + 1 < label_columns; ++l) {
+    const auto col = first_col + static_cast<std::uint32_t>(l);
+    for_each_run(
+        labels.size(), l, [&](std::size_t r, std::size_t level) { return labels.label(r, level); },
+        [&](std::uint32_t a, std::uint32_t b) { return xlsx::CellRangeRef{{first_row + a, col}, {first_row + b, col}}; },
+        [&](const xlsx::CellRangeRef& run) { blocks.push_back(run); });
+  }
+  return blocks;
+}
 
 double apply_float_format(const std::string& format, double value) {
   // One conversion of a real: %[flags][width][.precision](f|F|e|E|g|G), nothing else.
@@ -184,7 +194,8 @@ void write_table_to_sheet(xlsx::Worksheet& ws, const DataTable& table, const Exc
       }
     }
   }
-  for (std::uint32_t l = 0; l + 1 < label_columns; ++l) merge_label_runs(ws, labels, l, data_row, first_col + l);
+  if (options.merge_label_runs)
+    for (const auto& block : label_merge_blocks(labels, label_columns, data_row, first_col)) ws.merge(block);
 
   if (options.freeze_panes) {
     const auto [rows, cols] = *options.freeze_panes;
@@ -194,8 +205,17 @@ void write_table_to_sheet(xlsx::Worksheet& ws, const DataTable& table, const Exc
 
 namespace {
 
+bool has_sheet_folded(const xlsx::Workbook& workbook, const std::string& name);
+std::size_t heading_rows(const DataTable& table, const ExcelWriteOptions& options);
+
 void write_one_sheet(xlsx::Workbook& workbook, const std::string& name, const DataTable& table,
                      const ExcelWriteOptions& options) {
+  write_table_to_sheet(sheet_for_table(workbook, name), table, options);
+}
+
+}  // namespace
+
+xlsx::Worksheet& sheet_for_table(xlsx::Workbook& workbook, const std::string& name) {
   check_sheet_name_length(name);
   std::optional<std::string> existing;
   const std::string folded = text::casefold(name);
@@ -208,8 +228,22 @@ void write_one_sheet(xlsx::Workbook& workbook, const std::string& name, const Da
   } else {
     ws = &workbook.add_sheet(name);
   }
-  write_table_to_sheet(*ws, table, options);
+  return *ws;
 }
+
+bool fits_on_one_sheet(std::size_t row_count, const DataTable& columns, const ExcelWriteOptions& options) {
+  const std::size_t label_columns = options.index ? columns.labels().level_count() : 0;
+  const std::size_t top = options.startrow + heading_rows(columns, options);
+  const std::size_t left = options.startcol + label_columns;
+  return top < xlsx::kMaxRows && left < xlsx::kMaxColumns && row_count <= xlsx::kMaxRows - top &&
+         columns.column_count() <= xlsx::kMaxColumns - left;
+}
+
+bool fits_on_one_sheet(const DataTable& table, const ExcelWriteOptions& options) {
+  return fits_on_one_sheet(table.row_count(), table, options);
+}
+
+namespace {
 
 bool has_sheet_folded(const xlsx::Workbook& workbook, const std::string& name) {
   const std::string folded = text::casefold(name);
@@ -254,7 +288,7 @@ std::vector<std::string> write_table_into_workbook(xlsx::Workbook& workbook, con
     throw ValueError("Таблица листа " + name + " не помещается на лист Excel");
   const std::size_t rows_per_sheet = xlsx::kMaxRows - top;
   const std::size_t columns_per_sheet = xlsx::kMaxColumns - left;
-  if (table.row_count() <= rows_per_sheet && table.column_count() <= columns_per_sheet) {
+  if (fits_on_one_sheet(table, options)) {
     write_one_sheet(workbook, name, table, options);
     return {name};
   }

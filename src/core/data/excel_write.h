@@ -12,6 +12,7 @@
 
 #include "core/fs/path_arg.h"
 #include "core/table/data_table.h"
+#include "core/xlsx/cell_ref.h"
 #include "core/xlsx/cell_value.h"
 
 namespace velto {
@@ -34,6 +35,9 @@ struct ExcelWriteOptions {
   std::uint32_t startrow = 0;               // 0-based top-left corner of the table
   std::uint32_t startcol = 0;
   bool header = true;
+  // Runs of equal row labels merged (the label columns but the last); off for a table written in parts,
+  // whose runs are those of the whole (label_merge_blocks).
+  bool merge_label_runs = true;
 };
 
 class ExcelDatasetGateway {
@@ -58,9 +62,23 @@ void df_in_excel(const SheetTables& dict_df, const fs::PathArg& path_excel, cons
 std::vector<std::string> write_table_into_workbook(xlsx::Workbook& workbook, const std::string& name,
                                                    const DataTable& table, const ExcelWriteOptions& options = {});
 
+// The sheet a table named `name` goes into, as write_table_into_workbook places it (an existing sheet of
+// that name replaced, else a new one at the end); ValueError for a name the gateway refuses.
+xlsx::Worksheet& sheet_for_table(xlsx::Workbook& workbook, const std::string& name);
+// Whether the table fits one sheet at the options' corner (else write_table_into_workbook continues it);
+// the second form for a table of `row_count` rows with the columns, labels and headings of `columns`.
+bool fits_on_one_sheet(const DataTable& table, const ExcelWriteOptions& options);
+bool fits_on_one_sheet(std::size_t row_count, const DataTable& columns, const ExcelWriteOptions& options);
+
 // "{name} (продолжение {part})", the name shortened to keep within a sheet name's 31 characters
 // (and by `shorter_by` characters more, for a name that another sheet holds already).
 std::string continued_sheet_name(const std::string& name, std::size_t part, std::size_t shorter_by = 0);
+
+// The merged blocks of the row labels as write_table_to_sheet makes them: runs of two or more rows whose
+// labels agree from the outermost level down to the column's, the last label column never merged; the
+// labels' first row on sheet row `first_row`, their first column `first_col`.
+std::vector<xlsx::CellRangeRef> label_merge_blocks(const RowLabels& labels, std::size_t label_columns,
+                                                   std::uint32_t first_row, std::uint32_t first_col);
 
 // Writes one table into a sheet with the layout above (used by the pivot writers too).
 void write_table_to_sheet(xlsx::Worksheet& ws, const DataTable& table, const ExcelWriteOptions& options = {});

@@ -71,7 +71,14 @@ std::vector<std::pair<std::string, std::vector<std::uint32_t>>> find_matching_ro
 void apply_conditional_formatting_to_range(xlsx::Worksheet& ws, const CellRange& cell_range,
                                            const ConditionalFormattingConfig& config) {
   if (!cell_range.valid()) throw ValueError("Невалидный диапазон ячеек: " + cell_range.to_string());
-  const auto matches = find_matching_rows(ws, cell_range.min_col, cell_range.min_row, config.field_values);
+  apply_conditional_formatting_to_rows(ws, cell_range, config,
+                                       find_matching_rows(ws, cell_range.min_col, cell_range.min_row, config.field_values));
+}
+
+void apply_conditional_formatting_to_rows(xlsx::Worksheet& ws, const CellRange& cell_range,
+                                          const ConditionalFormattingConfig& config,
+                                          const std::vector<std::pair<std::string, std::vector<std::uint32_t>>>& matches) {
+  if (!cell_range.valid()) throw ValueError("Невалидный диапазон ячеек: " + cell_range.to_string());
   if (matches.empty()) {
     VLOG_WARN(conditional_formatting_logger(), "Не найдено ни одного совпадения для условного форматирования. Искомые значения: {}",
               text::list_text(config.field_values));

@@ -64,5 +64,10 @@ std::vector<std::pair<std::string, std::vector<std::uint32_t>>> find_matching_ro
 // `config`; ValueError "Невалидный диапазон ячеек: {cell_range}" for an invalid block. The caller saves.
 void apply_conditional_formatting_to_range(xlsx::Worksheet& ws, const CellRange& cell_range,
                                            const ConditionalFormattingConfig& config);
+// The same with the rows of each caption given (find_matching_rows' answer), for a sheet whose rows
+// are no longer held.
+void apply_conditional_formatting_to_rows(xlsx::Worksheet& ws, const CellRange& cell_range,
+                                          const ConditionalFormattingConfig& config,
+                                          const std::vector<std::pair<std::string, std::vector<std::uint32_t>>>& matches);
 
 }  // namespace velto

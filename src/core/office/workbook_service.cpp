@@ -50,6 +50,10 @@ void WorkbookService::save(const std::filesystem::path& path, xlsx::Workbook& wo
   with_process_lock([&] { detail::save_workbook_unlocked(path, workbook); });
 }
 
+void WorkbookService::save_streamed(const std::filesystem::path& path, xlsx::Workbook& workbook) {
+  detail::save_workbook_unlocked(path, workbook);
+}
+
 SheetView WorkbookService::create_sheet_view(xlsx::Workbook& workbook, std::string_view sheet_name) {
   return SheetView(workbook, sheet_name);
 }

@@ -24,6 +24,9 @@ class WorkbookService {
   // Writes the workbook under the lock; a failure is an Error "Ошибка сохранения файла {file_path}"
   // with the cause attached.
   static void save(const std::filesystem::path& path, xlsx::Workbook& workbook);
+  // The same without the lock, for a workbook whose streamed rows take it themselves while it is saved
+  // (reading the work database); only for a file that no other process writes.
+  static void save_streamed(const std::filesystem::path& path, xlsx::Workbook& workbook);
   // A view of one sheet of an open workbook (the caller keeps the workbook).
   static SheetView create_sheet_view(xlsx::Workbook& workbook, std::string_view sheet_name);
 

@@ -54,6 +54,9 @@ class CellStore {
   // Appends a row past the last one (the reader's path; rows out of order are sorted by sort_rows).
   Row& append_row(Row row);
   void sort_rows();
+  // Drops every row (the texts and formulas they pointed to stay): the rows of a streamed sheet once
+  // they are written.
+  void clear_rows() { std::vector<Row>().swap(rows_); }
 
   std::uint32_t add_text(std::string text);
   const std::string& text(std::uint32_t index) const { return texts_.at(index); }

@@ -1,5 +1,6 @@
 #include "core/xlsx/package.h"
 
+#include <algorithm>
 #include <deque>
 
 #include "core/xlsx/namespaces.h"
@@ -99,12 +100,15 @@ void Package::write(std::string_view part, std::string bytes, std::string_view c
   it->second.loaded = true;
   it->second.modified = true;
   it->second.producer = nullptr;
+  it->second.late = false;
   if (!content_type.empty()) types_.set_override(name, content_type);
 }
 
-void Package::write_stream(std::string_view part, ChunkProducer next_chunk, std::string_view content_type) {
+void Package::write_stream(std::string_view part, ChunkProducer next_chunk, std::string_view content_type, bool late) {
   write(part, std::string(), content_type);
-  parts_.at(stored_name(part)).producer = std::move(next_chunk);
+  Part& p = parts_.at(stored_name(part));
+  p.producer = std::move(next_chunk);
+  p.late = late;
 }
 
 void Package::release(std::string_view part) {
@@ -195,6 +199,7 @@ std::string Package::to_bytes() {
     if (kept(name)) written.push_back(name);
     else if (name != kWorkbookContentTypesPart) types_.remove_override(name);
   }
+  std::stable_partition(written.begin(), written.end(), [&](const std::string& name) { return !parts_.at(name).late; });
   const std::string types_xml = types_.to_xml();
 
   ZipWriter writer;
@@ -207,7 +212,10 @@ std::string Package::to_bytes() {
   }
   std::string bytes = writer.finish();
   // Producers refer to state that may not outlive this save.
-  for (auto& [name, p] : parts_) p.producer = nullptr;
+  for (auto& [name, p] : parts_) {
+    p.producer = nullptr;
+    p.late = false;
+  }
   return bytes;
 }
 

@@ -40,7 +40,10 @@ class Package {
   // appends the next piece and returns false when there is none. It is called during to_bytes() only
   // and dropped afterwards, so whatever it reads must live until then.
   using ChunkProducer = std::function<bool(std::string& chunk)>;
-  void write_stream(std::string_view part, ChunkProducer next_chunk, std::string_view content_type = {});
+  // A `late` part goes into the file after every other, so that it may describe what the others'
+  // producers added (the styles and texts of rows streamed while saving).
+  void write_stream(std::string_view part, ChunkProducer next_chunk, std::string_view content_type = {},
+                    bool late = false);
   // Content of a part handed over to the caller; the package keeps no copy of an unchanged part (it is
   // still copied into the saved file from the archive).
   std::string take(std::string_view part);
@@ -71,6 +74,7 @@ class Package {
     bool loaded = false;
     bool modified = false;
     ChunkProducer producer;
+    bool late = false;
   };
 
   Package() = default;

@@ -17,6 +17,15 @@
 namespace velto::xlsx {
 namespace {
 
+// A part made in one piece when the package writes it, after the parts before it were produced.
+Package::ChunkProducer workbook_core_made_late(std::function<std::string()> make) {
+  return [make = std::move(make), done = false](std::string& chunk) mutable {
+    if (done) return false;
+    chunk += make();
+    return done = true;
+  };
+}
+
 // Order of the elements of a workbook part.
 constexpr std::string_view kWorkbookElements[] = {
     "fileVersion", "fileSharing", "workbookPr",   "workbookProtection", "bookViews",  "sheets",
@@ -261,14 +270,16 @@ void WorkbookCore::drop_calc_chain() {
   }
 }
 
-void WorkbookCore::write_shared_strings() {
-  if (!strings_ || (!strings_->changed() && (!strings_part_.empty() || strings_->size() == 0))) return;
+void WorkbookCore::write_shared_strings(bool late) {
+  if (!strings_ || (!late && !strings_->changed() && (!strings_part_.empty() || strings_->size() == 0))) return;
   if (strings_part_.empty()) {
     strings_part_ = "xl/sharedStrings.xml";
     package.edit_relationships(workbook_part_)
         .add(ns::relationship_type("sharedStrings"), relative_target(workbook_part_, strings_part_));
   }
-  package.write(strings_part_, strings_->to_xml(), content_type::shared_strings);
+  if (!late) return package.write(strings_part_, strings_->to_xml(), content_type::shared_strings);
+  package.write_stream(
+      strings_part_, workbook_core_made_late([this] { return strings_->to_xml(); }), content_type::shared_strings, true);
 }
 
 void WorkbookCore::write_workbook_part() {
@@ -342,22 +353,33 @@ void WorkbookCore::save(const std::filesystem::path& path) {
   // Readers that never recalculate show only the values stored beside the formulas.
   if (formulas_added) WorkbookFormulas(*this).compute();
   bool content_changed = content_removed;
+  bool streamed = false;
   for (auto& e : sheets) {
     if (!e.sheet || !e.sheet->dirty_) continue;
     content_changed = true;
+    streamed = streamed || e.sheet->streams_rows();
     e.sheet->save_into_package();
   }
   // The calculation chain lists formula cells; after changes it would be stale, so spreadsheet
   // programs rebuild it.
   if (content_changed) drop_calc_chain();
-  write_shared_strings();
-  if (styles_ && (styles_->changed() || styles_part_.empty())) {
+  // Rows streamed while saving add texts and formats: those parts are then produced after the sheets.
+  if (streamed) {
+    strings();
+    styles();
+  }
+  write_shared_strings(streamed);
+  if (styles_ && (streamed || styles_->changed() || styles_part_.empty())) {
     if (styles_part_.empty()) {
       styles_part_ = "xl/styles.xml";
       package.edit_relationships(workbook_part_)
           .add(ns::relationship_type("styles"), relative_target(workbook_part_, styles_part_));
     }
-    package.write(styles_part_, styles_->to_xml(), content_type::styles);
+    if (streamed)
+      package.write_stream(
+          styles_part_, workbook_core_made_late([this] { return styles_->to_xml(); }), content_type::styles, true);
+    else
+      package.write(styles_part_, styles_->to_xml(), content_type::styles);
   }
   if (structure_changed || formulas_added) write_workbook_part();
   fs::write_file_atomically(path, package.to_bytes());

@@ -84,7 +84,8 @@ class WorkbookCore {
   void load_workbook_part();
   void collect_tables();
   void write_workbook_part();
-  void write_shared_strings();
+  // `late`: produced after the sheets, written even when empty (streamed rows may add texts).
+  void write_shared_strings(bool late = false);
   void drop_calc_chain();
 
   std::string workbook_part_;

@@ -55,6 +55,13 @@ void Worksheet::touch() {
   dirty_ = true;
 }
 
+void Worksheet::stream_rows(RowProducer next) {
+  ensure_cells();
+  if (!cells_.rows().empty()) throw ValueError("Строки листа " + name() + " уже заданы: лист не может получать их потоком");
+  touch();
+  row_producer_ = std::move(next);
+}
+
 // ---- rows and cells ----------------------------------------------------------------------------
 
 const CellStore& Worksheet::cells() const {
@@ -228,6 +235,7 @@ void Worksheet::merge(const CellRangeRef& block) {
   if (const CellRangeRef* other = merges_.overlapping(block))
     throw ValueError("Объединение " + block.to_string() + " пересекается с объединением " + other->to_string());
   merges_.add(block);
+  if (row_producer_) return;  // rows written already are gone, later ones not there yet
   // The covered cells keep only their formats, as in spreadsheet programs; they get records, so that
   // they count in the used range and can carry borders.
   for (std::uint32_t r = block.first.row; r <= block.last.row; ++r)

@@ -75,6 +75,17 @@ class Worksheet {
   std::uint32_t max_row() const;
   std::uint32_t max_col() const;
 
+  // ---- rows produced while saving ----
+  // The sheet's rows come from `next` while the workbook is saved, so that a large sheet is never held
+  // whole: each call adds the rows below those of the calls before through the calls above and returns
+  // false once there are none; its rows are written and dropped before the next call. What precedes the
+  // rows in the file (column widths, frozen panes) is set before saving; merges and colour scales may be
+  // added by `next`, a merge then only being recorded (its covered cells are the caller's). Only a new
+  // sheet streams, and only once: a second save writes it again from nothing, so reopen the file instead.
+  using RowProducer = std::function<bool(Worksheet&)>;
+  void stream_rows(RowProducer next);
+  bool streams_rows() const { return static_cast<bool>(row_producer_); }
+
   // ---- formats ----
   StyleId style_id(CellRef cell) const;
   void set_style_id(CellRef cell, StyleId style);
@@ -207,6 +218,7 @@ class Worksheet {
   mutable std::map<std::string, Fragment, std::less<>> fragments_;
   mutable std::vector<Piece> pieces_;
   mutable SheetFeatureParts features_;
+  RowProducer row_producer_;
 };
 
 }  // namespace velto::xlsx

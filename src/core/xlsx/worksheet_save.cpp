@@ -62,7 +62,9 @@ std::string Worksheet::xml_outside_sheet_data(bool head) {
     if (is_worksheet_fragment(name)) {
       write_fragment(name);
     } else if (name == "dimension") {
-      if (!cells_loaded_) {
+      if (row_producer_) {
+        // The rows are not known yet; readers do without the element.
+      } else if (!cells_loaded_) {
         write_fragment("dimension");
       } else {
         const std::uint32_t rows = max_row(), cols = max_col();
@@ -169,6 +171,15 @@ void Worksheet::save_into_package() {
             }
             return true;
           case Step::rows: {
+            if (ws.row_producer_) {
+              // The producer's rows of one call are written and dropped; its last call may add none.
+              ws.cells_.clear_rows();
+              const bool more = ws.row_producer_(ws);
+              write_sheet_rows(chunk, {ws.cells_, ws.core_->strings(), ws.prefix_}, 0, ws.cells_.rows().size());
+              ws.cells_.clear_rows();
+              if (!more) stream.step = Step::close;
+              return true;
+            }
             const std::size_t end = std::min(ws.cells_.rows().size(), stream.next_row + kRowsPerChunk);
             write_sheet_rows(chunk, {ws.cells_, ws.core_->strings(), ws.prefix_}, stream.next_row, end);
             stream.next_row = end;

@@ -1,6 +1,8 @@
 #include "infrastructure/table_DB/wide_table_parts.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "core/error/error.h"
 #include "core/sqlite/sql.h"
@@ -19,10 +21,45 @@ DataTable part_of(const DataTable& df, std::size_t first, std::size_t last) {
   return part;
 }
 
-DataTable read_part(const std::string& name, const std::string& where, const std::vector<Value>& params) {
+// `columns` the select list; `window` (skip, count) a LIMIT.
+DataTable read_part(const std::string& name, const std::string& where, const std::vector<Value>& params,
+                    const std::string& columns = "*",
+                    std::optional<std::pair<std::size_t, std::size_t>> window = std::nullopt) {
   const std::string condition = where.empty() ? std::string() : " WHERE " + where;
-  return sql::get_df_from_sql_query("SELECT * FROM " + sql::quote_identifier(name) + condition + " ORDER BY rowid",
-                                    work_database::path_db(), {}, params);
+  std::string limit;
+  std::vector<Value> values = params;
+  if (window) {
+    limit = " LIMIT ? OFFSET ?";
+    values.emplace_back(static_cast<std::int64_t>(window->second));
+    values.emplace_back(static_cast<std::int64_t>(window->first));
+  }
+  return sql::get_df_from_sql_query(
+      "SELECT " + columns + " FROM " + sql::quote_identifier(name) + condition + " ORDER BY rowid" + limit,
+      work_database::path_db(), {}, values);
+}
+
+DataTable read_parts(const std::string& name, std::size_t label_columns, const std::string& where,
+                     const std::vector<Value>& params, std::optional<std::pair<std::size_t, std::size_t>> window) {
+  DataTable joined = read_part(name, where, params, "*", window);
+  const auto path = work_database::path_db();
+  for (std::size_t p = 1;; ++p) {
+    const std::string next = part_name(name, p);
+    if (!sql::check_availability_in_db(path, next)) break;
+    DataTable part = read_part(next, where, params, "*", window);
+    if (part.row_count() != joined.row_count())
+      throw sql::DatabaseError("Таблица " + name + " хранится не полностью: строк в части " + next + " " +
+                               std::to_string(part.row_count()) + ", в первой части " +
+                               std::to_string(joined.row_count()) + ".");
+    // Moved from the part's end, so that no column is held twice.
+    std::vector<std::pair<ColumnKey, Column>> moved;
+    while (part.column_count() > label_columns) {
+      ColumnKey key = part.key(part.column_count() - 1);
+      Column column = part.take_column(key);
+      moved.emplace_back(std::move(key), std::move(column));
+    }
+    for (auto it = moved.rbegin(); it != moved.rend(); ++it) joined.add_column(std::move(it->first), std::move(it->second));
+  }
+  return joined;
 }
 
 }  // namespace
@@ -54,26 +91,19 @@ void write(const std::string& name, const DataTable& df, const std::vector<std::
 
 DataTable read(const std::string& name, std::size_t label_columns, const std::string& where,
                const std::vector<Value>& params) {
-  DataTable joined = read_part(name, where, params);
-  const auto path = work_database::path_db();
-  for (std::size_t p = 1;; ++p) {
-    const std::string next = part_name(name, p);
-    if (!sql::check_availability_in_db(path, next)) break;
-    DataTable part = read_part(next, where, params);
-    if (part.row_count() != joined.row_count())
-      throw sql::DatabaseError("Таблица " + name + " хранится не полностью: строк в части " + next + " " +
-                               std::to_string(part.row_count()) + ", в первой части " +
-                               std::to_string(joined.row_count()) + ".");
-    // Moved from the part's end, so that no column is held twice.
-    std::vector<std::pair<ColumnKey, Column>> moved;
-    while (part.column_count() > label_columns) {
-      ColumnKey key = part.key(part.column_count() - 1);
-      Column column = part.take_column(key);
-      moved.emplace_back(std::move(key), std::move(column));
-    }
-    for (auto it = moved.rbegin(); it != moved.rend(); ++it) joined.add_column(std::move(it->first), std::move(it->second));
-  }
-  return joined;
+  return read_parts(name, label_columns, where, params, std::nullopt);
+}
+
+DataTable read_window(const std::string& name, std::size_t label_columns, const std::string& where,
+                      const std::vector<Value>& params, std::size_t skip, std::size_t count) {
+  return read_parts(name, label_columns, where, params, std::pair(skip, count));
+}
+
+DataTable read_columns(const std::string& name, const std::vector<std::string>& columns, const std::string& where,
+                       const std::vector<Value>& params) {
+  std::string list;
+  for (const std::string& column : columns) list += (list.empty() ? "" : ", ") + sql::quote_identifier(column);
+  return read_part(name, where, params, list.empty() ? "*" : list);
 }
 
 }  // namespace velto::wide_table_parts

@@ -29,4 +29,13 @@ void write(const std::string& name, const DataTable& df, const std::vector<std::
 DataTable read(const std::string& name, std::size_t label_columns, const std::string& where = {},
                const std::vector<Value>& params = {});
 
+// The rows `where` keeps from the `skip`-th on, at most `count` of them, read as `read` reads them:
+// a large table a window at a time.
+DataTable read_window(const std::string& name, std::size_t label_columns, const std::string& where,
+                      const std::vector<Value>& params, std::size_t skip, std::size_t count);
+
+// Only the named columns (of the first part, the label columns say) of the rows `where` keeps, in stored order.
+DataTable read_columns(const std::string& name, const std::vector<std::string>& columns, const std::string& where = {},
+                       const std::vector<Value>& params = {});
+
 }  // namespace velto::wide_table_parts

@@ -21,6 +21,16 @@ DataTable stored_to_indexed(DataTable stored) {
   return stored;
 }
 
+DataTable labels_only(const RowLabels& labels) {
+  Column empty;
+  empty.append_nulls(labels.size());
+  std::vector<std::pair<ColumnKey, Column>> columns;
+  columns.emplace_back(ColumnKey(std::string()), std::move(empty));
+  DataTable table = DataTable::from_columns(std::move(columns));
+  table.set_labels(labels);
+  return table;
+}
+
 DataTable take_kept_rows(DataTable&& table, const std::vector<bool>& kept) {
   std::vector<std::size_t> rows;
   for (std::size_t r = 0; r < kept.size(); ++r)

@@ -20,6 +20,9 @@ DataTable stored_to_indexed(DataTable stored);
 // column is freed as soon as its rows are copied.
 DataTable take_kept_rows(DataTable&& table, const std::vector<bool>& kept);
 
+// The labels under one empty column: a table to work on the labels alone (a table without columns has no rows).
+DataTable labels_only(const RowLabels& labels);
+
 std::optional<std::size_t> level_of(const DataTable& table, std::string_view name);
 // Removes the named level (nothing when absent).
 void drop_level(DataTable& table, std::string_view name);

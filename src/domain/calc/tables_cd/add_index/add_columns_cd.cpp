@@ -28,7 +28,7 @@ struct AddColumnsEnd {
 
 }  // namespace
 
-DataTable AddColumnsOneDisableLep::add_columns(const DataTable& data) {
+DataTable AddColumnsOneDisableLep::add_columns(const DataTable& data, const RowLabels& whole) {
   VLOG_INFO(add_columns_cd_logger(), "Добавление колонок для одностороннего отключения ЛЭП");
   const RowLabels& labels = data.labels();
   const auto parameter_level = labels.level_position(SET_NAME_PARAMETERS);
@@ -49,8 +49,11 @@ DataTable AddColumnsOneDisableLep::add_columns(const DataTable& data) {
     return data;
   }
   bool any_situation = false;
-  for (std::size_t r = 0; r < data.row_count() && !any_situation; ++r)
-    any_situation = tables_cd::label_text(data, r, *name_level).find(NameEndLep::KEY_SEPARATE) != std::string::npos;
+  if (const auto whole_name_level = whole.level_position(tables_cd::kLevelNameSrs))
+    for (std::size_t r = 0; r < whole.size() && !any_situation; ++r) {
+      const Value name = whole.label(r, *whole_name_level);
+      any_situation = !is_empty(name) && as_text(name).find(NameEndLep::KEY_SEPARATE) != std::string::npos;
+    }
   if (!any_situation) {
     VLOG_WARN(add_columns_cd_logger(), "Отсутствует ключевое слово в отключаемых элементах для одностороннего отключения ЛЭП");
     return data;

@@ -19,7 +19,10 @@ class AddColumnsOneDisableLep final : public AddColumnsCD {
   static constexpr std::string_view OPEN_END = "Напряжение на разомкнутом конце ЛЭП";
   static constexpr std::string_view CLOSED_END = "Напряжение на замкнутом конце ЛЭП";
 
-  DataTable add_columns(const DataTable& data) override;
+  DataTable add_columns(const DataTable& data) override { return add_columns(data, data.labels()); }
+  // The same for `data` a part of a table whose rows are labelled `whole`: whether the columns are added
+  // at all is the whole table's answer, so that its parts agree.
+  DataTable add_columns(const DataTable& data, const RowLabels& whole);
 };
 
 }  // namespace velto

@@ -1,6 +1,7 @@
 #include "domain/calc/tables_cd/excel/table_excel_export_mixin.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 #include "core/data/excel_write.h"
@@ -8,11 +9,13 @@
 #include "core/fs/safe_name.h"
 #include "core/log/log.h"
 #include "core/office/workbook_service.h"
+#include "core/table/table_concat.h"
 #include "core/table/table_select.h"
 #include "core/text/path_text.h"
 #include "core/text/strings.h"
 #include "core/text/utf8.h"
 #include "core/xlsx/workbook.h"
+#include "core/xlsx/worksheet.h"
 #include "domain/calc/tables_cd/index_levels.h"
 #include "domain/explanatory_notes/core/appendix.h"
 #include "infrastructure/config/data_energy/type_srs.h"
@@ -32,17 +35,6 @@ std::string table_excel_export_description(const std::string& type) {
   std::string_view text = text::strip(type_srs_description(type));
   while (!text.empty() && text.back() == '.') text = text::rstrip(text.substr(0, text.size() - 1));
   return std::string(text);
-}
-
-// Situation names (model names in the combined table) over all types.
-std::size_t table_excel_export_longest_name(const DataTable& table) {
-  auto level = level_of(table, kLevelNameSrs);
-  if (!level) level = level_of(table, kLevelNameRegime);
-  std::size_t longest = 0;
-  if (level)
-    for (std::size_t r = 0; r < table.row_count(); ++r)
-      longest = std::max(longest, text::utf8_length(label_text(table, r, *level)));
-  return longest;
 }
 
 }  // namespace
@@ -96,41 +88,87 @@ std::string TableExcelExportMixin::build_path(notes::AppendixBase& appendix, con
   return numbering.build_path_xl(PATHS_WORK.dir_result_date, number, end, letter, folder);
 }
 
+namespace {
+
+// About this many cells a window of a streamed sheet.
+constexpr std::size_t kWindowCells = 500'000;
+
+// A held sheet given a window at a time: its header rows, then about `cells` cells of body rows.
+SheetWindows table_excel_export_held(SheetPart whole) {
+  auto sheet = std::make_shared<SheetPart>(std::move(whole));
+  SheetWindows windows;
+  windows.labels = labels_only(sheet->rows.labels());
+  windows.next = [sheet, offset = std::size_t{0}, started = false](std::size_t cells) mutable -> std::optional<SheetPart> {
+    const std::size_t body = sheet->rows.row_count() - sheet->header_rows;
+    if (started && offset >= body) return std::nullopt;
+    started = true;
+    const std::size_t count = std::min(body - offset, std::max<std::size_t>(1, cells / std::max<std::size_t>(1, sheet->rows.column_count())));
+    std::vector<std::size_t> positions(sheet->header_rows);
+    for (std::size_t r = 0; r < positions.size(); ++r) positions[r] = r;
+    for (std::size_t r = 0; r < count; ++r) positions.push_back(sheet->header_rows + offset + r);
+    SheetPart window;
+    window.rows = take_rows(sheet->rows, positions);
+    window.header_rows = sheet->header_rows;
+    window.longest_situation_name = sheet->longest_situation_name;
+    window.body_offset = offset;
+    window.sheet_rows = sheet->rows.row_count();
+    offset += count;
+    return window;
+  };
+  return windows;
+}
+
+}  // namespace
+
+SheetWindows TableExcelExportMixin::stored_windows(StoredRows stored, const std::string& type,
+                                                   std::size_t longest_name) const {
+  SheetWindows windows;
+  windows.labels = part_of_type(std::move(stored.labels), type).rows;
+  const std::size_t sheet_rows = windows.labels.row_count();
+  windows.next = [this, next = std::move(stored.next), type, longest_name, sheet_rows,
+                  offset = std::size_t{0}](std::size_t cells) mutable -> std::optional<SheetPart> {
+    std::optional<DataTable> rows = next(cells);
+    if (!rows) return std::nullopt;
+    SheetPart window = part_of_type(std::move(*rows), type);
+    window.longest_situation_name = longest_name;
+    window.body_offset = offset;
+    window.sheet_rows = sheet_rows;
+    offset += window.rows.row_count() - window.header_rows;
+    return window;
+  };
+  return windows;
+}
+
 void TableExcelExportMixin::save_table_to_excel(notes::AppendixBase& appendix) {
-  if (!data || data->empty()) return;
+  if (!has_situations()) return;
   base_num_table = appendix.name_tables.next_num();
   std::vector<std::string> types = current_all_type_srs;
-  if (!is_nr()) {
-    std::erase_if(types, [&](const std::string& type) {
-      for (std::size_t r = 0; r < data->row_count(); ++r)
-        if (label_text(*data, r, 0) == type) return false;
-      return true;
-    });
-  }
-  const std::size_t longest_name = table_excel_export_longest_name(*data);
-  // A model table's sheets load their rows type by type: a study's table is never held whole beside a
-  // sheet. Without a stored table each sheet is cut from `data`.
+  if (!is_nr()) std::erase_if(types, [&](const std::string& type) { return !has_type(type); });
+  const std::size_t longest_name = longest_situation_name();
+  // A model table's sheets read their rows from the stored table a window at a time: a study's table
+  // is never held whole. Without a stored table each sheet is cut from `data`.
   const bool by_type = !is_nr() && !types.empty() && loads_rows_by_type();
   if (by_type) data.reset();
   path_xl.reset();
-  std::optional<xlsx::Workbook> book;
-  const auto rethrow_saving = [&] {
-    throw Error("Ошибка при сохранении таблицы " + name_table + " в книгу " + text::path_text(*path_xl),
-                std::current_exception());
-  };
   for (std::size_t k = 0; k < types.size(); ++k) {
     const std::string& type = types[k];
-    SheetPart part;
+    std::optional<SheetWindows> windows;
     if (is_nr()) {
+      SheetPart part;
       part.rows = *data;
       part.header_rows = leading_header_rows(part.rows);
+      part.longest_situation_name = longest_name;
+      windows = table_excel_export_held(std::move(part));
+    } else if (by_type) {
+      std::optional<StoredRows> stored = rows_of_type(type);
+      if (!stored) continue;
+      windows = stored_windows(std::move(*stored), type, longest_name);
     } else {
-      std::optional<DataTable> rows = by_type ? load_rows_of_type(type) : std::optional<DataTable>(*data);
-      if (!rows) continue;
-      part = part_of_type(std::move(*rows), type);
+      SheetPart part = part_of_type(DataTable(*data), type);
       if (part.rows.row_count() == part.header_rows) continue;
+      part.longest_situation_name = longest_name;
+      windows = table_excel_export_held(std::move(part));
     }
-    part.longest_situation_name = longest_name;
     const std::string number = std::to_string(base_num_table) + "." + std::to_string(k + 1);
     if (!path_xl) path_xl = text::to_path(build_path(appendix, types));
     name_table = build_caption(appendix, number, type);
@@ -144,21 +182,15 @@ void TableExcelExportMixin::save_table_to_excel(notes::AppendixBase& appendix) {
     VLOG_INFO(table_excel_export_logger(), "Сохранение таблицы {} в книгу {}", name_table, text::path_text(*path_xl));
     // Saved after every sheet: a failure on a later sheet leaves the earlier ones in the workbook.
     try {
-      if (!book) book = WorkbookService::load_or_create(*path_xl);
-      _table_to_xl(*book, part, sheet_name);
-      part = SheetPart{};  // the sheet holds the rows now
-      WorkbookService::save(*path_xl, *book);
+      write_sheet(*path_xl, std::move(*windows), sheet_name);
     } catch (const std::exception&) {
-      rethrow_saving();
+      throw Error("Ошибка при сохранении таблицы " + name_table + " в книгу " + text::path_text(*path_xl),
+                  std::current_exception());
     }
   }
 }
 
-void TableExcelExportMixin::_table_to_xl(xlsx::Workbook& book, const SheetPart& part, const std::string& sheet_name) {
-  parameters_control.clear();
-  for (std::size_t r = 0; r < part.header_rows; ++r)
-    parameters_control.push_back(parameter_of(part.rows, r));
-
+ExcelWriteOptions TableExcelExportMixin::sheet_options(const SheetPart& part) {
   ExcelWriteOptions options;
   options.index = true;
   options.header = false;
@@ -166,7 +198,77 @@ void TableExcelExportMixin::_table_to_xl(xlsx::Workbook& book, const SheetPart& 
   options.startrow = 1;
   options.freeze_panes = std::pair<std::uint32_t, std::uint32_t>(
       static_cast<std::uint32_t>(1 + part.header_rows), static_cast<std::uint32_t>(part.rows.labels().level_count()));
-  write_table_into_workbook(book, sheet_name, part.rows, options);
+  return options;
+}
+
+void TableExcelExportMixin::write_sheet(const std::filesystem::path& path, SheetWindows windows, const std::string& sheet_name) {
+  std::optional<SheetPart> first = windows.next(kWindowCells);
+  if (!first) return;
+  parameters_control.clear();
+  for (std::size_t r = 0; r < first->header_rows; ++r) parameters_control.push_back(parameter_of(first->rows, r));
+  // The earlier sheets are copied from the file as they were stored.
+  xlsx::Workbook book = WorkbookService::load_or_create(path);
+  if (fits_on_one_sheet(windows.labels.row_count(), first->rows, sheet_options(*first))) {
+    stream_sheet(book, std::move(windows), std::move(*first), sheet_name);
+    // The rows are read from the work database while the file is written, under its lock each.
+    WorkbookService::save_streamed(path, book);
+    return;
+  }
+  // Beyond a sheet's limits: held whole and continued on further sheets.
+  std::vector<DataTable> parts{std::move(first->rows)};
+  while (auto window = windows.next(kWindowCells)) {
+    std::vector<std::size_t> body;
+    for (std::size_t r = window->header_rows; r < window->rows.row_count(); ++r) body.push_back(r);
+    parts.push_back(take_rows(window->rows, body));
+  }
+  SheetPart whole = std::move(*first);
+  whole.rows = concat_rows(parts);
+  whole.body_offset = whole.sheet_rows = 0;
+  _table_to_xl(book, whole, sheet_name);
+  WorkbookService::save(path, book);
+}
+
+void TableExcelExportMixin::stream_sheet(xlsx::Workbook& book, SheetWindows windows, SheetPart first,
+                                         const std::string& sheet_name) {
+  const ExcelWriteOptions options = sheet_options(first);
+  xlsx::Worksheet& ws = sheet_for_table(book, sheet_name);
+  if (book.has_sheet("Sheet")) book.remove_sheet("Sheet");
+  const auto [frozen_rows, frozen_columns] = *options.freeze_panes;
+  ws.freeze_panes(xlsx::CellRef{frozen_rows + 1, frozen_columns + 1});
+  format_columns(ws, first);
+  // The label runs of the whole sheet: only their top cells keep their labels.
+  const std::vector<xlsx::CellRangeRef> runs =
+      label_merge_blocks(windows.labels.labels(), windows.labels.labels().level_count(), first.sheet_row(0), 1);
+  auto caption_rows = std::make_shared<CaptionRows>();
+  ws.stream_rows([this, next = std::move(windows.next), window = std::optional<SheetPart>(std::move(first)), options,
+                  runs, caption_rows](xlsx::Worksheet& sheet) mutable {
+    if (!window) return false;
+    SheetPart& part = *window;
+    part.caption_rows = caption_rows.get();
+    // The header rows go with the first window only.
+    const std::size_t begin = part.first_window() ? 0 : part.header_rows;
+    std::vector<std::size_t> positions;
+    for (std::size_t r = begin; r < part.rows.row_count(); ++r) positions.push_back(r);
+    if (!positions.empty()) {
+      ExcelWriteOptions rows_options = options;
+      rows_options.startrow = part.sheet_row(begin) - 1;
+      rows_options.merge_label_runs = false;
+      rows_options.freeze_panes.reset();
+      write_table_to_sheet(sheet, take_rows(part.rows, positions), rows_options);
+      const std::uint32_t top = part.sheet_row(begin), bottom = part.sheet_row(part.rows.row_count() - 1);
+      for (const xlsx::CellRangeRef& run : runs)
+        for (std::uint32_t r = std::max(run.first.row + 1, top); r <= std::min(run.last.row, bottom); ++r)
+          sheet.set_value(r, run.first.col, xlsx::CellValue{});
+    }
+    _format_worksheet(sheet, part);
+    window = next(kWindowCells);
+    return window.has_value();
+  });
+  for (const xlsx::CellRangeRef& run : runs) ws.merge(run);
+}
+
+void TableExcelExportMixin::_table_to_xl(xlsx::Workbook& book, const SheetPart& part, const std::string& sheet_name) {
+  write_table_into_workbook(book, sheet_name, part.rows, sheet_options(part));
   if (book.has_sheet("Sheet")) book.remove_sheet("Sheet");
   _format_worksheet(book.sheet(sheet_name), part);
 }

@@ -55,38 +55,52 @@ std::optional<double> TableExcelFormatMixin::calculate_title_row_height(std::siz
   return std::ceil(needed / available) * kCaptionRowUnit;
 }
 
+void TableExcelFormatMixin::format_columns(xlsx::Worksheet& ws, const SheetPart& part) const {
+  const DataTable& rows = part.rows;
+  const auto index_columns = static_cast<std::uint32_t>(rows.labels().level_count());
+  const auto used_columns = index_columns + static_cast<std::uint32_t>(rows.column_count());
+  for (std::uint32_t l = 0; l < index_columns; ++l) ws.set_column_width(l + 1, width_column(rows.labels().level_name(l)));
+  for (std::uint32_t c = index_columns + 1; c <= used_columns; ++c) ws.set_column_width(c, WIDTH_ELEMENT_COLUMN);
+}
+
 void TableExcelFormatMixin::_format_worksheet(xlsx::Worksheet& ws, const SheetPart& part) const {
   const DataTable& rows = part.rows;
   const auto index_columns = static_cast<std::uint32_t>(rows.labels().level_count());
   const auto used_columns = index_columns + static_cast<std::uint32_t>(rows.column_count());
-  const auto last_row = COUNT_ROWS_NAME_TABLE + static_cast<std::uint32_t>(rows.row_count());
   const std::uint32_t names_row = COUNT_ROWS_NAME_TABLE + 1;
+  const bool first = part.first_window();
+  // The caption row and the header rows go with the first window.
+  const std::uint32_t top = first ? 1 : part.sheet_row(part.header_rows);
+  const std::uint32_t last_row = rows.row_count() ? part.sheet_row(rows.row_count() - 1) : COUNT_ROWS_NAME_TABLE;
 
-  if (const auto height = calculate_title_row_height(part.longest_situation_name, used_columns)) ws.set_row_height(1, *height);
-  ws.set_value(1, 1, name_table);
-  if (used_columns > 1) ws.merge({{1, 1}, {1, used_columns}});
-  for (std::uint32_t l = 0; l < index_columns; ++l) ws.set_value(names_row, l + 1, rows.labels().level_name(l));
+  if (first) {
+    if (const auto height = calculate_title_row_height(part.longest_situation_name, used_columns)) ws.set_row_height(1, *height);
+    ws.set_value(1, 1, name_table);
+    if (used_columns > 1) ws.merge({{1, 1}, {1, used_columns}});
+    for (std::uint32_t l = 0; l < index_columns; ++l) ws.set_value(names_row, l + 1, rows.labels().level_name(l));
+  }
 
   const std::string font_name(OFFICE_CONSTANTS.other.font_name_default);
-  ws.update_style({{1, 1}, {last_row, used_columns}}, [&](xlsx::Style& style) {
-    style.font.name = font_name;
-    style.font.bold = false;
-    style.alignment = {};
-    style.alignment.horizontal = "center";
-    style.alignment.vertical = "center";
-    style.alignment.wrap_text = true;
-  });
-  if (last_row >= names_row)
-    ws.update_style({{names_row, 1}, {last_row, used_columns}},
+  if (last_row >= top)
+    ws.update_style({{top, 1}, {last_row, used_columns}}, [&](xlsx::Style& style) {
+      style.font.name = font_name;
+      style.font.bold = false;
+      style.alignment = {};
+      style.alignment.horizontal = "center";
+      style.alignment.vertical = "center";
+      style.alignment.wrap_text = true;
+    });
+  if (last_row >= std::max(names_row, top))
+    ws.update_style({{std::max(names_row, top), 1}, {last_row, used_columns}},
                     [](xlsx::Style& style) { style.border = xlsx::Border::all("thin", "000000"); });
-  if (used_columns > index_columns)
-    ws.update_style({{names_row, index_columns + 1}, {names_row, used_columns}},
-                    [](xlsx::Style& style) { style.alignment.text_rotation = 90; });
-  ws.update_style({{1, 1}, {1, 1}}, [](xlsx::Style& style) { style.alignment.horizontal = "left"; });
-
-  for (std::uint32_t l = 0; l < index_columns; ++l) ws.set_column_width(l + 1, width_column(rows.labels().level_name(l)));
-  for (std::uint32_t c = index_columns + 1; c <= used_columns; ++c) ws.set_column_width(c, WIDTH_ELEMENT_COLUMN);
-  ws.set_row_height(names_row, calculate_control_row_height(rows));
+  if (first) {
+    if (used_columns > index_columns)
+      ws.update_style({{names_row, index_columns + 1}, {names_row, used_columns}},
+                      [](xlsx::Style& style) { style.alignment.text_rotation = 90; });
+    ws.update_style({{1, 1}, {1, 1}}, [](xlsx::Style& style) { style.alignment.horizontal = "left"; });
+    format_columns(ws, part);
+    ws.set_row_height(names_row, calculate_control_row_height(rows));
+  }
 
   _highlight_breaches_body(ws, part);
   highlight_section_index(ws, part);
@@ -101,7 +115,7 @@ void TableExcelFormatMixin::_highlight_breaches_body(xlsx::Worksheet& ws, const 
       const std::optional<double> value = number_of(rows.at(r, c));
       if (!value) continue;
       const auto fill = to_determine_cell_fill(*value, parameter_of(rows, r), limits);
-      if (fill) fill_cell(ws, sheet_row(r), index_columns + 1 + static_cast<std::uint32_t>(c), *fill);
+      if (fill) fill_cell(ws, part.sheet_row(r), index_columns + 1 + static_cast<std::uint32_t>(c), *fill);
     }
   }
 }
@@ -115,7 +129,7 @@ void TableExcelFormatMixin::highlight_section_index(xlsx::Worksheet& ws, const S
     if (!mdp) continue;
     for (std::size_t r = part.header_rows; r < rows.row_count(); ++r) {
       const std::optional<double> flow = number_of(labels.label(r, l));
-      if (flow && *flow > static_cast<double>(*mdp)) fill_cell(ws, sheet_row(r), static_cast<std::uint32_t>(l + 1), fill);
+      if (flow && *flow > static_cast<double>(*mdp)) fill_cell(ws, part.sheet_row(r), static_cast<std::uint32_t>(l + 1), fill);
     }
   }
 }

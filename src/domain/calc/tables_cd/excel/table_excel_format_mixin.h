@@ -17,6 +17,7 @@ class TableExcelFormatMixin : public virtual TableState {
   static constexpr double WIDTH_ELEMENT_COLUMN = 10.0;
 
   void _format_worksheet(xlsx::Worksheet& ws, const SheetPart& part) const override;
+  void format_columns(xlsx::Worksheet& ws, const SheetPart& part) const override;
   // Cell fills by to_determine_cell_fill.
   void _highlight_breaches_body(xlsx::Worksheet& ws, const SheetPart& part) const override;
 
@@ -32,8 +33,6 @@ class TableExcelFormatMixin : public virtual TableState {
  protected:
   // A solid fill and the bold font on one cell.
   static void fill_cell(xlsx::Worksheet& ws, std::uint32_t row, std::uint32_t col, std::string_view rgb);
-  // The sheet row of a part's row.
-  static std::uint32_t sheet_row(std::size_t part_row) { return COUNT_ROWS_NAME_TABLE + 1 + static_cast<std::uint32_t>(part_row); }
 
  private:
   void highlight_section_index(xlsx::Worksheet& ws, const SheetPart& part) const;

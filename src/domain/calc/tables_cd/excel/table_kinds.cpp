@@ -26,13 +26,25 @@ std::optional<double> table_kinds_limit(const ParameterLimits& limits, std::stri
 void TableWithColorScales::_highlight_breaches_body(xlsx::Worksheet& ws, const SheetPart& part) const {
   const DataTable& rows = part.rows;
   if (rows.column_count() == 0 || rows.row_count() <= part.header_rows) return;
+  // The rows of each caption in sheet order, gathered window by window, scaled with the last one.
+  CaptionRows whole;
+  CaptionRows& found = part.caption_rows ? *part.caption_rows : whole;
+  const ConditionalFormattingConfig config = color_scale_config();
+  for (std::size_t r = part.header_rows; r < rows.row_count(); ++r) {
+    const std::string parameter = parameter_of(rows, r);
+    if (std::find(config.field_values.begin(), config.field_values.end(), parameter) == config.field_values.end()) continue;
+    auto it = std::find_if(found.begin(), found.end(), [&](const auto& entry) { return entry.first == parameter; });
+    if (it == found.end()) it = found.insert(found.end(), {parameter, {}});
+    it->second.push_back(part.sheet_row(r));
+  }
+  if (!part.last_window()) return;
   const auto index_columns = static_cast<std::uint32_t>(rows.labels().level_count());
   CellRange block;
-  block.min_row = sheet_row(part.header_rows);
-  block.max_row = sheet_row(rows.row_count() - 1);
+  block.min_row = part.sheet_row(part.header_rows);
+  block.max_row = static_cast<std::uint32_t>(1 + part.total_rows());
   block.min_col = index_columns;
   block.max_col = index_columns + static_cast<std::uint32_t>(rows.column_count());
-  apply_conditional_formatting_to_range(ws, block, color_scale_config());
+  apply_conditional_formatting_to_rows(ws, block, config, found);
 }
 
 std::vector<std::string> TableI::_permissible_parameter_names_to_drop() const {
@@ -100,7 +112,9 @@ std::vector<std::string> TableU::_permissible_parameter_names_to_drop() const {
   return {std::string(LowUMeta::umin_desc), std::string(HighUMeta::umax_desc)};
 }
 
-void TableU::_final_preparation(DataTable& loaded) const { loaded = AddColumnsOneDisableLep().add_columns(loaded); }
+void TableU::_final_preparation(DataTable& loaded) const {
+  loaded = AddColumnsOneDisableLep().add_columns(loaded, whole_rows_ ? *whole_rows_ : loaded.labels());
+}
 
 std::optional<std::string> TableU::to_determine_cell_fill(double u, std::string_view parameter,
                                                           const ParameterLimits& limits) const {

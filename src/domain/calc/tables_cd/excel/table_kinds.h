@@ -16,7 +16,7 @@ class TableWithColorScales : public TableCommon {
   virtual ConditionalFormattingConfig color_scale_config() const = 0;
 };
 
-class TableI final : public TableWithColorScales {
+class TableI : public TableWithColorScales {
  public:
   using TableWithColorScales::TableWithColorScales;
   std::string_view tag() const override { return "I"; }
