@@ -21,31 +21,52 @@ DataTable part_of(const DataTable& df, std::size_t first, std::size_t last) {
   return part;
 }
 
-// `columns` the select list; `window` (skip, count) a LIMIT.
+constexpr std::string_view kWindowRowid = "_window_rowid";
+
+// Rows of one part window by window: past the rowid `after` of the window before, at most `count`.
+struct PartWindow {
+  std::int64_t* after = nullptr;
+  std::size_t count = 0;
+};
+
+// `columns` the select list.
 DataTable read_part(const std::string& name, const std::string& where, const std::vector<Value>& params,
-                    const std::string& columns = "*",
-                    std::optional<std::pair<std::size_t, std::size_t>> window = std::nullopt) {
-  const std::string condition = where.empty() ? std::string() : " WHERE " + where;
+                    const std::string& columns = "*", std::optional<PartWindow> window = std::nullopt) {
+  std::string condition = where.empty() ? std::string() : " WHERE (" + where + ")";
+  std::string select = columns;
   std::string limit;
   std::vector<Value> values = params;
   if (window) {
-    limit = " LIMIT ? OFFSET ?";
-    values.emplace_back(static_cast<std::int64_t>(window->second));
-    values.emplace_back(static_cast<std::int64_t>(window->first));
+    select = "rowid AS " + sql::quote_identifier(std::string(kWindowRowid)) + ", " + columns;
+    condition += (condition.empty() ? " WHERE" : " AND") + std::string(" rowid > ?");
+    values.emplace_back(*window->after);
+    limit = " LIMIT ?";
+    values.emplace_back(static_cast<std::int64_t>(window->count));
   }
-  return sql::get_df_from_sql_query(
-      "SELECT " + columns + " FROM " + sql::quote_identifier(name) + condition + " ORDER BY rowid" + limit,
-      work_database::path_db(), {}, values);
+  DataTable rows = sql::get_df_from_sql_query("SELECT " + select + " FROM " + sql::quote_identifier(name) + condition +
+                                                  " ORDER BY rowid" + limit,
+                                              work_database::path_db(), {}, values);
+  if (window) {
+    const Column rowids = rows.take_column(ColumnKey(std::string(kWindowRowid)));
+    if (rowids.size() > 0) *window->after = std::get<std::int64_t>(rowids[rowids.size() - 1]);
+  }
+  return rows;
 }
 
+// The parts joined; with `after` (one rowid a part) and `count` the next window of each part.
 DataTable read_parts(const std::string& name, std::size_t label_columns, const std::string& where,
-                     const std::vector<Value>& params, std::optional<std::pair<std::size_t, std::size_t>> window) {
-  DataTable joined = read_part(name, where, params, "*", window);
+                     const std::vector<Value>& params, std::vector<std::int64_t>* after = nullptr, std::size_t count = 0) {
+  const auto window = [&](std::size_t part) -> std::optional<PartWindow> {
+    if (!after) return std::nullopt;
+    if (after->size() <= part) after->resize(part + 1, 0);
+    return PartWindow{&(*after)[part], count};
+  };
+  DataTable joined = read_part(name, where, params, "*", window(0));
   const auto path = work_database::path_db();
   for (std::size_t p = 1;; ++p) {
     const std::string next = part_name(name, p);
     if (!sql::check_availability_in_db(path, next)) break;
-    DataTable part = read_part(next, where, params, "*", window);
+    DataTable part = read_part(next, where, params, "*", window(p));
     if (part.row_count() != joined.row_count())
       throw sql::DatabaseError("Таблица " + name + " хранится не полностью: строк в части " + next + " " +
                                std::to_string(part.row_count()) + ", в первой части " +
@@ -91,12 +112,12 @@ void write(const std::string& name, const DataTable& df, const std::vector<std::
 
 DataTable read(const std::string& name, std::size_t label_columns, const std::string& where,
                const std::vector<Value>& params) {
-  return read_parts(name, label_columns, where, params, std::nullopt);
+  return read_parts(name, label_columns, where, params);
 }
 
 DataTable read_window(const std::string& name, std::size_t label_columns, const std::string& where,
-                      const std::vector<Value>& params, std::size_t skip, std::size_t count) {
-  return read_parts(name, label_columns, where, params, std::pair(skip, count));
+                      const std::vector<Value>& params, std::vector<std::int64_t>& after, std::size_t count) {
+  return read_parts(name, label_columns, where, params, &after, count);
 }
 
 DataTable read_columns(const std::string& name, const std::vector<std::string>& columns, const std::string& where,

@@ -6,6 +6,7 @@
 // table as one part would hold it. A table of up to ELEMENTS_PER_PART elements is stored as before.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,10 +30,11 @@ void write(const std::string& name, const DataTable& df, const std::vector<std::
 DataTable read(const std::string& name, std::size_t label_columns, const std::string& where = {},
                const std::vector<Value>& params = {});
 
-// The rows `where` keeps from the `skip`-th on, at most `count` of them, read as `read` reads them:
-// a large table a window at a time.
+// The next at most `count` rows `where` keeps, read as `read` reads them: a large table a window at a
+// time. `after` (empty at first) holds where each part's last window ended; each part is paged by its
+// own rowid, so a window costs its own rows only.
 DataTable read_window(const std::string& name, std::size_t label_columns, const std::string& where,
-                      const std::vector<Value>& params, std::size_t skip, std::size_t count);
+                      const std::vector<Value>& params, std::vector<std::int64_t>& after, std::size_t count);
 
 // Only the named columns (of the first part, the label columns say) of the rows `where` keeps, in stored order.
 DataTable read_columns(const std::string& name, const std::vector<std::string>& columns, const std::string& where = {},

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "core/sqlite/sqlite_connection.h"
 #include "core/table/row_labels.h"
 #include "infrastructure/table_DB/name_table_cd.h"
@@ -62,6 +64,29 @@ TEST_F(WideTableParts, ASmallTableIsOnePartUnderItsOwnNameAndAReplaceStartsItAne
   EXPECT_EQ(columns_of("CD_U_2"), (std::vector<std::string>{"Тип СРС", "Номер СРС", "e0", "e1", "e2"}));
   EXPECT_FALSE(sql::check_availability_in_db(db, "CD_U_2_part2"));
   EXPECT_EQ(wide_table_parts::read("CD_U_2", kLabels.size()), sql::get_df_from_sql_query("SELECT * FROM CD_U_2", db));
+}
+
+// Windows of the rows a condition keeps, each part paged by its own rowids (here not those of the first
+// part), join back into the rows read at once.
+TEST_F(WideTableParts, WindowsOfTheKeptRowsJoinBackIntoThemInOrder) {
+  wide_table_parts::write("CD_I_4", wide(1500, 0, 7), kLabels, true);
+  sql::Connection(db, std::chrono::seconds(5)).execute("UPDATE CD_I_4_part2 SET rowid = rowid + 100");
+  const std::string where = "\"Номер СРС\" <> ?";
+  const std::vector<Value> params{Value{std::string("3")}};
+  const DataTable whole = wide_table_parts::read("CD_I_4", kLabels.size(), where, params);
+  ASSERT_EQ(whole.row_count(), 6u);
+  std::vector<std::int64_t> after;
+  std::vector<DataTable> windows;
+  for (DataTable window; !(window = wide_table_parts::read_window("CD_I_4", kLabels.size(), where, params, after, 4)).empty();)
+    windows.push_back(std::move(window));
+  ASSERT_EQ(windows.size(), 2u);
+  EXPECT_EQ(windows[0].row_count(), 4u);
+  for (std::size_t r = 0; r < whole.row_count(); ++r)
+    for (std::size_t c = 0; c < whole.column_count(); c += 499) {
+      const DataTable& window = windows[r / 4];
+      ASSERT_EQ(window.column_count(), whole.column_count());
+      EXPECT_EQ(window.at(r % 4, c), whole.at(r, c)) << r << ", " << c;
+    }
 }
 
 TEST_F(WideTableParts, PartsOfDifferentLengthsAreRefusedNamingTheTable) {

@@ -190,12 +190,12 @@ std::optional<StoredRows> TableDataMixin::rows_of_type(const std::string& type) 
   auto labels = std::make_shared<DataTable>(rows.labels);
   const std::size_t header_rows = header.row_count();
   const std::size_t body_rows = body_labels.row_count();
-  rows.next = [this, type, header_stored, whole, labels, header_rows, body_rows,
+  rows.next = [this, type, header_stored, whole, labels, header_rows, body_rows, after = std::vector<std::int64_t>{},
                offset = std::size_t{0}](std::size_t cells) mutable -> std::optional<DataTable> {
     if (offset >= body_rows) return std::nullopt;
     const std::size_t count = std::max<std::size_t>(1, cells / std::max<std::size_t>(1, header_stored->column_count()));
     DataTable window = wide_table_parts::read_window(table_name_db, NAMES_INDEX.size(), table_data_mixin_type_is(),
-                                                     {Value{type}}, offset, count);
+                                                     {Value{type}}, after, count);
     const std::size_t read = window.row_count();
     DataTable prepared = prepare_values(concat_rows({*header_stored, window}), whole.get());
     if (read == 0 || prepared.row_count() != header_rows + read)

@@ -90,9 +90,6 @@ std::string TableExcelExportMixin::build_path(notes::AppendixBase& appendix, con
 
 namespace {
 
-// About this many cells a window of a streamed sheet.
-constexpr std::size_t kWindowCells = 500'000;
-
 // A held sheet given a window at a time: its header rows, then about `cells` cells of body rows.
 SheetWindows table_excel_export_held(SheetPart whole) {
   auto sheet = std::make_shared<SheetPart>(std::move(whole));
@@ -202,7 +199,7 @@ ExcelWriteOptions TableExcelExportMixin::sheet_options(const SheetPart& part) {
 }
 
 void TableExcelExportMixin::write_sheet(const std::filesystem::path& path, SheetWindows windows, const std::string& sheet_name) {
-  std::optional<SheetPart> first = windows.next(kWindowCells);
+  std::optional<SheetPart> first = windows.next(window_cells_);
   if (!first) return;
   parameters_control.clear();
   for (std::size_t r = 0; r < first->header_rows; ++r) parameters_control.push_back(parameter_of(first->rows, r));
@@ -216,7 +213,7 @@ void TableExcelExportMixin::write_sheet(const std::filesystem::path& path, Sheet
   }
   // Beyond a sheet's limits: held whole and continued on further sheets.
   std::vector<DataTable> parts{std::move(first->rows)};
-  while (auto window = windows.next(kWindowCells)) {
+  while (auto window = windows.next(window_cells_)) {
     std::vector<std::size_t> body;
     for (std::size_t r = window->header_rows; r < window->rows.row_count(); ++r) body.push_back(r);
     parts.push_back(take_rows(window->rows, body));
@@ -241,7 +238,7 @@ void TableExcelExportMixin::stream_sheet(xlsx::Workbook& book, SheetWindows wind
       label_merge_blocks(windows.labels.labels(), windows.labels.labels().level_count(), first.sheet_row(0), 1);
   auto caption_rows = std::make_shared<CaptionRows>();
   ws.stream_rows([this, next = std::move(windows.next), window = std::optional<SheetPart>(std::move(first)), options,
-                  runs, caption_rows](xlsx::Worksheet& sheet) mutable {
+                  runs, caption_rows, cells = window_cells_](xlsx::Worksheet& sheet) mutable {
     if (!window) return false;
     SheetPart& part = *window;
     part.caption_rows = caption_rows.get();
@@ -261,7 +258,7 @@ void TableExcelExportMixin::stream_sheet(xlsx::Workbook& book, SheetWindows wind
           sheet.set_value(r, run.first.col, xlsx::CellValue{});
     }
     _format_worksheet(sheet, part);
-    window = next(kWindowCells);
+    window = next(cells);
     return window.has_value();
   });
   for (const xlsx::CellRangeRef& run : runs) ws.merge(run);

@@ -38,6 +38,9 @@ class TableExcelExportMixin : public virtual TableState {
   bool is_nr() const;
 
  protected:
+  // About this many cells a window of a streamed sheet (some 150 MB held while it is written).
+  std::size_t window_cells_ = 2'000'000;
+
   // The header rows and the rows of one type of `rows`, without the type level and, on outage types,
   // without the kind's long-term limit rows; `rows` is given up column by column as the part is made.
   SheetPart part_of_type(DataTable&& rows, const std::string& type) const;

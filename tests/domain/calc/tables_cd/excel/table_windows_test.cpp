@@ -18,7 +18,7 @@ namespace velto::tables_cd {
 namespace {
 
 constexpr std::size_t kElements = 1200;  // two stored parts
-constexpr std::size_t kOutages = 300;    // two windows of the outage sheet, split inside a situation
+constexpr std::size_t kOutages = 300;    // four windows of the outage sheet, split inside situations
 constexpr std::size_t kRepairs = 40;
 
 // CD_I_1: names, ДДТН, АДТН, groupid (the first two branches parallel), the normal scheme, outages
@@ -58,7 +58,8 @@ void table_windows_store() {
 // A current table that can also write a sheet whole, and hold nothing of a stored table.
 class TableWindowsI final : public TableI {
  public:
-  TableWindowsI() : TableI("2026 зима.rg2", 1, "CD_I_1", "Зимний максимум 2026 г.") {}
+  // 167 rows a window: windows end inside situations.
+  TableWindowsI() : TableI("2026 зима.rg2", 1, "CD_I_1", "Зимний максимум 2026 г.") { window_cells_ = 201'100; }
   void write_whole(const std::filesystem::path& path, const std::string& type, const std::string& caption) {
     SheetPart part = part_of_type(DataTable(*data), type);
     part.longest_situation_name = longest_situation_name();
