@@ -155,6 +155,8 @@ class Chunk {
         Dialogs::dialog_ok(text("caption"), text("text"));
       } else if (op == "show_warning") {
         Dialogs::dialog_ok_alert(text("caption"), text("text"));
+      } else if (op == "show_error") {
+        Dialogs::dialog_ok_error(text("caption"), text("text"));
       } else {
         return {{"error", "Неизвестный запрос процесса: " + op}};
       }

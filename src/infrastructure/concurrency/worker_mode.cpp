@@ -135,6 +135,9 @@ class ForwardingDialogs final : public IDialogs {
   void show_warning(const std::string& caption, const std::string& text) override {
     link_->request({{"op", "show_warning"}, {"caption", caption}, {"text", text}});
   }
+  void show_error(const std::string& caption, const std::string& text) override {
+    link_->request({{"op", "show_error"}, {"caption", caption}, {"text", text}});
+  }
   // A child ends no run: the end text is only passed on as information.
   void show_calc_finished(const CalcFinishedInfo& info) override { show_info(info.title(), info.message); }
   bool ask_yes_no(const std::string& caption, const std::string& text) override {

@@ -29,6 +29,11 @@ void Dialogs::dialog_ok_alert(const std::string& caption, const std::string& mes
   VLOG_WARN(dialogs_logger(), "{}: {}", caption, message);
 }
 
+void Dialogs::dialog_ok_error(const std::string& caption, const std::string& message) {
+  if (const auto port = dialogs::installed()) return port->show_error(caption, message);
+  VLOG_ERROR(dialogs_logger(), "{}: {}", caption, message);
+}
+
 void Dialogs::dialog_calc_finished(const std::string& message, std::optional<std::filesystem::path> results_dir,
                                    std::optional<CalcMessagesByCategory> calc_messages_by_category, bool stopped) {
   CalcFinishedInfo info{message, std::move(results_dir), std::move(calc_messages_by_category), stopped};

@@ -17,6 +17,8 @@ struct Dialogs {
   static void dialog_ok(const std::string& caption, const std::string& message);
   // Warning message with OK.
   static void dialog_ok_alert(const std::string& caption, const std::string& message);
+  // Error message with OK.
+  static void dialog_ok_error(const std::string& caption, const std::string& message);
   // The run-completion window.
   static void dialog_calc_finished(const std::string& message, std::optional<std::filesystem::path> results_dir,
                                    std::optional<CalcMessagesByCategory> calc_messages_by_category = std::nullopt,

@@ -21,6 +21,8 @@ class IDialogs {
   virtual void show_info(const std::string& caption, const std::string& text) = 0;
   // Warning box; returns when the user has closed it. Callable from any thread.
   virtual void show_warning(const std::string& caption, const std::string& text) = 0;
+  // Error box; returns when the user has closed it. Callable from any thread.
+  virtual void show_error(const std::string& caption, const std::string& text) = 0;
   // Yes/no question, No preselected; true for yes. Callable from any thread.
   virtual bool ask_yes_no(const std::string& caption, const std::string& text) = 0;
   // The run-completion window; returns when it is closed. Callable from any thread.

@@ -36,6 +36,12 @@ void ScriptedDialogs::show_warning(const std::string& caption, const std::string
   warnings_.push_back({caption, text});
 }
 
+void ScriptedDialogs::show_error(const std::string& caption, const std::string& text) {
+  VLOG_ERROR(scripted_dialogs_logger(), "{}: {}", caption, text);
+  std::lock_guard lock(mutex_);
+  errors_.push_back({caption, text});
+}
+
 bool ScriptedDialogs::ask_yes_no(const std::string& caption, const std::string& text) {
   bool answer = default_answer_;
   {
@@ -74,6 +80,11 @@ std::vector<ScriptedDialogs::Shown> ScriptedDialogs::shown() const {
 std::vector<ScriptedDialogs::Shown> ScriptedDialogs::warnings() const {
   std::lock_guard lock(mutex_);
   return warnings_;
+}
+
+std::vector<ScriptedDialogs::Shown> ScriptedDialogs::errors() const {
+  std::lock_guard lock(mutex_);
+  return errors_;
 }
 
 std::vector<ScriptedDialogs::Shown> ScriptedDialogs::asked() const {

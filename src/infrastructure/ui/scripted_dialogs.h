@@ -31,6 +31,7 @@ class ScriptedDialogs final : public IDialogs {
   bool post_to_gui(std::function<void()> work) override;
   void show_info(const std::string& caption, const std::string& text) override;
   void show_warning(const std::string& caption, const std::string& text) override;
+  void show_error(const std::string& caption, const std::string& text) override;
   bool ask_yes_no(const std::string& caption, const std::string& text) override;
   void show_calc_finished(const CalcFinishedInfo& info) override;
 
@@ -38,6 +39,7 @@ class ScriptedDialogs final : public IDialogs {
   int run_posted();
   std::vector<Shown> shown() const;     // information boxes
   std::vector<Shown> warnings() const;  // warning boxes
+  std::vector<Shown> errors() const;    // error boxes
   std::vector<Shown> asked() const;     // questions
   std::vector<CalcFinishedInfo> finished() const;
 
@@ -49,6 +51,7 @@ class ScriptedDialogs final : public IDialogs {
   std::vector<std::function<void()>> posted_;
   std::vector<Shown> shown_;
   std::vector<Shown> warnings_;
+  std::vector<Shown> errors_;
   std::vector<Shown> asked_;
   std::vector<CalcFinishedInfo> finished_;
 };

@@ -55,7 +55,7 @@ bool settings_file_exists() {
 }  // namespace
 
 void start_background_startup_tasks() {
-  run_threading(checking_bit_depth, {.name = "CheckBitRastrWin3Thread"});
+  start_checking_bit_depth();
   run_threading([] { check_updates_background(); }, {.name = "CheckUpdatesThread"});
 }
 

@@ -34,6 +34,10 @@ void WxDialogs::show_warning(const std::string& caption, const std::string& text
   on_gui_thread([&] { return message_box(caption, text, wxOK | wxICON_WARNING); }, 0);
 }
 
+void WxDialogs::show_error(const std::string& caption, const std::string& text) {
+  on_gui_thread([&] { return message_box(caption, text, wxOK | wxICON_ERROR); }, 0);
+}
+
 bool WxDialogs::ask_yes_no(const std::string& caption, const std::string& text) {
   return on_gui_thread(
       [&] { return message_box(caption, text, wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION) == wxID_YES; }, false);

@@ -14,6 +14,7 @@ class WxDialogs final : public IDialogs {
   bool post_to_gui(std::function<void()> work) override;
   void show_info(const std::string& caption, const std::string& text) override;
   void show_warning(const std::string& caption, const std::string& text) override;
+  void show_error(const std::string& caption, const std::string& text) override;
   bool ask_yes_no(const std::string& caption, const std::string& text) override;
   void show_calc_finished(const CalcFinishedInfo& info) override;
 };
