@@ -102,6 +102,30 @@ TEST_F(CalcCompletionDialogTest, AStoppedRunIsTitledSo) {
   test::screenshot_of(&dialog, "calc_completion_stopped");
 }
 
+// A run folder deep in a model source, wider than the window: wrapped, every character inside the field.
+TEST_F(CalcCompletionDialogTest, ALongRunFolderIsShownWhole) {
+  std::filesystem::path deep = folder.path();
+  for (const char* part : {"Модели ОЭС Средней Волги зимний максимум", "2026", "calc", "Расчет УР 2026-06-30 14-05-33",
+                           "Нормальная схема и ремонты ВЛ 220-500 кВ"})
+    deep /= text::to_path(part);
+  CalcCompletionDialog dialog(nullptr, "Готово", deep, std::nullopt);
+  dialog.Show();
+  test::run_gui_for(std::chrono::milliseconds(200));
+  auto* path = child<wxTextCtrl>(&dialog, "folder_path");
+  ASSERT_NE(path, nullptr);
+  EXPECT_EQ(from_wx(path->GetValue()), text::path_text(deep));
+  const wxPoint last = path->PositionToCoords(path->GetLastPosition() - 1);
+  ASSERT_NE(last, wxDefaultPosition);
+  EXPECT_GE(last.x, 0);
+  EXPECT_LT(last.x, path->GetClientSize().x);
+  EXPECT_GE(last.y, path->GetCharHeight());  // on a later line than the first
+  EXPECT_LE(last.y + path->GetCharHeight(), path->GetClientSize().y + 2);
+  // The field lies inside the window, and the window on the screen.
+  const wxRect field(dialog.ScreenToClient(path->GetScreenPosition()), path->GetSize());
+  EXPECT_TRUE(wxRect(dialog.GetClientSize()).Contains(field));
+  test::screenshot_of(&dialog, "calc_completion_long_folder");
+}
+
 TEST_F(CalcCompletionDialogTest, BlankTextNoFolderAndOnlyOtherCategories) {
   CalcCompletionDialog dialog(nullptr, " \t\n", std::nullopt, CalcMessagesByCategory{{"Отладка", {{"", "x"}}}});
   EXPECT_EQ(from_wx(child<wxStaticText>(&dialog, "end_text")->GetLabel()), "Расчет успешно завершен.");

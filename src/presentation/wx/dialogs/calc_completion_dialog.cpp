@@ -69,6 +69,15 @@ wxTextCtrl* add_messages_text(wxWindow* area, wxSizer* sizer, const std::vector<
   return text;
 }
 
+// Exactly as high as the text's lines at that width.
+void fit_text_height(wxTextCtrl* text, int width) {
+  const int lines = count_wrapped_lines(text, text->GetValue(), width);
+  const wxSize size(width, lines * text->GetCharHeight() + kExtraTextHeight);
+  text->SetInitialSize(size);
+  text->SetMinSize(size);
+  text->SetMaxSize(size);
+}
+
 }  // namespace
 
 CalcCompletionDialog::CalcCompletionDialog(wxWindow* parent, const std::string& message,
@@ -100,13 +109,15 @@ CalcCompletionDialog::CalcCompletionDialog(wxWindow* parent, const std::string& 
   end_text->SetName("end_text");
   content_sizer->Add(end_text, 0, wxEXPAND | wxALL, S::XL);
 
+  wxTextCtrl* path = nullptr;
   if (results_dir_) {
     auto* label = UIHelper::create_styled_static_text(
         content, to_wx("Папка с результатами расчетов"), UIFonts::body_heading());
     label->SetName("folder_label");
     content_sizer->Add(label, 0, wxTOP | wxLEFT | wxRIGHT, S::XL);
-    auto* path = new wxTextCtrl(content, wxID_ANY, to_wx(*results_dir_), wxDefaultPosition, wxDefaultSize,
-                                wxTE_READONLY | wxBORDER_NONE);
+    // Wrapped, never cut: a run folder deep in a model source is longer than the window is wide.
+    path = new wxTextCtrl(content, wxID_ANY, to_wx(*results_dir_), wxDefaultPosition, wxDefaultSize,
+                          wxTE_READONLY | wxTE_MULTILINE | wxTE_NO_VSCROLL | wxTE_BESTWRAP | wxBORDER_NONE);
     path->SetName("folder_path");
     UIHelper::apply_dark_theme(path);
     content_sizer->Add(path, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, S::LG);
@@ -169,21 +180,16 @@ CalcCompletionDialog::CalcCompletionDialog(wxWindow* parent, const std::string& 
   // client sizes: a window manager's frame, known only once the window is mapped, then adds to the
   // outside and never takes from the buttons. Widgets learn their final heights when they are
   // realised, so the fit is made again once the dialog shows.
-  const auto fit = [this, content, end_text, area, texts] {
+  const auto fit = [this, content, end_text, path, area, texts] {
     SetMinClientSize(wxSize(kMinimumWidth, kMinimumHeight));
     Layout();
     const int content_width = std::max(content->GetClientSize().x - 2 * S::XL, kMinimumWidth / 2);
     end_text->Wrap(content_width);
+    if (path != nullptr) fit_text_height(path, content_width);
     int list_height = 0;
     if (area != nullptr) {
       const int text_width = std::max(area->GetClientSize().x - 2 * S::MD, content_width / 2);
-      for (wxTextCtrl* text : texts) {
-        const int lines = count_wrapped_lines(text, text->GetValue(), text_width);
-        const wxSize size(text_width, lines * text->GetCharHeight() + kExtraTextHeight);
-        text->SetInitialSize(size);
-        text->SetMinSize(size);
-        text->SetMaxSize(size);
-      }
+      for (wxTextCtrl* text : texts) fit_text_height(text, text_width);
       area->FitInside();
       list_height = std::min(area->GetSizer()->GetMinSize().y, kMaxMessagesHeight);
       area->SetMinSize(wxSize(-1, list_height));
