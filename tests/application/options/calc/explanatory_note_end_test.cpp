@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "application/go_tasks/manager_go_task.h"
 #include "core/error/error.h"
 #include "core/fs/file.h"
@@ -27,6 +29,7 @@ struct NoteCalls {
   std::vector<std::shared_ptr<const notes::SteadyStateNoteConfig>> configs;
   std::vector<stdfs::path> written;
   bool fail_generation = false;
+  std::optional<stdfs::path> written_instead;  // where an exporter that finds the target busy writes
 };
 
 class FakeNote final : public notes::ExplanatoryNoteWithAppendices {
@@ -37,9 +40,10 @@ class FakeNote final : public notes::ExplanatoryNoteWithAppendices {
     if (calls_->fail_generation) throw ValueError("нет моделей после фильтров");
   }
   stdfs::path export_(notes::IExporter&, const stdfs::path& output_path) override {
-    velto::test::write_file(output_path, "note");
-    calls_->written.push_back(output_path);
-    return output_path;
+    const stdfs::path written = calls_->written_instead.value_or(output_path);
+    velto::test::write_file(written, "note");
+    calls_->written.push_back(written);
+    return written;
   }
 
  private:
@@ -124,6 +128,16 @@ TEST_F(NoteOption, StageFourWritesUnderAFreeName) {
   EXPECT_TRUE(log.contains("Пояснительная записка сохранена: " + text::path_text(dir_ / text::to_path("Пояснительная_записка(1).docx"))));
   // The section title is required.
   EXPECT_THROW(option(yaml::Node::mapping()).save_result_processes(ctx_), KeyError);
+}
+
+TEST_F(NoteOption, StageFourLogsTheFileTheExporterWrote) {
+  const stdfs::path fallback = dir_ / text::to_path("Пояснительная_записка(1).docx");
+  calls_.written_instead = fallback;
+  velto::test::LogCapture log;
+  option(yaml::Node::mapping({{"SECTION_TITLE", "x"}})).save_result_processes(ctx_);
+  EXPECT_TRUE(log.contains("Пояснительная записка сохранена: " + text::path_text(fallback)));
+  EXPECT_FALSE(log.contains("Пояснительная записка сохранена: " +
+                            text::path_text(dir_ / text::to_path("Пояснительная_записка.docx"))));
 }
 
 }  // namespace
