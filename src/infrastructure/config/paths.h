@@ -51,6 +51,7 @@ struct Icons {
   static constexpr std::string_view MODULE_STATIC = "module_static.png";
   static constexpr std::string_view MODULE_TKZ = "module_tkz.png";
   static constexpr std::string_view MODULE_OTHER = "module_other.png";
+  static constexpr std::string_view PROGRAM = "velto.png";  // the program's own icon (Windows: in the executable)
 };
 
 class PathManager {

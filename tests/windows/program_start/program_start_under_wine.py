@@ -4,8 +4,12 @@
 The release archive is made from the built velto.exe (tools/make-release-archive.py) and unpacked into a
 fresh folder; the program is started from there twice, on the X display this script runs on:
 1. with no settings.yaml: the first-start agreement must open, and nothing but the logs is written;
-2. with a settings.yaml in its folder (a user who agreed before): the main window must open.
-A screenshot of each is kept in ARTIFACTS (windows-first-start-agreement.png, windows-main-window.png).
+2. with a settings.yaml in its folder (a user who agreed before): the main window must open, showing the
+   program's own icon;
+3. without the embedded engine, as on a machine without RastrWin3: the start says so in one error box, and
+   the thread that found it says nothing more.
+A screenshot of each is kept in ARTIFACTS (windows-first-start-agreement.png, windows-main-window.png,
+windows-rastrwin3-missing.png).
 
 Usage: program_start_under_wine.py VELTO_EXE SOURCE_ROOT WORK ARTIFACTS
 Exits 1 on a failure, 77 (skipped) when Wine cannot start a program here.
@@ -20,6 +24,12 @@ import time
 import zipfile
 
 AGREEMENT_TITLE = "Лицензионное соглашение"
+RASTR_MISSING_TITLE = "Ошибка COM объект Astra.Rastr"
+THREAD_ERROR_TITLE = "Ошибка"
+# The blue of the program's icon (src/velto_icon.svg).
+ICON_BLUE = (0x1D, 0x4F, 0x91)
+TEMPLATES = {"rg2": "режим.rg2", "rst": "динамика.rst", "sch": "сечения.sch", "trn": "трансформаторы.trn",
+             "anc": "анцапфы.anc", "grf": "графика.grf", "ut2": "траектория утяжеления.ut2", "kpr": "контр-е величины.kpr"}
 MAIN_TITLE = re.compile(r"1\.3\.\d+ от \d\d\.\d\d\.\d{4} \[64bit\]")
 
 
@@ -33,17 +43,34 @@ def viewable(window):
     return "Map State: IsViewable" in info
 
 
-def window_titles():
-    """The UTF-8 titles of the top-level windows shown on the display (a window made but not yet shown, as the
+def shown_windows():
+    """(id, UTF-8 title) of the top-level windows shown on the display (a window made but not yet shown, as the
     main window is while the splash is up, does not count)."""
     tree = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True, text=True, check=False).stdout
-    titles = []
+    windows = []
     for window in re.findall(r"^\s+(0x[0-9a-f]+)", tree, re.MULTILINE):
         shown = subprocess.run(["xprop", "-id", window, "_NET_WM_NAME"], capture_output=True, check=False).stdout
         match = re.search(rb'= "(.*)"', shown)
         if match and viewable(window):
-            titles.append(match.group(1).decode("utf-8", "replace"))
-    return titles
+            windows.append((window, match.group(1).decode("utf-8", "replace")))
+    return windows
+
+
+def window_titles():
+    return [title for _, title in shown_windows()]
+
+
+def shows_program_icon(window):
+    """Whether the window's icon, as Wine hands it to the display, is mostly the blue of the program's icon."""
+    numbers = subprocess.run(["xprop", "-id", window, "-notype", "32c", "_NET_WM_ICON"], capture_output=True, text=True,
+                             check=False).stdout
+    values = [int(value) for value in re.findall(r"\d+", numbers.partition("=")[2])]
+    if len(values) < 2 or values[0] * values[1] == 0:
+        return False
+    pixels = values[2:2 + values[0] * values[1]]
+    blue = sum(1 for pixel in pixels if all(abs((pixel >> shift & 0xFF) - part) < 24
+                                            for shift, part in zip((16, 8, 0), ICON_BLUE)))
+    return blue >= len(pixels) // 4
 
 
 def wait_for_title(wanted, program, seconds):
@@ -135,9 +162,29 @@ def main():
         fail("the main window did not open:\n" + stop(program))
     time.sleep(3)
     screenshot(os.path.join(artifacts, "windows-main-window.png"))
+    main_window = next(window for window, shown in shown_windows() if shown == title)
+    if not shows_program_icon(main_window):
+        fail("the main window does not show the program's icon")
     stop(program)
+
+    # No RastrWin3 here: the start says so once, in the error box of the check, and then goes on.
+    with open(os.path.join(folder, "settings.yaml"), "w", encoding="utf-8") as settings:
+        settings.write("general:\n  max_processors: 1\ncommon:\n")
+        for kind, name in TEMPLATES.items():
+            template = "Z:" + os.path.join(folder, "_internal", "resources", "rastr_templates", name).replace("/", "\\")
+            settings.write(f"  path_pattern_{kind}: '{template}'\n")
+    program = start(exe, dict(env, VELTO_ENGINE=""))
+    if wait_for_title(lambda t: t == RASTR_MISSING_TITLE, program, 120) is None:
+        fail("the start without RastrWin3 did not say so:\n" + stop(program))
+    time.sleep(5)
+    titles = window_titles()
+    screenshot(os.path.join(artifacts, "windows-rastrwin3-missing.png"))
+    stop(program)
+    if titles.count(RASTR_MISSING_TITLE) != 1 or THREAD_ERROR_TITLE in titles:
+        fail(f"the missing RastrWin3 should be said in one box, the windows shown are {titles}")
     print(f"program_start_under_wine: agreement and main window «{title}» shown, the main window "
-          f"{opened_after:.0f} s after the start; screenshots in {artifacts}")
+          f"{opened_after:.0f} s after the start, with the program's icon; a missing RastrWin3 said once; "
+          f"screenshots in {artifacts}")
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@
 #include <wx/app.h>
 #include <wx/image.h>
 #include <wx/init.h>
+#include <wx/toplevel.h>
 #include <wx/translation.h>
 #include <wx/uilocale.h>
 
@@ -13,6 +14,7 @@
 #include "core/error/error.h"
 #include "infrastructure/ui/dialogs_port.h"
 #include "presentation/wx/dialogs/wx_dialogs.h"
+#include "presentation/wx/style/program_icon.h"
 
 namespace velto::gui {
 namespace {
@@ -24,6 +26,15 @@ class VeltoApp final : public wxApp {
     use_classic_scroll_bars();
     wxInitAllImageHandlers();
     return true;
+  }
+
+  // Every top-level window shows the program's icon, dialogs included, unless it has one of its own:
+  // the system would draw its blank default icon instead.
+  int FilterEvent(wxEvent& event) override {
+    if (event.GetEventType() == wxEVT_SHOW && static_cast<wxShowEvent&>(event).IsShown()) {
+      give_program_icon(wxDynamicCast(event.GetEventObject(), wxTopLevelWindow));
+    }
+    return Event_Skip;
   }
 
  private:
