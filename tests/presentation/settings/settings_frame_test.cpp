@@ -4,9 +4,12 @@
 #include <wx/choice.h>
 #include <wx/filepicker.h>
 #include <wx/spinctrl.h>
+#include <wx/settings.h>
 #include <wx/srchctrl.h>
+#include <wx/treectrl.h>
 
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -258,6 +261,54 @@ TEST_F(SettingsFrameTest, TemplateDialogRefusesAnEmptyChoiceAndReportsTheSetUp) 
   EXPECT_EQ(dialogs->shown()[1].caption, CONFIGURE_TEMPLATES_TITLE);
   EXPECT_NE(dialogs->shown()[1].text.find("режим.rg2 + сечения.sch"), std::string::npos) << dialogs->shown()[1].text;
   EXPECT_EQ(dialogs->shown()[1].text.find("динамика.rst"), std::string::npos);
+}
+
+// WCAG contrast ratio of two colours (1 to 21).
+double contrast(const wxColour& a, const wxColour& b) {
+  const auto luminance = [](const wxColour& c) {
+    const auto channel = [](unsigned char value) {
+      const double v = value / 255.0;
+      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.Red()) + 0.7152 * channel(c.Green()) + 0.0722 * channel(c.Blue());
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The tree's items as drawn: the selected one must be readable on the system's selection of a tree
+// without focus (a button face), the others keep the tree's own text colour on its background.
+void expect_selection_readable(wxTreeCtrl* tree, const std::string& selected_label) {
+  const wxColour unfocused_selection = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+  const wxTreeItemId selected = tree->GetSelection();
+  ASSERT_TRUE(selected.IsOk());
+  EXPECT_EQ(from_wx(tree->GetItemText(selected)), selected_label);
+  wxTreeItemIdValue cookie;
+  const wxTreeItemId root = tree->GetRootItem();
+  for (wxTreeItemId item = tree->GetFirstChild(root, cookie); item.IsOk(); item = tree->GetNextChild(root, cookie)) {
+    const wxColour own = tree->GetItemTextColour(item);
+    const wxColour text = own.IsOk() ? own : tree->GetForegroundColour();
+    if (item == selected) {
+      EXPECT_GE(contrast(text, unfocused_selection), 4.5) << from_wx(tree->GetItemText(item));
+    } else {
+      EXPECT_EQ(text, tree->GetForegroundColour()) << from_wx(tree->GetItemText(item));
+    }
+  }
+}
+
+TEST_F(SettingsFrameTest, TheSelectedTabStaysReadableWithoutFocus) {
+  SettingsFrame& frame = open("calc");
+  frame.search_box()->SetFocus();
+  test::run_gui_for(50ms);
+  auto* tree = wxDynamicCast(frame.FindWindow("settings_tree"), wxTreeCtrl);
+  ASSERT_NE(tree, nullptr);
+  expect_selection_readable(tree, "Расчет УР");
+  frame.select_tab("tkz");
+  expect_selection_readable(tree, "Расчет ТКЗ");
+  search(frame, "Inkscape");
+  frame.select_tab("general");
+  expect_selection_readable(tree, "Общие");
+  test::screenshot_of(&frame, "settings_tree_without_focus");
 }
 
 TEST_F(SettingsFrameTest, ScreenshotOfEveryPartition) {

@@ -6,6 +6,7 @@
 #include <wx/sizer.h>
 #include <wx/splitter.h>
 #include <wx/srchctrl.h>
+#include <wx/settings.h>
 #include <wx/treectrl.h>
 
 #include <set>
@@ -39,6 +40,19 @@ std::string tree_label(const std::string& tab_key) {
   for (const SettingsWX member : enum_members<SettingsWX>())
     if (enum_name(member) == tab_key) return std::string(enum_value(member));
   return tab_key;
+}
+
+// The selected item is written in the dark text of a button: without focus Windows draws the selection in
+// the light colour of a button face, where the dark theme's light text cannot be read (with focus, and on
+// GTK, the system's own selection colours apply).
+void keep_selection_readable(wxTreeCtrl* tree) {
+  const wxTreeItemId root = tree->GetRootItem();
+  if (!root.IsOk()) return;
+  const wxTreeItemId selected = tree->GetSelection();
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId item = tree->GetFirstChild(root, cookie); item.IsOk(); item = tree->GetNextChild(root, cookie))
+    tree->SetItemTextColour(item, item == selected ? wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT)
+                                                   : tree->GetForegroundColour());
 }
 
 }  // namespace
@@ -84,6 +98,10 @@ SettingsFrame::SettingsFrame(const std::string& initial_tab_key)
   search_box_->Bind(wxEVT_TEXT, &SettingsFrame::on_search_text, this);
   Bind(wxEVT_TIMER, &SettingsFrame::on_search_timer, this, search_timer_.GetId());
   tree_->Bind(wxEVT_TREE_SEL_CHANGED, &SettingsFrame::on_tree_selection, this);
+  tree_->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent& event) {
+    keep_selection_readable(tree_);
+    event.Skip();
+  });
   select_tab(initial_tab_key);
 }
 
