@@ -8,11 +8,11 @@ namespace velto::gui {
 namespace {
 
 // Lines of one paragraph: words are added while they fit; a word too wide alone is cut. A path breaks
-// after its separators, as the system's text controls break it.
+// after its separators and hyphens, where the system's text controls may break it.
 int paragraph_lines(wxDC& dc, const wxString& paragraph, int width) {
   int lines = 1;
   wxString current;
-  wxStringTokenizer words(paragraph, " /\\", wxTOKEN_RET_DELIMS);
+  wxStringTokenizer words(paragraph, " /\\-", wxTOKEN_RET_DELIMS);
   while (words.HasMoreTokens()) {
     const wxString word = words.GetNextToken();
     const wxString candidate = current + word;

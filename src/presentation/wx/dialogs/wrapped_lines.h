@@ -1,5 +1,5 @@
 #pragma once
-// How many lines a text takes when wrapped at word boundaries (and after the separators of a path) to a
+// How many lines a text takes when wrapped at word boundaries (and after the separators and hyphens of a path) to a
 // width in the window's font.
 
 #include <wx/string.h>
