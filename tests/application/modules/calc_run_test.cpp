@@ -797,7 +797,14 @@ std::map<std::string, std::string> run_outputs(const stdfs::path& run_folder) {
 TEST_F(CalcRun, OutputsDoNotDependOnWhichModelFinishesFirst) {
   TaskAll task = shipped_task({.pivots = PivotPanel::enabled, .equipment = true, .brm = true});
   task.panels.add("3 Пояснительная записка", test::panel_with_defaults<KeyPanelExplanatoryNote>());
-  task.settings["general"].set("max_processors", 4);  // every model at once, so that any may end first
+  // Every model at once, so that any may end first: the turns would wait for a model not yet started on a
+  // machine of fewer cores.
+  const std::int64_t kept_processors = USER.general.max_processors;
+  USER.general.max_processors = 4;
+  struct Restore {
+    std::int64_t value;
+    ~Restore() { USER.general.max_processors = value; }
+  } restore{kept_processors};
   const test::TempDir turns("velto-turns");
   std::vector<std::map<std::string, std::string>> outputs;
   for (const char* order : {"1,2,3,4", "4,3,2,1"}) {
