@@ -113,7 +113,19 @@ const std::vector<double>* ExprSession::numbers_of_all_rows(int program) {
   if (auto& kept = columnwise_[p]) return kept->done ? &kept->values : nullptr;
   columnwise_[p] = std::make_unique<Columnwise>();  // not done: also what a failure leaves
   ColumnwiseNumbers values;
-  if (!evaluate_columnwise(*programs_[p], values)) return nullptr;
+  const Column* column = p < derived_columns_.size() ? derived_columns_[p] : nullptr;
+  std::vector<std::uint64_t> inputs;
+  const bool keep = column && numbers_inputs(program, inputs);
+  if (keep && column->kept_numbers().inputs == inputs) {
+    values = column->kept_numbers().values;
+    // The formulas it reads are taken as an evaluation takes them, so the rest of the session reads
+    // them as it would have.
+    for (const LinkedInstruction& instruction : programs_[p]->code)
+      if (instruction.op == LinkedOp::Read && instruction.source.derived >= 0) numbers_of_all_rows(instruction.source.derived);
+  } else {
+    if (!evaluate_columnwise(*programs_[p], values)) return nullptr;
+    if (keep) column->kept_numbers() = {std::move(inputs), values};
+  }
   Columnwise& kept = *columnwise_[p];
   kept.values = std::move(values);
   kept.done = true;
@@ -123,6 +135,26 @@ const std::vector<double>* ExprSession::numbers_of_all_rows(int program) {
     memo.numbers = kept.values;
   }
   return &kept.values;
+}
+
+bool ExprSession::numbers_inputs(int program, std::vector<std::uint64_t>& inputs) const {
+  const auto p = static_cast<std::size_t>(program);
+  const LinkedProgram& linked = *programs_[p];
+  if (linked.folded_aggregates || p >= derived_columns_.size() || !derived_columns_[p]) return false;
+  inputs.push_back(linked.table->rows());
+  inputs.push_back(derived_columns_[p]->stamp());
+  for (const LinkedInstruction& instruction : linked.code) {
+    if (instruction.op == LinkedOp::Follow) return false;
+    if (instruction.op != LinkedOp::Read) continue;
+    const ColumnSource& source = instruction.source;
+    if (source.table != linked.table) return false;
+    if (source.derived >= 0) {
+      if (!numbers_inputs(source.derived, inputs)) return false;
+    } else {
+      inputs.push_back(source.column->stamp());
+    }
+  }
+  return true;
 }
 
 bool ExprSession::evaluate_columnwise(const LinkedProgram& program, std::vector<double>& out) {

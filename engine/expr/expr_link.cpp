@@ -100,6 +100,8 @@ int ExprSession::derived_program(const Table& table, const Column& column) {
     derived_[key] = program;
     if (derived_values_.size() <= static_cast<std::size_t>(program)) derived_values_.resize(program + 1);
     derived_values_[static_cast<std::size_t>(program)] = std::make_unique<DerivedValues>();
+    if (derived_columns_.size() <= static_cast<std::size_t>(program)) derived_columns_.resize(program + 1, nullptr);
+    derived_columns_[static_cast<std::size_t>(program)] = &column;
     return program;
   } catch (...) {
     derived_.erase(key);

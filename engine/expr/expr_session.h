@@ -85,6 +85,9 @@ class ExprSession {
   bool kept_formula_texts(const Table& table, const Column& column, int program,
                           const std::vector<std::uint32_t>& rows, std::vector<std::string>& out);
   int derived_program(const Table& table, const Column& column);
+  // What the numbers of a derived column's program depend on (kept_numbers' inputs); false when it
+  // follows a reference, reads another table or folds an aggregate.
+  bool numbers_inputs(int program, std::vector<std::uint64_t>& inputs) const;
   const KeyIndex& key_index(const Table& table, int column);
   void link(const rastr_expr::Program& program, std::uint32_t begin, std::uint32_t end, const Table& table,
             LinkedProgram& out);
@@ -108,6 +111,7 @@ class ExprSession {
     std::vector<double> numbers;
   };
   std::vector<std::unique_ptr<DerivedValues>> derived_values_;
+  std::vector<const Column*> derived_columns_;  // by program: the column a derived program computes
   struct Columnwise {
     bool done = false;  // false: tried, not possible
     std::vector<double> values;

@@ -109,6 +109,14 @@ class Column {
     std::vector<char> known;
   };
   KeptTexts& kept_texts() const { return kept_texts_; }
+  // The numbers a formula gave at every row, kept the same way (`inputs` also hold those of the
+  // formulas it reads): the searches after a regime read the same loadings, and the limits they
+  // divide by do not change between regimes.
+  struct KeptNumbers {
+    std::vector<std::uint64_t> inputs;
+    std::vector<double> values;
+  };
+  KeptNumbers& kept_numbers() const { return kept_numbers_; }
 
  private:
   std::uint64_t id_;
@@ -135,6 +143,7 @@ class Column {
   mutable DeferredCell deferred_cell_;
   mutable std::size_t cells_computed_ = 0;
   mutable KeptTexts kept_texts_;
+  mutable KeptNumbers kept_numbers_;
 };
 
 }  // namespace velto::engine

@@ -171,5 +171,37 @@ TEST(SelectedColumns, TextFormulasKeptBetweenReadsFollowEveryChange) {
   EXPECT_NE(read("node_total")[0].texts.front(), before[1].texts.front());
 }
 
+// Numbers of formulas are kept between reads as well, through the formulas they read: every change of
+// a column read on the way, of a formula or of the rows is followed.
+TEST(SelectedColumns, NumberFormulasKeptBetweenReadsFollowEveryChange) {
+  auto ws = test::make_network();
+  auto vetv = ws->tables().item("vetv");
+  auto cols = vetv->cols();
+  cols->add("double_zag", ColumnType::Real)->set_prop(static_cast<int>(ColumnProp::Formula), Value{std::string("2*i_zag")});
+  const auto same_as_rows = [&](const std::string& column) {
+    const auto found = vetv->selected_columns(column, std::string(""));
+    if (!found) return ::testing::AssertionFailure() << "no typed read";
+    std::vector<double> by_rows;
+    for (const Row& row : vetv->write_safe_array(column)) by_rows.push_back(as_double(row[0]));
+    if (found->columns[0].reals != by_rows) return ::testing::AssertionFailure() << column << " differs";
+    return ::testing::AssertionSuccess();
+  };
+  EXPECT_TRUE(same_as_rows("double_zag"));
+  EXPECT_TRUE(same_as_rows("double_zag"));
+
+  cols->item("ib")->set_z(0, Value{450.0});  // read by i_max, read by i_zag
+  EXPECT_TRUE(same_as_rows("double_zag"));
+  vetv->read_safe_array(LoadMode::Update, "ip,iq,np,ie", {{std::int64_t{1}, std::int64_t{2}, std::int64_t{0}, 900.0}});
+  EXPECT_TRUE(same_as_rows("double_zag"));
+  cols->item("i_dop")->calc(Value{700.0});
+  EXPECT_TRUE(same_as_rows("i_zag"));
+  EXPECT_TRUE(same_as_rows("double_zag"));
+  cols->item("double_zag")->set_prop(static_cast<int>(ColumnProp::Formula), Value{std::string("3*i_zag")});
+  EXPECT_TRUE(same_as_rows("double_zag"));
+  vetv->dup_row(0);
+  cols->item("ib")->set_z(vetv->size() - 1, Value{10.0});
+  EXPECT_TRUE(same_as_rows("double_zag"));
+}
+
 }  // namespace
 }  // namespace velto::engine
