@@ -98,6 +98,9 @@ void CommonAppFrame::build_root_panel() {
       });
   workspace_->on_push_undo = [this] { history_->push_undo(); };
   workspace_->on_mark_dirty = [this] { mark_dirty(); };
+  workspace_->on_card_progress = [this](const std::string& what, std::size_t done, std::size_t total) {
+    show_card_progress(what, done, total);
+  };
   workspace_->add_task(sizer_panel, root_panel, build_shortcuts_help_panel);
   workspace_panel = workspace_->workspace;
   border_panel = workspace_->source_path.border_panel;

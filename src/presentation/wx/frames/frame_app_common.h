@@ -163,6 +163,9 @@ class CommonAppFrame : public FrameCommon, public MixinMenuBar, public MixinTool
   // The enabled cards whose fields fail their checks, one "\n— {name}" each; the progress panel
   // follows the checks of a long task.
   std::string invalid_cards();
+  // The progress panel over many cards made or checked at once: shown from CARDS_WITH_PROGRESS cards
+  // on, at every hundredth of them, hidden again at the last.
+  void show_card_progress(const std::string& what, std::size_t done, std::size_t total);
   void set_run_controls_enabled(bool enabled);
   bool ask_stop_question();
   void request_stop();

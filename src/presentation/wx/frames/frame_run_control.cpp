@@ -41,8 +41,8 @@ const std::shared_ptr<spdlog::logger>& frame_run_control_logger() {
 }
 
 constexpr auto PROGRESS_PERIOD = std::chrono::milliseconds(500);
-// From this many cards the checks before a run show their progress.
-constexpr std::size_t CARDS_CHECKED_WITH_PROGRESS = 50;
+// From this many cards opening a task and the checks before a run show their progress.
+constexpr std::size_t CARDS_WITH_PROGRESS = 50;
 constexpr double WORKER_STOP_WAIT_S = 5.0;
 constexpr double PROGRESS_STOP_WAIT_S = 2.0;
 
@@ -102,38 +102,46 @@ void CommonAppFrame::relayout_frozen() {
 #endif
 }
 
-std::string CommonAppFrame::invalid_cards() {
-  ManagerPanels& manager = *workspace_->manager_tasks();
-  const std::size_t total = manager.tasks.size();
-  const bool shown = total >= CARDS_CHECKED_WITH_PROGRESS;
-  const auto show = [&](std::size_t done) {
-    gauge->SetValue(static_cast<int>(done * 100 / std::max<std::size_t>(total, 1)));
-    progress_label->SetLabel(to_wx("Проверка панелей задания: " + std::to_string(done) + " из " + std::to_string(total)));
-    progress_panel->Update();
-  };
-  if (shown) {
-    show(0);
+void CommonAppFrame::show_card_progress(const std::string& what, std::size_t done, std::size_t total) {
+  if (total < CARDS_WITH_PROGRESS) return;
+  const std::size_t step = std::max<std::size_t>(total / 100, 1);
+  if (done % step != 0 && done != total) return;
+  gauge->SetValue(static_cast<int>(done * 100 / total));
+  progress_label->SetLabel(to_wx(what + ": " + std::to_string(done) + " из " + std::to_string(total)));
+  if (done == 0) {
     progress_panel->Show();
     relayout_frozen();
   }
+  progress_panel->Update();
+  if (done == total) {
+    progress_panel->Hide();
+    // Opening a task lays the window out once after its cards.
+    if (workspace_->manager_tasks()->holds_layouts())
+      workspace_->layout_window();
+    else
+      relayout_frozen();
+  }
+}
+
+std::string CommonAppFrame::invalid_cards() {
+  ManagerPanels& manager = *workspace_->manager_tasks();
+  const std::size_t total = manager.tasks.size();
+  const std::string what = "Проверка панелей задания";
+  show_card_progress(what, 0, total);
   std::string failed;
   {
     // Each check builds its card's widgets: the workspace is laid out once after them all.
     const ManagerPanels::LayoutBatch batch(manager);
     const auto disable_key = enum_name(KeysTaskPanel::DISABLE_PANEL);
-    const std::size_t step = std::max<std::size_t>(total / 100, 1);
     for (std::size_t i = 0; i < total; ++i) {
       PanelTask& card = *manager.tasks[i];
       const yaml::Node* disabled = card.value.find(disable_key);
       const bool off = disabled != nullptr && disabled->is_bool() && disabled->as_bool();
       if (!off && !card.validate_all_fields()) failed += "\n— " + card.display_name();
-      if (shown && ((i + 1) % step == 0 || i + 1 == total)) show(i + 1);
+      if (i + 1 < total) show_card_progress(what, i + 1, total);
     }
   }
-  if (shown) {
-    progress_panel->Hide();
-    relayout_frozen();
-  }
+  show_card_progress(what, total, total);
   return failed;
 }
 

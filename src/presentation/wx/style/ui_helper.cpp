@@ -92,6 +92,8 @@ void UIHelper::apply_dark_theme_to_children(wxWindow* parent) {
 void UIHelper::layout_parents(wxWindow* widget) {
   if (widget == nullptr) return;
   for (wxWindow* ancestor = widget->GetParent(); ancestor != nullptr; ancestor = ancestor->GetParent()) {
+    if (const auto* hold = dynamic_cast<const LayoutHold*>(ancestor->GetClientObject()); hold && hold->take_request())
+      return;
     ancestor->Layout();
     ancestor->FitInside();
     if (ancestor->IsTopLevel()) break;

@@ -9,6 +9,8 @@
 #include <wx/sizer.h>
 #include <wx/string.h>
 
+#include <wx/clntdata.h>
+
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -22,6 +24,17 @@ namespace velto::gui {
 
 class ThemedButton;
 
+// Set on a window (as its client object) whose layouts its owner may hold back while it changes many
+// children at once: `hold` answers true when the request is taken, to be met by one layout later.
+class LayoutHold final : public wxClientData {
+ public:
+  explicit LayoutHold(std::function<bool()> hold) : hold_(std::move(hold)) {}
+  bool take_request() const { return hold_ && hold_(); }
+
+ private:
+  std::function<bool()> hold_;
+};
+
 class UIHelper {
  public:
   // The colour of the theme colour called `name`; DEFAULT's colour for a name that is not one.
@@ -34,7 +47,8 @@ class UIHelper {
   static void apply_dark_theme_to_children(wxWindow* parent);
 
   // Lays out every ancestor from the parent up to the outermost window and recomputes its
-  // scrollable size; after a nested container inside a scrolled panel was shown or hidden.
+  // scrollable size; after a nested container inside a scrolled panel was shown or hidden. An
+  // ancestor that holds its layouts back (LayoutHold) takes the request instead, for it and above.
   static void layout_parents(wxWindow* widget);
   // Repaints the window (background erased) and every descendant.
   static void refresh_all_children(wxWindow* window);

@@ -75,8 +75,7 @@ void MixinAddTask::add_task(wxSizer* sizer, wxWindow* panel, const std::function
   }
 
   task_area->Bind(wxEVT_DESTROY, &MixinAddTask::on_task_area_destroyed, this);
-  manager_->root_sizer = task_sizer;
-  manager_->root_panel = task_area;
+  manager_->attach_area(task_area, task_sizer);
   refresh_shortcuts_help_hint();
 }
 

@@ -41,6 +41,7 @@ class MixinAddTask final : public WorkspaceHost {
   // Hooks of the window's undo history and change mark, set when the window offers them.
   std::function<void()> on_push_undo;
   std::function<void()> on_mark_dirty;
+  std::function<void(const std::string&, std::size_t, std::size_t)> on_card_progress;
 
   wxPanel* workspace = nullptr;
   SidebarTasks* sidebar = nullptr;
@@ -57,6 +58,9 @@ class MixinAddTask final : public WorkspaceHost {
   void push_undo() override;
   void mark_dirty() override;
   void refresh_shortcuts_help_hint() override;
+  void show_card_progress(const std::string& what, std::size_t done, std::size_t total) override {
+    if (on_card_progress) on_card_progress(what, done, total);
+  }
 
  private:
   void place_shortcuts_help();

@@ -6,11 +6,13 @@
 #include <wx/wupdlock.h>
 
 #include <algorithm>
+#include <string>
 
 #include "application/task/keys_task_panel.h"
 #include "core/error/error.h"
 #include "presentation/wx/gui_constants.h"
 #include "presentation/wx/name_frame.h"
+#include "presentation/wx/style/ui_helper.h"
 #include "presentation/wx/wx_mixin/panel_task/panel_registry.h"
 #include "presentation/wx/wx_mixin/panel_task/panel_task.h"
 #include "presentation/wx/wx_mixin/panel_task/workspace_host.h"
@@ -26,6 +28,7 @@ ManagerPanels::ManagerPanels(WorkspaceHost& host, PanelsProvider& provider,
 }
 
 ManagerPanels::~ManagerPanels() {
+  *self_ = nullptr;
   stop_watching();
   forget_windows();
 }
@@ -34,6 +37,19 @@ void ManagerPanels::destroy_cards() {
   stop_watching();
   for (auto& card : tasks) card->destroy();
   tasks.clear();
+}
+
+void ManagerPanels::attach_area(wxWindow* area, wxSizer* sizer) {
+  root_panel = area;
+  root_sizer = sizer;
+  if (area == nullptr) return;
+  // The area may outlive the manager: the hold asks through a pointer the manager clears.
+  area->SetClientObject(new LayoutHold([self = self_] {
+    ManagerPanels* manager = *self;
+    if (manager == nullptr || !manager->holds_layouts()) return false;
+    manager->_relayout();
+    return true;
+  }));
 }
 
 void ManagerPanels::forget_windows() {
@@ -172,11 +188,32 @@ void ManagerPanels::update_view() {
   {
     LayoutBatch batch(*this);
     wxWindowUpdateLocker frozen(root_panel);
-    for (std::size_t i = 0; i < tasks.size(); ++i) place_card(*tasks[i], static_cast<int>(i));
+    const std::size_t total = tasks.size();
+    const std::string what = "Открытие задания";
+    host_.show_card_progress(what, 0, total);
+    for (std::size_t i = 0; i < total; ++i) {
+      place_card(*tasks[i], static_cast<int>(i));
+      if (i + 1 < total) host_.show_card_progress(what, i + 1, total);
+    }
+    build_cards_in_first_view();
     _relayout();
+    visible_due_ = true;
+    host_.show_card_progress(what, total, total);
   }
-  build_visible_cards();
+  // Inside an outer batch the cards come into sight after its one layout (build_due_cards).
+  if (!holds_layouts()) build_visible_cards();
   host_.refresh_shortcuts_help_hint();
+}
+
+void ManagerPanels::build_cards_in_first_view() {
+  if (root_panel == nullptr) return;
+  const int view_height = root_panel->GetClientSize().y;
+  int top = 0;
+  for (const auto& card : tasks) {
+    if (top > view_height || card->panel == nullptr) break;
+    card->build_contents();
+    top += card->panel->GetEffectiveMinSize().y + 2 * CARD_BORDER;
+  }
 }
 
 void ManagerPanels::place_card(PanelTask& card, int position) {
@@ -189,7 +226,12 @@ void ManagerPanels::place_card(PanelTask& card, int position) {
   shapes_.emplace(&card.type(), card.shape());
 }
 
+void ManagerPanels::build_due_cards() {
+  if (visible_due_ && !holds_layouts()) build_visible_cards();
+}
+
 void ManagerPanels::build_visible_cards() {
+  visible_due_ = false;
   if (root_panel == nullptr) return;
   // Each round lays out once; a card built bigger or smaller than its shape moves the others. Inside
   // a batch the layout is still owed, and the places are only known after it.
@@ -244,7 +286,7 @@ void ManagerPanels::lay_out_now() {
     root_panel->Layout();
     root_panel->FitInside();
   }
-  host_.layout_window();
+  host_.layout_window_now();
 }
 
 ManagerPanels::LayoutBatch::LayoutBatch(ManagerPanels& manager) : manager_(manager) { ++manager_.batch_depth_; }

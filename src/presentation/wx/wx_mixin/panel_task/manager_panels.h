@@ -52,8 +52,14 @@ class ManagerPanels : public ManagerSerializerMixin, public PanelUtilities {
   void _relayout();
   // How many times the task area has been laid out (each costs time in the number of cards).
   std::size_t layouts() const { return layouts_; }
+  // Whether a LayoutBatch is alive: layouts asked for now are made once at its end.
+  bool holds_layouts() const { return batch_depth_ > 0; }
+  // The task area and its sizer; layouts its cards ask of their ancestors join the batches.
+  void attach_area(wxWindow* area, wxSizer* sizer);
   // Builds the unbuilt cards the task area shows, until none more comes into sight.
   void build_visible_cards();
+  // The same after the batch in which update_view placed the cards.
+  void build_due_cards();
 
   bool contains(const PanelTask& card) const;
   // The window is closing: destroys the cards' windows while they still exist, or only forgets them
@@ -84,6 +90,9 @@ class ManagerPanels : public ManagerSerializerMixin, public PanelUtilities {
   void rebuild_layout();
   void add_source_frame();
   void lay_out_now();
+  // Builds the cards from the top that their shapes put in sight, before any layout, so that opening
+  // a task lays the workspace out once.
+  void build_cards_in_first_view();
   // Places a card from a task: built when it is the first of its type, else unbuilt in that shape.
   void place_card(PanelTask& card, int position);
   // While some card is unbuilt, the task area's idle time builds the ones scrolled or laid into sight.
@@ -98,7 +107,9 @@ class ManagerPanels : public ManagerSerializerMixin, public PanelUtilities {
   bool watching_ = false;
   int batch_depth_ = 0;
   bool layout_pending_ = false;
+  bool visible_due_ = false;  // update_view inside a batch: the cards in sight are built after it
   std::size_t layouts_ = 0;
+  std::shared_ptr<ManagerPanels*> self_ = std::make_shared<ManagerPanels*>(this);
 };
 
 }  // namespace velto::gui

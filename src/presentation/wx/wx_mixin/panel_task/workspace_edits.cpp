@@ -12,6 +12,7 @@ void WorkspaceEdits::applied(const std::function<void()>& apply, bool refresh_hi
     // Owed even when the change laid nothing out itself: a removed card leaves its place empty.
     manager_._relayout();
   }
+  manager_.build_due_cards();
   if (refresh_hint) manager_.host().refresh_shortcuts_help_hint();
 }
 

@@ -3,6 +3,7 @@
 // frame, the window to lay out, the panel manager, and the undo, change-mark and keyboard-hint calls
 // where the window offers them (the defaults do nothing).
 
+#include <cstddef>
 #include <string>
 
 class wxWindow;
@@ -28,9 +29,14 @@ class WorkspaceHost {
   virtual void push_undo() {}
   virtual void mark_dirty() {}
   virtual void refresh_shortcuts_help_hint() {}
+  // "{what}: {done} из {total}" while many cards are made or checked at once; `done` equal to
+  // `total` ends it.
+  virtual void show_card_progress(const std::string& /*what*/, std::size_t /*done*/, std::size_t /*total*/) {}
 
-  // Lays the whole window out while it is frozen.
+  // Lays the whole window out while it is frozen; while the panel manager holds its layouts back
+  // (many cards opened or checked at once) the request joins its one layout at the end.
   void layout_window();
+  void layout_window_now();
 };
 
 }  // namespace velto::gui
