@@ -15,8 +15,9 @@
 namespace velto {
 namespace {
 
-// Cells of a table's situations held before they are stored.
-constexpr std::size_t kCellsPerWrite = 5 * ROWS_PER_WRITE;
+// Cells of a table's situations held before they are stored: no more than the rows the other stores
+// hold, so that this store does not set the process's peak.
+constexpr std::size_t kCellsPerWrite = ROWS_PER_WRITE;
 
 const auto& fill_table_child_logger() {
   static const auto log = velto::log::get("velto.application.options.fill_table");

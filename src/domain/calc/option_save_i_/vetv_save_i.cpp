@@ -1,6 +1,8 @@
 #include "domain/calc/option_save_i_/vetv_save_i.h"
 
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "core/error/error.h"
 #include "core/log/log.h"
@@ -25,6 +27,12 @@ const auto& vetv_save_i_logger() {
 }
 
 constexpr const char* kCurrent = "Iрасч.,A";
+
+// The columns of Save_i, in the order the stored rows are built.
+std::vector<ColumnKey> stored_columns() {
+  return {"Контролируемые элементы", "s_key", "i_max", "i_zag", "i_zag_av", "rm_id",
+          "comb_id", "action_id", "i_dop_r", "i_dop_r_av"};
+}
 
 std::string branch_name(const rastr::RastrModelGOST& rm, const std::string& s_key) {
   if (const auto* stores = dynamic_cast<const rastr::MixinDataSaveRm*>(&rm)) {
@@ -87,18 +95,32 @@ void VetvSaveI::for_control(rastr::RastrModelGOST& rm, const SaveIArguments& arg
     VLOG_WARN(vetv_save_i_logger(), "Нет данных токовой загрузки для сохранения");
     return;
   }
+  if (permissible_.empty())
+    for (std::size_t r = 0; r < constants_.row_count(); ++r)
+      permissible_.emplace(as_text(constants_.at(r, 0)), std::make_pair(constants_.at(r, 1), constants_.at(r, 2)));
+  if (collected_.column_count() == 0) collected_ = DataTable::from_rows(stored_columns(), {});
   const std::string situation = current_situation_code(rm);
   for (std::size_t r = 0; r < frame->row_count(); ++r) {
-    Row row = frame->row_values(r);
-    if (!vetv_save_i_checked(rm, row, situation)) continue;
-    row.insert(row.end(), {rm_id, comb_id, action_id});
-    collected_.push_back(std::move(row));
+    read_.clear();
+    for (std::size_t c = 0; c < frame->column_count(); ++c) read_.push_back(frame->at(r, c));
+    if (!vetv_save_i_checked(rm, read_, situation)) continue;
+    const std::string s_key = as_text(read_.at(0));
+    auto name = names_.find(s_key);
+    if (name == names_.end()) name = names_.emplace(s_key, branch_name(rm, s_key)).first;
+    const auto limits = permissible_.find(s_key);
+    stored_row_.clear();
+    stored_row_.push_back(Value{name->second});
+    stored_row_.insert(stored_row_.end(), std::make_move_iterator(read_.begin()), std::make_move_iterator(read_.end()));
+    stored_row_.insert(stored_row_.end(), {rm_id, comb_id, action_id});
+    stored_row_.push_back(limits != permissible_.end() ? limits->second.first : Value{});
+    stored_row_.push_back(limits != permissible_.end() ? limits->second.second : Value{});
+    collected_.append_row(stored_row_);
   }
-  if (collected_.size() >= ROWS_PER_WRITE) store_collected(rm);
+  if (collected_.row_count() >= ROWS_PER_WRITE) store_collected();
 }
 
 void VetvSaveI::save_result_process(rastr::RastrModelGOST& rm) {
-  if (!setsel_.empty()) store_collected(rm);
+  if (!setsel_.empty()) store_collected();
   if (stored_ == 0) {
     VLOG_WARN(vetv_save_i_logger(), "Отсутствуют данные токовой загрузки для сохранения");
     return;
@@ -106,30 +128,12 @@ void VetvSaveI::save_result_process(rastr::RastrModelGOST& rm) {
   VLOG_INFO(vetv_save_i_logger(), "Сохранено {} строк токовой загрузки ветвей", stored_);
 }
 
-void VetvSaveI::store_collected(rastr::RastrModelGOST& rm) {
-  if (collected_.empty()) return;
-  if (permissible_.empty())
-    for (std::size_t r = 0; r < constants_.row_count(); ++r)
-      permissible_.emplace(as_text(constants_.at(r, 0)), std::make_pair(constants_.at(r, 1), constants_.at(r, 2)));
-  Rows rows;
-  rows.reserve(collected_.size());
-  for (Row& collected : collected_) {
-    const std::string s_key = as_text(collected.at(0));
-    auto name = names_.find(s_key);
-    if (name == names_.end()) name = names_.emplace(s_key, branch_name(rm, s_key)).first;
-    const auto limits = permissible_.find(s_key);
-    Row row{Value{name->second}};
-    row.insert(row.end(), std::make_move_iterator(collected.begin()), std::make_move_iterator(collected.end()));
-    row.push_back(limits != permissible_.end() ? limits->second.first : Value{});
-    row.push_back(limits != permissible_.end() ? limits->second.second : Value{});
-    rows.push_back(std::move(row));
-  }
-  collected_ = Rows{};
-  SaveIDB::add_df(DataTable::from_rows({"Контролируемые элементы", "s_key", "i_max", "i_zag", "i_zag_av", "rm_id",
-                                        "comb_id", "action_id", "i_dop_r", "i_dop_r_av"},
-                                       rows));
-  stored_ += rows.size();
-  VLOG_DEBUG(vetv_save_i_logger(), "Записано {} строк токовой загрузки ветвей", rows.size());
+void VetvSaveI::store_collected() {
+  if (collected_.row_count() == 0) return;
+  const std::size_t rows = collected_.row_count();
+  SaveIDB::add_df(std::exchange(collected_, DataTable{}));
+  stored_ += rows;
+  VLOG_DEBUG(vetv_save_i_logger(), "Записано {} строк токовой загрузки ветвей", rows);
 }
 
 const SaveTableFamily& VetvSaveI::all_save_table() {

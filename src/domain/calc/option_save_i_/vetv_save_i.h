@@ -34,13 +34,18 @@ class VetvSaveI final : public BaseSaveI {
   const std::string& selection() const { return setsel_; }
 
  private:
-  // Appends the collected rows with their names and permissible currents, and forgets them.
-  void store_collected(rastr::RastrModelGOST& rm);
+  // Appends the collected rows and forgets them.
+  void store_collected();
 
   CommonI cache_{"VetvSaveI"};
   std::string setsel_;
   DataTable constants_;  // s_key, i_dop_r, i_dop_r_av
-  Rows collected_;        // s_key, i_max, i_zag, i_zag_av, rm_id, comb_id, action_id
+  // The rows of Save_i not yet appended, in its columns. Kept as columns, and each row built in the two
+  // reused rows below: a vector per stored row left the heap too fragmented for a fast allocation
+  // (Wine's heap, which has no low-fragmentation front end, searched its free lists for minutes).
+  DataTable collected_;
+  Row read_;        // s_key, i_max, i_zag, i_zag_av of one branch
+  Row stored_row_;  // one row of Save_i
   std::unordered_map<std::string, std::pair<Value, Value>> permissible_;  // by s_key
   std::unordered_map<std::string, std::string> names_;                    // by s_key
   std::size_t stored_ = 0;  // rows appended so far
