@@ -1,6 +1,7 @@
 #include "domain/calc/option_save_i_/node_save_i.h"
 
 #include <map>
+#include <utility>
 
 #include "core/error/error_text.h"
 #include "core/log/log.h"
@@ -102,21 +103,23 @@ void NodeSaveI::for_control(rastr::RastrModelGOST& rm, const SaveIArguments& arg
   }
   const Value rm_id{CounterID::get_id("rm_id")}, comb_id{CounterID::get_id("comb_id")},
       action_id{CounterID::get_id("action_id")};
+  if (collected_.column_count() == 0)
+    collected_ = DataTable::from_rows({"ny", kName, kCurrent, "rm_id", "comb_id", "action_id"},
+                                      {ColumnType::Text, ColumnType::Text, ColumnType::Float, ColumnType::Int,
+                                       ColumnType::Int, ColumnType::Int},
+                                      {});
   for (Row& row : rows) {
-    row.insert(row.end(), {rm_id, comb_id, action_id});
-    collected_.push_back(std::move(row));
+    stored_row_.assign(std::make_move_iterator(row.begin()), std::make_move_iterator(row.end()));
+    stored_row_.insert(stored_row_.end(), {rm_id, comb_id, action_id});
+    collected_.append_row(stored_row_);
   }
-  if (collected_.size() >= ROWS_PER_WRITE) store_collected();
+  if (collected_.row_count() >= ROWS_PER_WRITE) store_collected();
 }
 
 void NodeSaveI::store_collected() {
-  if (collected_.empty()) return;
-  SaveNodeIDB::add_df(DataTable::from_rows({"ny", kName, kCurrent, "rm_id", "comb_id", "action_id"},
-                                           {ColumnType::Text, ColumnType::Text, ColumnType::Float, ColumnType::Int,
-                                            ColumnType::Int, ColumnType::Int},
-                                           collected_));
-  stored_ += collected_.size();
-  collected_ = Rows{};
+  if (collected_.row_count() == 0) return;
+  stored_ += collected_.row_count();
+  SaveNodeIDB::add_df(std::exchange(collected_, DataTable{}));
 }
 
 void NodeSaveI::save_result_process(rastr::RastrModelGOST&) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/table/data_table.h"
 #include "domain/calc/option_save_i_/base_save_i.h"
 #include "domain/calc/option_save_i_/node_current_calculator.h"
 #include "domain/calc/option_save_i_/node_result_builder.h"
@@ -43,7 +44,10 @@ class NodeSaveI final : public BaseSaveI {
   std::vector<std::int64_t> nodes_;
   std::unique_ptr<NodeCurrentCalculator> calculator_;
   std::unique_ptr<NodeResultBuilder> builder_;
-  Rows collected_;
+  // The rows of Save_node_i not yet appended, as columns, each built in one reused row (a vector per
+  // stored row fragments the heap: see VetvSaveI).
+  DataTable collected_;
+  Row stored_row_;
   std::size_t stored_ = 0;  // rows appended so far
 };
 
