@@ -4,6 +4,7 @@
 #include <wx/toplevel.h>
 
 #include <system_error>
+#include <utility>
 
 #include "infrastructure/config/process_config.h"
 #include "presentation/wx/wx_text.h"
@@ -33,8 +34,15 @@ wxIconBundle program_icons() {
 
 void give_program_icon(wxTopLevelWindow* window) {
   if (window == nullptr || !window->GetIcons().IsEmpty()) return;
-  const wxIconBundle icons = program_icons();
-  if (!icons.IsEmpty()) window->SetIcons(icons);
+  // Read once found, since every dialog shown asks for it; kept to the end, as the toolkit's pictures may
+  // not outlive the toolkit.
+  static const wxIconBundle* found = nullptr;
+  if (found == nullptr) {
+    wxIconBundle icons = program_icons();
+    if (icons.IsEmpty()) return;
+    found = new wxIconBundle(std::move(icons));
+  }
+  window->SetIcons(*found);
 }
 
 }  // namespace velto::gui
