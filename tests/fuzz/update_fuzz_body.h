@@ -52,14 +52,18 @@ inline void fuzz_release_record(std::string_view text) {
   }
 }
 
-// The archive goes through the installer as a downloaded release does; nothing is left of it after.
+// The archive goes through the installer as a downloaded release does; nothing is left of it after, and
+// nothing at all when it is refused.
 inline void fuzz_release_archive(std::string_view bytes, const std::filesystem::path& scratch) {
   std::filesystem::create_directories(scratch);
   const std::filesystem::path archive = scratch / "release.zip";
   std::ofstream(archive, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   const update::InstallContext context{scratch / "base", scratch / "base", ""};
-  (void)update::UpdateInstaller::install_to_new_folder(archive, scratch / "parent", "Velto", {}, {}, std::nullopt, context);
+  const bool installed =
+      update::UpdateInstaller::install_to_new_folder(archive, scratch / "parent", "Velto", {}, {}, std::nullopt, context);
   std::error_code error;
+  // A refused archive leaves nothing of itself beside the program.
+  if (!installed && !std::filesystem::is_empty(scratch / "parent", error) && !error) std::abort();
   for (const auto& entry : std::filesystem::directory_iterator(scratch, error)) {
     const auto name = entry.path().filename();
     if (name != "release.zip" && name != "parent") std::abort();

@@ -42,13 +42,16 @@ bool is_special_member(zip_t* archive, zip_uint64_t index) {
   return type != 0 && type != kRegularFile && type != 0040000;
 }
 
-void write_member(zip_t* archive, zip_uint64_t index, zip_uint64_t size, const std::filesystem::path& target) {
-  const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> member(zip_fopen_index(archive, index, 0), zip_fclose);
-  if (!member) {
-    const std::string reason = zip_strerror(archive);
-    VLOG_ERROR(safe_zip_extract_logger(), "Ошибка распаковки ZIP-архива: {}", reason);
-    throw OSError("Ошибка распаковки архива: " + reason);
-  }
+// A member that cannot be unpacked (damaged, enciphered) is named in the error.
+[[noreturn]] void unpack_failed(const std::string& member, const std::string& reason) {
+  VLOG_ERROR(safe_zip_extract_logger(), "Ошибка распаковки ZIP-архива: {}: {}", member, reason);
+  throw OSError("Ошибка распаковки архива: «" + member + "»: " + reason);
+}
+
+void write_member(zip_t* archive, zip_uint64_t index, const std::string& member, zip_uint64_t size,
+                  const std::filesystem::path& target) {
+  const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen_index(archive, index, 0), zip_fclose);
+  if (!file) unpack_failed(member, zip_strerror(archive));
   std::error_code error;
   if (std::filesystem::is_symlink(target, error)) throw ArchiveFormatError("На месте файла ссылка: " + text::path_text(target));
   std::ofstream out(target, std::ios::binary | std::ios::trunc);
@@ -56,12 +59,8 @@ void write_member(zip_t* archive, zip_uint64_t index, zip_uint64_t size, const s
   std::vector<char> buffer(65536);
   zip_uint64_t written = 0;
   while (true) {
-    const zip_int64_t read = zip_fread(member.get(), buffer.data(), buffer.size());
-    if (read < 0) {
-      const std::string reason = zip_file_strerror(member.get());
-      VLOG_ERROR(safe_zip_extract_logger(), "Ошибка распаковки ZIP-архива: {}", reason);
-      throw OSError("Ошибка распаковки архива: " + reason);
-    }
+    const zip_int64_t read = zip_fread(file.get(), buffer.data(), buffer.size());
+    if (read < 0) unpack_failed(member, zip_file_strerror(file.get()));
     if (read == 0) break;
     written += static_cast<zip_uint64_t>(read);
     // A member longer than its directory entry says would overrun the space checked.
@@ -96,6 +95,7 @@ void extract_zip_safely(const std::filesystem::path& archive_path, const std::fi
   // Every member is checked before anything is made, the target folder included.
   struct Planned {
     zip_uint64_t index;
+    std::string member;
     zip_uint64_t size;
     std::filesystem::path relative;
   };
@@ -119,7 +119,7 @@ void extract_zip_safely(const std::filesystem::path& archive_path, const std::fi
     }
     names.add(*relative, is_folder, member);
     if (is_folder) continue;  // folders arise with their files
-    planned.push_back({index, stat.size, *relative});
+    planned.push_back({index, member, stat.size, *relative});
     total += stat.size;
   }
   std::filesystem::create_directories(folder);
@@ -140,7 +140,7 @@ void extract_zip_safely(const std::filesystem::path& archive_path, const std::fi
     if (!is_inside(root, std::filesystem::canonical(target.parent_path()))) {
       throw ArchiveFormatError("Путь выходит за папку распаковки: " + text::path_text(target));
     }
-    write_member(archive.get(), item.index, item.size, target);
+    write_member(archive.get(), item.index, item.member, item.size, target);
   }
 }
 

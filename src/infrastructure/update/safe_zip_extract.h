@@ -10,8 +10,9 @@
 namespace velto::update {
 
 // Raises FileNotFoundError for a missing archive, ArchiveFormatError for a file that is no ZIP
-// archive, a damaged one or a refused member, OSError when a member cannot be written or does not
-// fit, and UpdateCancelledError when `cancelled` answers true before a member.
+// archive, a damaged one or a refused member, OSError naming the member when it cannot be unpacked
+// (damaged data, enciphered) or written, OSError when the whole does not fit, and UpdateCancelledError
+// when `cancelled` answers true before a member.
 void extract_zip_safely(const std::filesystem::path& archive, const std::filesystem::path& folder,
                         const std::function<bool()>& cancelled = {});
 

@@ -253,13 +253,10 @@ bool UpdateInstaller::install_to_new_folder(const stdfs::path& archive, const st
     VLOG_INFO(update_installer_logger(), "Установка завершена: {}", text::path_text(install_dir));
     tell(status, "Установка завершена");
     return true;
-  } catch (const ArchiveFormatError& e) {
-    // A refused archive leaves no folder of its own behind.
+  } catch (const std::exception& e) {
+    // A refused or damaged archive, or one that failed to unpack, leaves no folder of its own behind.
     log_failure(e);
     remove_dir(made_dir);
-    return false;
-  } catch (const std::exception& e) {
-    log_failure(e);
     return false;
   }
 }

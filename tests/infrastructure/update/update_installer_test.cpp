@@ -129,6 +129,38 @@ TEST_F(UpdateInstallerTest, FileAndFolderOfOneNameIsRefusedAndLeavesNothing) {
   }
 }
 
+// The archive with one byte of a stored member's data changed: it opens, and the member fails its CRC.
+stdfs::path damage_member(const stdfs::path& file, const std::vector<std::pair<std::string, std::string>>& members,
+                          const std::string& bytes) {
+  int error = 0;
+  zip_t* archive = zip_open(velto::text::path_text(file).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  for (const auto& [name, data] : members) {
+    const zip_int64_t index =
+        zip_file_add(archive, name.c_str(), zip_source_buffer(archive, data.data(), data.size(), 0), ZIP_FL_ENC_UTF_8);
+    zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+  }
+  zip_close(archive);
+  std::string zip = test::read_file(file);
+  zip[zip.find(bytes)] ^= 0x20;
+  test::write_file(file, zip);
+  return file;
+}
+
+TEST_F(UpdateInstallerTest, MemberThatFailsToUnpackIsNamedAndLeavesNothing) {
+  auto members = release("");
+  members.emplace_back("help/b.txt", "damaged member");
+  const auto archive = damage_member(base / "crc.zip", members, "damaged member");
+  test::TempDir outer{"velto-outer"};
+  test::LogCapture log;
+  EXPECT_FALSE(UpdateInstaller::install_to_new_folder(archive, outer.path(), "Velto_1.3.4", {}, {}, std::nullopt, context()));
+  EXPECT_TRUE(log.contains("Ошибка распаковки архива: «help/b.txt»: ")) << log.text();
+  EXPECT_TRUE(stdfs::is_empty(outer.path()));
+  // A folder that was there before is the user's and stays.
+  stdfs::create_directories(outer / "Velto_1.3.4");
+  EXPECT_FALSE(UpdateInstaller::install_to_new_folder(archive, outer.path(), "Velto_1.3.4", {}, {}, std::nullopt, context()));
+  EXPECT_TRUE(stdfs::is_directory(outer / "Velto_1.3.4"));
+}
+
 TEST_F(UpdateInstallerTest, FolderNameThatLeavesTheParentIsRefused) {
   const auto archive = make_zip(base / "r.zip", release(""));
   test::TempDir outer{"velto-outer"};
