@@ -126,17 +126,17 @@ namespace {
 // applies (only АДТН is shown after a disturbance).
 const std::regex& loading_pattern() {
   static const std::regex pattern(
-      R"(загрузка (.+?) составляет (-?[0-9]+) % \((-?[0-9]+) (А|МВА)\) от (ДДТН|АДТН|Sддн|Sадн) = (-?[0-9]+) (А|МВА))");
+      R"(загрузка (.+?) составляет (-?[0-9]+(?:[.,][0-9]+)?) % \((-?[0-9]+(?:[.,][0-9]+)?) (А|МВА)\) от (ДДТН|АДТН|Sддн|Sадн) = (-?[0-9]+(?:[.,][0-9]+)?) (А|МВА))");
   return pattern;
 }
 const std::regex& voltage_pattern() {
   static const std::regex pattern(
-      R"(напряжение (.+?) составляет (-?[0-9]+(?:[.,][0-9]+)?) кВ при ((?:МДН|АДН) [0-9]+ кВ(?:, (?:МДН|АДН) [0-9]+ кВ)*|наибольшем рабочем [0-9]+ кВ|допустимо[ем] в течениие 20 минут [0-9]+ кВ))");
+      R"(напряжение (.+?) составляет (-?[0-9]+(?:[.,][0-9]+)?) кВ при ((?:МДН|АДН) [0-9]+(?:[.,][0-9]+)? кВ(?:, (?:МДН|АДН) [0-9]+(?:[.,][0-9]+)? кВ)*|наибольшем рабочем [0-9]+(?:[.,][0-9]+)? кВ|допустимо[ем] в течениие 20 минут [0-9]+(?:[.,][0-9]+)? кВ))");
   return pattern;
 }
 const std::regex& section_pattern() {
   static const std::regex pattern(
-      R"((?:загрузка|переток мощности в сечении) (.+?) (?:составляет )?(-?[0-9]+) МВт при МДП (-?[0-9]+) МВт)");
+      R"((?:загрузка|переток мощности в сечении) (.+?) (?:составляет )?(-?[0-9]+(?:[.,][0-9]+)?) МВт при МДП (-?[0-9]+(?:[.,][0-9]+)?) МВт)");
   return pattern;
 }
 
@@ -146,14 +146,15 @@ std::vector<std::string> violation_sentence_faults(const std::string& text, cons
   std::vector<std::string> faults;
   for (auto it = std::sregex_iterator(text.begin(), text.end(), loading_pattern()); it != std::sregex_iterator(); ++it) {
     const double percent = number_of((*it)[2]), value = number_of((*it)[3]), limit = number_of((*it)[6]);
-    if (!(percent > 100.0) || !(value > limit))
+    // The percent tells the breach; whole amperes may show a breach of less than one on its limit.
+    if (!(percent > 100.0) || value < limit)
       faults.push_back(where + ": named as a violation, but within its limit: «" + std::string((*it)[0]) + "»");
   }
   for (auto it = std::sregex_iterator(text.begin(), text.end(), section_pattern()); it != std::sregex_iterator(); ++it) {
     if (!(number_of((*it)[2]) > number_of((*it)[3])))
       faults.push_back(where + ": a section within its МДП named as a violation: «" + std::string((*it)[0]) + "»");
   }
-  static const std::regex limit_value(R"(([0-9]+) кВ)");
+  static const std::regex limit_value(R"(([0-9]+(?:[.,][0-9]+)?) кВ)");
   for (auto it = std::sregex_iterator(text.begin(), text.end(), voltage_pattern()); it != std::sregex_iterator(); ++it) {
     const double value = number_of((*it)[2]);
     const std::string limits = (*it)[3];

@@ -184,11 +184,12 @@ TEST_F(N1Reference, OutagesThatCutOffNodesInTheReports) {
   const xlsx::Worksheet& outages = pivots.sheet("Сводная_HIGH_I_О");
   const auto outage_column = column_titled(outages, "АО"), mark_column = column_titled(outages, "Узлы без питания");
   ASSERT_TRUE(outage_column && mark_column);
-  std::set<std::string> marked;
+  std::set<std::string> marked, listed_outages;
   for (std::uint32_t r = 1; r <= outages.max_row(); ++r) {
     const std::string outage = xlsx::to_display_text(outages.value(r, *outage_column));
     const std::string mark = xlsx::to_display_text(outages.value(r, *mark_column));
     if (outage.empty() || outage == "АО") continue;
+    listed_outages.insert(outage);
     if (marks.contains(outage)) {
       EXPECT_EQ(mark, marks.at(outage)) << r;
       marked.insert(outage);
@@ -212,6 +213,21 @@ TEST_F(N1Reference, OutagesThatCutOffNodesInTheReports) {
   std::size_t listed = 0;
   for (std::string line; std::getline(lines, line) && line.starts_with("- АО ");) ++listed;
   EXPECT_EQ(listed, 9u);
+
+  // The two unnamed circuits 42-49 overload each other: their outages are two situations in the pivot and the
+  // note, each named with its circuit number; no two outages share a name.
+  for (const std::string circuit : {"Узел 42 - Узел 49 (0)", "Узел 42 - Узел 49 (1)"}) {
+    EXPECT_TRUE(listed_outages.contains(circuit)) << circuit;
+    EXPECT_NE(text.find("\nАО " + circuit + "\n"), std::string::npos) << circuit;
+  }
+  EXPECT_EQ(as_int(sql::get_df_from_sql_query("SELECT COUNT(DISTINCT \"АО\") - COUNT(*) FROM Combinations WHERE "
+                                              "\"Тип СРС\" = 'О'", db).at(0, 0)),
+            0);
+
+  // No loading, voltage or flow within its limit is written as a violation, and the overload that whole numbers
+  // would put on its limit (1,332.9 A at АДТН 1,327.1 A) is written with the decimal that shows it.
+  EXPECT_EQ(test::violation_sentence_faults(text, "note"), std::vector<std::string>{});
+  EXPECT_NE(text.find("загрузка Узел 68 - Узел 69 составляет 100.4 % (1333 А) от АДТН = 1327 А"), std::string::npos);
 
   // A maximum for equipment selection that comes from such a situation names what it cut off; no other does.
   xlsx::Workbook maxima =

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 #include "core/xlsx/workbook.h"
@@ -95,13 +96,15 @@ TEST_F(BrmTask, RefusedSelectionNamesThePanel) {
 TEST_F(BrmTask, AModelWithoutASolutionIsCalculatedFirst) {
   rastr::RastrFile::patterns = rastr::test::shipped_templates();
   const auto sample = rastr::test::copy_sample(dir_ / "rm", {".rg2"});
-  std::map<std::int64_t, double> solved;
+  std::map<std::int64_t, double> solved, nominal;
   {
     rastr::RastrModel reference(sample);
     reference.fl.load();
     ASSERT_TRUE(reference.rgm());
-    for (const auto& row : reference.tb->node().get_array("ny,vras", std::string()))
+    for (const auto& row : reference.tb->node().get_array("ny,vras,uhom", std::string())) {
       solved[as_int(row[0])] = as_double(row[1]);
+      nominal[as_int(row[0])] = as_double(row[2]);
+    }
   }
   rastr::RastrModel rm(sample);
   rm.fl.load();
@@ -118,6 +121,22 @@ TEST_F(BrmTask, AModelWithoutASolutionIsCalculatedFirst) {
     const std::int64_t ny = as_int(stored.at(r, "ny"));
     EXPECT_NEAR(as_double(stored.at(r, "vras")), solved.at(ny), 0.05) << "node " << ny;
   }
+  // The workbook as written: each class's highest and lowest voltage is that of the solved regime.
+  task.end_all_process(values);
+  xlsx::Workbook book = xlsx::Workbook::open(dir_ / text::to_path("Таблицы БРМ.xlsx"));
+  const xlsx::Worksheet& voltages = book.sheet("Таблица диапазон U");
+  std::size_t extremes = 0, off_flat = 0;
+  for (std::uint32_t r = 3; r <= voltages.max_row(); ++r) {
+    const std::string ny = xlsx::to_display_text(voltages.value(r, 1));
+    if (ny.empty()) continue;
+    const std::int64_t node = std::stoll(ny);
+    const double shown = std::stod(xlsx::to_display_text(voltages.value(r, 3)));
+    EXPECT_NEAR(shown, solved.at(node), 0.5) << "node " << ny;
+    ++extremes;
+    if (std::fabs(shown - nominal.at(node)) > 1.0) ++off_flat;
+  }
+  EXPECT_GT(extremes, 0u);
+  EXPECT_GT(off_flat, 0u) << "the solved voltages of the sample read as its classes";
   rastr::RastrFile::patterns.reset();
 }
 
