@@ -210,7 +210,7 @@ TEST(NoteConfigs, FieldsByNameBaseFieldsFirst) {
   const auto keys = keys_of(fields);
   EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 5),
             (std::vector<std::string>{"data_source", "output_path", "section_title", "detail_level", "project"}));
-  EXPECT_EQ(keys.size(), 4u + 17u);
+  EXPECT_EQ(keys.size(), 4u + 18u);
   EXPECT_EQ(fields.get("bm_rm_region_name"), Node());
   EXPECT_EQ(fields.get("merge_equivalent_srs"), Node(true));
   EXPECT_EQ(config.breach_type_list(), (std::vector<std::string>{"HIGH_I", "LOW_U"}));

@@ -122,7 +122,10 @@ void ExplanatoryNoteEndMainProcess::save_result_processes(EndMainProcessContext&
   VLOG_INFO(explanatory_note_end_logger(), "Генерация пояснительной записки по установившимся режимам");
   const std::filesystem::path target = fs::get_unique_filepath(PATHS_WORK.get_path_save_resalt("Пояснительная_записка.docx"));
   std::filesystem::create_directories(target.parent_path());
-  auto note = notes::ExplanatoryNoteFactory::create(enum_value(notes::NoteType::STEADY_STATE), make_config(ctx, target, false));
+  auto config = make_config(ctx, target, false);
+  // Every appendix of the run is added below: the note cites none it was not given.
+  config->run_appendices_given = true;
+  auto note = notes::ExplanatoryNoteFactory::create(enum_value(notes::NoteType::STEADY_STATE), std::move(config));
   auto* with_appendices = dynamic_cast<notes::ExplanatoryNoteWithAppendices*>(note.get());
   if (ctx.appendix_manager && with_appendices)
     for (const auto& appendix : ctx.appendix_manager->get_all_appendices()) {

@@ -49,6 +49,7 @@ Node SteadyStateNoteConfig::to_dict() const {
   out.set("only_base", only_base);
   out.set("data_panel_bm", data_panel_bm);
   out.set("bm_rm_region_name", bm_rm_region_name ? Node(*bm_rm_region_name) : Node());
+  out.set("run_appendices_given", run_appendices_given);
   return out;
 }
 

@@ -47,6 +47,8 @@ class SteadyStateNoteConfig : public BaseNoteConfig {
   bool only_base = false;
   Node data_panel_bm;  // mapping or null
   std::optional<std::string> bm_rm_region_name;
+  // The run added every appendix it made: the note cites no other.
+  bool run_appendices_given = false;
 
   // The names of `breach_types` and `combinations`, split at commas, blanks around them dropped.
   std::vector<std::string> breach_type_list() const;

@@ -124,6 +124,8 @@ TEST_F(NoteOption, StageFourWritesUnderAFreeName) {
   ASSERT_EQ(calls_.written.size(), 1u);
   EXPECT_EQ(calls_.written[0], dir_ / text::to_path("Пояснительная_записка(1).docx"));
   EXPECT_FALSE(calls_.configs[0]->only_base);
+  // The note is given every appendix of the run and cites no other.
+  EXPECT_TRUE(calls_.configs[0]->run_appendices_given);
   EXPECT_EQ(calls_.configs[0]->project, "Проект");
   EXPECT_TRUE(log.contains("Пояснительная записка сохранена: " + text::path_text(dir_ / text::to_path("Пояснительная_записка(1).docx"))));
   // The section title is required.

@@ -53,8 +53,11 @@ std::optional<std::string> SteadyStateNote::pictures_letter() const {
   return base_letter(text::strip(title).empty() ? kDefaultPicturesTitle : std::string_view(title));
 }
 
-std::string SteadyStateNote::tables_letter() const {
+std::optional<std::string> SteadyStateNote::tables_letter() const {
   if (auto letter = appendix_manager.get_first_letter_by_type(AppendixType::TABLES)) return *letter;
+  // A run that gave the note every appendix it made made no tables; a stored run's may be beside it.
+  const auto* raw = dynamic_cast<const SteadyStateNoteConfig*>(config.get());
+  if (raw && raw->run_appendices_given) return std::nullopt;
   return base_letter(kDefaultTablesTitle);
 }
 

@@ -32,7 +32,8 @@ class SteadyStateNote : public ExplanatoryNoteWithAppendices {
   void add_scheme_type_section(const std::string& code, std::size_t position);
   // Unset when there are no figures to cite.
   std::optional<std::string> pictures_letter() const;
-  std::string tables_letter() const;
+  // Unset when the appendices the run gave hold no tables.
+  std::optional<std::string> tables_letter() const;
 
   NoteConfigParser parser_;
   std::optional<NoteConfiguration> parsed_;

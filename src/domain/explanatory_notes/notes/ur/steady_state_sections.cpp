@@ -156,14 +156,16 @@ std::shared_ptr<SectionBase> initial_data_block(const std::string& years) {
   return block;
 }
 
-std::shared_ptr<SectionBase> results_block(const std::optional<std::string>& pic_letter, const std::string& table_letter) {
+std::shared_ptr<SectionBase> results_block(const std::optional<std::string>& pic_letter,
+                                           const std::optional<std::string>& table_letter) {
   auto block = untitled_block("Результаты расчетов");
   if (pic_letter)
     block->add_paragraph(Node("Результаты расчетов установившихся режимов в графическом виде (схемы "
                               "потокораспределения) для нормальной схемы, а также для наиболее тяжелых схемно-режимных "
                               "ситуаций представлены в приложении " + (pic_letter->empty() ? "_" : *pic_letter) + "."));
-  block->add_paragraph(Node("Результаты расчетов установившихся режимов в табличном виде представлены в приложении " +
-                            (table_letter.empty() ? "_" : table_letter) + "."));
+  if (table_letter)
+    block->add_paragraph(Node("Результаты расчетов установившихся режимов в табличном виде представлены в приложении " +
+                              (table_letter->empty() ? "_" : *table_letter) + "."));
   return block;
 }
 

@@ -28,8 +28,9 @@ std::shared_ptr<SectionBase> introduction_section(const std::string& project);
 std::shared_ptr<SectionBase> conditions_block(const std::vector<std::pair<std::int64_t, double>>& rbu_temperatures,
                                               const std::vector<std::string>& disabled_elements);
 std::shared_ptr<SectionBase> initial_data_block(const std::string& years);
-// The drawings are cited only when there are some (`pic_letter` set).
-std::shared_ptr<SectionBase> results_block(const std::optional<std::string>& pic_letter, const std::string& table_letter);
+// The drawings and the tables are each cited only when there are some (their letter set).
+std::shared_ptr<SectionBase> results_block(const std::optional<std::string>& pic_letter,
+                                           const std::optional<std::string>& table_letter);
 // `table_ref` empty when no requirements section was built; each fixed statement only where the
 // findings of the scheme-type sections support it.
 std::shared_ptr<SectionBase> conclusion_section(std::int64_t min_voltage_kv, const std::string& table_ref,

@@ -209,7 +209,9 @@ TEST_F(SteadyStateNoteTest, InstalledSectionsAndAppendixLetters) {
     options.heading_number_value = 5;
     return std::make_shared<SectionBase>("Баланс мощности", 1, options);
   };
-  auto note = ExplanatoryNoteFactory::create("steady_state", config());
+  auto raw = config();
+  raw->run_appendices_given = true;
+  auto note = ExplanatoryNoteFactory::create("steady_state", raw);
   auto& steady = dynamic_cast<SteadyStateNote&>(*note);
   steady.add_appendix(std::make_shared<AppendixBase>("Приложение Г Рисунки", AppendixType::GRAPHS));
   steady.add_appendix(std::make_shared<AppendixBase>("Приложение Д Таблицы", AppendixType::TABLES));
@@ -353,6 +355,18 @@ TEST_F(SteadyStateNoteDocument, SchemeTypesWithoutSituationsWereNotCalculated) {
   const auto outage = under(all, std::string(type_srs_description("О")));
   ASSERT_FALSE(outage.empty());
   EXPECT_EQ(outage.front(), "Режим не существует (расчет не сходится) при следующих нормативных возмущениях.");
+}
+
+TEST_F(SteadyStateNoteDocument, TablesAreCitedOnlyWhereTheyWereMade) {
+  constexpr const char* kTablesCited =
+      "Результаты расчетов установившихся режимов в табличном виде представлены в приложении В.";
+  // A run that gave the note all its appendices, none of tables.
+  auto run = config();
+  run->run_appendices_given = true;
+  for (const std::string& text : written(run)) EXPECT_EQ(text.find("в табличном виде"), std::string::npos) << text;
+  // A stored run's tables may lie beside its database: they keep their usual letter.
+  const auto stored = written(config());
+  EXPECT_NE(std::find(stored.begin(), stored.end(), kTablesCited), stored.end());
 }
 
 TEST_F(SteadyStateNoteDocument, ConclusionStatesWhatTheResultsSupport) {
