@@ -14,6 +14,7 @@
 #include "infrastructure/rastr/rastr_model.h"
 #include "core/xlsx/worksheet.h"
 #include "infrastructure/config/work/path_manager_work.h"
+#include "infrastructure/table_DB/calc_messages_collector.h"
 #include "infrastructure/table_DB/table_db.h"
 #include "infrastructure/table_DB/work_database_path.h"
 #include "support/error_of.h"
@@ -137,6 +138,31 @@ TEST_F(BrmTask, AModelWithoutASolutionIsCalculatedFirst) {
   }
   EXPECT_GT(extremes, 0u);
   EXPECT_GT(off_flat, 0u) << "the solved voltages of the sample read as its classes";
+  rastr::RastrFile::patterns.reset();
+}
+
+// A model whose regime does not converge: its balance and voltages are those stored in it, and the final
+// messages say that they are no solution.
+TEST_F(BrmTask, ARegimeThatDoesNotConvergeIsToldInTheFinalMessages) {
+  rastr::RastrFile::patterns = rastr::test::shipped_templates();
+  rastr::RastrModel rm(rastr::test::copy_sample(dir_ / "rm", {".rg2"}));
+  rm.fl.load();
+  rm.tb->node().calc_sel("", "pn", Value(std::string("pn*40")));
+  rm.tb->node().calc_sel("", "qn", Value(std::string("qn*40")));
+  const DataPanel values = panel("Таблица [1] - Баланс");
+  GoBRM task(BasePanelKwargs(values, std::make_shared<const TaskAll>()));
+  LocalExchange exchange;
+  CalcMessagesCollector::clear();
+  task.run(rm, exchange);
+  CalcMessagesCollector::flush();
+  const DataTable messages = TableDB("Calc_Messages").get_df();
+  std::vector<std::string> told;
+  for (std::size_t r = 0; r < messages.row_count(); ++r)
+    if (const std::string text = as_text(messages.at(r, "Сообщение")); text.find("не является решением") != std::string::npos)
+      told.push_back(text);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told.front().find("Модель «" + rm.nm().name + "»: режим не рассчитывается"), std::string::npos) << told.front();
+  EXPECT_GT(TableDB("Range_U").get_df().row_count(), 1u);
   rastr::RastrFile::patterns.reset();
 }
 
