@@ -114,7 +114,7 @@ CheckOutcome UpdateChecker::check(const UpdateEndpoints& endpoints) {
     // A record that names no archive file or no proper size is no release to offer, nor a reason to
     // trust the page instead.
     VLOG_ERROR(update_checker_logger(), "Ответ сервера обновлений отклонён: {}", e.what());
-    return {};
+    return {Outcome::failed, std::nullopt, e.what()};
   } catch (const std::exception& e) {
     VLOG_ERROR(update_checker_logger(), "Ошибка проверки обновлений: {}", e.what());
     return from_downloads_page(endpoints);

@@ -31,6 +31,7 @@ struct CheckOutcome {
   };
   Kind kind = Kind::failed;
   std::optional<UpdateInfo> release;
+  std::string refusal;  // failed on a release record the program refuses: why, naming the field
 };
 
 struct UpdateChecker {

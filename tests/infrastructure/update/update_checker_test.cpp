@@ -121,6 +121,7 @@ TEST_F(UpdateCheckerTest, RecordWithoutAProperArchiveNameSizeOrIdIsRefusedNaming
     EXPECT_EQ(outcome.kind, CheckOutcome::Kind::failed);
     EXPECT_FALSE(outcome.release);
     EXPECT_TRUE(log.contains(std::string("Поле «") + bad.field + "» ответа сервера", "error")) << log.text();
+    EXPECT_TRUE(outcome.refusal.starts_with(std::string("Поле «") + bad.field + "» ответа сервера")) << outcome.refusal;
   }
   // A refused record is no reason to believe the page instead.
   for (const std::string& path : paths()) EXPECT_EQ(path, "/api/bad/");

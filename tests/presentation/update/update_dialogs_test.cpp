@@ -53,6 +53,10 @@ class UpdateFlowTest : public ::testing::Test {
                        std::to_string(archive.size()) + ", \"id\": 3, \"archive_sha256\": \"" +
                        update::file_sha256(scratch / "a.zip") + "\"}"};
     }
+    if (exchange.path == "/api/dotdot/") {
+      return {200, R"({"version": "1.3.4", "release_date": "", "changelog": "", "archive_url": ")" + server.base_url() +
+                       R"(/files/..", "archive_size_bytes": 4096, "id": 3, "archive_sha256": "00"})"};
+    }
     if (exchange.path == "/api/same/") {
       return {200, R"({"version": ")" + APP.version +
                        R"(", "release_date": "", "changelog": "", "archive_url": "", "archive_size_bytes": 0, "id": 1})"};
@@ -119,6 +123,11 @@ TEST_F(UpdateFlowTest, SkipIsStoredAndAFailedCheckIsNeverUpToDate) {
   EXPECT_TRUE(hook.saw("Ошибка проверки обновлений",
                        "Не удалось проверить обновления.\nПроверьте подключение к интернету и повторите попытку позже."));
   EXPECT_FALSE(hook.saw("Обновления не найдены"));
+  // A record the program refuses is told as such, with its field, not as a lost connection.
+  check_updates_manual(endpoints("/api/dotdot/"));
+  EXPECT_TRUE(hook.saw("Ошибка проверки обновлений",
+                       "Не удалось проверить обновления.\nОтвет сервера обновлений отклонён: Поле «archive_url» ответа "
+                       "сервера не называет файл архива: " + server.base_url() + "/files/.."));
   check_updates_manual(endpoints("/api/same/"));
   EXPECT_TRUE(hook.saw("Обновления не найдены", "Вы используете последнюю версию программы."));
 }

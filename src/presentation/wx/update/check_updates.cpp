@@ -5,6 +5,8 @@
 #include <wx/progdlg.h>
 #include <wx/timer.h>
 
+#include <string>
+
 #include "application/update/update_service.h"
 #include "core/log/log.h"
 #include "infrastructure/config/user/user_settings.h"
@@ -32,8 +34,10 @@ void offer_later(const update::UpdateInfo& info) {
   timer->StartOnce(UPDATE_DIALOG_DELAY_MS);
 }
 
-void show_check_failed() {
-  update_message("Не удалось проверить обновления.\nПроверьте подключение к интернету и повторите попытку позже.",
+// A refused release record is the service's fault, not the connection's: the user is told which field.
+void show_check_failed(const std::string& refusal = {}) {
+  update_message(refusal.empty() ? "Не удалось проверить обновления.\nПроверьте подключение к интернету и повторите попытку позже."
+                                 : "Не удалось проверить обновления.\nОтвет сервера обновлений отклонён: " + refusal,
                  "Ошибка проверки обновлений", wxOK | wxICON_ERROR);
 }
 
@@ -80,7 +84,7 @@ void check_updates_manual(const update::UpdateEndpoints& endpoints) {
     }
     // A check that could not be made is never reported as "up to date".
     VLOG_WARN(check_updates_logger(), "Проверка обновлений не выполнена");
-    show_check_failed();
+    show_check_failed(outcome.refusal);
   } catch (const std::exception& e) {
     VLOG_ERROR(check_updates_logger(), "Ошибка ручной проверки обновлений: {}", e.what());
     show_check_failed();
