@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 #include <wx/gauge.h>
+#include <wx/panel.h>
 #include <wx/stattext.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "application/services/run_guard.h"
 #include "application/task/keys_task_panel.h"
@@ -154,6 +159,33 @@ TEST_F(FrameRunControlTest, TheProgressPanelFollowsTheStatusAndSkipsWhatDidNotCh
   EXPECT_EQ(from_wx(frame->progress_label->GetLabel()), "Завершение выполнения задания");
   frame->hide_progress_panel();
   EXPECT_FALSE(frame->progress_panel->IsShown());
+}
+
+// A window of the root panel that counts the repaints asked of it.
+class CountedRefresh final : public wxPanel {
+ public:
+  explicit CountedRefresh(wxWindow* parent) : wxPanel(parent) {}
+  void Refresh(bool erase_background = true, const wxRect* rect = nullptr) override {
+    ++count;
+    wxPanel::Refresh(erase_background, rect);
+  }
+  int count = 0;
+};
+
+// Native controls lose their colours after a re-layout on Windows: showing or hiding the progress panel
+// repaints the root panel with all it holds, down to the cards.
+TEST_F(FrameRunControlTest, ShowingOrHidingTheProgressPanelRepaintsEveryWindowOfTheRootPanel) {
+  auto* child = new CountedRefresh(frame->root_panel);
+  auto* card_field = new CountedRefresh(add(test::SELECTION).panel_task);
+  test::run_gui_for(30ms);
+  for (const auto& [when, relayout] : std::vector<std::pair<const char*, std::function<void()>>>{
+           {"shown", [&] { frame->prepare_progress_panel(); }}, {"hidden", [&] { frame->hide_progress_panel(); }}}) {
+    child->count = 0;
+    card_field->count = 0;
+    relayout();
+    EXPECT_GE(child->count, 1) << when;
+    EXPECT_GE(card_field->count, 1) << when;
+  }
 }
 
 TEST_F(FrameRunControlTest, StopWithoutARunOnlyLogs) {

@@ -96,10 +96,9 @@ void CommonAppFrame::relayout_frozen() {
   Freeze();
   Layout();
   Thaw();
-#ifdef _WIN32
-  // Native controls lose their dark colours after a re-layout.
+  // Native controls on Windows lose their dark colours after a re-layout; elsewhere the repaint is
+  // one redraw more, and the same code runs on both systems.
   UIHelper::refresh_all_children(root_panel);
-#endif
 }
 
 void CommonAppFrame::show_card_progress(const std::string& what, std::size_t done, std::size_t total) {
