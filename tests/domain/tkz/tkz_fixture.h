@@ -57,15 +57,17 @@ inline engine::ShortCircuitInputs two_source_inputs() {
   return in;
 }
 
-// The model saved as .rst in `folder` and loaded, with names given to the nodes.
+// The model (of `inputs`, the two sources by default) saved as .rst in `folder` and loaded, with names given
+// to the nodes.
 inline std::unique_ptr<rastr::RastrModelTKZ> two_source_model(const std::filesystem::path& folder,
-                                                              const std::string& stem = "Модель 2026") {
+                                                              const std::string& stem = "Модель 2026",
+                                                              const engine::ShortCircuitInputs& inputs = two_source_inputs()) {
   rastr::TemplateMap map;
   for (const auto& [extension, name] : rastr::RASTR_PATTERN_NAME)
     map[std::string(name)] = text::to_path(velto::test::rastr_template(std::string(extension)));
   rastr::RastrFile::patterns = map;
   const auto path = folder / text::to_path(stem + ".rst");
-  auto ws = velto::test::short_circuit_workspace_of(two_source_inputs());
+  auto ws = velto::test::short_circuit_workspace_of(inputs);
   ws->save(text::path_text(path), velto::test::rastr_template("rst"));
   auto rm = std::make_unique<rastr::RastrModelTKZ>(path);
   rm->fl.load();

@@ -142,6 +142,38 @@ TEST_F(TkzWorkbooks, CalculationTablesNumberedFromThePattern) {
   EXPECT_TRUE(holds(texts(wb2.sheet(0)), "Таблица 5 – Токи КЗ (в присоединениях)."));
 }
 
+// A second circuit beside line (1,3), neither of them named: each keeps its row, named with its circuit number.
+class TkzParallelCircuits : public velto::test::WorkDbTest {};
+
+TEST_F(TkzParallelCircuits, UnnamedCircuitsOfTheSameEndsKeepRowsOfTheirOwn) {
+  auto inputs = test::two_source_inputs();
+  engine::NetworkBranch second = inputs.network.branches.front();
+  second.parallel = 1;
+  inputs.network.branches.push_back(second);
+  inputs.branches.push_back(inputs.branches.front());
+  auto model = test::two_source_model(dir.path(), "Модель 2026", inputs);
+  model->id = 1;
+  model->ensure_tkz_calculated("ny>0");
+  TKZSaveToDB::save_to_db(db, *model);
+  rastr::RastrFile::patterns.reset();
+  sql::SaveOptions options;
+  options.if_exists = sql::IfExists::Append;
+  sql::save_to_sqlite(db, "Models",
+                      DataTable::from_rows({"rm_id", "Имя файла", "Год"},
+                                           {{Value{std::int64_t{1}}, Value{std::string("Модель 2026")}, Value{std::string("2026")}}}),
+                      options);
+  const auto book = dir / "ветви.xlsx";
+  PivotTableService::create_calc_pivots(book, false, true, "Таблица [5] – Токи КЗ", PivotMethod::FRAME, false);
+  auto wb = xlsx::Workbook::open(book);
+  std::vector<std::string> cells;
+  wb.sheet(0).for_each_cell([&](xlsx::CellRef, const xlsx::CellValue& value) { cells.push_back(xlsx::to_display_text(value)); });
+  const auto holds = [&](const std::string& text) { return std::find(cells.begin(), cells.end(), text) != cells.end(); };
+  EXPECT_TRUE(holds("ПС Альфа - ПС Гамма (0)"));
+  EXPECT_TRUE(holds("ПС Альфа - ПС Гамма (1)"));
+  EXPECT_FALSE(holds("ПС Альфа - ПС Гамма"));
+  EXPECT_TRUE(holds("ПС Гамма - ПС Бета"));
+}
+
 TEST_F(TkzWorkbooks, TechnicalRequirementsDashTheNodesWithoutOnePhaseFaults) {
   const auto tt = dir / "ТКЗ тех. требования.xlsx";
   PivotTableService::create_tt_pivots(tt, true, "", PivotMethod::FRAME, false, PanelNodePairs{{1, 4}, {2, 4}});
