@@ -7,11 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
+#include <sstream>
 
 #include "core/error/error.h"
 #include "core/sqlite/sql.h"
 #include "core/sqlite/sqlite_connection.h"
+#include "core/text/case.h"
 #include "core/text/path_text.h"
+#include "core/text/utf8.h"
+#include "domain/calc/brm/balance_q.h"
 #include "domain/explanatory_notes/core/exceptions.h"
 #include "domain/explanatory_notes/notes/note_factory.h"
 #include "domain/explanatory_notes/notes/ur/steady_state_parts.h"
@@ -420,13 +425,13 @@ TEST_F(SteadyStateNoteTest, TheReactiveBalanceSectionHearsOfTheVoltagesFound) {
                               "(расчет не сходится) (раздел 3.2)");
 }
 
-TEST(SteadyStateAbbreviations, FiftySortedWithoutCase) {
+TEST(SteadyStateAbbreviations, FiftySixSortedWithoutCase) {
   const auto& entries = note_abbreviations();
-  ASSERT_EQ(entries.size(), 50u);
+  ASSERT_EQ(entries.size(), 56u);
   std::vector<std::string> keys;
   for (const auto& entry : entries) keys.push_back(entry.abbrev);
   EXPECT_EQ(keys.front(), "АДН");
-  EXPECT_EQ(keys.back(), "УР");
+  EXPECT_EQ(keys.back(), "ШР");
   const auto at = [&](const char* key) { return std::find(keys.begin(), keys.end(), key) - keys.begin(); };
   EXPECT_LT(at("МДП"), at("Минэнерго России"));
   EXPECT_LT(at("Минэнерго России"), at("МСК"));
@@ -436,6 +441,28 @@ TEST(SteadyStateAbbreviations, FiftySortedWithoutCase) {
   const auto description = [&](const char* key) { return entries.at(at(key)).description; };
   EXPECT_EQ(description("АО"), "аварийное отключение");
   for (const char* key : {"АДН", "МДН", "СРС", "ТНВ", "ПСМТ", "РУ"}) EXPECT_LT(at(key), static_cast<long>(keys.size())) << key;
+}
+
+// The reactive-balance table of the note names its devices short (ШР, СТК, Х.Х. …): each is explained.
+TEST(SteadyStateAbbreviations, TheBalanceTableUsesOnlyExplainedOnes) {
+  std::set<std::string> explained;
+  for (const auto& entry : note_abbreviations()) explained.insert(entry.abbrev);
+  std::size_t checked = 0;
+  for (const auto& row : brm::BalanceQ::ROWS) {
+    if (std::find(brm::BalanceQ::HIDDEN_ROW_KEYS.begin(), brm::BalanceQ::HIDDEN_ROW_KEYS.end(), row.key) !=
+        brm::BalanceQ::HIDDEN_ROW_KEYS.end())
+      continue;
+    std::string name(row.title);
+    for (char& c : name)
+      if (c == ',' || c == '(' || c == ')' || c == '/' || c == ':') c = ' ';
+    std::istringstream words(name);
+    for (std::string word; words >> word;) {
+      if (text::utf8_length(word) < 2 || text::to_upper(word) != word || text::to_lower(word) == word) continue;
+      ++checked;
+      EXPECT_TRUE(explained.contains(word)) << "«" << word << "» of the row «" << row.title << "»";
+    }
+  }
+  EXPECT_GE(checked, 7u);
 }
 
 }  // namespace
