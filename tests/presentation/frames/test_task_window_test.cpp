@@ -207,5 +207,50 @@ TEST_F(TestTaskWindowTest, ACardWiderThanTheColumnIsReachedByScrollingNotCut) {
   test::screenshot_of(frame, "wide_card_in_narrow_column");
 }
 
+// The shown windows of `card` that reach past the right edge of the window holding them.
+std::vector<std::string> cut_at_the_right(wxWindow* card) {
+  std::vector<std::string> cut;
+  std::vector<wxWindow*> pending{card};
+  while (!pending.empty()) {
+    wxWindow* parent = pending.back();
+    pending.pop_back();
+    for (wxWindow* child : parent->GetChildren()) {
+      if (!child->IsShown() || dynamic_cast<wxScrollHelperBase*>(parent) != nullptr) continue;
+      if (child->GetRect().GetRight() >= parent->GetClientSize().x)
+        cut.push_back(from_wx(child->GetClassInfo()->GetClassName()) + " ends at " +
+                      std::to_string(child->GetRect().GetRight()) + " in " + std::to_string(parent->GetClientSize().x));
+      pending.push_back(child);
+    }
+  }
+  return cut;
+}
+
+// Cards whose fields come and go lay their ancestors out again; a card wider than the column that
+// becomes narrower (here collapsed by its title, then opened again) still keeps every field and
+// button inside it.
+TEST_F(TestTaskWindowTest, AWideCardThatBecomesNarrowerKeepsItsFieldsInside) {
+  for (const auto& [mark, type] : std::vector<std::pair<const char*, PanelType>>{
+           {"tkz", PanelTKZ::panel_type()}, {"tkz", PanelTKZTT::panel_type()}, {"calc", PanelPivotControlI::panel_type()}}) {
+    SCOPED_TRACE(type.display_name());
+    open(mark);
+    frame->SetSize(wxSize(760, 700));
+    PanelTask& card = manager().insert_task_by_class(type);
+    test::run_gui_for(200ms);
+    ASSERT_GT(card.panel->GetSize().x, frame->workspace().task_area->GetClientSize().x) << "the card fits the column";
+    card.clic_panel_visibility();
+    test::run_gui_for(200ms);
+    EXPECT_EQ(cut_at_the_right(card.panel), std::vector<std::string>{}) << "collapsed";
+    frame->workspace().task_area->Scroll(1000, 0);
+    test::screenshot_of(frame, "wide_card_collapsed_" + type.class_name);
+    card.clic_panel_visibility();
+    test::run_gui_for(200ms);
+    EXPECT_EQ(cut_at_the_right(card.panel), std::vector<std::string>{}) << "opened again";
+    frame->stop_autosave_timer();
+    frame->Destroy();
+    frame = nullptr;
+    test::run_gui_for(30ms);
+  }
+}
+
 }  // namespace
 }  // namespace velto::gui

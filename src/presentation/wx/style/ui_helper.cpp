@@ -8,6 +8,7 @@
 #include <wx/panel.h>
 #include <wx/radiobox.h>
 #include <wx/radiobut.h>
+#include <wx/scrolwin.h>
 #include <wx/srchctrl.h>
 #include <wx/spinctrl.h>
 #include <wx/statbox.h>
@@ -95,7 +96,9 @@ void UIHelper::layout_parents(wxWindow* widget) {
     if (const auto* hold = dynamic_cast<const LayoutHold*>(ancestor->GetClientObject()); hold && hold->take_request())
       return;
     ancestor->Layout();
-    ancestor->FitInside();
+    // Only a scrolled window wants a virtual size: on a card it would stay at today's width, and the
+    // card, once narrower, would lay its fields out past its right edge.
+    if (dynamic_cast<wxScrollHelperBase*>(ancestor) != nullptr) ancestor->FitInside();
     if (ancestor->IsTopLevel()) break;
   }
 }

@@ -46,9 +46,10 @@ class UIHelper {
   // Themes each direct child and, inside child panels, their children in turn (depth first).
   static void apply_dark_theme_to_children(wxWindow* parent);
 
-  // Lays out every ancestor from the parent up to the outermost window and recomputes its
-  // scrollable size; after a nested container inside a scrolled panel was shown or hidden. An
-  // ancestor that holds its layouts back (LayoutHold) takes the request instead, for it and above.
+  // Lays out every ancestor from the parent up to the outermost window and recomputes the
+  // scrollable size of each scrolled one; after a nested container inside a scrolled panel was shown
+  // or hidden. An ancestor that holds its layouts back (LayoutHold) takes the request instead, for it
+  // and above.
   static void layout_parents(wxWindow* widget);
   // Repaints the window (background erased) and every descendant.
   static void refresh_all_children(wxWindow* window);
