@@ -111,8 +111,11 @@ TEST_F(TestTaskWindowTest, TheCalcTestTaskOpensWithItsFolderAndCardsAndIsSavedUn
     std::ranges::sort(saved_keys);
     std::ranges::sort(original_keys);
     EXPECT_EQ(saved_keys, original_keys) << card;
-    for (const auto& [key, value] : values.entries())
-      if (saved_values.contains(key)) EXPECT_EQ(saved_values.at(key), value) << card << " / " << key;
+    for (const auto& [key, value] : values.entries()) {
+      if (saved_values.contains(key)) {
+        EXPECT_EQ(saved_values.at(key), value) << card << " / " << key;
+      }
+    }
   }
 }
 
