@@ -86,8 +86,7 @@ class FrameLargeTaskOpenTest : public ::testing::Test {
 };
 
 // A card's fields ask for layouts of the window while the card is made: opening lays the workspace out
-// once after all the cards. Four times the cards took 16 to 21 times as long; GTK's own cost of each
-// sibling window still grows with their number (7 to 9 times now), so the bound is loose.
+// once after all the cards. Four times the cards took 16 to 21 times as long when each card laid it out.
 TEST_F(FrameLargeTaskOpenTest, OpeningLaysOutOnceGrowsWithTheCardsAndKeepsTheirOrder) {
   (void)open(100);  // the first card of each type measures its shape
   const std::size_t before = manager().layouts();
@@ -101,10 +100,22 @@ TEST_F(FrameLargeTaskOpenTest, OpeningLaysOutOnceGrowsWithTheCardsAndKeepsTheirO
   EXPECT_TRUE(dialogs->shown().empty());
 }
 
+// The cards' windows sit in groups of a bounded size: neither GTK's cost of a window's siblings nor the
+// box sizer's walk over its items grows with the task, so four times the cards take about four times
+// as long (when all the cards were siblings, 3.3 times the cards took 14 times as long).
+TEST_F(FrameLargeTaskOpenTest, TenThousandCardsOpenInATimeLinearInTheirNumber) {
+  (void)open(100);
+  const double small = std::min(open(2500), open(2500));
+  const double large = open(10000);
+  expect_cards_in_order(10000);
+  EXPECT_LT(large / small, 6.5) << "2,500 cards " << small << " s, 10,000 cards " << large << " s";
+  EXPECT_LT(large, 30.0) << "3.3 s on an idle machine";
+}
+
 TEST_F(FrameLargeTaskOpenTest, ALongOpeningShowsItsProgressAndHidesItAfter) {
   const double seconds = open(3000);
   expect_cards_in_order(3000);
-  EXPECT_LT(seconds, 20.0) << "5 to 7 s under a load average of 10";
+  EXPECT_LT(seconds, 20.0) << "about 1 s on an idle machine";
   EXPECT_EQ(from_wx(frame->progress_label->GetLabel()), "Открытие задания: 3000 из 3000");
   EXPECT_EQ(frame->gauge->GetValue(), 100);
   EXPECT_FALSE(frame->progress_panel->IsShown());

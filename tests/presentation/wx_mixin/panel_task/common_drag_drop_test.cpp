@@ -75,7 +75,7 @@ TEST_F(CardDragTest, AboveTheModelSourceBlockTheFirstPlaceIsShown) {
   move_to(wxPoint(title_point(c).x, source.GetTop() - 3));
   EXPECT_EQ(c.target_drop_index(), 0);
   ASSERT_NE(c.drop_indicator(), nullptr);
-  EXPECT_EQ(manager().root_sizer->GetItem(std::size_t{1})->GetWindow(), c.drop_indicator());
+  EXPECT_EQ(manager().laid_out_windows().at(1), c.drop_indicator());
   move_to(wxPoint(title_point(c).x, card(0).panel->GetScreenRect().GetTop() + 4));
   EXPECT_EQ(c.target_drop_index(), 0) << "the first card's upper half";
   release();

@@ -230,7 +230,7 @@ bool WorkspaceTest::cards_in_view_built() const {
   const gui::ManagerPanels& cards = *workspace->manager_tasks();
   const wxRect view(wxPoint(0, 0), cards.root_panel->GetClientSize());
   for (const auto& card : cards.tasks)
-    if (card->panel != nullptr && view.Intersects(card->panel->GetRect()) && !card->built()) return false;
+    if (card->panel != nullptr && view.Intersects(cards.card_rect(*card)) && !card->built()) return false;
   return true;
 }
 
@@ -254,9 +254,9 @@ void WorkspaceTest::set_note(gui::PanelTask& card, const std::string& note) {
 }
 
 int WorkspaceTest::layout_index(const gui::PanelTask& card) const {
-  wxSizer* sizer = workspace->manager_tasks()->root_sizer;
-  for (std::size_t i = 0; i < sizer->GetItemCount(); ++i)
-    if (sizer->GetItem(i)->GetWindow() == card.panel) return static_cast<int>(i);
+  const std::vector<wxWindow*> laid_out = workspace->manager_tasks()->laid_out_windows();
+  for (std::size_t i = 0; i < laid_out.size(); ++i)
+    if (laid_out[i] == card.panel) return static_cast<int>(i);
   return -1;
 }
 

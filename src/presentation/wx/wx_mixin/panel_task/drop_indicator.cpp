@@ -12,17 +12,18 @@ namespace velto::gui {
 
 wxWindow* insert_drop_indicator(ManagerPanels& manager, int index) {
   if (manager.root_panel == nullptr || manager.root_sizer == nullptr || index < 0) return nullptr;
+  const CardGroups::Slot slot = manager.slot_before(index);
+  if (slot.parent == nullptr || slot.sizer == nullptr) return nullptr;
   wxWindowUpdateLocker frozen(manager.root_panel);
-  auto* line = new wxPanel(manager.root_panel, wxID_ANY, wxDefaultPosition, wxSize(-1, DROP_INDICATOR_HEIGHT));
+  auto* line = new wxPanel(slot.parent, wxID_ANY, wxDefaultPosition, wxSize(-1, DROP_INDICATOR_HEIGHT));
   line->SetBackgroundColour(UIHelper::get_color("ON"));
   line->SetMinSize(wxSize(-1, DROP_INDICATOR_HEIGHT));
-  const std::size_t item = static_cast<std::size_t>(index) + 1;
-  if (item >= manager.root_sizer->GetItemCount()) {
-    manager.root_sizer->Add(line, 0, wxEXPAND | wxLEFT | wxRIGHT, UISpacing::MD);
+  if (slot.item >= slot.sizer->GetItemCount()) {
+    slot.sizer->Add(line, 0, wxEXPAND | wxLEFT | wxRIGHT, UISpacing::MD);
   } else {
-    manager.root_sizer->Insert(item, line, 0, wxEXPAND | wxLEFT | wxRIGHT, UISpacing::MD);
+    slot.sizer->Insert(slot.item, line, 0, wxEXPAND | wxLEFT | wxRIGHT, UISpacing::MD);
   }
-  manager.root_panel->Layout();
+  manager.lay_out_from(slot.parent);
   return line;
 }
 
@@ -33,9 +34,10 @@ void remove_drop_indicator(ManagerPanels& manager, wxWindow* line) {
     return;
   }
   wxWindowUpdateLocker frozen(manager.root_panel);
-  if (manager.root_sizer != nullptr) manager.root_sizer->Detach(line);
+  wxWindow* parent = line->GetParent();
+  if (wxSizer* sizer = line->GetContainingSizer()) sizer->Detach(line);
   line->Destroy();
-  manager.root_panel->Layout();
+  manager.lay_out_from(parent);
 }
 
 }  // namespace velto::gui

@@ -1,6 +1,6 @@
 #pragma once
 // The 3-pixel line that shows where a dragged card or sidebar button would land: in the task area's
-// layout at position index + 1 (the model-source block is item 0), or last past the end. Each change
+// layout just before the card at list index `index`, or after the last card past the end. Each change
 // lays the task area out with painting suspended, so that the cards do not flicker.
 
 class wxWindow;

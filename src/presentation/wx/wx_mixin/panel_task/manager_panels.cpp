@@ -44,12 +44,14 @@ void ManagerPanels::attach_area(wxWindow* area, wxSizer* sizer) {
   root_sizer = sizer;
   if (area == nullptr) return;
   // The area may outlive the manager: the hold asks through a pointer the manager clears.
-  area->SetClientObject(new LayoutHold([self = self_] {
+  const auto holds = [self = self_] {
     ManagerPanels* manager = *self;
     if (manager == nullptr || !manager->holds_layouts()) return false;
     manager->_relayout();
     return true;
-  }));
+  };
+  area->SetClientObject(new LayoutHold(holds));
+  groups_.hold_layouts_by(holds);
 }
 
 void ManagerPanels::forget_windows() {
@@ -59,6 +61,7 @@ void ManagerPanels::forget_windows() {
     card->panel_task = nullptr;
   }
   watching_ = false;
+  groups_.forget();
   root_panel = nullptr;
   root_sizer = nullptr;
 }
@@ -85,9 +88,11 @@ PanelTask& ManagerPanels::insert_task_by_class(const PanelType& type, int positi
     const int count = static_cast<int>(tasks.size());
     const int index = position == -1 || position >= count ? count : std::max(position, 0);
     std::unique_ptr<PanelTask> card = type.make(&host_);
-    card->add(root_sizer, root_panel, index == count ? -1 : index);
+    const auto [sizer, home] = home_of(static_cast<std::size_t>(index));
+    card->add(sizer, home, -1);
     inserted = card.get();
     tasks.insert(tasks.begin() + index, std::move(card));
+    rebuild_layout();
   });
   return *inserted;
 }
@@ -100,8 +105,10 @@ void ManagerPanels::duplicate_panel(PanelTask& card) {
     std::unique_ptr<PanelTask> copy = card.type().make(&host_);
     copy->apply_stored_values(values);
     const std::size_t at = index + 1;
-    copy->add(root_sizer, root_panel, at >= tasks.size() ? -1 : static_cast<int>(at));
+    const auto [sizer, home] = home_of(at);
+    copy->add(sizer, home, -1);
     tasks.insert(tasks.begin() + static_cast<std::ptrdiff_t>(at), std::move(copy));
+    rebuild_layout();
   });
 }
 
@@ -112,6 +119,7 @@ void ManagerPanels::delete_panel(PanelTask& card) {
     card.self_destroy = true;
     card.destroy();
     tasks.erase(tasks.begin() + static_cast<std::ptrdiff_t>(index));
+    rebuild_layout();
   });
 }
 
@@ -128,6 +136,7 @@ void ManagerPanels::move_panel_to_index(PanelTask& card, int target_index) {
         tasks.erase(tasks.begin() + static_cast<std::ptrdiff_t>(current));
         tasks.insert(tasks.begin() + static_cast<std::ptrdiff_t>(target), std::move(moving));
         rebuild_layout();
+        _relayout();
       },
       false);
 }
@@ -139,14 +148,34 @@ void ManagerPanels::add_source_frame() {
 }
 
 void ManagerPanels::rebuild_layout() {
-  if (root_sizer == nullptr) return;
+  if (root_sizer == nullptr || root_panel == nullptr) return;
   wxWindowUpdateLocker frozen(root_panel);
   root_sizer->Clear(false);
   add_source_frame();
+  std::vector<wxWindow*> windows;
+  windows.reserve(tasks.size());
   for (const auto& card : tasks)
-    if (card->panel != nullptr) root_sizer->Add(card->panel, 0, wxEXPAND | wxALL, CARD_BORDER);
-  _relayout();
+    if (card->panel != nullptr) windows.push_back(card->panel);
+  groups_.arrange(root_panel, root_sizer, windows, CARD_BORDER);
 }
+
+std::pair<wxSizer*, wxWindow*> ManagerPanels::home_of(std::size_t index) {
+  if (root_panel == nullptr) return {root_sizer, root_panel};
+  wxWindow* group = groups_.home_of(root_panel, index);
+  return {group->GetSizer(), group};
+}
+
+wxRect ManagerPanels::card_rect(const PanelTask& card) const {
+  return card.panel != nullptr ? CardGroups::rect_in_area(root_panel, card.panel) : wxRect();
+}
+
+CardGroups::Slot ManagerPanels::slot_before(int index) const {
+  wxWindow* before = nullptr;
+  if (index >= 0 && static_cast<std::size_t>(index) < tasks.size()) before = tasks[static_cast<std::size_t>(index)]->panel;
+  return groups_.slot_before(root_panel, root_sizer, before);
+}
+
+void ManagerPanels::lay_out_from(wxWindow* parent) { CardGroups::lay_out_from(root_panel, parent); }
 
 void ManagerPanels::update_visibility(bool collapsed) {
   {
@@ -172,10 +201,7 @@ void ManagerPanels::clear_panel() {
       wxWindowUpdateLocker frozen(root_panel);
       for (const auto& card : tasks) card->destroy();
       tasks.clear();
-      if (root_sizer != nullptr) {
-        root_sizer->Clear(false);
-        add_source_frame();
-      }
+      rebuild_layout();
     } else {
       tasks.clear();
     }
@@ -195,6 +221,7 @@ void ManagerPanels::update_view() {
       place_card(*tasks[i], static_cast<int>(i));
       if (i + 1 < total) host_.show_card_progress(what, i + 1, total);
     }
+    rebuild_layout();
     build_cards_in_first_view();
     _relayout();
     visible_due_ = true;
@@ -217,12 +244,13 @@ void ManagerPanels::build_cards_in_first_view() {
 }
 
 void ManagerPanels::place_card(PanelTask& card, int position) {
+  const auto [sizer, home] = home_of(static_cast<std::size_t>(position));
   const auto known = shapes_.find(&card.type());
   if (known != shapes_.end()) {
-    card.add_unbuilt(root_sizer, root_panel, position, known->second);
+    card.add_unbuilt(sizer, home, -1, known->second);
     return;
   }
-  card.add(root_sizer, root_panel, position);
+  card.add(sizer, home, -1);
   shapes_.emplace(&card.type(), card.shape());
 }
 
@@ -240,7 +268,7 @@ void ManagerPanels::build_visible_cards() {
     const wxRect view(wxPoint(0, 0), root_panel->GetClientSize());
     std::vector<PanelTask*> due;
     for (const auto& card : tasks)
-      if (!card->built() && card->panel != nullptr && view.Intersects(card->panel->GetRect())) due.push_back(card.get());
+      if (!card->built() && card->panel != nullptr && view.Intersects(card_rect(*card))) due.push_back(card.get());
     if (due.empty()) break;
     LayoutBatch batch(*this);
     wxWindowUpdateLocker frozen(root_panel);
@@ -283,8 +311,7 @@ void ManagerPanels::lay_out_now() {
   ++layouts_;
   if (root_panel != nullptr) {
     wxWindowUpdateLocker frozen(root_panel);
-    root_panel->Layout();
-    root_panel->FitInside();
+    groups_.lay_out(root_panel);
   }
   host_.layout_window_now();
 }

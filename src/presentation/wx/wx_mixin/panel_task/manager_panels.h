@@ -4,8 +4,10 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "presentation/wx/wx_mixin/panel_task/card_groups.h"
 #include "presentation/wx/wx_mixin/panel_task/card_shape.h"
 #include "presentation/wx/wx_mixin/panel_task/manager_serializer_mixin.h"
 #include "presentation/wx/wx_mixin/panel_task/panel_utilities.h"
@@ -61,6 +63,16 @@ class ManagerPanels : public ManagerSerializerMixin, public PanelUtilities {
   // The same after the batch in which update_view placed the cards.
   void build_due_cards();
 
+  // The card's rectangle in the task area's client coordinates (its window sits in a group).
+  wxRect card_rect(const PanelTask& card) const;
+  // Where a line before the card at list index `index` (past the end: after the last card) goes.
+  CardGroups::Slot slot_before(int index) const;
+  // After a window was added to or removed from `parent`: it and the task area laid out.
+  void lay_out_from(wxWindow* parent);
+  // The windows of the task area's layout in order: the source block, then the cards and lines.
+  std::vector<wxWindow*> laid_out_windows() const { return groups_.laid_out_windows(root_sizer); }
+  std::size_t card_groups() const { return groups_.count(); }
+
   bool contains(const PanelTask& card) const;
   // The window is closing: destroys the cards' windows while they still exist, or only forgets them
   // once they are gone.
@@ -86,8 +98,11 @@ class ManagerPanels : public ManagerSerializerMixin, public PanelUtilities {
 
  private:
   std::size_t index_of(const PanelTask& card) const;
-  // The layout again from the list: the source frame, then every card's window; no window made.
+  // The layout again from the list: the source frame, then the groups holding every card's window in
+  // order; no card's window made.
   void rebuild_layout();
+  // The sizer and window the card at list index `index` is made in: its group's.
+  std::pair<wxSizer*, wxWindow*> home_of(std::size_t index);
   void add_source_frame();
   void lay_out_now();
   // Builds the cards from the top that their shapes put in sight, before any layout, so that opening
@@ -104,6 +119,7 @@ class ManagerPanels : public ManagerSerializerMixin, public PanelUtilities {
   PanelsProvider& provider_;
   WorkspaceEdits edits_;
   std::map<const PanelType*, CardShape> shapes_;
+  CardGroups groups_;
   bool watching_ = false;
   int batch_depth_ = 0;
   bool layout_pending_ = false;

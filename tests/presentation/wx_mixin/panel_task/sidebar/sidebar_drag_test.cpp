@@ -38,7 +38,7 @@ class SidebarDragTest : public PointerDragTest {
     move_to(start + wxPoint(0, 10));
     ASSERT_TRUE(dragged.dragging());
   }
-  wxWindow* layout_item(std::size_t index) { return manager().root_sizer->GetItem(index)->GetWindow(); }
+  wxWindow* layout_item(std::size_t index) { return manager().laid_out_windows().at(index); }
 };
 
 TEST_F(SidebarDragTest, FivePixelsAreAClickThatAppendsSixADrag) {
@@ -83,7 +83,7 @@ TEST_F(SidebarDragTest, OverTheSourceBlockTheCardGoesFirstBelowTheLastMiddleItIs
   const wxRect last = card(2).panel->GetScreenRect();
   move_to(wxPoint(last.x + 20, last.y + last.height - 3));
   EXPECT_EQ(sidebar().drop_index(), 3);
-  EXPECT_EQ(layout_item(manager().root_sizer->GetItemCount() - 1), sidebar().drop_bar()) << "below the last card";
+  EXPECT_EQ(manager().laid_out_windows().back(), sidebar().drop_bar()) << "below the last card";
   release();
   EXPECT_EQ(names(), (Names{SELECTION, REQUIRED_TEXT, REQUIRED_TEXT, RESULT}));
   EXPECT_EQ(undo_count, 2);
@@ -102,7 +102,7 @@ TEST_F(SidebarDragTest, AReleaseOutsideTheWindowAddsNothingAndLeavesNoBar) {
   EXPECT_FALSE(selection.dragging());
   EXPECT_EQ(sidebar().drop_bar(), nullptr);
   EXPECT_EQ(manager().tasks.size(), 2u);
-  EXPECT_EQ(manager().root_sizer->GetItemCount(), 3u) << "the source block and two cards";
+  EXPECT_EQ(manager().laid_out_windows().size(), 3u) << "the source block and two cards";
   EXPECT_EQ(undo_count + dirty_count, 0);
 }
 
