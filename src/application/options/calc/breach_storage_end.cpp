@@ -24,7 +24,8 @@ using BreachStorageEndKey = KeyPanelPivot;
 void BreachStorageEndMainProcess::save_result_processes(EndMainProcessContext& ctx) {
   const DataPanel& panel = *data_panel();
   if (!ctx.appendix_manager) throw ValueError("Для таблиц нарушений не задан менеджер приложений");
-  auto appendix = ctx.appendix_manager->create_appendix(panel_text(panel[enum_name(BreachStorageEndKey::APPENDIX_TITLE)]), notes::AppendixType::TABLES);
+  auto appendix = std::make_shared<notes::AppendixBase>(panel_text(panel[enum_name(BreachStorageEndKey::APPENDIX_TITLE)]),
+                                                        notes::AppendixType::TABLES);
   appendix->name_tables.set_pattern(panel_text(panel[enum_name(BreachStorageEndKey::PATTERN_NAME)]),
                                     tkz::pattern_source(name(), enum_value(BreachStorageEndKey::PATTERN_NAME).label));
   ctx.appendix_manager->continue_numbering(*appendix);
@@ -38,14 +39,18 @@ void BreachStorageEndMainProcess::save_result_processes(EndMainProcessContext& c
   const bool save_source_data = panel.flag(enum_name(BreachStorageEndKey::SAVE_SOURCE_DATA));
   BreachTableProcessor processor(PivotCreatorFactory::create(pivot_method), PATHS_WORK.dir_result_date);
 
-  // The pivots are titled as exceedances: a table without any takes no number and writes no workbook.
+  // The pivots are titled as exceedances: a table without any takes no number and writes no workbook,
+  // and without any table there is no appendix for the note to cite.
+  bool wrote_any = false;
   for (const auto& [name_table, table_class] : BREACH_TABLES()) {
     const auto kind = enum_find_name<KeysBreach>(name_table);
     const TableDB table = table_class.table();
     const DataTable rows = kind ? stored_violation_rows(*kind, table.name()) : table.get_df();
     if (rows.row_count() == 0) continue;
     processor.process(name_table, rows, *ldb, pivot_method, save_source_data, *appendix);
+    wrote_any = true;
   }
+  if (wrote_any) ctx.appendix_manager->add_appendix(appendix);
 }
 
 }  // namespace velto

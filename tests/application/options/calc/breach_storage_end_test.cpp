@@ -127,6 +127,26 @@ TEST_F(BreachStorageEnd, PivotsHoldOnlyLoadingsOverTheLimitOfTheSchemeType) {
   EXPECT_FALSE(texts.contains("Л-6"));
 }
 
+// A run without any exceedance registers no tables appendix, so the note cites none.
+TEST_F(BreachStorageEnd, WithoutAnyExceedanceNoAppendixIsRegistered) {
+  TableDB("HIGH_I").save_df(DataTable::from_rows(
+      {"Контролируемые элементы", "s_key", "i_max", "i_dop_r", "i_zag", "i_dop_r_av", "i_zag_av", "rm_id", "comb_id",
+       "action_id"},
+      {{t("Л-6"), t("3,4,0"), i(640), i(600), i(107), i(650), i(98), i(1), i(2), i(1)}}));
+  TableDB("NOT_MODELED")
+      .save_df(DataTable::from_rows({"NOT_MODELED", "Контролируемые элементы", "rm_id", "comb_id", "action_id"}, {}));
+  LoadDataCalc ldb(dir_ / text::to_path("Данные.db"));
+  EndMainProcessContext ctx;
+  ctx.load_data_calc = &ldb;
+  ctx.appendix_manager = &appendices_;
+  option(false).save_result_processes(ctx);
+
+  EXPECT_TRUE(appendices_.get_appendix_by_type(notes::AppendixType::TABLES).empty());
+  EXPECT_FALSE(appendices_.get_first_letter_by_type(notes::AppendixType::TABLES));
+  for (const auto& entry : stdfs::directory_iterator(dir_.path()))
+    EXPECT_NE(entry.path().extension(), ".xlsx") << text::path_text(entry.path());
+}
+
 TEST_F(BreachStorageEnd, WithoutLoadedRunDataTheStepFails) {
   EndMainProcessContext ctx;
   ctx.appendix_manager = &appendices_;
