@@ -3,6 +3,8 @@
 #include <wx/panel.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -97,6 +99,43 @@ TEST_F(FrameRunControlTest, ChecksOfManyOpenedCardsLayTheWorkspaceOutOnceWithPro
   EXPECT_EQ(from_wx(frame->progress_label->GetLabel()), "Проверка панелей задания: 300 из 300");
   EXPECT_EQ(frame->gauge->GetValue(), 100);
   EXPECT_FALSE(frame->progress_panel->IsShown()) << "hidden again after the checks";
+  EXPECT_FALSE(frame->threading_root);
+}
+
+// Cards not built yet are judged by their stored values as their fields would show them: only the ones
+// that fail are made, to show their marks, so the checks of thousands of cards make none that pass
+// (each card made costs milliseconds).
+TEST_F(FrameRunControlTest, ChecksJudgeUnbuiltCardsByTheirValuesAndMakeOnlyTheFailingOnes) {
+  constexpr std::size_t kCards = 5000;
+  ManagerPanels& manager = *frame->workspace().manager_tasks();
+  for (std::size_t i = 0; i < kCards; ++i) {
+    manager.tasks.push_back(test::test_type(test::REQUIRED_TEXT).make(&manager.host()));
+    yaml::Node values = yaml::Node::mapping();
+    values.set("VALUE", i == 700 || i == 4900 ? "  # только пояснение" : "sel=1 # выборка");
+    manager.tasks.back()->apply_stored_values(values);
+  }
+  manager.update_view();
+  ASSERT_FALSE(manager.tasks[700]->built());
+  const auto start = std::chrono::steady_clock::now();
+  frame->do_run_calculate_in_threads();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 10.0) << "0.2 s on an idle machine";
+  const std::string name = test::REQUIRED_TEXT;
+  EXPECT_EQ(dialogs->shown(),
+            (std::vector<ScriptedDialogs::Shown>{
+                {"Не заполнены обязательные поля",
+                 "Заполните выделенные красным поля в панелях:\n— " + name + "\n— " + name}}));
+  for (const std::size_t failing : {std::size_t{700}, std::size_t{4900}}) {
+    const PanelTask& card = *manager.tasks[failing];
+    ASSERT_TRUE(card.built()) << failing;
+    const auto field = std::find_if(card.widgets.begin(), card.widgets.end(),
+                                    [](const auto& entry) { return entry.first == "VALUE"; });
+    ASSERT_NE(field, card.widgets.end());
+    EXPECT_EQ(from_wx(field->second->GetToolTipText()), "Обязательное поле") << failing;
+  }
+  const auto built = std::count_if(manager.tasks.begin(), manager.tasks.end(), [](const auto& card) { return card->built(); });
+  EXPECT_LT(built, 40) << "the cards in sight and the two that fail";
+  EXPECT_FALSE(manager.tasks[1000]->built());
   EXPECT_FALSE(frame->threading_root);
 }
 

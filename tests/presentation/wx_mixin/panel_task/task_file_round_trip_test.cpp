@@ -89,7 +89,8 @@ TEST_P(TaskFileRoundTrip, EveryCardOfTheModuleLoadsAndSavesBackUnchanged) {
 }
 
 // Each card of the files again beside its built twin, placed unbuilt in the twin's shape: it reads
-// back the same values, takes the twin's size and, built, stays the same.
+// back the same values, takes the twin's size, passes or fails its checks as the twin does and, built,
+// stays the same.
 TEST_P(TaskFileRoundTrip, AnUnbuiltCardAnswersAndMeasuresAsItsBuiltTwin) {
   const TaskAll task = TaskAll::load(golden(GetParam()));
   load(task);
@@ -103,9 +104,33 @@ TEST_P(TaskFileRoundTrip, AnUnbuiltCardAnswersAndMeasuresAsItsBuiltTwin) {
     twin->add_unbuilt(manager().root_sizer, manager().root_panel, -1, built.shape());
     EXPECT_EQ(twin->get_dict_task(), stored) << built.display_name();
     EXPECT_EQ(twin->panel->GetEffectiveMinSize(), built.panel->GetEffectiveMinSize()) << built.display_name();
+    EXPECT_EQ(twin->validate_all_fields(), built.validate_all_fields()) << built.display_name();
     twin->build_contents();
     EXPECT_EQ(twin->get_dict_task(), stored) << built.display_name();
     manager().tasks.push_back(std::move(twin));
+  }
+}
+
+// With every text of a card blank, a check of it unbuilt, judged by its values, answers as a check of
+// it built.
+TEST_P(TaskFileRoundTrip, BlankTextsFailTheChecksOfAnUnbuiltCardAsOfItsBuiltTwin) {
+  const TaskAll task = TaskAll::load(golden(GetParam()));
+  load(task);
+  const std::size_t count = manager().tasks.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    gui::PanelTask& loaded = *manager().tasks[i];
+    yaml::Node blank = loaded.get_dict_task();
+    for (const std::string& key : blank.keys())
+      if (blank.at(key).is_text()) blank.set(key, "");
+    std::unique_ptr<gui::PanelTask> built = loaded.type().make(workspace.get());
+    built->apply_stored_values(blank);
+    built->add(manager().root_sizer, manager().root_panel, -1);
+    std::unique_ptr<gui::PanelTask> unbuilt = loaded.type().make(workspace.get());
+    unbuilt->apply_stored_values(blank);
+    unbuilt->add_unbuilt(manager().root_sizer, manager().root_panel, -1, built->shape());
+    EXPECT_EQ(unbuilt->validate_all_fields(), built->validate_all_fields()) << loaded.display_name();
+    manager().tasks.push_back(std::move(built));
+    manager().tasks.push_back(std::move(unbuilt));
   }
 }
 

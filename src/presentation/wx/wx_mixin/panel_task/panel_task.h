@@ -103,6 +103,8 @@ class PanelTask : public WxCommon, public DragDropMixin, public WidgetFactoryMix
   // lists their lines; otherwise empty.
   virtual std::string _get_field_value(const std::string& key) const;
   bool _validate_field(const std::string& key);
+  // Builds the card and judges every rule field; a card not built yet whose stored values pass its
+  // rules as its shape says they show stays unbuilt (no field of it to mark).
   virtual bool validate_all_fields();
 
   WorkspaceHost* app = nullptr;
@@ -125,6 +127,10 @@ class PanelTask : public WxCommon, public DragDropMixin, public WidgetFactoryMix
   void register_live_validation();
   void bind_user_edits();
   void run_initial_validation();
+  // How the rule fields of this built card show their stored values (nothing: not all as written).
+  std::optional<std::vector<RuleText>> rule_texts() const;
+  // Whether the stored values of this unbuilt card pass every rule as its shape's fields show them.
+  bool stored_values_pass() const;
   // Puts the values' keys in `order`; keys it lacks follow in their own order.
   void order_values_like(const std::vector<std::string>& order);
   std::vector<FieldFit> field_fits(const WidgetMap& fields) const;

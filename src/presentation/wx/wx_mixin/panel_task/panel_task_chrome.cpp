@@ -192,6 +192,7 @@ CardShape PanelTask::shape() const {
   shape.expanded_height = header.y + content.y + 2 * CONTENT_MARGIN;
   shape.fits = field_fits(fields_without_header());
   shape.key_order = value.keys();
+  shape.rule_texts = rule_texts();
   return shape;
 }
 

@@ -32,6 +32,15 @@ std::string without_comments(const std::string& text) {
   return result;
 }
 
+// The text a rule field shows for its stored value, as its rule reads it; nothing when the value is no
+// text, or a one-line field would not show it whole.
+std::optional<std::string> shown_text(const yaml::Node* stored, const RuleText& field) {
+  if (stored == nullptr || !(stored->is_text() || stored->is_null())) return std::nullopt;
+  const std::string text = stored->is_text() ? stored->as_text() : std::string();
+  if (!field.lines && text.find_first_of("\r\n") != std::string::npos) return std::nullopt;
+  return field.comments ? without_comments(text) : text;
+}
+
 const FieldRule* rule_of(const FieldRules& rules, const std::string& key) {
   for (const auto& [name, rule] : rules)
     if (name == key) return &rule;
@@ -73,7 +82,44 @@ bool PanelTask::_validate_field(const std::string& key) {
   return !error;
 }
 
+std::optional<std::vector<RuleText>> PanelTask::rule_texts() const {
+  std::vector<RuleText> fields;
+  for (const auto& [key, rule] : get_field_rules()) {
+    wxWindow* field = widget(key);
+    RuleText shown{key};
+    if (auto* text = wxDynamicCast(field, wxTextCtrl)) {
+      shown.comments = true;
+      shown.lines = text->IsMultiLine();
+    } else if (wxDynamicCast(field, wxFilePickerCtrl) == nullptr && wxDynamicCast(field, wxDirPickerCtrl) == nullptr) {
+      return std::nullopt;
+    }
+    // A type that shows or reads the field otherwise (a value rewritten, several widgets) is built to be
+    // checked.
+    const std::optional<std::string> expected = shown_text(value.find(key), shown);
+    if (!expected || *expected != _get_field_value(key)) return std::nullopt;
+    fields.push_back(std::move(shown));
+  }
+  return fields;
+}
+
+bool PanelTask::stored_values_pass() const {
+  if (!unbuilt_shape_.rule_texts) return false;
+  // Rules that differ from the built card's (they follow its fields' state or values) are left to it.
+  const std::vector<RuleText>& fields = *unbuilt_shape_.rule_texts;
+  const FieldRules rules = get_field_rules();
+  if (rules.size() != fields.size()) return false;
+  auto field = fields.begin();
+  for (const auto& [key, rule] : rules) {
+    if (field->key != key) return false;
+    const std::optional<std::string> text = shown_text(value.find(key), *field++);
+    if (!text || rule.validate(*text)) return false;
+  }
+  return true;
+}
+
 bool PanelTask::validate_all_fields() {
+  // Checking thousands of cards would otherwise make them all.
+  if (!built_ && panel != nullptr && stored_values_pass()) return true;
   build_contents();
   bool valid = true;
   for (const auto& [key, rule] : get_field_rules()) valid = _validate_field(key) && valid;

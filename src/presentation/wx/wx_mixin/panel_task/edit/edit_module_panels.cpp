@@ -189,6 +189,7 @@ bool PanelCompareRM::validate_all_fields() {
   if (summary != nullptr && summary->is_bool() && summary->as_bool()) return true;
   const std::string_view task = text::strip(stored_text(value, VALUE_KEY));
   if (!task.empty() && task.find('=') != std::string_view::npos) return true;
+  build_contents();  // judged from its values while unbuilt: made to show the mark
   if (text_ != nullptr) {
     const wxString tip = to_wx("Укажите задание для сравнения или включите «Сводная информация о файлах в Excel»");
     if (wxPanel* frame = validation_border(text_)) {
