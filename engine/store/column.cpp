@@ -158,6 +158,38 @@ bool Column::same_cell(std::size_t row, const Column& other, std::size_t from) c
   return false;
 }
 
+namespace {
+
+// Whether any cell was written.
+template <class T, class Same>
+bool copy_differing(std::vector<T>& mine, const std::vector<T>& theirs, std::size_t rows, Same same) {
+  bool written = false;
+  for (std::size_t r = 0; r < rows; ++r)
+    if (!same(mine[r], theirs[r])) {
+      mine[r] = theirs[r];
+      written = true;
+    }
+  return written;
+}
+
+}  // namespace
+
+void Column::copy_differing_cells(const Column& other, std::size_t rows) {
+  settle();
+  other.settle();
+  const auto equal = [](const auto& a, const auto& b) { return a == b; };
+  bool written = false;
+  switch (storage_) {
+    case Storage::Int: written = copy_differing(ints_, other.ints_, rows, equal); break;
+    case Storage::Real:
+      written = copy_differing(reals_, other.reals_, rows,
+                               [](double a, double b) { return std::memcmp(&a, &b, sizeof(double)) == 0; });
+      break;
+    case Storage::Text: written = copy_differing(texts_, other.texts_, rows, equal); break;
+  }
+  if (written) touch();
+}
+
 void Column::change_type(ColumnType type) {
   settle();
   touch();

@@ -90,6 +90,9 @@ class Column {
   void copy_cell_from(const Column& other, std::size_t from, std::size_t to);
   // Whether row `row` holds the very cell of row `from` of `other` (same storage; reals bit for bit).
   bool same_cell(std::size_t row, const Column& other, std::size_t from) const;
+  // The first `rows` cells of `other` (same storage) copied over those of this column that differ
+  // from them as same_cell tells; the stamp changes only when a cell is written.
+  void copy_differing_cells(const Column& other, std::size_t rows);
   // Changes the type, converting every cell; throws CellConversionError and then keeps the old type.
   void change_type(ColumnType type);
   void rename(std::string name) {

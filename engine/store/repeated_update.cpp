@@ -44,16 +44,29 @@ long RepeatedUpdates::update(Table& table, const std::vector<int>& targets, cons
     is_key[j] = true;
     keys_unchanged = keys_unchanged && written->stamps[j] == TableStamps(table, std::span<const int>(&targets[j], 1));
   }
+  // The kept columns are lent to the update and taken back after it, also when it fails.
   IncomingRows part;
   part.rows = written->incoming.rows;
+  std::vector<std::size_t> lent;
   for (std::size_t j = 0; j < targets.size(); ++j) {
     const bool unchanged = written->stamps[j] == TableStamps(table, std::span<const int>(&targets[j], 1));
     if (is_key[j] || !keys_unchanged || !unchanged) {
       part.targets.push_back(targets[j]);
-      part.values.push_back(written->incoming.values[j]);
+      part.values.push_back(std::move(written->incoming.values[j]));
+      lent.push_back(j);
     }
   }
-  const long count = merge_rows(table, LoadMode::Update, std::move(part));
+  const auto take_back = [&] {
+    for (std::size_t i = 0; i < lent.size(); ++i) written->incoming.values[lent[i]] = std::move(part.values[i]);
+  };
+  long count = 0;
+  try {
+    count = update_by_key(table, part);
+  } catch (...) {
+    take_back();
+    throw;
+  }
+  take_back();
   keep_stamps(table, *written);
   return count;
 }

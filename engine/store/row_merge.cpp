@@ -84,6 +84,30 @@ bool same_key(const Table& table, const std::vector<int>& key_columns, std::size
   return true;
 }
 
+// Whether every incoming row has the key of the table row of its own number (as same_key tells), column
+// by column.
+bool keys_in_table_order(const Table& table, const std::vector<int>& key_columns, const IncomingRows& in,
+                         const std::vector<int>& positions) {
+  if (in.rows > table.rows()) return false;
+  const auto all_equal = [&](const auto& mine, const auto& theirs) {
+    for (std::size_t r = 0; r < in.rows; ++r)
+      if (!(mine[r] == theirs[r])) return false;
+    return true;
+  };
+  for (std::size_t k = 0; k < key_columns.size(); ++k) {
+    const Column& mine = table.column(key_columns[k]);
+    const Column& theirs = in.values[static_cast<std::size_t>(positions[k])];
+    bool equal = false;
+    switch (mine.storage()) {
+      case Storage::Int: equal = all_equal(mine.ints(), theirs.ints()); break;
+      case Storage::Real: equal = all_equal(mine.reals(), theirs.reals()); break;
+      case Storage::Text: equal = all_equal(mine.texts(), theirs.texts()); break;
+    }
+    if (!equal) return false;
+  }
+  return true;
+}
+
 // Update: rows by key; a cell already holding the incoming value is left unwritten, so that its
 // column keeps its stamp. A table whose keys are unique and whose rows come in its own order (a
 // restore of saved rows) is matched row by row, without a key string per row.
@@ -92,6 +116,13 @@ long update_rows(Table& table, const IncomingRows& in, const std::vector<int>& k
   thread_local KeyIndexCache cache;
   auto index = cache.find(TableStamps(table, key_columns));
   if (!index) index = std::make_shared<const KeyIndex>(table, key_columns);
+  if (index->unique() && keys_in_table_order(table, key_columns, in, positions)) {
+    // Every row in the table's own order (a restore of saved rows): written column by column.
+    for (std::size_t j = 0; j < in.targets.size(); ++j)
+      table.column(in.targets[j]).copy_differing_cells(in.values[j], in.rows);
+    cache.keep(TableStamps(table, key_columns), std::move(index));
+    return static_cast<long>(in.rows);
+  }
   long written = 0;
   for (std::size_t r = 0; r < in.rows; ++r) {
     std::optional<std::size_t> existing;
@@ -157,7 +188,16 @@ void check_merge(const Table& table, LoadMode mode, const IncomingRows& in) {
                                          mode_name(mode), table.key_fields()[k], table.key()));
 }
 
+long update_by_key(Table& table, const IncomingRows& in) {
+  check_merge(table, LoadMode::Update, in);
+  if (in.rows == 0) return 0;
+  std::vector<int> table_keys;
+  for (const auto& field : table.key_fields()) table_keys.push_back(table.find(field));
+  return update_rows(table, in, table_keys, key_positions(table, in));
+}
+
 long merge_rows(Table& table, LoadMode mode, IncomingRows&& in) {
+  if (mode == LoadMode::Update) return update_by_key(table, in);
   check_merge(table, mode, in);
   if (mode == LoadMode::Load) {
     table.replace_rows(in.rows, in.targets, in.values);
@@ -172,7 +212,6 @@ long merge_rows(Table& table, LoadMode mode, IncomingRows&& in) {
   std::vector<int> table_keys;
   for (const auto& field : table.key_fields()) table_keys.push_back(table.find(field));
   const auto positions = key_positions(table, in);
-  if (mode == LoadMode::Update) return update_rows(table, in, table_keys, positions);
   KeyIndex index(table, table_keys);
 
   long written = 0;

@@ -30,5 +30,7 @@ void check_merge(const Table& table, LoadMode mode, const IncomingRows& incoming
 
 // Applies the rows (check_merge first); answers the number of rows written or appended.
 long merge_rows(Table& table, LoadMode mode, IncomingRows&& incoming);
+// The same in Update mode, the rows left as they are.
+long update_by_key(Table& table, const IncomingRows& incoming);
 
 }  // namespace velto::engine

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <span>
 
 #include "core/text/path_text.h"
 #include "engine/calculations/engine_calculations.h"
@@ -85,6 +87,38 @@ TEST(ArrayModes, RepeatedUpdatesFollowTheKeysAndLeaveEqualCellsUnwritten) {
   EXPECT_EQ(node->read_safe_array(LoadMode::Update, "ny,pn", {{twin, 11.0}, {twin, 12.0}}), 2);
   EXPECT_EQ(column_rows(*node, "ny,pn")[2], (Row{twin, 12.0}));
   EXPECT_EQ(column_rows(*node, "ny,pn")[3], (Row{twin, saved[2][1]}));
+}
+
+// Rows in the table's own order are written column by column: a column takes a new stamp only when one
+// of its cells differs (a real bit for bit, so -0 over 0 is written), and rows past the given ones stay.
+TEST(ArrayModes, UpdateInTheTablesOrderWritesOnlyTheColumnsThatDiffer) {
+  auto ws = test::make_network();
+  auto node = ws->tables().item("node");
+  const Table& table = ws->store().table("node");
+  const auto stamp_of = [&](const char* column) {
+    const int at = table.find(column);
+    return TableStamps(table, std::span<const int>(&at, 1));
+  };
+  Rows rows = column_rows(*node, "ny,pn,qn");
+  rows.pop_back();  // the last node is not given
+  const Row last = column_rows(*node, "ny,pn,qn").back();
+  rows[1][1] = Value{42.0};
+  const TableStamps ny = stamp_of("ny"), pn = stamp_of("pn"), qn = stamp_of("qn");
+
+  EXPECT_EQ(node->read_safe_array(LoadMode::Update, "ny,pn,qn", rows), 5);
+  EXPECT_EQ(node->cols()->item("pn")->z(1), Value{42.0});
+  EXPECT_EQ(column_rows(*node, "ny,pn,qn").back(), last);
+  EXPECT_EQ(stamp_of("ny"), ny);
+  EXPECT_EQ(stamp_of("qn"), qn);
+  EXPECT_FALSE(stamp_of("pn") == pn);
+
+  auto fresh = test::make_network();
+  auto other = fresh->tables().item("node");
+  Rows signed_zero = column_rows(*other, "ny,qn");
+  ASSERT_EQ(signed_zero[0][1], Value{0.0});
+  signed_zero[0][1] = Value{-0.0};
+  EXPECT_EQ(other->read_safe_array(LoadMode::Update, "ny,qn", signed_zero), 6);
+  EXPECT_TRUE(std::signbit(std::get<double>(other->cols()->item("qn")->z(0))));
 }
 
 // A restore of the same saved rows after a change ends as the first restore after that change does,
