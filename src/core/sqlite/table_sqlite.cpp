@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <deque>
 #include <unordered_set>
 
 #include "core/error/error.h"
@@ -44,30 +45,77 @@ void bind_growing_cell(Statement& statement, int index, const GrowingColumn& col
 // Parameters of one statement: within the limit every SQLite build allows.
 constexpr std::size_t kMaxInsertParameters = 999;
 
-std::string insert_statement(std::string_view table, const WrittenColumns& columns, std::size_t rows) {
+std::size_t count_marked(const std::vector<bool>& same) { return static_cast<std::size_t>(std::count(same.begin(), same.end(), true)); }
+
+// With `same` marking some columns: each row's other cells take the parameters in order, and the
+// marked columns one parameter each after all rows, shared by every row.
+std::string insert_statement(std::string_view table, const WrittenColumns& columns, std::size_t rows,
+                             const std::vector<bool>& same = {}) {
   std::string names;
-  std::string marks = "(";
-  for (const auto& [title, kind] : columns) {
-    if (!names.empty()) {
-      names += ", ";
-      marks += ", ";
+  for (const auto& [title, kind] : columns) names += (names.empty() ? "" : ", ") + quote_identifier(title);
+  std::string values;
+  if (count_marked(same) == 0) {
+    std::string marks = "(";
+    for (std::size_t c = 0; c < columns.size(); ++c) marks += c ? ", ?" : "?";
+    marks += ')';
+    values = marks;
+    for (std::size_t r = 1; r < rows; ++r) values += ", " + marks;
+  } else {
+    const std::size_t varying = columns.size() - count_marked(same);
+    for (std::size_t r = 0; r < rows; ++r) {
+      values += r ? ", (" : "(";
+      std::size_t next_varying = 1 + r * varying;
+      std::size_t next_shared = 1 + rows * varying;
+      for (std::size_t c = 0; c < columns.size(); ++c)
+        values += (c ? ", ?" : "?") + std::to_string(same[c] ? next_shared++ : next_varying++);
+      values += ')';
     }
-    names += quote_identifier(title);
-    marks += '?';
   }
-  marks += ')';
-  std::string values = marks;
-  for (std::size_t r = 1; r < rows; ++r) values += ", " + marks;
   return "INSERT INTO " + quote_identifier(table) + " (" + names + ") VALUES " + values;
 }
 
 // Runs the statement of `batch` rows over the rows from `first_row` on.
-void insert_batch(Statement& insert, const RowSource& rows, std::size_t first_row, std::size_t batch) {
-  const int width = static_cast<int>(rows.columns().size());
-  for (std::size_t r = 0; r < batch; ++r) rows.bind_row(insert, first_row + r, 1 + static_cast<int>(r) * width);
+void insert_batch(Statement& insert, const RowSource& rows, std::size_t first_row, std::size_t batch,
+                  const std::vector<bool>& same = {}) {
+  if (count_marked(same) == 0) {
+    const int width = static_cast<int>(rows.columns().size());
+    for (std::size_t r = 0; r < batch; ++r) rows.bind_row(insert, first_row + r, 1 + static_cast<int>(r) * width);
+  } else {
+    std::vector<std::size_t> varying, shared;
+    for (std::size_t c = 0; c < same.size(); ++c) (same[c] ? shared : varying).push_back(c);
+    const int width = static_cast<int>(varying.size());
+    for (std::size_t r = 0; r < batch; ++r) rows.bind_cells(insert, first_row + r, 1 + static_cast<int>(r) * width, varying);
+    rows.bind_cells(insert, first_row, 1 + static_cast<int>(batch) * width, shared);
+  }
   insert.step();
   insert.reset();
 }
+
+// The statements of full batches, one per set of columns bound once, prepared when first needed.
+class BatchStatements {
+ public:
+  BatchStatements(Connection& connection, std::string_view table, const WrittenColumns& columns, std::size_t batch)
+      : connection_(&connection), table_(table), columns_(&columns), batch_(batch) {}
+
+  // The statement for `same`; the plain one once a few others are made (a run repeats very few).
+  std::pair<Statement*, const std::vector<bool>*> for_columns(const std::vector<bool>& same) {
+    const std::vector<bool>& wanted = count_marked(same) == 0 ? kNone : same;
+    for (auto& [columns, statement] : made_)
+      if (columns == wanted) return {&statement, &columns};
+    if (made_.size() >= kMostKinds && !wanted.empty()) return for_columns(kNone);
+    made_.emplace_back(wanted, connection_->prepare(insert_statement(table_, *columns_, batch_, wanted)));
+    return {&made_.back().second, &made_.back().first};
+  }
+
+ private:
+  static constexpr std::size_t kMostKinds = 8;
+  inline static const std::vector<bool> kNone{};
+  Connection* connection_;
+  std::string_view table_;
+  const WrittenColumns* columns_;
+  std::size_t batch_;
+  std::deque<std::pair<std::vector<bool>, Statement>> made_;
+};
 
 
 }  // namespace
@@ -111,6 +159,13 @@ WrittenColumns written_columns(const DataTable& df, const std::vector<std::strin
   return columns;
 }
 
+void RowSource::bind_cells(Statement& insert, std::size_t row, int first, const std::vector<std::size_t>& columns) const {
+  for (std::size_t i = 0; i < columns.size(); ++i)
+    if (columns[i] != i || columns.size() != this->columns().size())
+      throw ValueError("Строки этой записи связываются только все колонки подряд");
+  bind_row(insert, row, first);
+}
+
 FrameRows::FrameRows(const DataTable& df, std::vector<std::string> labels)
     : df_(&df), labels_(std::move(labels)), columns_(written_columns(df, labels_)) {
   for (std::size_t level = 0; level < labels_.size(); ++level) label_levels_.push_back(df.labels().level(level));
@@ -137,22 +192,51 @@ GrowingColumnRows::GrowingColumnRows(const std::vector<std::string>& titles, con
   }
 }
 
-void GrowingColumnRows::bind_row(Statement& insert, std::size_t row, int first) const {
-  const std::size_t run = row / GrowingColumn::kChunkRows;
-  if (run != run_ || tags_.empty()) {
-    // Rows are bound in order: the runs of the row's chunk are looked up once per chunk.
-    run_ = run;
-    tags_.clear();
-    payloads_.clear();
-    for (const GrowingColumn& column : *cells_) {
-      tags_.push_back(column.tag_run(run));
-      payloads_.push_back(column.payload_run(run));
-    }
+void GrowingColumnRows::look_up_other_run(std::size_t row) const {
+  static_assert(kRunRows == GrowingColumn::kChunkRows);
+  // Rows are bound in order: the runs of the row's chunk are looked up once per chunk.
+  run_ = row / kRunRows;
+  tags_.clear();
+  payloads_.clear();
+  for (const GrowingColumn& column : *cells_) {
+    tags_.push_back(column.tag_run(run_));
+    payloads_.push_back(column.payload_run(run_));
   }
-  const std::size_t at = row % GrowingColumn::kChunkRows;
-  for (std::size_t c = 0; c < cells_->size(); ++c)
-    bind_growing_cell(insert, first + static_cast<int>(c), (*cells_)[c], static_cast<GrowingColumn::Cell>(tags_[c][at]),
-                      payloads_[c][at]);
+}
+
+void GrowingColumnRows::bind_at(Statement& insert, int index, std::size_t column, std::size_t at) const {
+  bind_growing_cell(insert, index, (*cells_)[column], static_cast<GrowingColumn::Cell>(tags_[column][at]),
+                    payloads_[column][at]);
+}
+
+void GrowingColumnRows::bind_row(Statement& insert, std::size_t row, int first) const {
+  look_up_run(row);
+  const std::size_t at = row % kRunRows;
+  for (std::size_t c = 0; c < cells_->size(); ++c) bind_at(insert, first + static_cast<int>(c), c, at);
+}
+
+void GrowingColumnRows::bind_cells(Statement& insert, std::size_t row, int first,
+                                   const std::vector<std::size_t>& columns) const {
+  look_up_run(row);
+  const std::size_t at = row % kRunRows;
+  for (std::size_t i = 0; i < columns.size(); ++i) bind_at(insert, first + static_cast<int>(i), columns[i], at);
+}
+
+std::vector<bool> GrowingColumnRows::same_in_rows(std::size_t first, std::size_t count) const {
+  // Within one run only: the cells of a run lie back to back.
+  if (count < 2 || first / kRunRows != (first + count - 1) / kRunRows) return {};
+  look_up_run(first);
+  const std::size_t at = first % kRunRows;
+  std::vector<bool> same(cells_->size(), false);
+  for (std::size_t c = 0; c < cells_->size(); ++c) {
+    // A text's number names it, a real's payload is its bits: equal payloads are the very same cell.
+    const std::uint8_t* tags = tags_[c] + at;
+    const std::uint64_t* payloads = payloads_[c] + at;
+    bool equal = true;
+    for (std::size_t r = 1; r < count && equal; ++r) equal = tags[r] == tags[0] && payloads[r] == payloads[0];
+    same[c] = equal;
+  }
+  return same;
 }
 
 void create_table(Connection& connection, std::string_view table, const WrittenColumns& columns,
@@ -178,8 +262,11 @@ void insert_rows(Connection& connection, std::string_view table, const RowSource
   const std::size_t batch = std::clamp<std::size_t>(kMaxInsertParameters / columns.size(), 1, std::max<std::size_t>(count, 1));
   std::size_t row = 0;
   if (count >= batch) {
-    Statement insert = connection.prepare(insert_statement(table, columns, batch));
-    for (; row + batch <= count; row += batch) insert_batch(insert, rows, row, batch);
+    BatchStatements statements(connection, table, columns, batch);
+    for (; row + batch <= count; row += batch) {
+      const auto [insert, same] = statements.for_columns(rows.same_in_rows(row, batch));
+      insert_batch(*insert, rows, row, batch, *same);
+    }
   }
   if (row == count) return;
   Statement rest = connection.prepare(insert_statement(table, columns, count - row));

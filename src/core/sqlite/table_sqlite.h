@@ -37,6 +37,13 @@ class RowSource {
   virtual const WrittenColumns& columns() const = 0;
   virtual std::size_t row_count() const = 0;
   virtual void bind_row(Statement& insert, std::size_t row, int first) const = 0;
+
+  // Per column, whether its cell is one and the same in the `count` rows from `first` on, so that a
+  // statement of those rows binds it once; empty when none is known to be (the default).
+  virtual std::vector<bool> same_in_rows(std::size_t /*first*/, std::size_t /*count*/) const { return {}; }
+  // Binds the row's cells of the given columns, in their order, to the parameters first, first + 1, ...
+  // (by default only all columns in order, as bind_row does).
+  virtual void bind_cells(Statement& insert, std::size_t row, int first, const std::vector<std::size_t>& columns) const;
 };
 
 // The rows of a frame, the label columns first when `labels` names them.
@@ -62,8 +69,18 @@ class GrowingColumnRows final : public RowSource {
   const WrittenColumns& columns() const override { return columns_; }
   std::size_t row_count() const override { return rows_; }
   void bind_row(Statement& insert, std::size_t row, int first) const override;
+  std::vector<bool> same_in_rows(std::size_t first, std::size_t count) const override;
+  void bind_cells(Statement& insert, std::size_t row, int first, const std::vector<std::size_t>& columns) const override;
 
  private:
+  // The tags and payloads of the run holding `row`.
+  void look_up_run(std::size_t row) const {
+    if (row / kRunRows != run_ || tags_.empty()) look_up_other_run(row);
+  }
+  void look_up_other_run(std::size_t row) const;
+  void bind_at(Statement& insert, int index, std::size_t column, std::size_t at) const;
+  static constexpr std::size_t kRunRows = std::size_t{1} << 14;  // GrowingColumn::kChunkRows
+
   const std::vector<GrowingColumn>* cells_;
   std::size_t rows_;
   WrittenColumns columns_;

@@ -276,6 +276,31 @@ TEST_F(SqlTest, ManyRowsKeepTheirOrderAcrossStatementsFromFramesAndGrowingColumn
   EXPECT_THROW(GrowingColumnRows({"n"}, cells, rows.size()), ValueError);
 }
 
+// Columns whose cells are one and the same over a statement's rows (the ids of a situation, a fixed
+// text, nulls) are bound once for it; rows where they change, statements across the columns' chunks
+// and the rest store the same cells as the frame of those rows.
+TEST_F(SqlTest, GrowingColumnsOfRepeatedCellsStoreAsTheFrameOfTheSameRows) {
+  constexpr std::int64_t kRows = 20'000;  // beyond one chunk of a growing column
+  Rows rows;
+  std::vector<GrowingColumn> cells(4);
+  for (std::int64_t r = 0; r < kRows; ++r) {
+    const Row row{r / 700, Value{"элемент " + std::to_string(r % 13)}, Value{std::string("Т")},
+                  r % 5'000 == 4'999 ? Value{1.5} : Value{}};
+    for (std::size_t c = 0; c < row.size(); ++c) cells[c].push_back(row[c]);
+    rows.push_back(row);
+  }
+  const std::vector<std::string> names{"comb_id", "name", "fixed", "gap"};
+  save_to_sqlite(db, "from_frame", DataTable::from_rows({"comb_id", "name", "fixed", "gap"}, rows));
+  const GrowingColumnRows grown(names, cells, rows.size());
+  save_rows_to_sqlite(db, {NamedRows{"grown", grown}}, append());
+
+  EXPECT_EQ(schema(db, "grown"), schema(db, "from_frame"));
+  const DataTable expected = read_all(db, "from_frame");
+  const DataTable stored = read_all(db, "grown");
+  ASSERT_EQ(stored.row_count(), rows.size());
+  for (std::size_t r = 0; r < stored.row_count(); ++r) ASSERT_EQ(stored.row_values(r), expected.row_values(r)) << r;
+}
+
 TEST_F(SqlTest, LockHeldByQueriesListingsAndWritesOnly) {
   auto lock = std::make_shared<CountingLock>();
   LockProcess::install(lock);
