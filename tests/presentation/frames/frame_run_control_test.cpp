@@ -211,19 +211,24 @@ class CountedRefresh final : public wxPanel {
   int count = 0;
 };
 
-// Native controls lose their colours after a re-layout on Windows: showing or hiding the progress panel
-// repaints the root panel with all it holds, down to the cards.
-TEST_F(FrameRunControlTest, ShowingOrHidingTheProgressPanelRepaintsEveryWindowOfTheRootPanel) {
+// Showing or hiding the progress panel repaints the root panel with all it holds, down to the cards,
+// where the system wants it (Windows, whose native controls lose their colours in a re-layout), and
+// nothing elsewhere.
+TEST_F(FrameRunControlTest, AReLayoutRepaintsEveryWindowOfTheRootPanelWhereTheSystemWantsIt) {
   auto* child = new CountedRefresh(frame->root_panel);
   auto* card_field = new CountedRefresh(add(test::SELECTION).panel_task);
   test::run_gui_for(30ms);
-  for (const auto& [when, relayout] : std::vector<std::pair<const char*, std::function<void()>>>{
-           {"shown", [&] { frame->prepare_progress_panel(); }}, {"hidden", [&] { frame->hide_progress_panel(); }}}) {
-    child->count = 0;
-    card_field->count = 0;
-    relayout();
-    EXPECT_GE(child->count, 1) << when;
-    EXPECT_GE(card_field->count, 1) << when;
+  EXPECT_EQ(frame->repaints_after_relayout, CommonAppFrame::REPAINTS_AFTER_RELAYOUT);
+  for (const bool repaints : {true, false}) {
+    frame->repaints_after_relayout = repaints;
+    for (const auto& [when, relayout] : std::vector<std::pair<const char*, std::function<void()>>>{
+             {"shown", [&] { frame->prepare_progress_panel(); }}, {"hidden", [&] { frame->hide_progress_panel(); }}}) {
+      child->count = 0;
+      card_field->count = 0;
+      relayout();
+      EXPECT_EQ(child->count > 0, repaints) << when;
+      EXPECT_EQ(card_field->count > 0, repaints) << when;
+    }
   }
 }
 

@@ -56,6 +56,15 @@ class CommonAppFrame : public FrameCommon, public MixinMenuBar, public MixinTool
   // The task shown, once one was opened.
   const TaskAll* task() const { return task_.get(); }
 
+  // After a re-layout the root panel is repainted with all it holds where native controls lose their
+  // dark colours in one (Windows); the window tests switch it on elsewhere to see the repaint.
+#ifdef _WIN32
+  static constexpr bool REPAINTS_AFTER_RELAYOUT = true;
+#else
+  static constexpr bool REPAINTS_AFTER_RELAYOUT = false;
+#endif
+  bool repaints_after_relayout = REPAINTS_AFTER_RELAYOUT;
+
   wxBoxSizer* root_sizer = nullptr;
   wxPanel* root_panel = nullptr;
   wxBoxSizer* sizer_panel = nullptr;

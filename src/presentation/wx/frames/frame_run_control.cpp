@@ -96,9 +96,7 @@ void CommonAppFrame::relayout_frozen() {
   Freeze();
   Layout();
   Thaw();
-  // Native controls on Windows lose their dark colours after a re-layout; elsewhere the repaint is
-  // one redraw more, and the same code runs on both systems.
-  UIHelper::refresh_all_children(root_panel);
+  if (repaints_after_relayout) UIHelper::refresh_all_children(root_panel);
 }
 
 void CommonAppFrame::show_card_progress(const std::string& what, std::size_t done, std::size_t total) {
