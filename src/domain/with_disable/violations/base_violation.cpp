@@ -122,22 +122,6 @@ void TypeViolation::round_columns(const std::vector<std::string>& columns, int d
     round_real_column(table(), name, [decimals](double v) { return text::round_half_even(v, decimals); });
 }
 
-void round_real_column(DataTable& table, const std::string& name, const std::function<double(double)>& round) {
-  if (!table.contains(name)) return;
-  const Column& values = table.column(name);
-  if (values.type() == ColumnType::Float && values.null_count() == 0) {
-    // The common case: the same values the general path gives.
-    std::vector<double> rounded(values.size());
-    for (std::size_t r = 0; r < values.size(); ++r) rounded[r] = round(values.float_at(r));
-    table.replace_column(name, Column::from_reals(std::move(rounded)));
-    return;
-  }
-  table.transform_column(name, [&round](const Value& value) -> Value {
-    if (is_empty(value)) return value;
-    return round(as_double(value));
-  });
-}
-
 void TypeViolation::rename_key_column(const std::string& from) { table().rename_column(from, "s_key"); }
 
 void FormattedViolation::add_current_class(const ContingencyModel& model) {

@@ -106,8 +106,24 @@ class TypeViolation : public BaseViolation {
 };
 
 // Each number of the column passed through `round`, kept as floating values (nulls stay null); a
-// column of reals without nulls is read straight from its typed cells.
-void round_real_column(DataTable& table, const std::string& name, const std::function<double(double)>& round);
+// column of reals without nulls is read straight from its typed cells. A template: `round` runs for
+// every cell of every found table.
+template <class Round>
+void round_real_column(DataTable& table, const std::string& name, const Round& round) {
+  if (!table.contains(name)) return;
+  const Column& values = table.column(name);
+  if (values.type() == ColumnType::Float && values.null_count() == 0) {
+    // The common case: the same values the general path gives.
+    std::vector<double> rounded(values.size());
+    for (std::size_t r = 0; r < values.size(); ++r) rounded[r] = round(values.float_at(r));
+    table.replace_column(name, Column::from_reals(std::move(rounded)));
+    return;
+  }
+  table.transform_column(name, [&round](const Value& value) -> Value {
+    if (is_empty(value)) return value;
+    return round(as_double(value));
+  });
+}
 
 // A kind whose text is its title and one value text per element.
 class FormattedViolation : public TypeViolation {
