@@ -1,6 +1,7 @@
 #include "presentation/wx/wx_mixin/panel_task/sidebar/sidebar_tasks.h"
 
 #include <gtest/gtest.h>
+#include <wx/dcclient.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -169,6 +170,26 @@ TEST_F(SidebarTasksTest, WithoutALayoutOnePlainGroupPerCategoryAndNoButtonsForHi
   EXPECT_EQ(gui::from_wx(result.GetToolTipText()),
             "Клик или перетащите в рабочую область для добавления: Расчёты в табличном виде");
   EXPECT_GE(result.GetSize().y, 28);
+}
+
+// A name wider than the sidebar is drawn cut short with "..." inside its button, not clipped mid-letter.
+TEST_F(SidebarTasksTest, ANameWiderThanItsButtonEndsInAnEllipsisInsideIt) {
+  add("Оборудование: добавить ссылки на РМ и проверить их по таблице оборудования", {"calc"},
+      {PanelCategory::source_data_options});
+  SidebarHost host("calc", types());
+  run_gui_for(std::chrono::milliseconds(50));
+  for (const gui::TaskItemButton* button : host.sidebar->buttons()) {
+    const wxString shown = button->shown_label();
+    wxClientDC dc(const_cast<gui::TaskItemButton*>(button));
+    dc.SetFont(button->GetFont());
+    EXPECT_LE(dc.GetTextExtent(shown).x, button->GetClientSize().x) << button->task_key();
+    EXPECT_LE(button->GetScreenRect().GetRight(), host.sidebar->GetScreenRect().GetRight()) << button->task_key();
+    const bool long_name = button->task_key().starts_with("Оборудование");
+    EXPECT_EQ(shown.EndsWith("..."), long_name) << button->task_key();
+    if (!long_name) {
+      EXPECT_EQ(shown, button->GetLabelText());
+    }
+  }
 }
 
 TEST_F(SidebarTasksTest, ALayoutGivesNestedGroupsWithTheRestGathered) {

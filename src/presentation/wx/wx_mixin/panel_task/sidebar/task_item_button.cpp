@@ -2,6 +2,7 @@
 
 #include <wx/dcbuffer.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "presentation/wx/style/ui_fonts.h"
@@ -70,7 +71,20 @@ void TaskItemButton::on_paint(wxPaintEvent&) {
   dc.SetFont(GetFont());
   dc.SetTextForeground(GetForegroundColour());
   dc.SetClippingRegion(wxRect(rect).Deflate(BEVEL));
-  dc.DrawLabel(GetLabelText(), rect, wxALIGN_CENTER);
+  dc.DrawLabel(fitted_label(dc), rect, wxALIGN_CENTER);
+}
+
+wxString TaskItemButton::fitted_label(const wxDC& dc) const {
+  const int room = GetClientSize().x - 2 * (BEVEL + UISpacing::SM);
+  const wxString label = GetLabelText();
+  if (dc.GetTextExtent(label).x <= room) return label;
+  return wxControl::Ellipsize(label, dc, wxELLIPSIZE_END, std::max(room, 0));
+}
+
+wxString TaskItemButton::shown_label() const {
+  wxClientDC dc(const_cast<TaskItemButton*>(this));
+  dc.SetFont(GetFont());
+  return fitted_label(dc);
 }
 
 wxPoint TaskItemButton::on_screen(const wxMouseEvent& event) const { return ClientToScreen(event.GetPosition()); }

@@ -29,6 +29,9 @@ class TaskItemButton final : public wxControl {
 
   bool AcceptsFocus() const override { return false; }
 
+  // The label as drawn: a name wider than the button ends in "..."; the tooltip holds it whole.
+  wxString shown_label() const;
+
  protected:
   wxSize DoGetBestClientSize() const override;
 
@@ -44,6 +47,7 @@ class TaskItemButton final : public wxControl {
   void end_drag();
   void set_background(const wxColour& colour);
   wxPoint on_screen(const wxMouseEvent& event) const;
+  wxString fitted_label(const wxDC& dc) const;
 
   SidebarTasks& sidebar_;
   std::string task_key_;
