@@ -57,8 +57,10 @@ class CardGroupsTest : public WorkspaceTest {
     laid_out.erase(laid_out.begin());  // the source block
     EXPECT_EQ(laid_out, windows) << "the layout follows the list";
     EXPECT_EQ(tab_order(), windows) << "Tab follows the list";
-    for (std::size_t i = 0; i < count; ++i)
+    for (std::size_t i = 0; i < count; ++i) {
       EXPECT_LE(windows[i]->GetParent()->GetChildren().size(), kBound) << "card " << i;
+      EXPECT_FALSE(windows[i]->IsFrozen()) << "card " << i << " paints again after its move";
+    }
     for (std::size_t i = 1; i < count; ++i)
       ASSERT_GT(manager().card_rect(card(i)).GetTop(), manager().card_rect(card(i - 1)).GetBottom())
           << "card " << i << " lies below card " << i - 1;
