@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <system_error>
 #include <vector>
@@ -119,6 +120,11 @@ void extract_zip_safely(const std::filesystem::path& archive_path, const std::fi
     }
     names.add(*relative, is_folder, member);
     if (is_folder) continue;  // folders arise with their files
+    // Declared sizes come from the archive: a sum past 64 bits would wrap under the free-space check.
+    if (stat.size > std::numeric_limits<zip_uint64_t>::max() - total) {
+      throw ArchiveFormatError("Повреждённый ZIP-архив: объявленные размеры файлов вместе с «" + member +
+                               "» не помещаются в 64 бита");
+    }
     planned.push_back({index, member, stat.size, *relative});
     total += stat.size;
   }

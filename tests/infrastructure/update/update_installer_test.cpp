@@ -146,6 +146,56 @@ stdfs::path damage_member(const stdfs::path& file, const std::vector<std::pair<s
   return file;
 }
 
+// A ZIP64 archive of stored members whose central directory declares the given uncompressed sizes
+// while each holds one byte: a crafted archive whose declared sizes may not add up in 64 bits.
+stdfs::path zip64_declaring(const stdfs::path& file, const std::vector<std::pair<std::string, std::uint64_t>>& members) {
+  std::string out;
+  auto le = [&out](std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+  };
+  const std::string data = "x";
+  const std::uint32_t crc = 0x8CDC1683;  // CRC-32 of "x"
+  std::vector<std::uint64_t> offsets;
+  for (const auto& [name, declared] : members) {
+    offsets.push_back(out.size());
+    le(0x04034b50, 4), le(45, 2), le(0, 2), le(0, 2), le(0, 2), le(0, 2), le(crc, 4);
+    le(0xFFFFFFFF, 4), le(0xFFFFFFFF, 4), le(name.size(), 2), le(20, 2);
+    out += name;
+    le(0x0001, 2), le(16, 2), le(declared, 8), le(data.size(), 8);
+    out += data;
+  }
+  const std::uint64_t directory_at = out.size();
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    const auto& [name, declared] = members[i];
+    le(0x02014b50, 4), le(45, 2), le(45, 2), le(0, 2), le(0, 2), le(0, 2), le(0, 2), le(crc, 4);
+    le(0xFFFFFFFF, 4), le(0xFFFFFFFF, 4), le(name.size(), 2), le(28, 2), le(0, 2), le(0, 2), le(0, 2), le(0, 4);
+    le(0xFFFFFFFF, 4);
+    out += name;
+    le(0x0001, 2), le(24, 2), le(declared, 8), le(data.size(), 8), le(offsets[i], 8);
+  }
+  const std::uint64_t directory_size = out.size() - directory_at;
+  const std::uint64_t zip64_end_at = out.size();
+  le(0x06064b50, 4), le(44, 8), le(45, 2), le(45, 2), le(0, 4), le(0, 4);
+  le(members.size(), 8), le(members.size(), 8), le(directory_size, 8), le(directory_at, 8);
+  le(0x07064b50, 4), le(0, 4), le(zip64_end_at, 8), le(1, 4);
+  le(0x06054b50, 4), le(0, 2), le(0, 2), le(0xFFFF, 2), le(0xFFFF, 2), le(0xFFFFFFFF, 4), le(0xFFFFFFFF, 4), le(0, 2);
+  test::write_file(file, out);
+  return file;
+}
+
+// Declared sizes that wrap past 64 bits must not add up to a small need for free space.
+TEST_F(UpdateInstallerTest, DeclaredSizesPastSixtyFourBitsAreRefusedBeforeAnythingIsWritten) {
+  const auto archive = zip64_declaring(base / "wrap.zip", {{"a.txt", 0xFFFFFFFFFFFFFFFFull}, {"b.txt", 2}});
+  test::TempDir outer{"velto-outer"};
+  try {
+    extract_zip_safely(archive, outer / "target");
+    ADD_FAILURE() << "the archive was unpacked";
+  } catch (const ArchiveFormatError& error) {
+    EXPECT_NE(std::string(error.what()).find("«b.txt»"), std::string::npos) << error.what();
+  }
+  EXPECT_EQ(tree(outer.path()), std::vector<std::string>{});
+}
+
 TEST_F(UpdateInstallerTest, MemberThatFailsToUnpackIsNamedAndLeavesNothing) {
   auto members = release("");
   members.emplace_back("help/b.txt", "damaged member");
