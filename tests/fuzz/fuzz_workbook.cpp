@@ -1,12 +1,11 @@
 // libFuzzer target: bytes read as a workbook file, or as the sheet part of a sound workbook.
 // Seeds: tests/fuzz/corpus/workbook (give a fresh folder first, libFuzzer writes into the first one).
-#include <unistd.h>
-
 #include "fuzz/workbook_fuzz_body.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // In the working folder, which the fuzz runner makes for the run and removes after it.
   static const std::filesystem::path scratch = [] {
-    auto folder = std::filesystem::temp_directory_path() / ("velto-fuzz-workbook-" + std::to_string(::getpid()));
+    auto folder = std::filesystem::current_path() / "scratch";
     std::filesystem::create_directories(folder);
     return folder;
   }();
