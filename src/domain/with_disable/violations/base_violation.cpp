@@ -1,5 +1,6 @@
 #include "domain/with_disable/violations/base_violation.h"
 
+
 #include "core/log/log.h"
 #include "core/text/number_text.h"
 #include "domain/with_disable/contingency_model.h"
@@ -77,7 +78,8 @@ void TypeViolation::add(const ContingencyModel& model, CalcNameDTN permissible_l
   auto& tb = *model.rm().tb;
   if (!exist_table_) exist_table_ = tb.find(def_.table_name) >= 0;
   if (!*exist_table_) {
-    VLOG_WARN(base_violation_logger(), "Таблица {} для проверки нарушений режима не найдена", def_.table_name);
+    if (model.first_miss_of(def_.table_name))
+      VLOG_WARN(base_violation_logger(), "Таблица {} для проверки нарушений режима не найдена", def_.table_name);
     exist = false;
     return;
   }

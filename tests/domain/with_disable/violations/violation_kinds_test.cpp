@@ -113,12 +113,18 @@ class AbsentTableKind final : public FormattedViolation {
   std::string get_violation_title() const override { return {}; }
 };
 
-TEST_F(Kinds, MissingTableIsWarnedAndNotFound) {
+// Each situation searches with kinds of its own: the model's missing table is warned of once, not per situation.
+TEST_F(Kinds, MissingTableIsWarnedOnceAndNotFound) {
   velto::test::LogCapture log;
-  AbsentTableKind kind;
-  kind.add(*model_);
-  EXPECT_FALSE(kind.exist);
-  EXPECT_TRUE(log.contains("Таблица absent_table для проверки нарушений режима не найдена", "warning"));
+  for (int situation = 0; situation < 3; ++situation) {
+    AbsentTableKind kind;
+    kind.add(*model_);
+    EXPECT_FALSE(kind.exist);
+  }
+  const std::string said = "Таблица absent_table для проверки нарушений режима не найдена";
+  EXPECT_TRUE(log.contains(said, "warning"));
+  const std::string text = log.text();
+  EXPECT_EQ(text.find(said), text.rfind(said)) << text;
 }
 
 TEST(ViolationRegistry, SearchOrderAndLookupByName) {
