@@ -111,7 +111,7 @@ TEST_F(ControlStep, NormalSchemeAndSingleOutagesEndToEnd) {
   const Seen& lost = options_.situations[3];
   EXPECT_FALSE(lost.regime_ok);
   EXPECT_EQ(lost.kinds, (std::vector<std::string>{"NOT_MODELED"}));
-  EXPECT_EQ(lost.text, "Режим не моделируется.");
+  EXPECT_EQ(lost.text, "Режим не существует (расчет не сходится).");
 
   // One row of Combinations and of Actions per situation, numbered in sequence.
   const auto& actions = table("Actions");

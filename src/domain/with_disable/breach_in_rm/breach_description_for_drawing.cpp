@@ -77,7 +77,7 @@ std::string build_breach_description_for_drawing(const breach_in_rm::ManagerAllB
     const auto found = std::find_if(by_kind.begin(), by_kind.end(), [&](const auto& entry) { return entry.first == kind; });
     if (found == by_kind.end() || found->second.empty()) continue;
     const std::string block =
-        kind == KeysBreach::NOT_MODELED ? std::string("Режим не моделируется.") : kind_block(kind, found->second, type_srs);
+        kind == KeysBreach::NOT_MODELED ? std::string("Режим не существует (расчет не сходится).") : kind_block(kind, found->second, type_srs);
     if (block.empty()) continue;
     if (!description.empty()) description += " ";
     description += block;

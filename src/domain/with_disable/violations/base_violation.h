@@ -61,7 +61,7 @@ class NotModeled final : public BaseViolation {
   void add();
 
  protected:
-  std::string in_str_current() override { return "Режим не моделируется."; }
+  std::string in_str_current() override { return "Режим не существует (расчет не сходится)."; }
 };
 
 // A kind that searches a model table with a selection of its control level.

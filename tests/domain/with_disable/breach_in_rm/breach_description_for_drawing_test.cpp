@@ -69,7 +69,7 @@ TEST_F(DrawingDescription, NotModeledAndKindsWithoutEntries) {
   not_modeled->not_modeled = "1";
   store_.manager_not_modeled.add_meta("-", not_modeled, 2, 1, 1);
   store_.manager_section.add_meta("12", std::make_shared<HighSectionMeta>(), 2, 1, 1);
-  EXPECT_EQ(build_breach_description_for_drawing(store_, 2, 1, 1), "Режим не моделируется.");
+  EXPECT_EQ(build_breach_description_for_drawing(store_, 2, 1, 1), "Режим не существует (расчет не сходится).");
 }
 
 }  // namespace

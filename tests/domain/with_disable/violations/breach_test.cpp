@@ -90,7 +90,7 @@ TEST_F(BreachSearch, SwitchesAndTheNotModelledRegime) {
   failed.add_not_modeled();
   EXPECT_TRUE(failed.exist());
   EXPECT_TRUE(failed.has_violation());
-  EXPECT_EQ(failed.in_str(), "Режим не моделируется.");
+  EXPECT_EQ(failed.in_str(), "Режим не существует (расчет не сходится).");
   const auto& table = *failed.violations().front().second->violation;
   EXPECT_EQ(table.keys(), (std::vector<ColumnKey>{"NOT_MODELED", "Контролируемые элементы"}));
   EXPECT_EQ(table.row_values(0), (Row{Value{std::int64_t{1}}, Value{"-"}}));
