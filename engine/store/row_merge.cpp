@@ -84,6 +84,13 @@ bool same_key(const Table& table, const std::vector<int>& key_columns, std::size
   return true;
 }
 
+// The table's key fields as its column numbers.
+std::vector<int> key_columns_of(const Table& table) {
+  std::vector<int> columns;
+  for (const auto& field : table.key_fields()) columns.push_back(table.find(field));
+  return columns;
+}
+
 // Whether every incoming row has the key of the table row of its own number (as same_key tells), column
 // by column.
 bool keys_in_table_order(const Table& table, const std::vector<int>& key_columns, const IncomingRows& in,
@@ -191,9 +198,7 @@ void check_merge(const Table& table, LoadMode mode, const IncomingRows& in) {
 long update_by_key(Table& table, const IncomingRows& in) {
   check_merge(table, LoadMode::Update, in);
   if (in.rows == 0) return 0;
-  std::vector<int> table_keys;
-  for (const auto& field : table.key_fields()) table_keys.push_back(table.find(field));
-  return update_rows(table, in, table_keys, key_positions(table, in));
+  return update_rows(table, in, key_columns_of(table), key_positions(table, in));
 }
 
 long merge_rows(Table& table, LoadMode mode, IncomingRows&& in) {
@@ -209,10 +214,8 @@ long merge_rows(Table& table, LoadMode mode, IncomingRows&& in) {
     return static_cast<long>(in.rows);
   }
 
-  std::vector<int> table_keys;
-  for (const auto& field : table.key_fields()) table_keys.push_back(table.find(field));
   const auto positions = key_positions(table, in);
-  KeyIndex index(table, table_keys);
+  KeyIndex index(table, key_columns_of(table));
 
   long written = 0;
   for (std::size_t r = 0; r < in.rows; ++r) {

@@ -74,18 +74,28 @@ std::string insert_statement(std::string_view table, const WrittenColumns& colum
   return "INSERT INTO " + quote_identifier(table) + " (" + names + ") VALUES " + values;
 }
 
+// The columns of a statement's rows: those bound in every row, and those bound once for all rows.
+struct BatchColumns {
+  std::vector<bool> same;  // empty: every column in every row
+  std::vector<std::size_t> varying;
+  std::vector<std::size_t> shared;
+
+  explicit BatchColumns(std::vector<bool> marked = {}) : same(std::move(marked)) {
+    for (std::size_t c = 0; c < same.size(); ++c) (same[c] ? shared : varying).push_back(c);
+  }
+};
+
 // Runs the statement of `batch` rows over the rows from `first_row` on.
 void insert_batch(Statement& insert, const RowSource& rows, std::size_t first_row, std::size_t batch,
-                  const std::vector<bool>& same = {}) {
-  if (count_marked(same) == 0) {
+                  const BatchColumns& bound = BatchColumns()) {
+  if (bound.shared.empty()) {
     const int width = static_cast<int>(rows.columns().size());
     for (std::size_t r = 0; r < batch; ++r) rows.bind_row(insert, first_row + r, 1 + static_cast<int>(r) * width);
   } else {
-    std::vector<std::size_t> varying, shared;
-    for (std::size_t c = 0; c < same.size(); ++c) (same[c] ? shared : varying).push_back(c);
-    const int width = static_cast<int>(varying.size());
-    for (std::size_t r = 0; r < batch; ++r) rows.bind_cells(insert, first_row + r, 1 + static_cast<int>(r) * width, varying);
-    rows.bind_cells(insert, first_row, 1 + static_cast<int>(batch) * width, shared);
+    const int width = static_cast<int>(bound.varying.size());
+    for (std::size_t r = 0; r < batch; ++r)
+      rows.bind_cells(insert, first_row + r, 1 + static_cast<int>(r) * width, bound.varying);
+    rows.bind_cells(insert, first_row, 1 + static_cast<int>(batch) * width, bound.shared);
   }
   insert.step();
   insert.reset();
@@ -94,17 +104,22 @@ void insert_batch(Statement& insert, const RowSource& rows, std::size_t first_ro
 // The statements of full batches, one per set of columns bound once, prepared when first needed.
 class BatchStatements {
  public:
+  struct Made {
+    BatchColumns columns;
+    Statement insert;
+  };
+
   BatchStatements(Connection& connection, std::string_view table, const WrittenColumns& columns, std::size_t batch)
       : connection_(&connection), table_(table), columns_(&columns), batch_(batch) {}
 
   // The statement for `same`; the plain one once a few others are made (a run repeats very few).
-  std::pair<Statement*, const std::vector<bool>*> for_columns(const std::vector<bool>& same) {
+  Made& for_columns(const std::vector<bool>& same) {
     const std::vector<bool>& wanted = count_marked(same) == 0 ? kNone : same;
-    for (auto& [columns, statement] : made_)
-      if (columns == wanted) return {&statement, &columns};
+    for (Made& made : made_)
+      if (made.columns.same == wanted) return made;
     if (made_.size() >= kMostKinds && !wanted.empty()) return for_columns(kNone);
-    made_.emplace_back(wanted, connection_->prepare(insert_statement(table_, *columns_, batch_, wanted)));
-    return {&made_.back().second, &made_.back().first};
+    made_.push_back({BatchColumns(wanted), connection_->prepare(insert_statement(table_, *columns_, batch_, wanted))});
+    return made_.back();
   }
 
  private:
@@ -114,9 +129,8 @@ class BatchStatements {
   std::string_view table_;
   const WrittenColumns* columns_;
   std::size_t batch_;
-  std::deque<std::pair<std::vector<bool>, Statement>> made_;
+  std::deque<Made> made_;
 };
-
 
 }  // namespace
 
@@ -264,8 +278,8 @@ void insert_rows(Connection& connection, std::string_view table, const RowSource
   if (count >= batch) {
     BatchStatements statements(connection, table, columns, batch);
     for (; row + batch <= count; row += batch) {
-      const auto [insert, same] = statements.for_columns(rows.same_in_rows(row, batch));
-      insert_batch(*insert, rows, row, batch, *same);
+      BatchStatements::Made& made = statements.for_columns(rows.same_in_rows(row, batch));
+      insert_batch(made.insert, rows, row, batch, made.columns);
     }
   }
   if (row == count) return;
