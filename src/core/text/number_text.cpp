@@ -87,13 +87,7 @@ std::optional<double> round_half_even_quickly(double value, int ndigits) {
 
 double round_half_even(double value, int ndigits) {
   if (!std::isfinite(value) || value == 0.0) return value;
-  if (ndigits == 0) {
-    // Whole numbers, the common case of the violation tables: adding 2^52 rounds the exact value to an
-    // integer half to even in the default rounding mode, and taking it off again is exact.
-    const double magnitude = std::fabs(value);
-    if (!(magnitude < 0x1p52)) return value;
-    return std::copysign((magnitude + 0x1p52) - 0x1p52, value);
-  }
+  if (ndigits == 0) return round_half_even_whole(value);
   if (const auto quick = round_half_even_quickly(value, ndigits)) return *quick;
   // Beyond these every double is already exact, or rounds to zero.
   if (ndigits > 400) return value;

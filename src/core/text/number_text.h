@@ -1,6 +1,7 @@
 #pragma once
 // Fixed text forms of numbers: what the user sees and what stored files hold.
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,6 +17,15 @@ std::string float_repr(double value);
 // binary value: 0.125 → 0.12, 0.375 → 0.38, 2.675 → 2.67 (2.675 is stored as 2.67499...).
 // The sign of zero is kept; nan and infinities come back unchanged.
 double round_half_even(double value, int ndigits = 0);
+
+// round_half_even(value, 0), inline for loops over whole columns: adding 2^52 rounds the exact value to
+// an integer half to even in the default rounding mode, and taking it off again is exact.
+inline double round_half_even_whole(double value) {
+  const double magnitude = std::fabs(value);
+  // Also false for nan; infinities and larger magnitudes are whole already, and zeros keep their sign.
+  if (!(magnitude < 0x1p52) || value == 0.0) return value;
+  return std::copysign((magnitude + 0x1p52) - 0x1p52, value);
+}
 
 // `value` rounded half to even to a whole number, as an integer; nothing for nan, infinities and
 // magnitudes beyond 2^53, where a double no longer holds every whole number (and a cast would be

@@ -120,8 +120,12 @@ void TypeViolation::add_dname(const ContingencyModel& model) {
 }
 
 void TypeViolation::round_columns(const std::vector<std::string>& columns, int decimals) {
-  for (const auto& name : columns)
-    round_real_column(table(), name, [decimals](double v) { return text::round_half_even(v, decimals); });
+  for (const auto& name : columns) {
+    if (decimals == 0)
+      round_real_column(table(), name, [](double v) { return text::round_half_even_whole(v); });
+    else
+      round_real_column(table(), name, [decimals](double v) { return text::round_half_even(v, decimals); });
+  }
 }
 
 void TypeViolation::rename_key_column(const std::string& from) { table().rename_column(from, "s_key"); }

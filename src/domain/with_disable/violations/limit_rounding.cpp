@@ -25,8 +25,6 @@ bool tells_rightly(double value, int decimals, std::initializer_list<std::option
 
 }  // namespace
 
-bool breaks_limit(double value, double limit, bool above) { return above ? value > limit : value < limit; }
-
 int limit_decimals(double limit, std::optional<double> value, bool above) {
   int decimals = own_decimals(limit);
   if (!value || !breaks_limit(*value, limit, above)) return decimals;

@@ -10,7 +10,7 @@
 namespace velto::contingency {
 
 // Whether `value` breaks `limit`: lies above an upper limit or below a lower one.
-bool breaks_limit(double value, double limit, bool above);
+inline bool breaks_limit(double value, double limit, bool above) { return above ? value > limit : value < limit; }
 
 // The decimals of a limit: its own (0, or 1 for such as 10.5), or more where a `value` that breaks it
 // would otherwise not read beyond the limit shown.

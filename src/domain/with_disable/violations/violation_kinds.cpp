@@ -49,7 +49,7 @@ void round_percents(DataTable& t, const std::vector<std::string>& columns, bool 
   for (const auto& name : columns)
     round_real_column(t, name, [&](double v) {
       // Within the limit a whole number never crosses it: what value_beside_limits gives, without its search.
-      if (decimals == 0 && !breaks_limit(v, 100.0, above)) return text::round_half_even(v, 0);
+      if (decimals == 0 && !breaks_limit(v, 100.0, above)) return text::round_half_even_whole(v);
       return value_beside_limits(v, {100.0}, above, decimals);
     });
 }

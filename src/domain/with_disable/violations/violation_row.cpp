@@ -62,6 +62,12 @@ std::size_t violation_row_count(std::string_view kind, const DataTable& table, C
   if (!table.contains(*column_name)) return 0;
   const Column& loadings = table.column(*column_name);
   std::size_t count = 0;
+  if (loadings.type() == ColumnType::Float) {
+    // The loadings as the search reads them: a column of reals, read without making a value of each cell.
+    for (std::size_t r = 0; r < loadings.size(); ++r)
+      count += !loadings.is_null(r) && loadings.float_at(r) > kPermissiblePercent ? 1 : 0;
+    return count;
+  }
   Value scratch;
   for (std::size_t r = 0; r < loadings.size(); ++r) {
     const Value& loading = loadings.cell(r, scratch);
