@@ -11,7 +11,67 @@ namespace velto::engine {
 namespace {
 
 using rastr_expr::Operator;
-using ColumnwiseNumbers = std::vector<double>;
+
+// One value of the column-wise stack: a number for every row, either made by the evaluation (owned)
+// or a column's own values read in place, or one number for all rows (a constant). An operation
+// writes into a buffer of its operands it owns, else into a spare one.
+struct ColumnwiseOperand {
+  const double* data = nullptr;  // one number per row; null for a constant
+  double constant = 0;
+  std::vector<double> owned;  // data points here when the operand made its values
+
+  ColumnwiseOperand() = default;
+  ColumnwiseOperand(ColumnwiseOperand&&) noexcept = default;
+  ColumnwiseOperand& operator=(ColumnwiseOperand&&) noexcept = default;
+  ColumnwiseOperand(const ColumnwiseOperand&) = delete;
+  ColumnwiseOperand& operator=(const ColumnwiseOperand&) = delete;
+
+  static ColumnwiseOperand of_constant(double v) {
+    ColumnwiseOperand o;
+    o.constant = v;
+    return o;
+  }
+  static ColumnwiseOperand of_view(const double* values) {
+    ColumnwiseOperand o;
+    o.data = values;
+    return o;
+  }
+  static ColumnwiseOperand of_owned(std::vector<double> values) {
+    ColumnwiseOperand o;
+    o.owned = std::move(values);
+    o.data = o.owned.data();
+    return o;
+  }
+  bool is_constant() const { return data == nullptr; }
+  bool is_owned() const { return data != nullptr && data == owned.data(); }
+  double at(std::size_t r) const { return data ? data[r] : constant; }
+};
+
+class ColumnwiseBuffers {
+ public:
+  ColumnwiseBuffers(std::vector<std::vector<double>>& spare, std::size_t rows) : spare_(spare), rows_(rows) {}
+
+  std::vector<double> take() {
+    std::vector<double> v;
+    if (!spare_.empty()) {
+      v = std::move(spare_.back());
+      spare_.pop_back();
+    }
+    v.resize(rows_);
+    return v;
+  }
+  // The buffer an operand owns, or a spare one.
+  std::vector<double> take_from(ColumnwiseOperand& o) { return o.is_owned() ? std::vector<double>(std::move(o.owned)) : take(); }
+  void give_back(ColumnwiseOperand& o) {
+    if (o.is_owned()) spare_.push_back(std::move(o.owned));
+    o.data = nullptr;
+  }
+  std::size_t rows() const { return rows_; }
+
+ private:
+  std::vector<std::vector<double>>& spare_;
+  std::size_t rows_;
+};
 
 // An `if` whose condition is taken: the branches follow until `end` (unknown until its Jump).
 struct ColumnwisePendingIf {
@@ -22,84 +82,93 @@ struct ColumnwisePendingIf {
 };
 
 template <class Fn>
-void columnwise_unary(ColumnwiseNumbers& a, Fn fn) {
-  for (double& v : a) v = fn(v);
+void columnwise_unary(ColumnwiseOperand& a, ColumnwiseBuffers& buffers, Fn fn) {
+  if (a.is_constant()) {
+    a.constant = fn(a.constant);
+    return;
+  }
+  const double* x = a.data;
+  std::vector<double> out = buffers.take_from(a);
+  for (std::size_t r = 0; r < out.size(); ++r) out[r] = fn(x[r]);
+  a = ColumnwiseOperand::of_owned(std::move(out));
 }
 
+// a = fn(a, b) row by row; b is used up.
 template <class Fn>
-void columnwise_binary(ColumnwiseNumbers& a, const ColumnwiseNumbers& b, Fn fn) {
-  for (std::size_t r = 0; r < a.size(); ++r) a[r] = fn(a[r], b[r]);
+void columnwise_binary(ColumnwiseOperand& a, ColumnwiseOperand& b, ColumnwiseBuffers& buffers, Fn fn) {
+  if (a.is_constant() && b.is_constant()) {
+    a.constant = fn(a.constant, b.constant);
+    return;
+  }
+  const double* x = a.data;
+  const double* y = b.data;
+  std::vector<double> out = a.is_owned() ? buffers.take_from(a) : buffers.take_from(b);
+  const std::size_t rows = out.size();
+  if (!x) {
+    const double c = a.constant;
+    for (std::size_t r = 0; r < rows; ++r) out[r] = fn(c, y[r]);
+  } else if (!y) {
+    const double c = b.constant;
+    for (std::size_t r = 0; r < rows; ++r) out[r] = fn(x[r], c);
+  } else {
+    for (std::size_t r = 0; r < rows; ++r) out[r] = fn(x[r], y[r]);
+  }
+  buffers.give_back(b);
+  a = ColumnwiseOperand::of_owned(std::move(out));
 }
 
 int columnwise_order(double a, double b) { return near_numbers(a, b) ? 0 : (a < b ? -1 : 1); }
 
 // The binary operation of `ins` on a (left, replaced by the result) and b; false for one not done here.
-bool columnwise_operate(const LinkedInstruction& ins, ColumnwiseNumbers& a, const ColumnwiseNumbers& b) {
-  if (ins.op == LinkedOp::Atan2) {
-    columnwise_binary(a, b, [](double x, double y) { return std::atan2(x, y); });
+bool columnwise_operate(const LinkedInstruction& ins, ColumnwiseOperand& a, ColumnwiseOperand& b,
+                        ColumnwiseBuffers& buffers) {
+  const auto apply = [&](auto fn) {
+    columnwise_binary(a, b, buffers, fn);
     return true;
-  }
-  if (ins.op == LinkedOp::Cmplx) {
-    columnwise_binary(a, b, [](double x, double y) { return std::hypot(x, y); });
-    return true;
-  }
+  };
+  if (ins.op == LinkedOp::Atan2) return apply([](double x, double y) { return std::atan2(x, y); });
+  if (ins.op == LinkedOp::Cmplx) return apply([](double x, double y) { return std::hypot(x, y); });
   if (ins.op != LinkedOp::Operate) return false;
   switch (ins.oper) {
-    case Operator::Add: columnwise_binary(a, b, [](double x, double y) { return x + y; }); return true;
-    case Operator::Sub: columnwise_binary(a, b, [](double x, double y) { return x - y; }); return true;
-    case Operator::Mul: columnwise_binary(a, b, [](double x, double y) { return x * y; }); return true;
-    case Operator::Div: columnwise_binary(a, b, [](double x, double y) { return x / y; }); return true;
-    case Operator::Pow: columnwise_binary(a, b, [](double x, double y) { return std::pow(x, y); }); return true;
+    case Operator::Add: return apply([](double x, double y) { return x + y; });
+    case Operator::Sub: return apply([](double x, double y) { return x - y; });
+    case Operator::Mul: return apply([](double x, double y) { return x * y; });
+    case Operator::Div: return apply([](double x, double y) { return x / y; });
+    case Operator::Pow: return apply([](double x, double y) { return std::pow(x, y); });
     case Operator::And:
-      columnwise_binary(a, b, [](double x, double y) { return truth_of_number(x) && truth_of_number(y) ? 1.0 : 0.0; });
-      return true;
+      return apply([](double x, double y) { return truth_of_number(x) && truth_of_number(y) ? 1.0 : 0.0; });
     case Operator::Or:
-      columnwise_binary(a, b, [](double x, double y) { return truth_of_number(x) || truth_of_number(y) ? 1.0 : 0.0; });
-      return true;
+      return apply([](double x, double y) { return truth_of_number(x) || truth_of_number(y) ? 1.0 : 0.0; });
     case Operator::Eq:
-    case Operator::Like:
-      columnwise_binary(a, b, [](double x, double y) { return near_numbers(x, y) ? 1.0 : 0.0; });
-      return true;
-    case Operator::Ne:
-      columnwise_binary(a, b, [](double x, double y) { return near_numbers(x, y) ? 0.0 : 1.0; });
-      return true;
-    case Operator::Lt:
-      columnwise_binary(a, b, [](double x, double y) { return columnwise_order(x, y) < 0 ? 1.0 : 0.0; });
-      return true;
-    case Operator::Gt:
-      columnwise_binary(a, b, [](double x, double y) { return columnwise_order(x, y) > 0 ? 1.0 : 0.0; });
-      return true;
-    case Operator::Le:
-      columnwise_binary(a, b, [](double x, double y) { return columnwise_order(x, y) <= 0 ? 1.0 : 0.0; });
-      return true;
-    case Operator::Ge:
-      columnwise_binary(a, b, [](double x, double y) { return columnwise_order(x, y) >= 0 ? 1.0 : 0.0; });
-      return true;
+    case Operator::Like: return apply([](double x, double y) { return near_numbers(x, y) ? 1.0 : 0.0; });
+    case Operator::Ne: return apply([](double x, double y) { return near_numbers(x, y) ? 0.0 : 1.0; });
+    case Operator::Lt: return apply([](double x, double y) { return columnwise_order(x, y) < 0 ? 1.0 : 0.0; });
+    case Operator::Gt: return apply([](double x, double y) { return columnwise_order(x, y) > 0 ? 1.0 : 0.0; });
+    case Operator::Le: return apply([](double x, double y) { return columnwise_order(x, y) <= 0 ? 1.0 : 0.0; });
+    case Operator::Ge: return apply([](double x, double y) { return columnwise_order(x, y) >= 0 ? 1.0 : 0.0; });
     default: return false;
   }
 }
 
 // The unary operation or function of `ins` on a; false for one not done here.
-bool columnwise_apply(const LinkedInstruction& ins, ColumnwiseNumbers& a) {
+bool columnwise_apply(const LinkedInstruction& ins, ColumnwiseOperand& a, ColumnwiseBuffers& buffers) {
+  const auto apply = [&](auto fn) {
+    columnwise_unary(a, buffers, fn);
+    return true;
+  };
   if (ins.op == LinkedOp::Operate) {
-    if (ins.oper == Operator::Negate) {
-      columnwise_unary(a, [](double x) { return -x; });
-      return true;
-    }
-    if (ins.oper == Operator::Not) {
-      columnwise_unary(a, [](double x) { return truth_of_number(x) ? 0.0 : 1.0; });
-      return true;
-    }
+    if (ins.oper == Operator::Negate) return apply([](double x) { return -x; });
+    if (ins.oper == Operator::Not) return apply([](double x) { return truth_of_number(x) ? 0.0 : 1.0; });
     return false;
   }
   switch (ins.op) {
-    case LinkedOp::Sin: columnwise_unary(a, [](double x) { return std::sin(x); }); return true;
-    case LinkedOp::Cos: columnwise_unary(a, [](double x) { return std::cos(x); }); return true;
-    case LinkedOp::Tan: columnwise_unary(a, [](double x) { return std::tan(x); }); return true;
-    case LinkedOp::Acos: columnwise_unary(a, [](double x) { return std::acos(x); }); return true;
-    case LinkedOp::Asin: columnwise_unary(a, [](double x) { return std::asin(x); }); return true;
-    case LinkedOp::Abs: columnwise_unary(a, [](double x) { return std::fabs(x); }); return true;
-    case LinkedOp::Sqrt: columnwise_unary(a, [](double x) { return std::sqrt(x); }); return true;
+    case LinkedOp::Sin: return apply([](double x) { return std::sin(x); });
+    case LinkedOp::Cos: return apply([](double x) { return std::cos(x); });
+    case LinkedOp::Tan: return apply([](double x) { return std::tan(x); });
+    case LinkedOp::Acos: return apply([](double x) { return std::acos(x); });
+    case LinkedOp::Asin: return apply([](double x) { return std::asin(x); });
+    case LinkedOp::Abs: return apply([](double x) { return std::fabs(x); });
+    case LinkedOp::Sqrt: return apply([](double x) { return std::sqrt(x); });
     case LinkedOp::Num: return true;
     default: return false;
   }
@@ -112,7 +181,7 @@ const std::vector<double>* ExprSession::numbers_of_all_rows(int program) {
   if (columnwise_.size() <= p) columnwise_.resize(programs_.size());
   if (auto& kept = columnwise_[p]) return kept->done ? &kept->values : nullptr;
   columnwise_[p] = std::make_unique<Columnwise>();  // not done: also what a failure leaves
-  ColumnwiseNumbers values;
+  std::vector<double> values;
   const Column* column = p < derived_columns_.size() ? derived_columns_[p] : nullptr;
   std::vector<std::uint64_t> inputs;
   const bool keep = column && numbers_inputs(program, inputs);
@@ -129,11 +198,6 @@ const std::vector<double>* ExprSession::numbers_of_all_rows(int program) {
   Columnwise& kept = *columnwise_[p];
   kept.values = std::move(values);
   kept.done = true;
-  if (p < derived_values_.size() && derived_values_[p]) {
-    DerivedValues& memo = *derived_values_[p];
-    memo.known.assign(kept.values.size(), 1);
-    memo.numbers = kept.values;
-  }
   return &kept.values;
 }
 
@@ -160,17 +224,20 @@ bool ExprSession::numbers_inputs(int program, std::vector<std::uint64_t>& inputs
 bool ExprSession::evaluate_columnwise(const LinkedProgram& program, std::vector<double>& out) {
   const std::size_t rows = program.table->rows();
   const auto& code = program.code;
-  std::vector<ColumnwiseNumbers> stack;
+  ColumnwiseBuffers buffers(spare_numbers_, rows);
+  std::vector<ColumnwiseOperand> stack;
   std::vector<ColumnwisePendingIf> pending;
   auto close_ifs = [&](std::size_t pc) {
     while (!pending.empty() && pending.back().end_known && pending.back().end == pc) {
       if (stack.size() < 2) return false;
-      ColumnwiseNumbers otherwise = std::move(stack.back());
+      ColumnwiseOperand otherwise = std::move(stack.back());
       stack.pop_back();
-      ColumnwiseNumbers& then = stack.back();
+      ColumnwiseOperand& then = stack.back();
       const auto& taken = pending.back().taken;
-      for (std::size_t r = 0; r < rows; ++r)
-        if (!taken[r]) then[r] = otherwise[r];
+      std::vector<double> chosen = then.is_owned() ? buffers.take_from(then) : buffers.take_from(otherwise);
+      for (std::size_t r = 0; r < rows; ++r) chosen[r] = taken[r] ? then.at(r) : otherwise.at(r);
+      buffers.give_back(otherwise);
+      then = ColumnwiseOperand::of_owned(std::move(chosen));
       pending.pop_back();
     }
     return true;
@@ -181,36 +248,44 @@ bool ExprSession::evaluate_columnwise(const LinkedProgram& program, std::vector<
     const LinkedInstruction& ins = code[pc];
     switch (ins.op) {
       case LinkedOp::Number:
-        stack.emplace_back(rows, ins.number);
+        stack.push_back(ColumnwiseOperand::of_constant(ins.number));
         continue;
       case LinkedOp::Read: {
         const ColumnSource& source = ins.source;
         if (source.table != program.table) return false;
         if (source.derived >= 0) {
-          const ColumnwiseNumbers* derived = numbers_of_all_rows(source.derived);
-          if (!derived) return false;
-          stack.push_back(*derived);
+          const std::vector<double>* derived = numbers_of_all_rows(source.derived);
+          if (!derived || derived->size() != rows) return false;
+          stack.push_back(ColumnwiseOperand::of_view(derived->data()));
           continue;
         }
         const Column& c = *source.column;
         if (c.storage() == Storage::Text) return false;
         if (c.storage() == Storage::Real) {
-          stack.push_back(c.reals());
+          const std::vector<double>& reals = c.reals();
+          if (reals.size() != rows) return false;
+          stack.push_back(ColumnwiseOperand::of_view(reals.data()));
         } else {
-          ColumnwiseNumbers& v = stack.emplace_back(rows);
           const auto& ints = c.ints();
+          if (ints.size() != rows) return false;
+          std::vector<double> v = buffers.take();
           for (std::size_t r = 0; r < rows; ++r) v[r] = static_cast<double>(ints[r]);
+          stack.push_back(ColumnwiseOperand::of_owned(std::move(v)));
         }
-        if (stack.back().size() != rows) return false;
         continue;
       }
       case LinkedOp::JumpIfFalse: {
         if (stack.empty() || ins.arg <= pc) return false;
         ColumnwisePendingIf branch;
-        branch.taken.resize(rows);
-        const ColumnwiseNumbers& condition = stack.back();
-        for (std::size_t r = 0; r < rows; ++r) branch.taken[r] = truth_of_number(condition[r]) ? 1 : 0;
+        const ColumnwiseOperand& condition = stack.back();
+        if (condition.is_constant()) {
+          branch.taken.assign(rows, truth_of_number(condition.constant) ? 1 : 0);
+        } else {
+          branch.taken.resize(rows);
+          for (std::size_t r = 0; r < rows; ++r) branch.taken[r] = truth_of_number(condition.data[r]) ? 1 : 0;
+        }
         branch.else_begin = ins.arg;
+        buffers.give_back(stack.back());
         stack.pop_back();
         pending.push_back(std::move(branch));
         continue;
@@ -228,16 +303,22 @@ bool ExprSession::evaluate_columnwise(const LinkedProgram& program, std::vector<
     const bool unary = (ins.op == LinkedOp::Operate && rastr_expr::is_unary(ins.oper)) ||
                        (ins.op >= LinkedOp::Sin && ins.op <= LinkedOp::Num && ins.op != LinkedOp::Atan2);
     if (unary) {
-      if (stack.empty() || !columnwise_apply(ins, stack.back())) return false;
+      if (stack.empty() || !columnwise_apply(ins, stack.back(), buffers)) return false;
       continue;
     }
     if (stack.size() < 2) return false;
-    ColumnwiseNumbers b = std::move(stack.back());
+    ColumnwiseOperand b = std::move(stack.back());
     stack.pop_back();
-    if (!columnwise_operate(ins, stack.back(), b)) return false;
+    if (!columnwise_operate(ins, stack.back(), b, buffers)) return false;
   }
   if (!close_ifs(code.size()) || !pending.empty() || stack.size() != 1) return false;
-  out = std::move(stack.back());
+  ColumnwiseOperand& result = stack.back();
+  if (result.is_owned())
+    out = std::move(result.owned);
+  else if (result.is_constant())
+    out.assign(rows, result.constant);
+  else
+    out.assign(result.data, result.data + rows);
   return true;
 }
 

@@ -49,15 +49,53 @@ bool is_aggregate(const rastr_expr::Instruction& ins) {
 
 }  // namespace
 
-ExprSession::ExprSession(const TableStore& store) : store_(store) {}
-ExprSession::~ExprSession() = default;
+ExprSession::ExprSession(const TableStore& store, ProgramCache* cache) : store_(store), cache_(cache) {}
+
+ExprSession::~ExprSession() {
+  try {
+    keep_programs();
+  } catch (...) {  // NOLINT(bugprone-empty-catch): a cache left as it was only costs a new link
+  }
+}
 
 void ExprSession::fail(const LinkedProgram& program, std::uint32_t pos, const std::string& detail) const {
   throw RastrEngineError(fmt::format("Ошибка в выражении «{}» (таблица {}): {} (позиция {})", program.source,
                                      program.table->name(), detail, pos + 1));
 }
 
+void ExprSession::prime(const Table& table) {
+  if (!cache_ || cache_table_ || !programs_.empty()) return;
+  cache_table_ = &table;
+  primed_ = cache_->find(table);
+  if (!primed_) {
+    cache_layout_ = table.layout();
+    return;
+  }
+  cache_layout_ = primed_->layout;
+  programs_.reserve(primed_->programs.size());
+  for (const auto& program : primed_->programs) programs_.push_back(program.get());
+  derived_columns_ = primed_->derived_columns;
+}
+
+int ExprSession::add_program(std::unique_ptr<LinkedProgram> program) {
+  linked_.push_back(std::move(program));
+  programs_.push_back(linked_.back().get());
+  return static_cast<int>(programs_.size() - 1);
+}
+
 int ExprSession::compile(const Table& table, std::string_view text) {
+  prime(table);
+  const std::string_view trimmed = rastr_expr::trim_expression(text);
+  if (primed_ && &table == cache_table_)
+    if (const auto it = primed_->by_text.find(trimmed); it != primed_->by_text.end()) return it->second;
+  auto key = std::make_pair(table.id(), std::string(trimmed));
+  if (const auto it = compiled_.find(key); it != compiled_.end()) return it->second;
+  const int program = link_text(table, trimmed);
+  compiled_.emplace(std::move(key), program);
+  return program;
+}
+
+int ExprSession::link_text(const Table& table, std::string_view text) {
   auto linked = std::make_unique<LinkedProgram>();
   linked->table = &table;
   linked->source = std::string(rastr_expr::trim_expression(text));
@@ -69,23 +107,33 @@ int ExprSession::compile(const Table& table, std::string_view text) {
         fmt::format("Ошибка в выражении «{}» (таблица {}): {}", linked->source, table.name(), e.message()));
   }
   link(parsed, 0, static_cast<std::uint32_t>(parsed.code.size()), table, *linked);
-  programs_.push_back(std::move(linked));
-  return static_cast<int>(programs_.size() - 1);
+  return add_program(std::move(linked));
 }
 
 int ExprSession::compile_column(const Table& table, const Column& column) {
+  prime(table);
   if (column.is_formula()) return derived_program(table, column);
+  if (primed_ && &table == cache_table_)
+    if (const auto it = primed_->plain_by_column.find(column.id()); it != primed_->plain_by_column.end())
+      return it->second;
+  const auto key = std::make_pair(table.id(), column.id());
+  if (const auto it = plain_.find(key); it != plain_.end()) return it->second;
   auto linked = std::make_unique<LinkedProgram>();
   linked->table = &table;
   linked->source = column.name();
   LinkedInstruction read{LinkedOp::Read};
   read.source = source_of(table, column);
   linked->code.push_back(std::move(read));
-  programs_.push_back(std::move(linked));
-  return static_cast<int>(programs_.size() - 1);
+  const int program = add_program(std::move(linked));
+  plain_.emplace(key, program);
+  return program;
 }
 
 int ExprSession::derived_program(const Table& table, const Column& column) {
+  prime(table);
+  if (primed_ && &table == cache_table_)
+    if (const auto it = primed_->derived_by_column.find(column.id()); it != primed_->derived_by_column.end())
+      return it->second;
   const auto key = std::make_pair(table.id(), column.id());
   if (const auto it = derived_.find(key); it != derived_.end()) {
     if (it->second < 0)
@@ -96,10 +144,8 @@ int ExprSession::derived_program(const Table& table, const Column& column) {
   }
   derived_[key] = -1;
   try {
-    const int program = compile(table, column.def().formula);
+    const int program = link_text(table, column.def().formula);
     derived_[key] = program;
-    if (derived_values_.size() <= static_cast<std::size_t>(program)) derived_values_.resize(program + 1);
-    derived_values_[static_cast<std::size_t>(program)] = std::make_unique<DerivedValues>();
     if (derived_columns_.size() <= static_cast<std::size_t>(program)) derived_columns_.resize(program + 1, nullptr);
     derived_columns_[static_cast<std::size_t>(program)] = &column;
     return program;
@@ -107,6 +153,52 @@ int ExprSession::derived_program(const Table& table, const Column& column) {
     derived_.erase(key);
     throw;
   }
+}
+
+bool ExprSession::keepable(std::size_t program) const {
+  const LinkedProgram& linked = *programs_[program];
+  if (linked.table != cache_table_ || linked.folded_aggregates) return false;
+  for (const LinkedInstruction& instruction : linked.code) {
+    if (instruction.op == LinkedOp::Follow) return false;
+    if (instruction.op == LinkedOp::Read && instruction.source.table != cache_table_) return false;
+  }
+  return true;
+}
+
+void ExprSession::keep_programs() {
+  if (!cache_table_) return;
+  const std::size_t primed = primed_ ? primed_->programs.size() : 0;
+  const std::uint64_t table_id = cache_table_->id();
+  // Every program kept is found by its text or its column: the condition of a folded aggregate is
+  // not, and a program after it may read it.
+  std::vector<char> named(programs_.size(), 0);
+  const auto name = [&](const auto& by_key) {
+    for (const auto& [key, program] : by_key)
+      if (key.first == table_id && program >= 0) named[static_cast<std::size_t>(program)] = 1;
+  };
+  name(compiled_);
+  name(derived_);
+  name(plain_);
+  std::size_t end = primed;
+  while (end < programs_.size() && named[end] && keepable(end)) ++end;
+  if (end == primed || end > ProgramCache::kMaxPrograms) return;
+  const Table* table = store_.by_id(table_id);
+  if (table != cache_table_ || !table->has_layout(cache_layout_)) return;
+
+  auto set = primed_ ? std::make_shared<ProgramSet>(*primed_) : std::make_shared<ProgramSet>();
+  set->table_id = table_id;
+  set->layout = cache_layout_;
+  for (std::size_t p = primed; p < end; ++p) set->programs.push_back(linked_[p - primed]);
+  set->derived_columns.assign(derived_columns_.begin(),
+                              derived_columns_.begin() + static_cast<std::ptrdiff_t>(std::min(end, derived_columns_.size())));
+  for (const auto& [key, program] : compiled_)
+    if (key.first == table_id && static_cast<std::size_t>(program) < end) set->by_text.emplace(key.second, program);
+  for (const auto& [key, program] : derived_)
+    if (key.first == table_id && program >= 0 && static_cast<std::size_t>(program) < end)
+      set->derived_by_column.emplace(key.second, program);
+  for (const auto& [key, program] : plain_)
+    if (key.first == table_id && static_cast<std::size_t>(program) < end) set->plain_by_column.emplace(key.second, program);
+  cache_->keep(store_, std::move(set));
 }
 
 ColumnSource ExprSession::source_of(const Table& table, const Column& column) {
@@ -237,8 +329,7 @@ Slot ExprSession::aggregate_call(const rastr_expr::Program& program, std::uint32
     condition->table = target;
     condition->source = out.source;
     link(program, a2, call, *target, *condition);
-    programs_.push_back(std::move(condition));
-    const int p = static_cast<int>(programs_.size() - 1);
+    const int p = add_program(std::move(condition));
     for (std::uint32_t r = 0; r < target->rows(); ++r)
       if (test(p, r)) rows.push_back(r);
   }

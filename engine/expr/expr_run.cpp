@@ -27,13 +27,25 @@ void set_number(Slot& s, double v) {
 
 void ExprSession::eval_once(int program, std::size_t row, std::size_t at) {
   const auto p = static_cast<std::size_t>(program);
-  DerivedValues* memo = p < derived_values_.size() ? derived_values_[p].get() : nullptr;
-  if (memo && memo->known.empty() && ++memo->runs > kDerivedRunsBeforeKeeping) {
+  const bool derived = p < derived_columns_.size() && derived_columns_[p];
+  if (!derived) {
+    eval(program, row, at);
+    return;
+  }
+  if (const std::vector<double>* all = done_numbers(p)) {
+    if (at >= stack_.size()) stack_.resize(at * 2 + 16);
+    set_number(stack_[at], (*all)[row]);
+    return;
+  }
+  if (derived_values_.size() <= p) derived_values_.resize(p + 1);
+  if (!derived_values_[p]) derived_values_[p] = std::make_unique<DerivedValues>();
+  DerivedValues* memo = derived_values_[p].get();
+  if (memo->known.empty() && ++memo->runs > kDerivedRunsBeforeKeeping) {
     const std::size_t rows = programs_[p]->table->rows();
     memo->known.assign(rows, 0);
     memo->numbers.resize(rows);
   }
-  if (!memo || row >= memo->known.size()) {
+  if (row >= memo->known.size()) {
     eval(program, row, at);
     return;
   }

@@ -2,7 +2,9 @@
 // One evaluation pass over the workspace: expressions compiled against tables, the programs of the
 // derived columns they read, and the key indexes of dotted references. A session is made for one
 // operation (a selection, a column assignment, a bulk read) and dropped after it, so it never
-// sees stale data.
+// sees stale data. With a program cache, the programs of the first table it compiles for are taken
+// from the cache and those it linked anew are kept there when it ends (program_cache.h); what it
+// evaluated is never kept.
 //
 // Evaluation rules (stand-in rules where the language leaves them open):
 // - identifiers are column names of the table (case-sensitive); keywords and functions are not;
@@ -27,6 +29,7 @@
 #include "core/rastr_expr/program.h"
 #include "engine/expr/eval_slot.h"
 #include "engine/expr/linked_program.h"
+#include "engine/expr/program_cache.h"
 #include "engine/store/key_index.h"
 #include "engine/store/table_store.h"
 
@@ -34,13 +37,13 @@ namespace velto::engine {
 
 class ExprSession {
  public:
-  explicit ExprSession(const TableStore& store);
+  explicit ExprSession(const TableStore& store, ProgramCache* cache = nullptr);
   ExprSession(const ExprSession&) = delete;
   ExprSession& operator=(const ExprSession&) = delete;
   ~ExprSession();
 
-  // Compiles a formula or selection text for rows of `table`; raises RastrEngineError naming the
-  // table, the text and the position.
+  // Compiles a formula or selection text for rows of `table` (once per session and text); raises
+  // RastrEngineError naming the table, the text and the position.
   int compile(const Table& table, std::string_view text);
   // A program that reads the column (its formula when it has one).
   int compile_column(const Table& table, const Column& column);
@@ -58,10 +61,13 @@ class ExprSession {
   // The numbers of a program at every row of its table, evaluated column-wise once per session;
   // null when the program reads or makes a text or follows a reference (evaluate it row by row).
   const std::vector<double>* numbers_of_all_rows(int program);
-  bool has_numbers_of_all_rows(int program) const {
-    const auto p = static_cast<std::size_t>(program);
-    return p < columnwise_.size() && columnwise_[p] && columnwise_[p]->done;
+  // The same in place for a derived column's program whose numbers are done; null otherwise.
+  const std::vector<double>* done_numbers(std::size_t program) const {
+    return program < columnwise_.size() && columnwise_[program] && columnwise_[program]->done
+               ? &columnwise_[program]->values
+               : nullptr;
   }
+  bool has_numbers_of_all_rows(int program) const { return done_numbers(static_cast<std::size_t>(program)) != nullptr; }
 
   // A column's values at rows as the column stores them (formulas evaluated).
   ColumnValues column_values(const Table& table, const Column& column, const std::vector<std::uint32_t>& rows);
@@ -79,6 +85,14 @@ class ExprSession {
   // Evaluates a program at a row into slot `at`, a derived column's value only once per row.
   void eval_once(int program, std::size_t row, std::size_t at);
   ColumnSource source_of(const Table& table, const Column& column);
+  // Links a text without looking it up (a derived column's formula is its column's program).
+  int link_text(const Table& table, std::string_view text);
+  int add_program(std::unique_ptr<LinkedProgram> program);
+  // Takes the cached programs of the first table the session compiles for.
+  void prime(const Table& table);
+  // The programs linked anew that only read their own table, from the first on, into the cache.
+  void keep_programs();
+  bool keepable(std::size_t program) const;
   // The texts of a text formula at rows, from the column's kept texts where what it reads has not
   // changed since; false (nothing read) when the formula follows a reference, reads another formula or
   // folds an aggregate of another table.
@@ -96,11 +110,19 @@ class ExprSession {
   [[noreturn]] void fail(const LinkedProgram& program, std::uint32_t pos, const std::string& detail) const;
 
   const TableStore& store_;
-  std::vector<std::unique_ptr<LinkedProgram>> programs_;
+  ProgramCache* cache_;
+  const Table* cache_table_ = nullptr;  // the table whose programs come from and go to the cache
+  std::vector<std::uint64_t> cache_layout_;
+  std::shared_ptr<const ProgramSet> primed_;
+  std::vector<const LinkedProgram*> programs_;  // the primed ones, then those linked in the session
+  std::vector<std::shared_ptr<const LinkedProgram>> linked_;  // linked in the session
+  std::map<std::pair<std::uint64_t, std::string>, int> compiled_;       // (table id, text) -> program
   std::map<std::pair<std::uint64_t, std::uint64_t>, int> derived_;  // (table id, column id) -> program
+  std::map<std::pair<std::uint64_t, std::uint64_t>, int> plain_;    // (table id, column id) -> program
   std::map<std::pair<std::uint64_t, int>, std::unique_ptr<KeyIndex>> indexes_;
-  // Values of the derived columns computed so far, by program (null for other programs): the data
-  // does not change during a session, so a formula read by several others is evaluated once a row.
+  // Values of the derived columns computed so far, by program (made on first use for the programs of
+  // derived_columns_): the data does not change during a session, so a formula read by several
+  // others is evaluated once a row.
   // The values are kept from the evaluation after kDerivedRunsBeforeKeeping on: a session that reads
   // a few cells does not pay for a table-long store.
   static constexpr std::uint32_t kDerivedRunsBeforeKeeping = 64;
@@ -117,6 +139,7 @@ class ExprSession {
     std::vector<double> values;
   };
   std::vector<std::unique_ptr<Columnwise>> columnwise_;  // by program; null until tried
+  std::vector<std::vector<double>> spare_numbers_;        // buffers of column-wise evaluations, for reuse
   std::vector<Slot> stack_;  // shared by nested evaluations of derived columns
   std::string key_buffer_;
 };

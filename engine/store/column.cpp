@@ -88,6 +88,20 @@ void Column::set(std::size_t row, const Value& value) {
   }
 }
 
+void Column::set_rows(std::span<const std::uint32_t> rows, const Value& value) {
+  if (rows.empty()) return;
+  settle();
+  touch();
+  const auto fill = [&](auto& cells, const auto& cell) {
+    for (const std::uint32_t r : rows) cells[r] = cell;
+  };
+  switch (storage_) {
+    case Storage::Int: fill(ints_, to_int_cell(value, default_int())); return;
+    case Storage::Real: fill(reals_, to_real_cell(value, default_real())); return;
+    case Storage::Text: fill(texts_, to_text_cell(value, default_text())); return;
+  }
+}
+
 std::int64_t Column::default_int() const {
   try {
     return to_int_cell(def_.default_value, 0);
@@ -193,6 +207,7 @@ void Column::copy_differing_cells(const Column& other, std::size_t rows) {
 void Column::change_type(ColumnType type) {
   settle();
   touch();
+  redefine();
   const Storage target = storage_of(type);
   if (target == storage_) {
     def_.type = type;

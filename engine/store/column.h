@@ -20,6 +20,7 @@ class Column {
   const ColumnDef& def() const { return def_; }
   ColumnDef& def() {
     touch();
+    redefine();
     return def_;
   }
   const std::string& name() const { return def_.name; }
@@ -32,6 +33,11 @@ class Column {
   // column), and a copy keeps it, so two columns of one id with one stamp hold the same values. A
   // calculation compares stamps to keep what it read of its tables.
   std::uint64_t stamp() const { return stamp_; }
+  // The same for the definition alone (name, type, formula, reference): what an expression linked to
+  // the column relies on. A new column takes a new one, a copy keeps it.
+  std::uint64_t def_stamp() const { return def_stamp_; }
+  // A stamp never given before.
+  static std::uint64_t new_stamp();
 
   std::vector<std::int64_t>& ints() {
     touch();
@@ -75,6 +81,8 @@ class Column {
   double number(std::size_t row) const;
   // Throws CellConversionError when the value does not fit the type.
   void set(std::size_t row, const Value& value);
+  // The same value at every row of `rows`, converted once; nothing changes for no rows.
+  void set_rows(std::span<const std::uint32_t> rows, const Value& value);
 
   // Default of a new cell.
   std::int64_t default_int() const;
@@ -97,6 +105,7 @@ class Column {
   void change_type(ColumnType type);
   void rename(std::string name) {
     touch();
+    redefine();
     def_.name = std::move(name);
   }
   // Replaces the values by those of a column of the same storage and size.
@@ -124,10 +133,11 @@ class Column {
  private:
   std::uint64_t id_;
   std::uint64_t stamp_ = new_stamp();
+  std::uint64_t def_stamp_ = new_stamp();
   ColumnDef def_;
   Storage storage_;
   void touch() { stamp_ = new_stamp(); }
-  static std::uint64_t new_stamp();
+  void redefine() { def_stamp_ = new_stamp(); }
   void settle() const {
     if (deferred_) run_deferred();
   }

@@ -64,6 +64,21 @@ int Table::index_of_id(std::uint64_t id, int hint) const {
   return -1;
 }
 
+std::vector<std::uint64_t> Table::layout() const {
+  std::vector<std::uint64_t> out;
+  out.reserve(columns_.size() + 1);
+  out.push_back(object_stamp_);
+  for (const auto& c : columns_) out.push_back(c->def_stamp());
+  return out;
+}
+
+bool Table::has_layout(std::span<const std::uint64_t> layout) const {
+  if (layout.size() != columns_.size() + 1 || layout.front() != object_stamp_) return false;
+  for (std::size_t i = 0; i < columns_.size(); ++i)
+    if (columns_[i]->def_stamp() != layout[i + 1]) return false;
+  return true;
+}
+
 Column& Table::add_column(ColumnDef def, std::uint64_t id) {
   if (def.name.empty()) throw RastrEngineError(fmt::format("Пустое имя поля в таблице {}", name_));
   if (find(def.name) >= 0) throw RastrEngineError(fmt::format("Поле {} уже есть в таблице {}", def.name, name_));
@@ -132,6 +147,15 @@ void Table::set(int column_index, std::size_t row, const Value& value) {
   Column& c = column(column_index);
   try {
     c.set(row, value);
+  } catch (const CellConversionError& e) {
+    fail_conversion(c, e.value_text);
+  }
+}
+
+void Table::set_rows(int column_index, std::span<const std::uint32_t> rows, const Value& value) {
+  Column& c = column(column_index);
+  try {
+    c.set_rows(rows, value);
   } catch (const CellConversionError& e) {
     fail_conversion(c, e.value_text);
   }

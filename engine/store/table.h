@@ -43,6 +43,12 @@ class Table {
   // Index of the column with that id, trying `hint` first; -1 when it is gone.
   int index_of_id(std::uint64_t id, int hint) const;
 
+  // The state of the columns as an expression linked to them sees it: this very table object and
+  // each column's definition stamp. While it holds, the same names give the same columns with the
+  // same formulas.
+  std::vector<std::uint64_t> layout() const;
+  bool has_layout(std::span<const std::uint64_t> layout) const;
+
   // Appends a column (defaults in every row); raises when the name is taken or empty.
   Column& add_column(ColumnDef def, std::uint64_t id);
   void rename_column(int index, const std::string& name);
@@ -64,6 +70,8 @@ class Table {
   // One cell; raises naming the table and column when the value does not fit.
   Value get(int column, std::size_t row) const;
   void set(int column, std::size_t row, const Value& value);
+  // One value at the rows (ascending or not), converted once.
+  void set_rows(int column, std::span<const std::uint32_t> rows, const Value& value);
   // Raises RastrEngineError when the row is out of range.
   void check_row(long row) const;
 
@@ -87,6 +95,7 @@ class Table {
   [[noreturn]] void fail_conversion(const Column& column, const std::string& value_text) const;
 
   std::uint64_t id_;
+  std::uint64_t object_stamp_ = Column::new_stamp();
   std::string name_;
   std::string description_;
   std::string key_;

@@ -54,7 +54,7 @@ std::string Workspace::engine_name() const { return "встроенное рас
 Value Workspace::calc(const std::string& fun, const std::string& table_name, const std::string& column,
                       const std::string& selection) {
   const Table& t = store_.table(table_name);
-  ExprSession session(store_);
+  ExprSession session(store_, &programs_);
   return session.aggregate(fun, t, t.column(column), session.select(t, selection));
 }
 
@@ -81,14 +81,14 @@ void Workspace::sensiv_end() { dispatch(hooks_.sensiv_end, "sensiv_end", *this);
 void Workspace::ekv(const std::string& param) { dispatch(hooks_.ekv, "ekv", *this, param); }
 
 std::vector<std::uint32_t> Workspace::select_rows(const Table& table, std::string_view selection) const {
-  ExprSession session(store_);
+  ExprSession session(store_, &programs_);
   return session.select(table, selection);
 }
 
 std::vector<double> Workspace::read_numbers(const Table& table, std::string_view column) const {
   const Column& c = table.column(column);
   if (!c.is_formula()) return table.numbers(column);
-  ExprSession session(store_);
+  ExprSession session(store_, &programs_);
   const int program = session.compile_column(table, c);
   std::vector<double> out(table.rows());
   for (std::size_t r = 0; r < out.size(); ++r) out[r] = session.number(program, r);
@@ -111,14 +111,14 @@ void Workspace::set_sel(Table& table, const std::string& selection) {
     table.selection().select_all();
     return;
   }
-  ExprSession session(store_);
+  ExprSession session(store_, &programs_);
   table.selection().assign(session.select(table, selection));
 }
 
 Rows Workspace::write_safe_array(const Table& table, const std::string& columns) const {
   const std::vector<int> indices = column_indices(table, columns);
   const std::vector<std::uint32_t> rows = table.selection().rows(table.rows());
-  ExprSession session(store_);
+  ExprSession session(store_, &programs_);
   std::vector<int> programs;
   for (const int c : indices)
     programs.push_back(table.column(c).is_formula() ? session.compile_column(table, table.column(c)) : -1);
@@ -139,7 +139,7 @@ Rows Workspace::write_safe_array(const Table& table, const std::string& columns)
 SelectedColumns Workspace::selected_columns(Table& table, const std::string& columns,
                                            const std::optional<std::string>& selection) {
   // One session for the selection and the values: a formula the selection computed is not computed again.
-  ExprSession session(store_);
+  ExprSession session(store_, &programs_);
   if (selection) {
     if (rastr_expr::trim_expression(*selection).empty())
       table.selection().select_all();
@@ -193,7 +193,7 @@ void Workspace::delete_selected(Table& table) {
 Value Workspace::column_value(const Table& table, const Column& column, long row) const {
   table.check_row(row);
   if (!column.is_formula()) return column.get(static_cast<std::size_t>(row));
-  ExprSession session(store_);
+  ExprSession session(store_, &programs_);
   const int program = session.compile_column(table, column);
   return slot_to_column_value(session.run(program, static_cast<std::size_t>(row)), table, column);
 }
@@ -237,16 +237,16 @@ void Workspace::assign_column(Table& table, int column, const Value& value_or_fo
   const std::vector<std::uint32_t> rows = table.selection().rows(table.rows());
   const auto* text = std::get_if<std::string>(&value_or_formula);
   if (!text) {
-    for (const std::uint32_t r : rows) table.set(column, r, value_or_formula);
+    table.set_rows(column, rows, value_or_formula);
     return;
   }
   const std::string_view formula = rastr_expr::trim_expression(*text);
   if (formula.empty()) {
-    for (const std::uint32_t r : rows) table.set(column, r, Value{});
+    table.set_rows(column, rows, Value{});
     return;
   }
   // Every value is computed before the first is written: a formula may read its own column.
-  ExprSession session(store_);
+  ExprSession session(store_, &programs_);
   const int program = session.compile(table, formula);
   std::vector<Value> values;
   values.reserve(rows.size());

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/api/i_rastr.h"
+#include "engine/expr/program_cache.h"
 #include "engine/store/table_store.h"
 #include "engine/workspace/calculation_hooks.h"
 
@@ -104,6 +105,8 @@ class Workspace final : public IRastr {
   std::string last_template_;
   CalculationHooks hooks_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> states_;
+  // Selections and formulas linked once for all the reads and writes of the interface.
+  mutable ProgramCache programs_;
 };
 
 }  // namespace velto::engine

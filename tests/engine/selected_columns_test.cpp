@@ -95,6 +95,12 @@ TEST(SelectedColumns, ColumnWiseFormulasMatchTheRowByRowValues) {
       "sin(r)+cos(x)*atan2(r, x+1)+cmplx(r, x)",
       "r = r*(1+1e-12)",
       "ktr/(ktr-0.5)",
+      // Constants folded with columns and alone, a constant condition, a branch that is a constant.
+      "2*3 - 6",
+      "if(1) x : r",
+      "if(0 & x) 1 : -x + 2*3",
+      "if(r > 0) 7 : 0.5 / 0",
+      "!(1 | 0) | x > 2",
   };
   for (std::size_t k = 0; k < formulas.size(); ++k) {
     const std::string name = "f" + std::to_string(k);
