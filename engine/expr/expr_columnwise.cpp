@@ -13,8 +13,7 @@ namespace {
 using rastr_expr::Operator;
 
 // One value of the column-wise stack: a number for every row, either made by the evaluation (owned)
-// or a column's own values read in place, or one number for all rows (a constant). An operation
-// writes into a buffer of its operands it owns, else into a spare one.
+// or a column's own values read in place, or one number for all rows (a constant).
 struct ColumnwiseOperand {
   const double* data = nullptr;  // one number per row; null for a constant
   double constant = 0;
@@ -44,9 +43,10 @@ struct ColumnwiseOperand {
   }
   bool is_constant() const { return data == nullptr; }
   bool is_owned() const { return data != nullptr && data == owned.data(); }
-  double at(std::size_t r) const { return data ? data[r] : constant; }
 };
 
+// Buffers of one row count, reused: every operation writes into a buffer apart from its operands,
+// so that its loop can run in vector registers.
 class ColumnwiseBuffers {
  public:
   ColumnwiseBuffers(std::vector<std::vector<double>>& spare, std::size_t rows) : spare_(spare), rows_(rows) {}
@@ -60,13 +60,13 @@ class ColumnwiseBuffers {
     v.resize(rows_);
     return v;
   }
-  // The buffer an operand owns, or a spare one.
-  std::vector<double> take_from(ColumnwiseOperand& o) { return o.is_owned() ? std::vector<double>(std::move(o.owned)) : take(); }
+  void give_back(std::vector<double>& v) {
+    if (v.capacity() != 0) spare_.push_back(std::move(v));
+  }
   void give_back(ColumnwiseOperand& o) {
-    if (o.is_owned()) spare_.push_back(std::move(o.owned));
+    if (o.is_owned()) give_back(o.owned);
     o.data = nullptr;
   }
-  std::size_t rows() const { return rows_; }
 
  private:
   std::vector<std::vector<double>>& spare_;
@@ -75,11 +75,46 @@ class ColumnwiseBuffers {
 
 // An `if` whose condition is taken: the branches follow until `end` (unknown until its Jump).
 struct ColumnwisePendingIf {
-  std::vector<std::uint8_t> taken;
+  std::vector<double> taken;  // 1 where the condition holds, else 0
   std::uint32_t else_begin = 0;
   std::uint32_t end = 0;
   bool end_known = false;
 };
+
+// The loops over rows, in blocks of a fixed length that the compiler turns into vector code; a
+// constant operand (XConstant, YConstant) is the same number at every row.
+constexpr std::size_t kColumnwiseBlock = 8;
+
+template <bool XConstant, bool YConstant, class Fn>
+void columnwise_rows(double* __restrict out, const double* __restrict x, double x_constant, const double* __restrict y,
+                     double y_constant, std::size_t rows, Fn fn) {
+  std::size_t r = 0;
+  for (; r + kColumnwiseBlock <= rows; r += kColumnwiseBlock)
+    for (std::size_t k = 0; k < kColumnwiseBlock; ++k)
+      out[r + k] = fn(XConstant ? x_constant : x[r + k], YConstant ? y_constant : y[r + k]);
+  for (; r < rows; ++r) out[r] = fn(XConstant ? x_constant : x[r], YConstant ? y_constant : y[r]);
+}
+
+// fn row by row into `out`: a and b are operands that are not both constants.
+template <class Fn>
+void columnwise_rows_of(std::vector<double>& out, const ColumnwiseOperand& a, const ColumnwiseOperand& b, Fn fn) {
+  const std::size_t rows = out.size();
+  if (a.is_constant())
+    columnwise_rows<true, false>(out.data(), nullptr, a.constant, b.data, 0.0, rows, fn);
+  else if (b.is_constant())
+    columnwise_rows<false, true>(out.data(), a.data, 0.0, nullptr, b.constant, rows, fn);
+  else
+    columnwise_rows<false, false>(out.data(), a.data, 0.0, b.data, 0.0, rows, fn);
+}
+
+// The rows of `then` where `taken` is not 0, else those of `otherwise`.
+inline void columnwise_choose(double* __restrict out, const double* __restrict taken, const double* __restrict then,
+                              const double* __restrict otherwise, std::size_t rows) {
+  std::size_t r = 0;
+  for (; r + kColumnwiseBlock <= rows; r += kColumnwiseBlock)
+    for (std::size_t k = 0; k < kColumnwiseBlock; ++k) out[r + k] = taken[r + k] != 0 ? then[r + k] : otherwise[r + k];
+  for (; r < rows; ++r) out[r] = taken[r] != 0 ? then[r] : otherwise[r];
+}
 
 template <class Fn>
 void columnwise_unary(ColumnwiseOperand& a, ColumnwiseBuffers& buffers, Fn fn) {
@@ -87,9 +122,9 @@ void columnwise_unary(ColumnwiseOperand& a, ColumnwiseBuffers& buffers, Fn fn) {
     a.constant = fn(a.constant);
     return;
   }
-  const double* x = a.data;
-  std::vector<double> out = buffers.take_from(a);
-  for (std::size_t r = 0; r < out.size(); ++r) out[r] = fn(x[r]);
+  std::vector<double> out = buffers.take();
+  columnwise_rows<false, true>(out.data(), a.data, 0.0, nullptr, 0.0, out.size(), [&](double x, double) { return fn(x); });
+  buffers.give_back(a);
   a = ColumnwiseOperand::of_owned(std::move(out));
 }
 
@@ -100,24 +135,32 @@ void columnwise_binary(ColumnwiseOperand& a, ColumnwiseOperand& b, ColumnwiseBuf
     a.constant = fn(a.constant, b.constant);
     return;
   }
-  const double* x = a.data;
-  const double* y = b.data;
-  std::vector<double> out = a.is_owned() ? buffers.take_from(a) : buffers.take_from(b);
-  const std::size_t rows = out.size();
-  if (!x) {
-    const double c = a.constant;
-    for (std::size_t r = 0; r < rows; ++r) out[r] = fn(c, y[r]);
-  } else if (!y) {
-    const double c = b.constant;
-    for (std::size_t r = 0; r < rows; ++r) out[r] = fn(x[r], c);
-  } else {
-    for (std::size_t r = 0; r < rows; ++r) out[r] = fn(x[r], y[r]);
-  }
+  std::vector<double> out = buffers.take();
+  columnwise_rows_of(out, a, b, fn);
+  buffers.give_back(a);
   buffers.give_back(b);
   a = ColumnwiseOperand::of_owned(std::move(out));
 }
 
-int columnwise_order(double a, double b) { return near_numbers(a, b) ? 0 : (a < b ? -1 : 1); }
+// near_numbers, truth_of_number and the order of two numbers without branches, so that a loop over
+// whole columns runs in vector registers; the results are theirs for every pair, NaN and infinities
+// included (the scale takes the largest of 1, |a|, |b| as std::max does: a NaN is passed over).
+inline bool columnwise_near(double a, double b) {
+  const double fa = std::fabs(a);
+  const double fb = std::fabs(b);
+  double scale = 1.0;
+  scale = scale < fa ? fa : scale;
+  scale = scale < fb ? fb : scale;
+  return static_cast<bool>(static_cast<int>(a == b) | static_cast<int>(std::fabs(a - b) <= 1e-9 * scale));
+}
+inline bool columnwise_truth(double v) { return static_cast<bool>(static_cast<int>(v != 0) & static_cast<int>(v == v)); }
+inline double columnwise_flag(bool v) { return v ? 1.0 : 0.0; }
+inline bool columnwise_less(double a, double b) {
+  return static_cast<bool>(static_cast<int>(!columnwise_near(a, b)) & static_cast<int>(a < b));
+}
+inline bool columnwise_greater(double a, double b) {
+  return static_cast<bool>(static_cast<int>(!columnwise_near(a, b)) & static_cast<int>(!(a < b)));
+}
 
 // The binary operation of `ins` on a (left, replaced by the result) and b; false for one not done here.
 bool columnwise_operate(const LinkedInstruction& ins, ColumnwiseOperand& a, ColumnwiseOperand& b,
@@ -136,16 +179,20 @@ bool columnwise_operate(const LinkedInstruction& ins, ColumnwiseOperand& a, Colu
     case Operator::Div: return apply([](double x, double y) { return x / y; });
     case Operator::Pow: return apply([](double x, double y) { return std::pow(x, y); });
     case Operator::And:
-      return apply([](double x, double y) { return truth_of_number(x) && truth_of_number(y) ? 1.0 : 0.0; });
+      return apply([](double x, double y) {
+        return columnwise_flag(static_cast<bool>(static_cast<int>(columnwise_truth(x)) & static_cast<int>(columnwise_truth(y))));
+      });
     case Operator::Or:
-      return apply([](double x, double y) { return truth_of_number(x) || truth_of_number(y) ? 1.0 : 0.0; });
+      return apply([](double x, double y) {
+        return columnwise_flag(static_cast<bool>(static_cast<int>(columnwise_truth(x)) | static_cast<int>(columnwise_truth(y))));
+      });
     case Operator::Eq:
-    case Operator::Like: return apply([](double x, double y) { return near_numbers(x, y) ? 1.0 : 0.0; });
-    case Operator::Ne: return apply([](double x, double y) { return near_numbers(x, y) ? 0.0 : 1.0; });
-    case Operator::Lt: return apply([](double x, double y) { return columnwise_order(x, y) < 0 ? 1.0 : 0.0; });
-    case Operator::Gt: return apply([](double x, double y) { return columnwise_order(x, y) > 0 ? 1.0 : 0.0; });
-    case Operator::Le: return apply([](double x, double y) { return columnwise_order(x, y) <= 0 ? 1.0 : 0.0; });
-    case Operator::Ge: return apply([](double x, double y) { return columnwise_order(x, y) >= 0 ? 1.0 : 0.0; });
+    case Operator::Like: return apply([](double x, double y) { return columnwise_flag(columnwise_near(x, y)); });
+    case Operator::Ne: return apply([](double x, double y) { return columnwise_flag(!columnwise_near(x, y)); });
+    case Operator::Lt: return apply([](double x, double y) { return columnwise_flag(columnwise_less(x, y)); });
+    case Operator::Gt: return apply([](double x, double y) { return columnwise_flag(columnwise_greater(x, y)); });
+    case Operator::Le: return apply([](double x, double y) { return columnwise_flag(!columnwise_greater(x, y)); });
+    case Operator::Ge: return apply([](double x, double y) { return columnwise_flag(!columnwise_less(x, y)); });
     default: return false;
   }
 }
@@ -158,7 +205,7 @@ bool columnwise_apply(const LinkedInstruction& ins, ColumnwiseOperand& a, Column
   };
   if (ins.op == LinkedOp::Operate) {
     if (ins.oper == Operator::Negate) return apply([](double x) { return -x; });
-    if (ins.oper == Operator::Not) return apply([](double x) { return truth_of_number(x) ? 0.0 : 1.0; });
+    if (ins.oper == Operator::Not) return apply([](double x) { return columnwise_flag(!columnwise_truth(x)); });
     return false;
   }
   switch (ins.op) {
@@ -233,10 +280,26 @@ bool ExprSession::evaluate_columnwise(const LinkedProgram& program, std::vector<
       ColumnwiseOperand otherwise = std::move(stack.back());
       stack.pop_back();
       ColumnwiseOperand& then = stack.back();
-      const auto& taken = pending.back().taken;
-      std::vector<double> chosen = then.is_owned() ? buffers.take_from(then) : buffers.take_from(otherwise);
-      for (std::size_t r = 0; r < rows; ++r) chosen[r] = taken[r] ? then.at(r) : otherwise.at(r);
+      std::vector<double>& taken = pending.back().taken;
+      std::vector<double> chosen = buffers.take();
+      ColumnwiseOperand condition = ColumnwiseOperand::of_view(taken.data());
+      if (then.is_constant() && otherwise.is_constant()) {
+        const double t = then.constant;
+        const double o = otherwise.constant;
+        columnwise_rows<false, true>(chosen.data(), taken.data(), 0.0, nullptr, 0.0, rows,
+                                     [t, o](double c, double) { return c != 0 ? t : o; });
+      } else if (then.is_constant()) {
+        const double t = then.constant;
+        columnwise_rows_of(chosen, condition, otherwise, [t](double c, double o) { return c != 0 ? t : o; });
+      } else if (otherwise.is_constant()) {
+        const double o = otherwise.constant;
+        columnwise_rows_of(chosen, condition, then, [o](double c, double t) { return c != 0 ? t : o; });
+      } else {
+        columnwise_choose(chosen.data(), taken.data(), then.data, otherwise.data, rows);
+      }
       buffers.give_back(otherwise);
+      buffers.give_back(then);
+      buffers.give_back(taken);
       then = ColumnwiseOperand::of_owned(std::move(chosen));
       pending.pop_back();
     }
@@ -277,15 +340,16 @@ bool ExprSession::evaluate_columnwise(const LinkedProgram& program, std::vector<
       case LinkedOp::JumpIfFalse: {
         if (stack.empty() || ins.arg <= pc) return false;
         ColumnwisePendingIf branch;
-        const ColumnwiseOperand& condition = stack.back();
+        ColumnwiseOperand& condition = stack.back();
         if (condition.is_constant()) {
-          branch.taken.assign(rows, truth_of_number(condition.constant) ? 1 : 0);
+          branch.taken.assign(rows, truth_of_number(condition.constant) ? 1.0 : 0.0);
         } else {
-          branch.taken.resize(rows);
-          for (std::size_t r = 0; r < rows; ++r) branch.taken[r] = truth_of_number(condition.data[r]) ? 1 : 0;
+          branch.taken = buffers.take();
+          columnwise_rows<false, true>(branch.taken.data(), condition.data, 0.0, nullptr, 0.0, rows,
+                                       [](double c, double) { return columnwise_flag(columnwise_truth(c)); });
         }
         branch.else_begin = ins.arg;
-        buffers.give_back(stack.back());
+        buffers.give_back(condition);
         stack.pop_back();
         pending.push_back(std::move(branch));
         continue;

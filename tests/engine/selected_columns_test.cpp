@@ -101,6 +101,12 @@ TEST(SelectedColumns, ColumnWiseFormulasMatchTheRowByRowValues) {
       "if(0 & x) 1 : -x + 2*3",
       "if(r > 0) 7 : 0.5 / 0",
       "!(1 | 0) | x > 2",
+      // Comparisons of NaN (0/0 at the transformer) and of infinities.
+      "(ktr-0.5)/(ktr-0.5) > 0",
+      "(ktr-0.5)/(ktr-0.5) <= 1 | (ktr-0.5)/(ktr-0.5) >= 1",
+      "(ktr-0.5)/(ktr-0.5) < 1 & !((ktr-0.5)/(ktr-0.5))",
+      "ktr/(ktr-0.5) = 1/0 | -1/(ktr-0.5) != -1/0",
+      "(ktr-0.5)/(ktr-0.5) = (ktr-0.5)/(ktr-0.5) | 1e300*1e10 > 1e308",
   };
   for (std::size_t k = 0; k < formulas.size(); ++k) {
     const std::string name = "f" + std::to_string(k);
