@@ -5,7 +5,7 @@
 //
 // Every operation opens its own connection with the busy timeout SQLITE_TIMEOUT and closes it
 // before it returns. Table and column names appear in statements only as quoted identifiers;
-// values only as bound parameters.
+// values only as bound parameters or as cells SQLite reads from the rows written.
 //
 // The inter-process lock of the process (core/concurrency/locks.h) is held for the whole call by
 // get_df_from_sql_query, get_names_tables_from_db and save_to_sqlite; check_availability_in_db and

@@ -1,9 +1,10 @@
 #include "core/sqlite/table_sqlite.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <deque>
 #include <unordered_set>
 
 #include "core/error/error.h"
@@ -13,124 +14,46 @@
 namespace velto::sql {
 namespace {
 
-// Binds one cell of a column, reading its typed storage without building a Value.
-void bind_cell(Statement& statement, int index, const Column& column, std::size_t row) {
-  if (column.is_null(row)) return statement.bind_null(index);
+// A real that is not a number is stored as NULL.
+void put_real(sqlite3_context* out, double value) {
+  if (std::isnan(value)) return sqlite3_result_null(out);
+  sqlite3_result_double(out, value);
+}
+
+// The text is not copied: the sources keep it until the write ends.
+void put_text(sqlite3_context* out, std::string_view text) {
+  // An empty view may hold no pointer at all, which SQLite would take for NULL.
+  sqlite3_result_text64(out, text.empty() ? "" : text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+void put_value(sqlite3_context* out, const Value& value) {
+  std::visit(
+      [&](const auto& v) {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::monostate>)
+          sqlite3_result_null(out);
+        else if constexpr (std::is_same_v<T, bool>)
+          sqlite3_result_int64(out, v ? 1 : 0);
+        else if constexpr (std::is_same_v<T, std::int64_t>)
+          sqlite3_result_int64(out, v);
+        else if constexpr (std::is_same_v<T, double>)
+          put_real(out, v);
+        else
+          put_text(out, v);
+      },
+      value);
+}
+
+// One cell of a column, read from its typed storage without building a Value.
+void put_column_cell(sqlite3_context* out, const Column& column, std::size_t row) {
+  if (column.is_null(row)) return sqlite3_result_null(out);
   switch (column.type()) {
-    case ColumnType::Int:
-      return statement.bind_int(index, column.int_at(row));
-    case ColumnType::Float:
-      return statement.bind_double(index, column.float_at(row));
-    case ColumnType::Bool:
-      return statement.bind_int(index, column.bool_at(row) ? 1 : 0);
-    case ColumnType::Text: {
-      const Value& cell = column.object_at(row);
-      if (const auto* text = std::get_if<std::string>(&cell)) return statement.bind_text_view(index, *text);
-      return statement.bind(index, cell);
-    }
+    case ColumnType::Int: return sqlite3_result_int64(out, column.int_at(row));
+    case ColumnType::Float: return put_real(out, column.float_at(row));
+    case ColumnType::Bool: return sqlite3_result_int64(out, column.bool_at(row) ? 1 : 0);
+    case ColumnType::Text: return put_value(out, column.object_at(row));
   }
 }
-
-void bind_growing_cell(Statement& statement, int index, const GrowingColumn& column, GrowingColumn::Cell cell,
-                       std::uint64_t payload) {
-  switch (cell) {
-    case GrowingColumn::Cell::Null: return statement.bind_null(index);
-    case GrowingColumn::Cell::Bool: return statement.bind_int(index, payload != 0 ? 1 : 0);
-    case GrowingColumn::Cell::Int: return statement.bind_int(index, static_cast<std::int64_t>(payload));
-    case GrowingColumn::Cell::Real: return statement.bind_double(index, std::bit_cast<double>(payload));
-    case GrowingColumn::Cell::Text: return statement.bind_text_view(index, column.text_of_number(payload));
-  }
-}
-
-// Parameters of one statement: within the limit every SQLite build allows.
-constexpr std::size_t kMaxInsertParameters = 999;
-
-std::size_t count_marked(const std::vector<bool>& same) { return static_cast<std::size_t>(std::count(same.begin(), same.end(), true)); }
-
-// With `same` marking some columns: each row's other cells take the parameters in order, and the
-// marked columns one parameter each after all rows, shared by every row.
-std::string insert_statement(std::string_view table, const WrittenColumns& columns, std::size_t rows,
-                             const std::vector<bool>& same = {}) {
-  std::string names;
-  for (const auto& [title, kind] : columns) names += (names.empty() ? "" : ", ") + quote_identifier(title);
-  std::string values;
-  if (count_marked(same) == 0) {
-    std::string marks = "(";
-    for (std::size_t c = 0; c < columns.size(); ++c) marks += c ? ", ?" : "?";
-    marks += ')';
-    values = marks;
-    for (std::size_t r = 1; r < rows; ++r) values += ", " + marks;
-  } else {
-    const std::size_t varying = columns.size() - count_marked(same);
-    for (std::size_t r = 0; r < rows; ++r) {
-      values += r ? ", (" : "(";
-      std::size_t next_varying = 1 + r * varying;
-      std::size_t next_shared = 1 + rows * varying;
-      for (std::size_t c = 0; c < columns.size(); ++c)
-        values += (c ? ", ?" : "?") + std::to_string(same[c] ? next_shared++ : next_varying++);
-      values += ')';
-    }
-  }
-  return "INSERT INTO " + quote_identifier(table) + " (" + names + ") VALUES " + values;
-}
-
-// The columns of a statement's rows: those bound in every row, and those bound once for all rows.
-struct BatchColumns {
-  std::vector<bool> same;  // empty: every column in every row
-  std::vector<std::size_t> varying;
-  std::vector<std::size_t> shared;
-
-  explicit BatchColumns(std::vector<bool> marked = {}) : same(std::move(marked)) {
-    for (std::size_t c = 0; c < same.size(); ++c) (same[c] ? shared : varying).push_back(c);
-  }
-};
-
-// Runs the statement of `batch` rows over the rows from `first_row` on.
-void insert_batch(Statement& insert, const RowSource& rows, std::size_t first_row, std::size_t batch,
-                  const BatchColumns& bound = BatchColumns()) {
-  if (bound.shared.empty()) {
-    const int width = static_cast<int>(rows.columns().size());
-    for (std::size_t r = 0; r < batch; ++r) rows.bind_row(insert, first_row + r, 1 + static_cast<int>(r) * width);
-  } else {
-    const int width = static_cast<int>(bound.varying.size());
-    for (std::size_t r = 0; r < batch; ++r)
-      rows.bind_cells(insert, first_row + r, 1 + static_cast<int>(r) * width, bound.varying);
-    rows.bind_cells(insert, first_row, 1 + static_cast<int>(batch) * width, bound.shared);
-  }
-  insert.step();
-  insert.reset();
-}
-
-// The statements of full batches, one per set of columns bound once, prepared when first needed.
-class BatchStatements {
- public:
-  struct Made {
-    BatchColumns columns;
-    Statement insert;
-  };
-
-  BatchStatements(Connection& connection, std::string_view table, const WrittenColumns& columns, std::size_t batch)
-      : connection_(&connection), table_(table), columns_(&columns), batch_(batch) {}
-
-  // The statement for `same`; the plain one once a few others are made (a run repeats very few).
-  Made& for_columns(const std::vector<bool>& same) {
-    const std::vector<bool>& wanted = count_marked(same) == 0 ? kNone : same;
-    for (Made& made : made_)
-      if (made.columns.same == wanted) return made;
-    if (made_.size() >= kMostKinds && !wanted.empty()) return for_columns(kNone);
-    made_.push_back({BatchColumns(wanted), connection_->prepare(insert_statement(table_, *columns_, batch_, wanted))});
-    return made_.back();
-  }
-
- private:
-  static constexpr std::size_t kMostKinds = 8;
-  inline static const std::vector<bool> kNone{};
-  Connection* connection_;
-  std::string_view table_;
-  const WrittenColumns* columns_;
-  std::size_t batch_;
-  std::deque<Made> made_;
-};
 
 }  // namespace
 
@@ -173,24 +96,14 @@ WrittenColumns written_columns(const DataTable& df, const std::vector<std::strin
   return columns;
 }
 
-void RowSource::bind_cells(Statement& insert, std::size_t row, int first, const std::vector<std::size_t>& columns) const {
-  for (std::size_t i = 0; i < columns.size(); ++i)
-    if (columns[i] != i || columns.size() != this->columns().size())
-      throw ValueError("Строки этой записи связываются только все колонки подряд");
-  bind_row(insert, row, first);
-}
-
 FrameRows::FrameRows(const DataTable& df, std::vector<std::string> labels)
     : df_(&df), labels_(std::move(labels)), columns_(written_columns(df, labels_)) {
   for (std::size_t level = 0; level < labels_.size(); ++level) label_levels_.push_back(df.labels().level(level));
 }
 
-void FrameRows::bind_row(Statement& insert, std::size_t row, int first) const {
-  for (std::size_t level = 0; level < label_levels_.size(); ++level)
-    bind_cell(insert, first + static_cast<int>(level), label_levels_[level], row);
-  const int first_data = first + static_cast<int>(label_levels_.size());
-  for (std::size_t c = 0; c < df_->column_count(); ++c)
-    bind_cell(insert, first_data + static_cast<int>(c), df_->column(c), row);
+void FrameRows::put_cell(sqlite3_context* out, std::size_t row, std::size_t column) const {
+  if (column < label_levels_.size()) return put_column_cell(out, label_levels_[column], row);
+  put_column_cell(out, df_->column(column - label_levels_.size()), row);
 }
 
 GrowingColumnRows::GrowingColumnRows(const std::vector<std::string>& titles, const std::vector<GrowingColumn>& cells,
@@ -206,51 +119,36 @@ GrowingColumnRows::GrowingColumnRows(const std::vector<std::string>& titles, con
   }
 }
 
-void GrowingColumnRows::look_up_other_run(std::size_t row) const {
-  static_assert(kRunRows == GrowingColumn::kChunkRows);
-  // Rows are bound in order: the runs of the row's chunk are looked up once per chunk.
-  run_ = row / kRunRows;
-  tags_.clear();
-  payloads_.clear();
-  for (const GrowingColumn& column : *cells_) {
-    tags_.push_back(column.tag_run(run_));
-    payloads_.push_back(column.payload_run(run_));
+void GrowingColumnRows::load_block(std::size_t row) const {
+  static_assert(GrowingColumn::kChunkRows % kBlockRows == 0, "a block lies within one chunk of the columns");
+  const std::size_t width = cells_->size();
+  block_first_ = row - row % kBlockRows;
+  block_rows_ = std::min(kBlockRows, rows_ - block_first_);
+  block_tags_.resize(kBlockRows * width);
+  block_payloads_.resize(kBlockRows * width);
+  const std::size_t chunk = block_first_ / GrowingColumn::kChunkRows;
+  const std::size_t at = block_first_ % GrowingColumn::kChunkRows;
+  for (std::size_t c = 0; c < width; ++c) {
+    const std::uint8_t* tags = (*cells_)[c].tag_run(chunk) + at;
+    const std::uint64_t* payloads = (*cells_)[c].payload_run(chunk) + at;
+    for (std::size_t r = 0; r < block_rows_; ++r) {
+      block_tags_[r * width + c] = tags[r];
+      block_payloads_[r * width + c] = payloads[r];
+    }
   }
 }
 
-void GrowingColumnRows::bind_at(Statement& insert, int index, std::size_t column, std::size_t at) const {
-  bind_growing_cell(insert, index, (*cells_)[column], static_cast<GrowingColumn::Cell>(tags_[column][at]),
-                    payloads_[column][at]);
-}
-
-void GrowingColumnRows::bind_row(Statement& insert, std::size_t row, int first) const {
-  look_up_run(row);
-  const std::size_t at = row % kRunRows;
-  for (std::size_t c = 0; c < cells_->size(); ++c) bind_at(insert, first + static_cast<int>(c), c, at);
-}
-
-void GrowingColumnRows::bind_cells(Statement& insert, std::size_t row, int first,
-                                   const std::vector<std::size_t>& columns) const {
-  look_up_run(row);
-  const std::size_t at = row % kRunRows;
-  for (std::size_t i = 0; i < columns.size(); ++i) bind_at(insert, first + static_cast<int>(i), columns[i], at);
-}
-
-std::vector<bool> GrowingColumnRows::same_in_rows(std::size_t first, std::size_t count) const {
-  // Within one run only: the cells of a run lie back to back.
-  if (count < 2 || first / kRunRows != (first + count - 1) / kRunRows) return {};
-  look_up_run(first);
-  const std::size_t at = first % kRunRows;
-  std::vector<bool> same(cells_->size(), false);
-  for (std::size_t c = 0; c < cells_->size(); ++c) {
-    // A text's number names it, a real's payload is its bits: equal payloads are the very same cell.
-    const std::uint8_t* tags = tags_[c] + at;
-    const std::uint64_t* payloads = payloads_[c] + at;
-    bool equal = true;
-    for (std::size_t r = 1; r < count && equal; ++r) equal = tags[r] == tags[0] && payloads[r] == payloads[0];
-    same[c] = equal;
+void GrowingColumnRows::put_cell(sqlite3_context* out, std::size_t row, std::size_t column) const {
+  if (row - block_first_ >= block_rows_) load_block(row);
+  const std::size_t at = (row - block_first_) * cells_->size() + column;
+  const std::uint64_t payload = block_payloads_[at];
+  switch (static_cast<GrowingColumn::Cell>(block_tags_[at])) {
+    case GrowingColumn::Cell::Null: return sqlite3_result_null(out);
+    case GrowingColumn::Cell::Bool: return sqlite3_result_int64(out, payload != 0 ? 1 : 0);
+    case GrowingColumn::Cell::Int: return sqlite3_result_int64(out, static_cast<std::int64_t>(payload));
+    case GrowingColumn::Cell::Real: return put_real(out, std::bit_cast<double>(payload));
+    case GrowingColumn::Cell::Text: return put_text(out, (*cells_)[column].text_of_number(payload));
   }
-  return same;
 }
 
 void create_table(Connection& connection, std::string_view table, const WrittenColumns& columns,
@@ -267,24 +165,6 @@ void create_table(Connection& connection, std::string_view table, const WrittenC
   for (const auto& label : labels) index_name += "_" + label;
   connection.execute("CREATE INDEX IF NOT EXISTS " + quote_identifier(index_name) + " ON " + quote_identifier(table) +
                      " (" + quote_identifiers(labels) + ")");
-}
-
-void insert_rows(Connection& connection, std::string_view table, const RowSource& rows) {
-  const WrittenColumns& columns = rows.columns();
-  if (columns.empty()) throw ValueError("Таблица " + std::string(table) + " без колонок не может быть записана");
-  const std::size_t count = rows.row_count();
-  const std::size_t batch = std::clamp<std::size_t>(kMaxInsertParameters / columns.size(), 1, std::max<std::size_t>(count, 1));
-  std::size_t row = 0;
-  if (count >= batch) {
-    BatchStatements statements(connection, table, columns, batch);
-    for (; row + batch <= count; row += batch) {
-      BatchStatements::Made& made = statements.for_columns(rows.same_in_rows(row, batch));
-      insert_batch(made.insert, rows, row, batch, made.columns);
-    }
-  }
-  if (row == count) return;
-  Statement rest = connection.prepare(insert_statement(table, columns, count - row));
-  insert_batch(rest, rows, row, count - row);
 }
 
 std::vector<std::string> unique_result_names(const Statement& statement) {

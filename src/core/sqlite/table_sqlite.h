@@ -1,6 +1,6 @@
 #pragma once
-// DataTable ⇄ SQLite: creating a table from a DataTable's columns, inserting its rows with bound
-// values, and reading result rows back into a DataTable.
+// DataTable ⇄ SQLite: creating a table from a DataTable's columns, inserting its rows (the cells handed
+// to SQLite as values, never as SQL text), and reading result rows back into a DataTable.
 //
 // Storage classes follow the column kinds: Int and Bool INTEGER (true as 1, false as 0), Float
 // REAL, Text TEXT (texts, dates written as text, mixed values and columns without any value).
@@ -20,6 +20,8 @@
 #include "core/sqlite/sqlite_connection.h"
 #include "core/table/data_table.h"
 
+struct sqlite3_context;
+
 namespace velto {
 class GrowingColumn;
 }
@@ -29,21 +31,15 @@ namespace velto::sql {
 // Stored titles of columns with their kinds, in order.
 using WrittenColumns = std::vector<std::pair<std::string, ColumnType>>;
 
-// The rows of one write: its columns, its number of rows and the binding of one row's cells to
-// the parameters first, first + 1, ... in column order. Rows are bound in order.
+// The rows of one write: its columns, its number of rows and each cell handed to SQLite as the
+// value of a result column (`out` is SQLite's sqlite3_context). The cells are read in row order,
+// and a text handed over must stay alive and unchanged until the write ends.
 class RowSource {
  public:
   virtual ~RowSource() = default;
   virtual const WrittenColumns& columns() const = 0;
   virtual std::size_t row_count() const = 0;
-  virtual void bind_row(Statement& insert, std::size_t row, int first) const = 0;
-
-  // Per column, whether its cell is one and the same in the `count` rows from `first` on, so that a
-  // statement of those rows binds it once; empty when none is known to be (the default).
-  virtual std::vector<bool> same_in_rows(std::size_t /*first*/, std::size_t /*count*/) const { return {}; }
-  // Binds the row's cells of the given columns, in their order, to the parameters first, first + 1, ...
-  // (by default only all columns in order, as bind_row does).
-  virtual void bind_cells(Statement& insert, std::size_t row, int first, const std::vector<std::size_t>& columns) const;
+  virtual void put_cell(sqlite3_context* out, std::size_t row, std::size_t column) const = 0;
 };
 
 // The rows of a frame, the label columns first when `labels` names them.
@@ -52,7 +48,7 @@ class FrameRows final : public RowSource {
   FrameRows(const DataTable& df, std::vector<std::string> labels);
   const WrittenColumns& columns() const override { return columns_; }
   std::size_t row_count() const override { return df_->row_count(); }
-  void bind_row(Statement& insert, std::size_t row, int first) const override;
+  void put_cell(sqlite3_context* out, std::size_t row, std::size_t column) const override;
   const std::vector<std::string>& labels() const { return labels_; }
 
  private:
@@ -68,25 +64,22 @@ class GrowingColumnRows final : public RowSource {
   GrowingColumnRows(const std::vector<std::string>& titles, const std::vector<GrowingColumn>& cells, std::size_t rows);
   const WrittenColumns& columns() const override { return columns_; }
   std::size_t row_count() const override { return rows_; }
-  void bind_row(Statement& insert, std::size_t row, int first) const override;
-  std::vector<bool> same_in_rows(std::size_t first, std::size_t count) const override;
-  void bind_cells(Statement& insert, std::size_t row, int first, const std::vector<std::size_t>& columns) const override;
+  void put_cell(sqlite3_context* out, std::size_t row, std::size_t column) const override;
 
  private:
-  // The tags and payloads of the run holding `row`.
-  void look_up_run(std::size_t row) const {
-    if (row / kRunRows != run_ || tags_.empty()) look_up_other_run(row);
-  }
-  void look_up_other_run(std::size_t row) const;
-  void bind_at(Statement& insert, int index, std::size_t column, std::size_t at) const;
-  static constexpr std::size_t kRunRows = std::size_t{1} << 14;  // GrowingColumn::kChunkRows
+  // The cells of the block of rows holding `row`, row by row.
+  void load_block(std::size_t row) const;
+  // Cells are read a block of rows at a time, each column's part of it in one go: read cell by cell
+  // the columns are as many streams through memory, each waiting for its next cell.
+  static constexpr std::size_t kBlockRows = 64;
 
   const std::vector<GrowingColumn>* cells_;
   std::size_t rows_;
   WrittenColumns columns_;
-  mutable std::size_t run_ = 0;
-  mutable std::vector<const std::uint8_t*> tags_;
-  mutable std::vector<const std::uint64_t*> payloads_;
+  mutable std::size_t block_first_ = 0;
+  mutable std::size_t block_rows_ = 0;
+  mutable std::vector<std::uint8_t> block_tags_;  // [row in block · columns + column]
+  mutable std::vector<std::uint64_t> block_payloads_;
 };
 
 // Storage class of a column created or added for a DataTable column, by the kind's name. True/false
@@ -114,8 +107,8 @@ WrittenColumns written_columns(const DataTable& df, const std::vector<std::strin
 void create_table(Connection& connection, std::string_view table, const WrittenColumns& columns,
                   const std::vector<std::string>& labels);
 
-// Inserts every row in order with prepared statements of many rows each (the last one with the
-// rows that remain), their parameters bound again for each batch.
+// Inserts every row in order, in one statement that reads the rows' cells straight from the source
+// (row_source_table.cpp).
 void insert_rows(Connection& connection, std::string_view table, const RowSource& rows);
 
 // The statement's result column names, a repeated name made unique with ".1", ".2", ...

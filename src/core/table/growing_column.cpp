@@ -134,14 +134,21 @@ void GrowingColumn::append(const Column& source) {
   const std::size_t count = source.size();
   const std::size_t first = size_;
   if (source.type() != ColumnType::Text) return append_typed(source);
-  append_nulls(count);
+  tags_.extend_to(first + count);
+  payload_.extend_to(first + count);
   // Tables appended one after another tend to list the same texts in the same order (an element
   // missing or added here and there): the text that followed the one before last time is tried
   // before the look-up.
   std::uint64_t before = kNoText;
   for (std::size_t r = 0; r < count; ++r) {
     const Value& value = source.object_at(r);
-    if (is_empty(value)) continue;
+    if (is_empty(value)) {
+      tags_.at(first + r) = static_cast<std::uint8_t>(Cell::Null);
+      payload_.at(first + r) = 0;
+      continue;
+    }
+    // The cells of this append so far count as the column's: widening to reals converts them too.
+    size_ = first + r;
     widen_for(growing_column_cell_of(value));
     const auto* text = std::get_if<std::string>(&value);
     if (!text) {
@@ -158,39 +165,61 @@ void GrowingColumn::append(const Column& source) {
     payload_.at(first + r) = number;
     before = number;
   }
+  size_ = first + count;
+}
+
+template <class PayloadOf>
+void GrowingColumn::append_cells(const Column& source, Cell stored, bool has_nulls, PayloadOf&& payload_of) {
+  const std::size_t count = source.size();
+  const std::size_t first = size_;
+  tags_.extend_to(first + count);
+  payload_.extend_to(first + count);
+  // Chunk by chunk, the cells of each lying back to back.
+  for (std::size_t r = 0; r < count;) {
+    const std::size_t row = first + r;
+    const std::size_t run = std::min(count - r, kChunkRows - row % kChunkRows);
+    std::uint8_t* tags = &tags_.at(row);
+    std::uint64_t* payloads = &payload_.at(row);
+    if (!has_nulls) {
+      std::fill_n(tags, run, static_cast<std::uint8_t>(stored));
+      for (std::size_t i = 0; i < run; ++i) payloads[i] = payload_of(r + i);
+    } else {
+      for (std::size_t i = 0; i < run; ++i) {
+        const bool null = source.is_null(r + i);
+        tags[i] = static_cast<std::uint8_t>(null ? Cell::Null : stored);
+        payloads[i] = null ? 0 : payload_of(r + i);
+      }
+    }
+    r += run;
+  }
+  size_ += count;
 }
 
 void GrowingColumn::append_typed(const Column& source) {
   const std::size_t count = source.size();
-  if (source.all_null()) return append_nulls(count);
+  const std::size_t nulls = source.null_count();
+  if (nulls == count) return append_nulls(count);
   const Cell incoming = source.type() == ColumnType::Int     ? Cell::Int
                         : source.type() == ColumnType::Float ? Cell::Real
                                                              : Cell::Bool;
   // The kind is widened before the new cells are there, so they are written in their final form.
   widen_for(incoming);
   const Cell stored = incoming == Cell::Int && type_ == ColumnType::Float ? Cell::Real : incoming;
-  const std::size_t first = size_;
-  tags_.extend_to(first + count);
-  payload_.extend_to(first + count);
-  for (std::size_t r = 0; r < count; ++r) {
-    if (source.is_null(r)) {
-      tags_.at(first + r) = static_cast<std::uint8_t>(Cell::Null);
-      payload_.at(first + r) = 0;
-      continue;
-    }
-    std::uint64_t payload = 0;
-    switch (source.type()) {
-      case ColumnType::Int:
-        payload = stored == Cell::Real ? growing_column_real_bits(static_cast<double>(source.int_at(r)))
-                                       : static_cast<std::uint64_t>(source.int_at(r));
-        break;
-      case ColumnType::Float: payload = growing_column_real_bits(source.float_at(r)); break;
-      default: payload = source.bool_at(r) ? 1 : 0; break;
-    }
-    tags_.at(first + r) = static_cast<std::uint8_t>(stored);
-    payload_.at(first + r) = payload;
+  const bool has_nulls = nulls != 0;
+  switch (source.type()) {
+    case ColumnType::Int:
+      if (stored == Cell::Real)
+        return append_cells(source, stored, has_nulls,
+                            [&](std::size_t r) { return growing_column_real_bits(static_cast<double>(source.int_at(r))); });
+      return append_cells(source, stored, has_nulls,
+                          [&](std::size_t r) { return static_cast<std::uint64_t>(source.int_at(r)); });
+    case ColumnType::Float:
+      return append_cells(source, stored, has_nulls,
+                          [&](std::size_t r) { return growing_column_real_bits(source.float_at(r)); });
+    default:
+      return append_cells(source, stored, has_nulls,
+                          [&](std::size_t r) { return std::uint64_t{source.bool_at(r) ? 1u : 0u}; });
   }
-  size_ += count;
 }
 
 void GrowingColumn::set(std::size_t row, const Value& value) {

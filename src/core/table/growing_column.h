@@ -94,6 +94,9 @@ class GrowingColumn {
   };
 
   void append_typed(const Column& source);
+  // The source's cells under the tag `stored`, their payloads from payload_of(row); nulls as nulls.
+  template <class PayloadOf>
+  void append_cells(const Column& source, Cell stored, bool has_nulls, PayloadOf&& payload_of);
   void widen_for(Cell incoming);
   void put(std::size_t row, const Value& value);
   std::uint64_t text_number(std::string_view text);

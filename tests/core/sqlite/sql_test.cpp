@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/concurrency/locks.h"
 #include "core/sqlite/sql_identifier.h"
 #include "core/table/growing_column.h"
@@ -243,10 +245,10 @@ struct CountingLock final : InterProcessLock {
   void unlock() override { held = false; }
 };
 
-// Rows go in by statements of many rows: more rows than one statement takes, and a rest, keep
-// their order and cells; growing columns bind as the frame of the same cells.
+// Many rows keep their order and cells; growing columns store as the frame of the same cells, also
+// two writes of them in one connection.
 TEST_F(SqlTest, ManyRowsKeepTheirOrderAcrossStatementsFromFramesAndGrowingColumns) {
-  constexpr std::int64_t kRows = 1'000;  // 333 rows of three columns per statement, then a rest
+  constexpr std::int64_t kRows = 1'000;
   Rows rows;
   std::vector<GrowingColumn> cells(3);
   for (std::int64_t r = 0; r < kRows; ++r) {
@@ -276,9 +278,9 @@ TEST_F(SqlTest, ManyRowsKeepTheirOrderAcrossStatementsFromFramesAndGrowingColumn
   EXPECT_THROW(GrowingColumnRows({"n"}, cells, rows.size()), ValueError);
 }
 
-// Columns whose cells are one and the same over a statement's rows (the ids of a situation, a fixed
-// text, nulls) are bound once for it; rows where they change, statements across the columns' chunks
-// and the rest store the same cells as the frame of those rows.
+// Columns whose cells are one and the same over many rows (the ids of a situation, a fixed text,
+// nulls), rows where they change and rows across the columns' chunks store the same cells as the
+// frame of those rows.
 TEST_F(SqlTest, GrowingColumnsOfRepeatedCellsStoreAsTheFrameOfTheSameRows) {
   constexpr std::int64_t kRows = 20'000;  // beyond one chunk of a growing column
   Rows rows;
@@ -299,6 +301,84 @@ TEST_F(SqlTest, GrowingColumnsOfRepeatedCellsStoreAsTheFrameOfTheSameRows) {
   const DataTable stored = read_all(db, "grown");
   ASSERT_EQ(stored.row_count(), rows.size());
   for (std::size_t r = 0; r < stored.row_count(); ++r) ASSERT_EQ(stored.row_values(r), expected.row_values(r)) << r;
+}
+
+// Every kind of cell is stored in SQLite's storage class for it, whether the rows come from a frame or
+// from growing columns: the column's declared type decides a number in a TEXT column, an integer in a
+// REAL one; a real that is not a number and a missing cell are NULL, an empty text stays a text.
+TEST_F(SqlTest, CellsOfEveryKindKeepTheirStorageClassFromFramesAndGrowingColumns) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* title;
+    ColumnType kind;
+    Row cells;
+    std::vector<std::string> stored;  // typeof() per row
+  };
+  const std::vector<Case> cases{
+      {"integer", T::Int, {std::int64_t{7}, Value(), std::int64_t{-1}}, {"integer", "null", "integer"}},
+      {"real", T::Float, {500.0, nan, 0.25}, {"real", "null", "real"}},
+      {"flag", T::Bool, {true, false, Value()}, {"integer", "integer", "null"}},
+      {"text", T::Text, {std::string("Узел"), std::string(), Value()}, {"text", "text", "null"}},
+      {"mixed", T::Text, {std::string("а"), std::int64_t{3}, 1.5}, {"text", "text", "text"}},
+  };
+  std::vector<std::string> titles;
+  std::vector<ColumnType> kinds;
+  std::vector<GrowingColumn> cells(cases.size());
+  Rows rows(3);
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    titles.push_back(cases[c].title);
+    kinds.push_back(cases[c].kind);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      rows[r].push_back(cases[c].cells[r]);
+      cells[c].push_back(cases[c].cells[r]);
+    }
+  }
+  std::vector<ColumnKey> keys(titles.begin(), titles.end());
+  const DataTable frame = DataTable::from_rows(keys, rows);
+  for (std::size_t c = 0; c < kinds.size(); ++c) ASSERT_EQ(frame.type(c), kinds[c]) << titles[c];
+  save_to_sqlite(db, "from_frame", frame);
+  const GrowingColumnRows grown(titles, cells, rows.size());
+  save_rows_to_sqlite(db, {NamedRows{"grown", grown}}, append());
+
+  for (const std::string table : {"from_frame", "grown"}) {
+    for (const Case& one : cases) {
+      SCOPED_TRACE(table + " " + one.title);
+      const DataTable stored = get_df_from_sql_query(
+          "SELECT typeof(" + quote_identifier(one.title) + ") FROM " + quote_identifier(table) + " ORDER BY rowid", db);
+      ASSERT_EQ(stored.row_count(), one.stored.size());
+      for (std::size_t r = 0; r < one.stored.size(); ++r) EXPECT_EQ(as_text(stored.at(r, 0)), one.stored[r]) << r;
+    }
+  }
+  EXPECT_EQ(schema(db, "grown"), schema(db, "from_frame"));
+  const DataTable expected = read_all(db, "from_frame");
+  const DataTable stored = read_all(db, "grown");
+  for (std::size_t r = 0; r < rows.size(); ++r) EXPECT_EQ(stored.row_values(r), expected.row_values(r)) << r;
+}
+
+// Rows whose source fails part way: its own error reaches the caller and the table gets none of them.
+TEST_F(SqlTest, ASourceFailingPartWayLeavesNoRowsAndKeepsItsError) {
+  struct Failing final : RowSource {
+    WrittenColumns written{{"n", T::Int}};
+    const WrittenColumns& columns() const override { return written; }
+    std::size_t row_count() const override { return 10; }
+    void put_cell(sqlite3_context*, std::size_t row, std::size_t) const override {
+      throw KeyError("нет строки " + std::to_string(row));
+    }
+  } failing;
+  save_to_sqlite(db, "t", DataTable::from_rows({"n"}, {{std::int64_t{1}}}));
+  try {
+    save_rows_to_sqlite(db, {NamedRows{"t", failing}}, append());
+    FAIL();
+  } catch (const KeyError& e) {
+    EXPECT_NE(std::string(e.what()).find("нет строки 0"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(read_all(db, "t").row_count(), 1u);
+  // Later writes work as before, also two sources in one connection.
+  std::vector<GrowingColumn> cells(1);
+  cells[0].push_back(std::int64_t{2});
+  save_rows_to_sqlite(db, {NamedRows{"t", GrowingColumnRows({"n"}, cells, 1)}, NamedRows{"t", GrowingColumnRows({"n"}, cells, 1)}},
+                      append());
+  EXPECT_EQ(read_all(db, "t").row_count(), 3u);
 }
 
 TEST_F(SqlTest, LockHeldByQueriesListingsAndWritesOnly) {

@@ -43,6 +43,19 @@ TEST(GrowingColumn, KindsAndCellsFollowTheValuesAsAColumnOfTheSamePushes) {
       appended.append(Column(kind.value_or(ColumnType::Float), {v}));
     }
     EXPECT_EQ(appended.to_column(), expected);
+
+    // And as one whole column, of the kind its values give and as texts kept as they stand, after
+    // cells already there: a widening part way converts the cells before it in the same column.
+    for (const Column& whole : {Column::from_values(values), Column(ColumnType::Text, values)}) {
+      GrowingColumn after_cells;
+      after_cells.append_nulls(2);
+      after_cells.append(whole);
+      Column expected_after;
+      expected_after.append_nulls(2);
+      for (const Value& v : values) expected_after.push_back(v);
+      EXPECT_EQ(after_cells.to_column(), expected_after) << values.size();
+      for (std::size_t r = 0; r < expected_after.size(); ++r) EXPECT_EQ(after_cells[r], expected_after[r]) << r;
+    }
   }
 }
 
