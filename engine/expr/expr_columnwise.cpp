@@ -221,31 +221,52 @@ bool columnwise_apply(const LinkedInstruction& ins, ColumnwiseOperand& a, Column
   }
 }
 
+// A stored integer column's numbers as reals, kept in the column while its stamp holds: the flags the
+// selections test (all_control, sta) change seldom between regimes. Null when its size is not `rows`.
+const std::vector<double>* integer_column_numbers(const Column& column, std::size_t rows) {
+  const auto& ints = column.ints();
+  if (ints.size() != rows) return nullptr;
+  Column::KeptNumbers& kept = column.kept_numbers();
+  if (kept.inputs.size() != 2 || kept.inputs[0] != rows || kept.inputs[1] != column.stamp()) {
+    kept.inputs = {rows, column.stamp()};
+    kept.values.resize(rows);
+    for (std::size_t r = 0; r < rows; ++r) kept.values[r] = static_cast<double>(ints[r]);
+  }
+  return &kept.values;
+}
+
 }  // namespace
 
 const std::vector<double>* ExprSession::numbers_of_all_rows(int program) {
   const auto p = static_cast<std::size_t>(program);
   if (columnwise_.size() <= p) columnwise_.resize(programs_.size());
-  if (auto& kept = columnwise_[p]) return kept->done ? &kept->values : nullptr;
+  if (auto& kept = columnwise_[p]) return kept->done ? &kept->numbers() : nullptr;
   columnwise_[p] = std::make_unique<Columnwise>();  // not done: also what a failure leaves
-  std::vector<double> values;
   const Column* column = p < derived_columns_.size() ? derived_columns_[p] : nullptr;
   std::vector<std::uint64_t> inputs;
   const bool keep = column && numbers_inputs(program, inputs);
+  // A derived column's numbers are read in place from the column while its inputs hold: only this
+  // program of the session writes them.
   if (keep && column->kept_numbers().inputs == inputs) {
-    values = column->kept_numbers().values;
     // The formulas it reads are taken as an evaluation takes them, so the rest of the session reads
     // them as it would have.
     for (const LinkedInstruction& instruction : programs_[p]->code)
       if (instruction.op == LinkedOp::Read && instruction.source.derived >= 0) numbers_of_all_rows(instruction.source.derived);
   } else {
+    std::vector<double> values;
     if (!evaluate_columnwise(*programs_[p], values)) return nullptr;
-    if (keep) column->kept_numbers() = {std::move(inputs), values};
+    if (!keep) {
+      Columnwise& own = *columnwise_[p];
+      own.values = std::move(values);
+      own.done = true;
+      return &own.values;
+    }
+    column->kept_numbers() = {std::move(inputs), std::move(values)};
   }
   Columnwise& kept = *columnwise_[p];
-  kept.values = std::move(values);
+  kept.kept = &column->kept_numbers().values;
   kept.done = true;
-  return &kept.values;
+  return kept.kept;
 }
 
 bool ExprSession::numbers_inputs(int program, std::vector<std::uint64_t>& inputs) const {
@@ -329,11 +350,9 @@ bool ExprSession::evaluate_columnwise(const LinkedProgram& program, std::vector<
           if (reals.size() != rows) return false;
           stack.push_back(ColumnwiseOperand::of_view(reals.data()));
         } else {
-          const auto& ints = c.ints();
-          if (ints.size() != rows) return false;
-          std::vector<double> v = buffers.take();
-          for (std::size_t r = 0; r < rows; ++r) v[r] = static_cast<double>(ints[r]);
-          stack.push_back(ColumnwiseOperand::of_owned(std::move(v)));
+          const std::vector<double>* numbers = integer_column_numbers(c, rows);
+          if (!numbers) return false;
+          stack.push_back(ColumnwiseOperand::of_view(numbers->data()));
         }
         continue;
       }

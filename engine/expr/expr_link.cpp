@@ -49,11 +49,18 @@ bool is_aggregate(const rastr_expr::Instruction& ins) {
 
 }  // namespace
 
-ExprSession::ExprSession(const TableStore& store, ProgramCache* cache) : store_(store), cache_(cache) {}
+ExprSession::ExprSession(const TableStore& store, ProgramCache* cache)
+    : store_(store), cache_(cache), spare_numbers_(cache ? cache->spare_numbers() : own_spare_numbers_) {}
 
 ExprSession::~ExprSession() {
   try {
     keep_programs();
+    // The numbers evaluated are dropped; their buffers serve the next session.
+    for (auto& columnwise : columnwise_) {
+      if (spare_numbers_.size() >= ProgramCache::kMaxSpareNumbers) break;
+      if (columnwise && columnwise->values.capacity() != 0) spare_numbers_.push_back(std::move(columnwise->values));
+    }
+    if (spare_numbers_.size() > ProgramCache::kMaxSpareNumbers) spare_numbers_.resize(ProgramCache::kMaxSpareNumbers);
   } catch (...) {  // NOLINT(bugprone-empty-catch): a cache left as it was only costs a new link
   }
 }

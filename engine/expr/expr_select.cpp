@@ -25,6 +25,7 @@ std::vector<std::uint32_t> ExprSession::select(const Table& table, std::string_v
   if (text.front() == '=') return select_compact(table, text);
   const int program = compile(table, text);
   if (const std::vector<double>* values = numbers_of_all_rows(program)) {
+    rows.reserve(values->size());
     for (std::uint32_t r = 0; r < values->size(); ++r)
       if (truth_of_number((*values)[r])) rows.push_back(r);
     return rows;

@@ -64,7 +64,7 @@ class ExprSession {
   // The same in place for a derived column's program whose numbers are done; null otherwise.
   const std::vector<double>* done_numbers(std::size_t program) const {
     return program < columnwise_.size() && columnwise_[program] && columnwise_[program]->done
-               ? &columnwise_[program]->values
+               ? &columnwise_[program]->numbers()
                : nullptr;
   }
   bool has_numbers_of_all_rows(int program) const { return done_numbers(static_cast<std::size_t>(program)) != nullptr; }
@@ -137,9 +137,13 @@ class ExprSession {
   struct Columnwise {
     bool done = false;  // false: tried, not possible
     std::vector<double> values;
+    const std::vector<double>* kept = nullptr;  // the derived column's kept numbers, in place of values
+    const std::vector<double>& numbers() const { return kept ? *kept : values; }
   };
   std::vector<std::unique_ptr<Columnwise>> columnwise_;  // by program; null until tried
-  std::vector<std::vector<double>> spare_numbers_;        // buffers of column-wise evaluations, for reuse
+  // Buffers of column-wise evaluations, for reuse: the cache's when there is one.
+  std::vector<std::vector<double>> own_spare_numbers_;
+  std::vector<std::vector<double>>& spare_numbers_;
   std::vector<Slot> stack_;  // shared by nested evaluations of derived columns
   std::string key_buffer_;
 };

@@ -43,8 +43,13 @@ class ProgramCache {
   // Replaces the table's set; sets of tables no longer in the store are dropped.
   void keep(const TableStore& store, std::shared_ptr<const ProgramSet> set);
 
+  // Buffers of column-wise evaluations, handed from session to session (a few tables' rows each).
+  static constexpr std::size_t kMaxSpareNumbers = 32;
+  std::vector<std::vector<double>>& spare_numbers() { return spare_numbers_; }
+
  private:
   std::unordered_map<std::uint64_t, std::shared_ptr<const ProgramSet>> sets_;  // by table id
+  std::vector<std::vector<double>> spare_numbers_;
 };
 
 }  // namespace velto::engine

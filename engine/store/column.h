@@ -123,7 +123,8 @@ class Column {
   KeptTexts& kept_texts() const { return kept_texts_; }
   // The numbers a formula gave at every row, kept the same way (`inputs` also hold those of the
   // formulas it reads): the searches after a regime read the same loadings, and the limits they
-  // divide by do not change between regimes.
+  // divide by do not change between regimes. A stored integer column keeps its numbers as reals
+  // there for the column-wise evaluator (`inputs`: the rows and its stamp).
   struct KeptNumbers {
     std::vector<std::uint64_t> inputs;
     std::vector<double> values;

@@ -141,7 +141,14 @@ INSTANTIATE_TEST_SUITE_P(
                       vetv->set_sel("");
                     }},
         TableChange{"values read by a formula changed", "vetv", kLoading, kLoadingColumns,
-                    [](Workspace& ws) { ws.tables().item("vetv")->cols()->item("ib")->set_z(0, Value{900.0}); }}));
+                    [](Workspace& ws) { ws.tables().item("vetv")->cols()->item("ib")->set_z(0, Value{900.0}); }},
+        TableChange{"an integer flag the selection tests changed", "vetv", kLoading, kLoadingColumns,
+                    [](Workspace& ws) { ws.tables().item("vetv")->cols()->item("all_control")->set_z(1, Value{I{0}}); }},
+        TableChange{"an integer flag changed by a bulk write", "node", "all_control & vras<umin & !sta", "ny,vras,umin",
+                    [](Workspace& ws) {
+                      ws.tables().item("node")->read_safe_array(LoadMode::Update, "ny,sta", {{I{3}, I{1}}, {I{1}, I{0}}});
+                      ws.tables().item("node")->cols()->item("vras")->set_z(0, Value{150.0});
+                    }}));
 
 // A table replaced by a load, under the same id or another, is read from its new columns.
 TEST(LinkedPrograms, ATableLoadedAnewIsReadFromItsNewColumns) {
