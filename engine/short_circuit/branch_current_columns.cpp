@@ -1,11 +1,11 @@
 #include "engine/short_circuit/branch_current_columns.h"
 
 #include "engine/calc/column_access.h"
+#include "engine/calc/vector_atan2.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 #include <string>
 #include <utility>
 
@@ -54,11 +54,7 @@ void magnitudes_of(const double* re, const double* im, std::size_t n, double* ou
 }
 
 // 0 where the magnitude reads as 0: re² + im² is then 0 or not finite, as its root is.
-double angle_of(double re, double im) {
-  const double norm = re * re + im * im;
-  if (!(std::isfinite(norm) && norm > 0)) return 0.0;
-  return std::atan2(im, re) * 180.0 / std::numbers::pi;
-}
+double angle_of(double re, double im) { return calc::angle_degrees(re, im); }
 
 double part_of(Complex c, bool angle) { return angle ? angle_of(c.real(), c.imag()) : magnitude_of(c.real(), c.imag()); }
 
@@ -109,7 +105,8 @@ struct BranchCurrentColumns::Snapshot {
 
   static bool repeats_plus_zero(int which, int holder) { return which % kCurrentsPerEnd == 0 && holder != which; }
 
-  // The angle of x + 0 where x has a zero imaginary part (its sign decides ±180° and ±0°).
+  // The angle of x + 0 where x has a zero imaginary part and a real one that is not (the sign of the
+  // zero decides ±180° and ±0°; with both parts zero the angle is 0 either way).
   static double plus_zero_angle(const Parts& p, std::size_t b) { return angle_of(p.re[b] + 0.0, p.im[b] + 0.0); }
 
   const Parts& parts(int holder) const {
@@ -166,7 +163,7 @@ struct BranchCurrentColumns::Snapshot {
         std::copy_n(angles_of(h).begin(), n, column.begin());
         if (repeats_plus_zero(which, h))
           for (std::size_t b = 0; b < n; ++b)
-            if (p.im[b] == 0.0) column[b] = plus_zero_angle(p, b);
+            if (p.im[b] == 0.0 && p.re[b] != 0.0) column[b] = plus_zero_angle(p, b);
       }
     }
     std::fill(column.begin() + static_cast<std::ptrdiff_t>(n), column.end(), 0.0);
@@ -177,7 +174,7 @@ struct BranchCurrentColumns::Snapshot {
     if (a.done) return a.values;
     const Parts& p = parts(holder);
     a.values.resize(p.re.size());
-    for (std::size_t b = 0; b < p.re.size(); ++b) a.values[b] = angle_of(p.re[b], p.im[b]);
+    calc::angles_degrees(p.re.data(), p.im.data(), p.re.size(), a.values.data());
     a.done = true;
     return a.values;
   }
@@ -190,7 +187,7 @@ struct BranchCurrentColumns::Snapshot {
     const Parts& p = parts(h);
     if (b >= p.re.size()) return 0.0;
     if (!angle) return magnitude_of(p.re[b], p.im[b]);
-    if (repeats_plus_zero(which, h) && p.im[b] == 0.0) return plus_zero_angle(p, b);
+    if (repeats_plus_zero(which, h) && p.im[b] == 0.0 && p.re[b] != 0.0) return plus_zero_angle(p, b);
     const auto& a = angles[static_cast<std::size_t>(h)];
     return a.done ? a.values[b] : angle_of(p.re[b], p.im[b]);
   }
