@@ -1,17 +1,11 @@
 #include "engine/short_circuit/branch_current_columns.h"
 
 #include "engine/calc/column_access.h"
-#include "engine/calc/vector_atan2.h"
+#include "engine/calc/polar_arrays.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <string>
 #include <utility>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace velto::engine {
 
@@ -31,32 +25,10 @@ Complex current_of(const BranchFaultCurrents& branch, int which) {
   }
 }
 
-double magnitude_of(double re, double im) {
-  const double m = std::sqrt(re * re + im * im);
-  return std::isfinite(m) && m > 0 ? m : 0.0;
+// An angle is 0 where the magnitude reads as 0 (re² + im² zero or not finite).
+double part_of(Complex c, bool angle) {
+  return angle ? calc::angle_degrees(c.real(), c.imag()) : calc::magnitude_of(c.real(), c.imag());
 }
-
-// magnitude_of at every branch; two at a time where SSE2 is (the same operations, so the same values).
-void magnitudes_of(const double* re, const double* im, std::size_t n, double* out) {
-  std::size_t b = 0;
-#ifdef __SSE2__
-  const __m128d zero = _mm_setzero_pd();
-  const __m128d infinity = _mm_set1_pd(std::numeric_limits<double>::infinity());
-  for (; b + 2 <= n; b += 2) {
-    const __m128d x = _mm_loadu_pd(re + b), y = _mm_loadu_pd(im + b);
-    const __m128d m = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(x, x), _mm_mul_pd(y, y)));
-    // 0 < m < ∞ is false for a NaN too.
-    const __m128d kept = _mm_and_pd(_mm_cmpgt_pd(m, zero), _mm_cmplt_pd(m, infinity));
-    _mm_storeu_pd(out + b, _mm_and_pd(kept, m));
-  }
-#endif
-  for (; b < n; ++b) out[b] = magnitude_of(re[b], im[b]);
-}
-
-// 0 where the magnitude reads as 0: re² + im² is then 0 or not finite, as its root is.
-double angle_of(double re, double im) { return calc::angle_degrees(re, im); }
-
-double part_of(Complex c, bool angle) { return angle ? angle_of(c.real(), c.imag()) : magnitude_of(c.real(), c.imag()); }
 
 }  // namespace
 
@@ -68,8 +40,8 @@ struct BranchCurrentColumns::Snapshot {
   // Of `fault`, once a column is read: the sequences, and phase A where more than one flows.
   BranchCurrentArrays sequences;
   std::array<Parts, 2> phase_a;
-  // The angles of a current, converted when its first column is read and kept for a current that
-  // repeats it.
+  // The angles of a current that another repeats, converted when the first of their columns is read, for
+  // the other.
   struct Angles {
     bool done = false;
     std::vector<double> values;
@@ -103,11 +75,19 @@ struct BranchCurrentColumns::Snapshot {
     return count > 1 ? which : flowing;
   }
 
+  // Whether another current of its end takes the arrays of `holder` (then its angles are kept).
+  bool repeated(int holder) const {
+    const int first = holder - holder % kCurrentsPerEnd;
+    for (int k = 0; k < kCurrentsPerEnd; ++k)
+      if (first + k != holder && this->holder(first + k) == holder) return true;
+    return false;
+  }
+
   static bool repeats_plus_zero(int which, int holder) { return which % kCurrentsPerEnd == 0 && holder != which; }
 
   // The angle of x + 0 where x has a zero imaginary part and a real one that is not (the sign of the
   // zero decides ±180° and ±0°; with both parts zero the angle is 0 either way).
-  static double plus_zero_angle(const Parts& p, std::size_t b) { return angle_of(p.re[b] + 0.0, p.im[b] + 0.0); }
+  static double plus_zero_angle(const Parts& p, std::size_t b) { return calc::angle_degrees(p.re[b] + 0.0, p.im[b] + 0.0); }
 
   const Parts& parts(int holder) const {
     if (holder % kCurrentsPerEnd == 0) return phase_a[holder < kCurrentsPerEnd ? 0 : 1];
@@ -158,7 +138,9 @@ struct BranchCurrentColumns::Snapshot {
       const Parts& p = parts(h);
       n = std::min(p.re.size(), column.size());
       if (!angle) {
-        magnitudes_of(p.re.data(), p.im.data(), n, column.data());
+        calc::magnitudes_of(p.re.data(), p.im.data(), n, column.data());
+      } else if (!repeated(h)) {
+        calc::angles_degrees(p.re.data(), p.im.data(), n, column.data());
       } else {
         std::copy_n(angles_of(h).begin(), n, column.begin());
         if (repeats_plus_zero(which, h))
@@ -186,10 +168,10 @@ struct BranchCurrentColumns::Snapshot {
     if (h < 0) return 0.0;
     const Parts& p = parts(h);
     if (b >= p.re.size()) return 0.0;
-    if (!angle) return magnitude_of(p.re[b], p.im[b]);
+    if (!angle) return calc::magnitude_of(p.re[b], p.im[b]);
     if (repeats_plus_zero(which, h) && p.im[b] == 0.0 && p.re[b] != 0.0) return plus_zero_angle(p, b);
     const auto& a = angles[static_cast<std::size_t>(h)];
-    return a.done ? a.values[b] : angle_of(p.re[b], p.im[b]);
+    return a.done ? a.values[b] : calc::angle_degrees(p.re[b], p.im[b]);
   }
 };
 

@@ -1,4 +1,4 @@
-#include "engine/calc/vector_atan2.h"
+#include "engine/calc/polar_arrays.h"
 
 #include <gtest/gtest.h>
 
@@ -31,10 +31,10 @@ std::int64_t ulps_between(double a, double b) {
 
 bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
-std::vector<AngleLanes> usable_lanes() {
-  std::vector<AngleLanes> lanes;
-  for (const AngleLanes l : {AngleLanes::One, AngleLanes::Two, AngleLanes::Four})
-    if (angle_lanes_usable(l)) lanes.push_back(l);
+std::vector<ArrayLanes> usable_lanes() {
+  std::vector<ArrayLanes> lanes;
+  for (const ArrayLanes l : {ArrayLanes::One, ArrayLanes::Two, ArrayLanes::Four})
+    if (array_lanes_usable(l)) lanes.push_back(l);
   return lanes;
 }
 
@@ -63,7 +63,7 @@ Points random_points(std::size_t count) {
   return p;
 }
 
-TEST(VectorAtan2, HardCasesAsStdAtan2) {
+TEST(PolarArrays, HardCasesAsStdAtan2) {
   struct Case {
     double y, x;
   };
@@ -96,7 +96,7 @@ TEST(VectorAtan2, HardCasesAsStdAtan2) {
   for (const auto& [y, x] : close) EXPECT_LE(ulps_between(atan2_of(y, x), std::atan2(y, x)), 2) << y << ", " << x;
 }
 
-TEST(VectorAtan2, WithinTwoUlpOfStdAtan2AtRandomPoints) {
+TEST(PolarArrays, WithinTwoUlpOfStdAtan2AtRandomPoints) {
   const Points p = random_points(200'000);
   std::vector<double> out(p.x.size());
   atan2_of(p.y.data(), p.x.data(), p.x.size(), out.data());
@@ -107,7 +107,7 @@ TEST(VectorAtan2, WithinTwoUlpOfStdAtan2AtRandomPoints) {
 
 // Each element's number is the same at every width and alone, so a cell read alone equals its
 // column; lengths that leave a rest after the wide blocks, and special values among ordinary ones.
-TEST(VectorAtan2, EveryWidthGivesTheSameBits) {
+TEST(PolarArrays, EveryWidthGivesTheSameBits) {
   Points p = random_points(1'001);
   for (const double special : {0.0, -0.0, kInf, -kInf, kNaN, kTiny, kHuge}) {
     p.y.push_back(special);
@@ -116,25 +116,42 @@ TEST(VectorAtan2, EveryWidthGivesTheSameBits) {
     p.x.push_back(special);
   }
   const std::size_t n = p.x.size();
-  for (const bool degrees : {false, true}) {
+  enum class Form { Atan2, Degrees, Magnitude };
+  for (const Form form : {Form::Atan2, Form::Degrees, Form::Magnitude}) {
     for (const std::size_t length : {n, n - 1, n - 2, n - 3, std::size_t{1}, std::size_t{0}}) {
-      for (const AngleLanes lanes : usable_lanes()) {
+      for (const ArrayLanes lanes : usable_lanes()) {
         std::vector<double> out(length, -7.0);
-        if (degrees)
-          angles_degrees(lanes, p.x.data(), p.y.data(), length, out.data());
-        else
-          atan2_of(lanes, p.y.data(), p.x.data(), length, out.data());
+        if (form == Form::Atan2) atan2_of(lanes, p.y.data(), p.x.data(), length, out.data());
+        if (form == Form::Degrees) angles_degrees(lanes, p.x.data(), p.y.data(), length, out.data());
+        if (form == Form::Magnitude) magnitudes_of(lanes, p.x.data(), p.y.data(), length, out.data());
         for (std::size_t i = 0; i < length; ++i) {
-          const double alone = degrees ? angle_degrees(p.x[i], p.y[i]) : atan2_of(p.y[i], p.x[i]);
+          const double alone = form == Form::Atan2     ? atan2_of(p.y[i], p.x[i])
+                               : form == Form::Degrees ? angle_degrees(p.x[i], p.y[i])
+                                                       : magnitude_of(p.x[i], p.y[i]);
           ASSERT_TRUE(same_bits(out[i], alone) || (std::isnan(out[i]) && std::isnan(alone)))
-              << "lanes " << static_cast<int>(lanes) << " element " << i << ": " << out[i] << " against " << alone;
+              << "form " << static_cast<int>(form) << " lanes " << static_cast<int>(lanes) << " element " << i << ": "
+              << out[i] << " against " << alone;
         }
       }
     }
   }
 }
 
-TEST(VectorAtan2, DegreesAsTheCurrentColumnsGiveThem) {
+TEST(PolarArrays, MagnitudeIsTheRootOrZero) {
+  struct Case {
+    double re, im, magnitude;
+  };
+  const Case cases[] = {{3.0, -4.0, 5.0},   {-0.0, 0.0, 0.0}, {kInf, 1.0, 0.0}, {1.0, kNaN, 0.0},
+                        {1e200, 1e200, 0.0}, {1e-200, 0.0, 0.0}, {kTiny, kTiny, 0.0}, {1e-150, 0.0, std::sqrt(1e-150 * 1e-150)}};
+  for (const auto& [re, im, magnitude] : cases) {
+    std::vector<double> out(5);
+    const double re5[] = {re, re, re, re, re}, im5[] = {im, im, im, im, im};
+    magnitudes_of(re5, im5, 5, out.data());
+    for (const double m : out) EXPECT_TRUE(same_bits(m, magnitude)) << re << ", " << im << ": " << m;
+  }
+}
+
+TEST(PolarArrays, DegreesAsTheCurrentColumnsGiveThem) {
   // 0 where the magnitude reads as 0: re² + im² zero, overflowing or NaN.
   struct Case {
     double re, im, degrees;
