@@ -40,17 +40,19 @@ struct BranchCurrentColumns::Snapshot {
   // Of `fault`, once a column is read: the sequences, and phase A where more than one flows.
   BranchCurrentArrays sequences;
   std::array<Parts, 2> phase_a;
-  // The angles of a current that another repeats, converted when the first of their columns is read, for
-  // the other.
-  struct Angles {
+  std::vector<double> zeros;  // a sequence without current in the sums of phase A
+  // The magnitudes and the angles of a current that another repeats, each computed when the first of
+  // their columns is read, for the other.
+  struct Kept {
     bool done = false;
     std::vector<double> values;
   };
-  std::array<Angles, kCurrents> angles;
+  std::array<std::array<Kept, 2>, kCurrents> kept;  // [holder][angle]
 
   void reset() {
     computed = false;
-    for (auto& a : angles) a.done = false;
+    for (auto& parts : kept)
+      for (auto& k : parts) k.done = false;
   }
 
   const Parts& sequence_parts(int which) const {
@@ -75,7 +77,7 @@ struct BranchCurrentColumns::Snapshot {
     return count > 1 ? which : flowing;
   }
 
-  // Whether another current of its end takes the arrays of `holder` (then its angles are kept).
+  // Whether another current of its end takes the arrays of `holder` (then its parts are kept).
   bool repeated(int holder) const {
     const int first = holder - holder % kCurrentsPerEnd;
     for (int k = 0; k < kCurrentsPerEnd; ++k)
@@ -99,31 +101,21 @@ struct BranchCurrentColumns::Snapshot {
     for (int end = 0; end < 2; ++end) {
       const int first = end * kCurrentsPerEnd;
       if (holder(first) != first) continue;
-      // I1 + I2 + I0 in this order, a sequence without current as +0.
+      // (I1 + I2) + I0, a sequence without current as +0, in one pass.
       Parts& a = phase_a[static_cast<std::size_t>(end)];
       const std::size_t n = fault.basis->branches.size();
-      for (int k = 1; k < kCurrentsPerEnd; ++k) {
+      if (zeros.size() != n) zeros.assign(n, 0.0);
+      auto part = [&](int k, bool imaginary) {
         const int h = holder(first + k);
-        if (k == 1) {
-          if (h >= 0) {
-            a.re = parts(h).re;
-            a.im = parts(h).im;
-          } else {
-            a.re.assign(n, 0.0);
-            a.im.assign(n, 0.0);
-          }
-        } else if (h < 0) {
-          for (std::size_t b = 0; b < n; ++b) {
-            a.re[b] += 0.0;
-            a.im[b] += 0.0;
-          }
-        } else {
-          const Parts& p = parts(h);
-          for (std::size_t b = 0; b < n; ++b) {
-            a.re[b] += p.re[b];
-            a.im[b] += p.im[b];
-          }
-        }
+        return h < 0 ? zeros.data() : imaginary ? parts(h).im.data() : parts(h).re.data();
+      };
+      const double *re1 = part(1, false), *re2 = part(2, false), *re0 = part(3, false);
+      const double *im1 = part(1, true), *im2 = part(2, true), *im0 = part(3, true);
+      a.re.resize(n);
+      a.im.resize(n);
+      for (std::size_t b = 0; b < n; ++b) {
+        a.re[b] = re1[b] + re2[b] + re0[b];
+        a.im[b] = im1[b] + im2[b] + im0[b];
       }
     }
     computed = true;
@@ -137,13 +129,11 @@ struct BranchCurrentColumns::Snapshot {
     if (h >= 0) {
       const Parts& p = parts(h);
       n = std::min(p.re.size(), column.size());
-      if (!angle) {
-        calc::magnitudes_of(p.re.data(), p.im.data(), n, column.data());
-      } else if (!repeated(h)) {
-        calc::angles_degrees(p.re.data(), p.im.data(), n, column.data());
+      if (!repeated(h)) {
+        fill_part(p, angle, n, column.data());
       } else {
-        std::copy_n(angles_of(h).begin(), n, column.begin());
-        if (repeats_plus_zero(which, h))
+        std::copy_n(kept_of(h, angle).begin(), n, column.begin());
+        if (angle && repeats_plus_zero(which, h))
           for (std::size_t b = 0; b < n; ++b)
             if (p.im[b] == 0.0 && p.re[b] != 0.0) column[b] = plus_zero_angle(p, b);
       }
@@ -151,14 +141,21 @@ struct BranchCurrentColumns::Snapshot {
     std::fill(column.begin() + static_cast<std::ptrdiff_t>(n), column.end(), 0.0);
   }
 
-  const std::vector<double>& angles_of(int holder) {
-    auto& a = angles[static_cast<std::size_t>(holder)];
-    if (a.done) return a.values;
+  static void fill_part(const Parts& p, bool angle, std::size_t n, double* out) {
+    if (angle)
+      calc::angles_degrees(p.re.data(), p.im.data(), n, out);
+    else
+      calc::magnitudes_of(p.re.data(), p.im.data(), n, out);
+  }
+
+  const std::vector<double>& kept_of(int holder, bool angle) {
+    auto& k = kept[static_cast<std::size_t>(holder)][angle];
+    if (k.done) return k.values;
     const Parts& p = parts(holder);
-    a.values.resize(p.re.size());
-    calc::angles_degrees(p.re.data(), p.im.data(), p.re.size(), a.values.data());
-    a.done = true;
-    return a.values;
+    k.values.resize(p.re.size());
+    fill_part(p, angle, p.re.size(), k.values.data());
+    k.done = true;
+    return k.values;
   }
 
   // One branch's current alone, the same numbers as fill gives.
@@ -168,10 +165,9 @@ struct BranchCurrentColumns::Snapshot {
     if (h < 0) return 0.0;
     const Parts& p = parts(h);
     if (b >= p.re.size()) return 0.0;
-    if (!angle) return calc::magnitude_of(p.re[b], p.im[b]);
-    if (repeats_plus_zero(which, h) && p.im[b] == 0.0 && p.re[b] != 0.0) return plus_zero_angle(p, b);
-    const auto& a = angles[static_cast<std::size_t>(h)];
-    return a.done ? a.values[b] : calc::angle_degrees(p.re[b], p.im[b]);
+    if (angle && repeats_plus_zero(which, h) && p.im[b] == 0.0 && p.re[b] != 0.0) return plus_zero_angle(p, b);
+    if (const auto& k = kept[static_cast<std::size_t>(h)][angle]; k.done) return k.values[b];
+    return angle ? calc::angle_degrees(p.re[b], p.im[b]) : calc::magnitude_of(p.re[b], p.im[b]);
   }
 };
 

@@ -225,14 +225,9 @@ BranchFaultCurrents branch_currents(const FaultResult& result, std::size_t branc
   return currents_of(result, sources_of(result), branch);
 }
 
-void branch_current_arrays(const FaultResult& result, BranchCurrentArrays& out) {
-  for (auto* parts : {&out.start, &out.end})
-    for (auto& p : *parts) {
-      p.re.clear();
-      p.im.clear();
-    }
-  out.negative_repeats_positive = false;
-  if (!result.basis) return;
+namespace {
+
+void compute_current_arrays(const FaultResult& result, BranchCurrentArrays& out, std::array<bool, 3>& computed) {
   const CurrentSources sources = sources_of(result);
   const SequenceCurrents& at_fault = result.fault_pu;
   const auto& branches = result.basis->branches;
@@ -242,6 +237,7 @@ void branch_current_arrays(const FaultResult& result, BranchCurrentArrays& out) 
     auto& dv = out.node_dv;
     dv.resize(z.size());
     for (std::size_t k = 0; k < z.size(); ++k) dv[k] = voltage_change(z[k], i);
+    computed[which] = true;
     auto& start = out.start[which];
     auto& end = out.end[which];
     for (auto* p : {&start, &end}) {
@@ -266,6 +262,22 @@ void branch_current_arrays(const FaultResult& result, BranchCurrentArrays& out) 
       sequence(&FaultBranchBasis::Branch::positive, result.z1_column, at_fault.i2, 1);
   }
   if (sources.zero) sequence(&FaultBranchBasis::Branch::zero, result.z0_column, at_fault.i0, 2);
+}
+
+}  // namespace
+
+void branch_current_arrays(const FaultResult& result, BranchCurrentArrays& out) {
+  // The arrays of a sequence without current are emptied; the others keep their buffers and are
+  // overwritten whole (not zeroed first).
+  std::array<bool, 3> computed{};
+  out.negative_repeats_positive = false;
+  if (result.basis) compute_current_arrays(result, out, computed);
+  for (std::size_t which = 0; which < computed.size(); ++which)
+    if (!computed[which])
+      for (auto* parts : {&out.start, &out.end}) {
+        (*parts)[which].re.clear();
+        (*parts)[which].im.clear();
+      }
 }
 
 }  // namespace velto::engine
