@@ -12,6 +12,13 @@
 #include "engine/regime/two_port_lanes.h"
 #endif
 
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#define VELTO_BRANCH_PAIRS 1
+#include "engine/calc/polar_arrays.h"
+
+#include <immintrin.h>
+#endif
+
 namespace velto::engine {
 
 namespace {
@@ -227,6 +234,59 @@ BranchFaultCurrents branch_currents(const FaultResult& result, std::size_t branc
 
 namespace {
 
+using CurrentParts = BranchCurrentArrays::Parts;
+
+void store_end_currents(const FaultBranchBasis::Branch& s, const TwoPort& t, const Complex* dv, std::size_t b,
+                        CurrentParts& start, CurrentParts& end) {
+  const EndCurrents c = end_currents(s, t, dv[static_cast<std::size_t>(s.from)], dv[static_cast<std::size_t>(s.to)]);
+  start.re[b] = c.start_re;
+  start.im[b] = c.start_im;
+  end.re[b] = c.end_re;
+  end.im[b] = c.end_im;
+}
+
+#ifdef VELTO_BRANCH_PAIRS
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d two(const double* low, const double* high) {
+  return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(low)), _mm_loadu_pd(high), 1);
+}
+
+// end_currents of two branches at once, ip and iq of branch b in the low half, of b + 1 in the high
+// one: the same operations on each lane, so the same values.
+[[gnu::target("avx2")]] void end_currents_in_pairs(const std::vector<FaultBranchBasis::Branch>& branches,
+                                                   TwoPort FaultBranchBasis::Branch::*two_port, const Complex* dv,
+                                                   CurrentParts& start, CurrentParts& end) {
+  const std::size_t n = branches.size();
+  auto parts = [](const Complex& c) { return reinterpret_cast<const double*>(&c); };
+  std::size_t b = 0;
+  for (; b + 2 <= n; b += 2) {
+    const auto &s0 = branches[b], &s1 = branches[b + 1];
+    const TwoPort &t0 = s0.*two_port, &t1 = s1.*two_port;
+    const __m256d ff = two(parts(t0.ff), parts(t1.ff)), ft = two(parts(t0.ft), parts(t1.ft));
+    const __m256d tf = two(parts(t0.tf), parts(t1.tf)), tt = two(parts(t0.tt), parts(t1.tt));
+    const __m256d of_vf_re = _mm256_unpacklo_pd(ff, tf), of_vf_im = _mm256_unpackhi_pd(ff, tf);
+    const __m256d of_vt_re = _mm256_unpacklo_pd(ft, tt), of_vt_im = _mm256_unpackhi_pd(ft, tt);
+    const __m256d vf = two(parts(dv[static_cast<std::size_t>(s0.from)]), parts(dv[static_cast<std::size_t>(s1.from)]));
+    const __m256d vt = two(parts(dv[static_cast<std::size_t>(s0.to)]), parts(dv[static_cast<std::size_t>(s1.to)]));
+    const __m256d vf_re = _mm256_unpacklo_pd(vf, vf), vf_im = _mm256_unpackhi_pd(vf, vf);
+    const __m256d vt_re = _mm256_unpacklo_pd(vt, vt), vt_im = _mm256_unpackhi_pd(vt, vt);
+    const __m256d re = _mm256_add_pd(_mm256_sub_pd(_mm256_mul_pd(of_vf_re, vf_re), _mm256_mul_pd(of_vf_im, vf_im)),
+                                     _mm256_sub_pd(_mm256_mul_pd(of_vt_re, vt_re), _mm256_mul_pd(of_vt_im, vt_im)));
+    const __m256d im = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(of_vf_re, vf_im), _mm256_mul_pd(of_vf_im, vf_re)),
+                                     _mm256_add_pd(_mm256_mul_pd(of_vt_re, vt_im), _mm256_mul_pd(of_vt_im, vt_re)));
+    const __m256d ka = _mm256_set_pd(-s1.ka_to, s1.ka_from, -s0.ka_to, s0.ka_from);
+    // (ip b, iq b, ip b+1, iq b+1) → ip of both in the low half, iq in the high one.
+    const __m256d re_ends = _mm256_permute4x64_pd(_mm256_mul_pd(re, ka), 0b11011000);
+    const __m256d im_ends = _mm256_permute4x64_pd(_mm256_mul_pd(im, ka), 0b11011000);
+    _mm_storeu_pd(start.re.data() + b, _mm256_castpd256_pd128(re_ends));
+    _mm_storeu_pd(end.re.data() + b, _mm256_extractf128_pd(re_ends, 1));
+    _mm_storeu_pd(start.im.data() + b, _mm256_castpd256_pd128(im_ends));
+    _mm_storeu_pd(end.im.data() + b, _mm256_extractf128_pd(im_ends, 1));
+  }
+  _mm256_zeroupper();  // before SSE code runs again (polar_arrays.cpp says why)
+  for (; b < n; ++b) store_end_currents(branches[b], branches[b].*two_port, dv, b, start, end);
+}
+#endif
+
 void compute_current_arrays(const FaultResult& result, BranchCurrentArrays& out, std::array<bool, 3>& computed) {
   const CurrentSources sources = sources_of(result);
   const SequenceCurrents& at_fault = result.fault_pu;
@@ -244,15 +304,13 @@ void compute_current_arrays(const FaultResult& result, BranchCurrentArrays& out,
       p->re.resize(n);
       p->im.resize(n);
     }
-    for (std::size_t b = 0; b < n; ++b) {
-      const auto& s = branches[b];
-      const EndCurrents c =
-          end_currents(s, s.*two_port, dv[static_cast<std::size_t>(s.from)], dv[static_cast<std::size_t>(s.to)]);
-      start.re[b] = c.start_re;
-      start.im[b] = c.start_im;
-      end.re[b] = c.end_re;
-      end.im[b] = c.end_im;
+#ifdef VELTO_BRANCH_PAIRS
+    if (calc::array_lanes_usable(calc::ArrayLanes::Four)) {
+      end_currents_in_pairs(branches, two_port, dv.data(), start, end);
+      return;
     }
+#endif
+    for (std::size_t b = 0; b < n; ++b) store_end_currents(branches[b], branches[b].*two_port, dv.data(), b, start, end);
   };
   if (sources.positive) {
     sequence(&FaultBranchBasis::Branch::positive, result.z1_column, at_fault.i1, 0);
