@@ -65,8 +65,8 @@ constexpr double kAtanPoly[] = {-0.3333333333333333,   0.19999999999995513,  -0.
                                 0.03922974453661223,   -0.019174543572021332};
 static_assert(std::size(kAtanPoly) == 11);
 
-// P by Estrin's scheme: a chain of five steps instead of Horner's ten, which the division before it
-// leaves no time for.
+// P by Estrin's scheme: five dependent steps instead of Horner's ten, after a division that is slow
+// already: the blocks of an array overlap more.
 template <class Real>
 [[gnu::always_inline]] inline Real atan_poly(const Real& z) {
   const double* q = kAtanPoly;

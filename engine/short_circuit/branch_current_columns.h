@@ -4,8 +4,8 @@
 // when the first of these columns is read; each column is then filled in one pass over the branches,
 // a magnitude column without any atan2, an angle column only when it is read. A current that repeats
 // another for the whole fault (Ia = I1 of a three-phase fault, I2 = I1 of a one-phase one) takes its
-// arrays and converted angles. A few cells read (the branches at the fault node) are computed branch
-// by branch, without the columns.
+// arrays and, once computed, its magnitudes and angles. A few cells read (the branches at the fault node)
+// are computed branch by branch, without the columns.
 
 #include "engine/short_circuit/fault_solver.h"
 #include "engine/store/table.h"
