@@ -108,7 +108,7 @@ void FrameRows::put_cell(sqlite3_context* out, std::size_t row, std::size_t colu
 
 GrowingColumnRows::GrowingColumnRows(const std::vector<std::string>& titles, const std::vector<GrowingColumn>& cells,
                                      std::size_t rows)
-    : cells_(&cells), rows_(rows) {
+    : cells_(&cells), rows_(rows), width_(cells.size()) {
   if (titles.size() != cells.size())
     throw ValueError("Названий колонок " + std::to_string(titles.size()) + ", а колонок " + std::to_string(cells.size()));
   for (std::size_t c = 0; c < cells.size(); ++c) {
@@ -121,7 +121,7 @@ GrowingColumnRows::GrowingColumnRows(const std::vector<std::string>& titles, con
 
 void GrowingColumnRows::load_block(std::size_t row) const {
   static_assert(GrowingColumn::kChunkRows % kBlockRows == 0, "a block lies within one chunk of the columns");
-  const std::size_t width = cells_->size();
+  const std::size_t width = width_;  // the columns of a row in the block
   block_first_ = row - row % kBlockRows;
   block_rows_ = std::min(kBlockRows, rows_ - block_first_);
   block_tags_.resize(kBlockRows * width);
@@ -140,15 +140,16 @@ void GrowingColumnRows::load_block(std::size_t row) const {
 
 void GrowingColumnRows::put_cell(sqlite3_context* out, std::size_t row, std::size_t column) const {
   if (row - block_first_ >= block_rows_) load_block(row);
-  const std::size_t at = (row - block_first_) * cells_->size() + column;
+  const std::size_t at = (row - block_first_) * width_ + column;
   const std::uint64_t payload = block_payloads_[at];
-  switch (static_cast<GrowingColumn::Cell>(block_tags_[at])) {
-    case GrowingColumn::Cell::Null: return sqlite3_result_null(out);
-    case GrowingColumn::Cell::Bool: return sqlite3_result_int64(out, payload != 0 ? 1 : 0);
-    case GrowingColumn::Cell::Int: return sqlite3_result_int64(out, static_cast<std::int64_t>(payload));
-    case GrowingColumn::Cell::Real: return put_real(out, std::bit_cast<double>(payload));
-    case GrowingColumn::Cell::Text: return put_text(out, (*cells_)[column].text_of_number(payload));
-  }
+  // Tested in turn, most frequent first, rather than by a jump table: the kinds follow the columns,
+  // a pattern the processor learns for plain branches far better than for one jump to many places.
+  const auto cell = static_cast<GrowingColumn::Cell>(block_tags_[at]);
+  if (cell == GrowingColumn::Cell::Real) return put_real(out, std::bit_cast<double>(payload));
+  if (cell == GrowingColumn::Cell::Text) return put_text(out, (*cells_)[column].text_of_number(payload));
+  if (cell == GrowingColumn::Cell::Int) return sqlite3_result_int64(out, static_cast<std::int64_t>(payload));
+  if (cell == GrowingColumn::Cell::Bool) return sqlite3_result_int64(out, payload != 0 ? 1 : 0);
+  sqlite3_result_null(out);
 }
 
 void create_table(Connection& connection, std::string_view table, const WrittenColumns& columns,

@@ -75,6 +75,7 @@ class GrowingColumnRows final : public RowSource {
 
   const std::vector<GrowingColumn>* cells_;
   std::size_t rows_;
+  std::size_t width_;
   WrittenColumns columns_;
   mutable std::size_t block_first_ = 0;
   mutable std::size_t block_rows_ = 0;
