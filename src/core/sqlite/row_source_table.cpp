@@ -17,7 +17,9 @@
 namespace velto::sql {
 namespace {
 
-constexpr const char* kRowsTable = "velto_written_rows";
+// SQLite keeps names beginning with "sqlite_" to itself: no stored table can bear this one and so
+// stand in its place in the statement.
+constexpr const char* kRowsTable = "sqlite_velto_written_rows";
 
 struct RowsTable {
   sqlite3_vtab base{};  // first, as SQLite addresses the table through it

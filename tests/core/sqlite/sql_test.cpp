@@ -105,7 +105,9 @@ TEST_F(SqlTest, AppendAddsMissingColumnsOfEveryKindWithOrWithoutTheUpFrontTest) 
 TEST_F(SqlTest, QuotesAndBracketsInNamesNeitherBreakNorChangeStatements) {
   save_to_sqlite(db, "victim", DataTable::from_rows({"v"}, {{std::int64_t{1}}}));
   const std::vector<std::string> names{"x\"; DROP TABLE \"victim\"; --", "[скобки] и 'кавычки'", "Имя с пробелом",
-                                       "a\"b", "CD_I_1) ; SELECT 1"};
+                                       "a\"b", "CD_I_1) ; SELECT 1",
+                                       // the name of the rows SQLite reads in a write, without its reserved prefix
+                                       "velto_written_rows"};
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     const DataTable df = DataTable::from_rows({ColumnKey(name), "ok"}, {{std::string("в\"'"), std::int64_t{3}}});
