@@ -256,6 +256,19 @@ namespace {
       fmt::format("Значение «{}» не подходит полю {} таблицы {}: ожидается число", text, column.name(), table.name()));
 }
 
+// The values at rows, in their order.
+template <class T>
+std::vector<T> values_at(const std::vector<T>& all, const std::vector<std::uint32_t>& rows) {
+  std::vector<T> out(rows.size());
+  for (std::size_t k = 0; k < rows.size(); ++k) out[k] = all[rows[k]];
+  return out;
+}
+
+std::int64_t number_to_int(double v, const Table& table, const Column& column) {
+  if (!std::isfinite(v) || std::fabs(v) > 9.2e18) fail_number_slot(number_text(v), table, column);
+  return static_cast<std::int64_t>(std::llround(v));
+}
+
 }  // namespace
 
 std::int64_t slot_to_int(const Slot& slot, const Table& table, const Column& column) {
@@ -265,8 +278,7 @@ std::int64_t slot_to_int(const Slot& slot, const Table& table, const Column& col
     if (!parsed) fail_number_slot(slot.text, table, column);
     v = *parsed;
   }
-  if (!std::isfinite(v) || std::fabs(v) > 9.2e18) fail_number_slot(number_text(v), table, column);
-  return static_cast<std::int64_t>(std::llround(v));
+  return number_to_int(v, table, column);
 }
 
 double slot_to_real(const Slot& slot, const Table& table, const Column& column) {
@@ -324,21 +336,29 @@ ColumnValues ExprSession::column_values(const Table& table, const Column& column
   const bool columnwise = program >= 0 && (rows.size() * 4 >= table.rows() || has_numbers_of_all_rows(program));
   switch (column.storage()) {
     case Storage::Int: {
+      if (program < 0) {
+        out.ints = values_at(column.ints(), rows);
+        break;
+      }
       out.ints.reserve(rows.size());
-      const auto& stored = column.ints();
-      const std::vector<double>* all = columnwise ? numbers_of_all_rows(program) : nullptr;
-      for (const std::uint32_t r : rows)
-        out.ints.push_back(program < 0 ? stored[r]
-                           : all       ? slot_to_int(Slot{false, (*all)[r], {}}, table, column)
-                                       : slot_to_int(result(program, r), table, column));
+      if (const std::vector<double>* all = columnwise ? numbers_of_all_rows(program) : nullptr) {
+        for (const std::uint32_t r : rows) out.ints.push_back(number_to_int((*all)[r], table, column));
+        break;
+      }
+      for (const std::uint32_t r : rows) out.ints.push_back(slot_to_int(result(program, r), table, column));
       break;
     }
     case Storage::Real: {
+      if (program < 0) {
+        out.reals = values_at(column.reals(), rows);
+        break;
+      }
+      if (const std::vector<double>* all = columnwise ? numbers_of_all_rows(program) : nullptr) {
+        out.reals = values_at(*all, rows);
+        break;
+      }
       out.reals.reserve(rows.size());
-      const auto& stored = column.reals();
-      const std::vector<double>* all = columnwise ? numbers_of_all_rows(program) : nullptr;
-      for (const std::uint32_t r : rows)
-        out.reals.push_back(program < 0 ? stored[r] : all ? (*all)[r] : slot_to_real(result(program, r), table, column));
+      for (const std::uint32_t r : rows) out.reals.push_back(slot_to_real(result(program, r), table, column));
       break;
     }
     case Storage::Text: {
