@@ -48,15 +48,18 @@ const RowsTable& table_of(sqlite3_vtab_cursor* cursor) { return *reinterpret_cas
 
 int rows_connect(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab** out, char**) {
   auto* write = static_cast<RowsOfWrite*>(aux);
-  const int rc =
-      sqlite3_declare_vtab(db, ("CREATE TABLE x(" + rows_table_columns(write->rows->columns().size()) + ")").c_str());
-  if (rc != SQLITE_OK) return rc;
-  auto* table = new (std::nothrow) RowsTable{};
-  if (!table) return SQLITE_NOMEM;
-  table->rows = write->rows;
-  table->failure = &write->failure;
-  *out = &table->base;
-  return SQLITE_OK;
+  try {
+    const int rc =
+        sqlite3_declare_vtab(db, ("CREATE TABLE x(" + rows_table_columns(write->rows->columns().size()) + ")").c_str());
+    if (rc != SQLITE_OK) return rc;
+    auto* table = new RowsTable{};
+    table->rows = write->rows;
+    table->failure = &write->failure;
+    *out = &table->base;
+    return SQLITE_OK;
+  } catch (const std::bad_alloc&) {
+    return SQLITE_NOMEM;  // nothing may pass through SQLite
+  }
 }
 
 int rows_disconnect(sqlite3_vtab* table) {
