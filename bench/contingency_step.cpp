@@ -1,8 +1,8 @@
 // The step of a combination against the bare regime calculation on pglib_opf_case2383wp_k imported
 // as grid_import does (ratings as permissible currents, every branch controlled): the single outages
 // of the 247 branches of 220 kV and above, then the first 2,000 repair-with-outage pairs of them.
-// Full step: restore, apply, step (name, rows, regime, violation search, violation rows) and, once at
-// the end, the model's write of its rows; bare: restore and apply untimed, the regime alone timed.
+// Full step: restore, apply, step (name, rows, regime, violation search, violation rows) and the model's
+// writes of its rows, each of a write's worth as a model process makes them; bare: restore and apply untimed, the regime alone timed.
 // SQLite alone: rows of the same count and shape written straight through SQLite's own interface, the
 // least any write of them can cost.
 
@@ -99,20 +99,45 @@ std::vector<std::unique_ptr<ManagerCombination>> combinations(const Grid& g) {
   return out;
 }
 
-// The violation store's work: every found table into the model's rows with the step's ids.
+// The violation store's work: every found table into the model's rows with the step's ids, appended to
+// the work database whenever the rows held reach a write's worth, as a model process does.
 class CollectingOptions final : public IChildOptions {
  public:
   explicit CollectingOptions(SaveInfo& rows) : rows_(&rows) {}
   void all_for_control(bool, const Breach& breach, const InfoRow&) override {
     violation_rows_ += add_breach_rows(breach, *rows_);
+    if (rows_->row_count() >= ROWS_PER_WRITE) write();
   }
   void for_action(const Breach&) override {}
+  // The rest of the rows, at the model's end.
+  void write() {
+    const auto start = std::chrono::steady_clock::now();
+    rows_->save_to_sql();
+    write_seconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
   std::size_t violation_rows() const { return violation_rows_; }
+  double write_seconds() const { return write_seconds_; }
 
  private:
   SaveInfo* rows_;
   std::size_t violation_rows_ = 0;
+  double write_seconds_ = 0.0;
 };
+
+// The rows of a stored table, 0 without it.
+std::size_t stored_row_count(const std::filesystem::path& db_path, const char* table) {
+  sqlite3* db = nullptr;
+  std::size_t rows = 0;
+  if (sqlite3_open_v2(text::path_text(db_path).c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* count = nullptr;
+    const std::string sql = std::string("SELECT COUNT(*) FROM \"") + table + "\"";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &count, nullptr) == SQLITE_OK && sqlite3_step(count) == SQLITE_ROW)
+      rows = static_cast<std::size_t>(sqlite3_column_int64(count, 0));
+    sqlite3_finalize(count);
+  }
+  sqlite3_close(db);
+  return rows;
+}
 
 void BM_StepPerCombination(benchmark::State& state) {
   Grid& g = grid();
@@ -133,12 +158,10 @@ void BM_StepPerCombination(benchmark::State& state) {
       disable_elements_in_rm(model, *mg_comb);
       step.go_action(*mg_comb, filter);
     }
-    for (const auto& [name, table] : rows.tables())
-      if (name == "NOT_MODELED") not_modelled = table.rows;
     violation_rows = options.violation_rows();
-    const auto write_start = std::chrono::steady_clock::now();
-    rows.save_to_sql();
-    write_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - write_start).count();
+    options.write();
+    write_seconds = options.write_seconds();
+    not_modelled = stored_row_count(g.dir / "Данные.db", "NOT_MODELED");
   }
   // VELTO_BENCH_KEEP_DB: where the written work database is copied, to compare builds.
   if (const char* keep = std::getenv("VELTO_BENCH_KEEP_DB"))
