@@ -1,5 +1,6 @@
 #include "engine/store/table.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -31,10 +32,38 @@ void Table::set_key(std::string key) {
   key_fields_ = split_names(key_);
 }
 
+namespace {
+
+template <class ByName>
+auto column_name_position(ByName& by_name, std::string_view name) {
+  return std::lower_bound(by_name.begin(), by_name.end(), name,
+                          [](const std::pair<std::string, int>& entry, std::string_view n) { return entry.first < n; });
+}
+
+}  // namespace
+
 int Table::find(std::string_view name) const {
+  if (const auto at = column_name_position(by_name_, name); at != by_name_.end() && at->first == name) {
+    const auto i = static_cast<std::size_t>(at->second);
+    if (i < columns_.size() && columns_[i]->name() == name) return at->second;
+  }
+  // Not indexed (or renamed behind the table's back): the columns themselves decide.
   for (std::size_t i = 0; i < columns_.size(); ++i)
     if (columns_[i]->name() == name) return static_cast<int>(i);
   return -1;
+}
+
+void Table::index_name(const std::string& name, int index) {
+  const auto at = column_name_position(by_name_, name);
+  if (at != by_name_.end() && at->first == name)
+    at->second = index;
+  else
+    by_name_.insert(at, {name, index});
+}
+
+void Table::unindex_name(const std::string& name) {
+  const auto at = column_name_position(by_name_, name);
+  if (at != by_name_.end() && at->first == name) by_name_.erase(at);
 }
 
 Column* Table::find_column(std::string_view name) {
@@ -83,6 +112,7 @@ Column& Table::add_column(ColumnDef def, std::uint64_t id) {
   if (def.name.empty()) throw RastrEngineError(fmt::format("Пустое имя поля в таблице {}", name_));
   if (find(def.name) >= 0) throw RastrEngineError(fmt::format("Поле {} уже есть в таблице {}", def.name, name_));
   columns_.push_back(std::make_unique<Column>(id, std::move(def), rows_));
+  index_name(columns_.back()->name(), column_count() - 1);
   return *columns_.back();
 }
 
@@ -91,7 +121,9 @@ void Table::rename_column(int index, const std::string& name) {
   if (name == c.name()) return;
   if (name.empty()) throw RastrEngineError(fmt::format("Пустое имя поля в таблице {}", name_));
   if (find(name) >= 0) throw RastrEngineError(fmt::format("Поле {} уже есть в таблице {}", name, name_));
+  unindex_name(c.name());
   c.rename(name);
+  index_name(name, index);
 }
 
 void Table::change_column_type(int index, ColumnType type) {
@@ -176,6 +208,7 @@ std::unique_ptr<Table> Table::clone(bool with_rows) const {
   copy->description_ = description_;
   copy->set_key(key_);
   copy->template_name_ = template_name_;
+  copy->by_name_ = by_name_;
   for (const auto& c : columns_) {
     if (with_rows) {
       copy->columns_.push_back(std::make_unique<Column>(*c));

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/store/column.h"
@@ -102,6 +103,11 @@ class Table {
   std::vector<std::string> key_fields_;
   std::string template_name_;
   std::vector<std::unique_ptr<Column>> columns_;
+  // (name, index) of every column, by name: a table has many columns and calculations look them up
+  // by name all the time. A hit is checked against the column itself.
+  std::vector<std::pair<std::string, int>> by_name_;
+  void index_name(const std::string& name, int index);
+  void unindex_name(const std::string& name);
   std::size_t rows_ = 0;
   RowSelection selection_;
 };

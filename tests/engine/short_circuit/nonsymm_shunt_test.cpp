@@ -299,7 +299,9 @@ TEST(NonsymmShunt, ChangesBetweenFaultsAreTaken) {
     const auto after = fault(*ws);
     held_sta.reset();
     EXPECT_EQ(after, expected) << c.what;
-    if (std::string(c.what) != "a column added") EXPECT_NE(after, before) << c.what << ": the change must matter";
+    if (std::string(c.what) != "a column added") {
+      EXPECT_NE(after, before) << c.what << ": the change must matter";
+    }
   }
 }
 
