@@ -1,7 +1,8 @@
 #pragma once
 // Polar forms of complex numbers held as arrays of their real and imaginary parts, several elements at
-// a time (two with SSE2, four with AVX2 where the CPU has it), for the fault current columns: libm's
-// atan2 element by element cost more there than everything else read. Every element gets the same
+// a time (two with SSE2, four with AVX2 and, for the angles, eight with AVX-512 where the CPU has
+// them), for the fault current columns: libm's atan2 element by element cost more there than
+// everything else read. Every element gets the same
 // number whichever width computes it, and the single-element forms give it too, so that a cell
 // computed alone equals its column's.
 
@@ -23,7 +24,7 @@ double magnitude_of(double re, double im);
 void magnitudes_of(const double* re, const double* im, std::size_t n, double* out);
 
 // The widths the arrays can be computed at, for the tests to compare one with another.
-enum class ArrayLanes { One = 1, Two = 2, Four = 4 };
+enum class ArrayLanes { One = 1, Two = 2, Four = 4, Eight = 8 };
 bool array_lanes_usable(ArrayLanes lanes);
 void atan2_of(ArrayLanes lanes, const double* y, const double* x, std::size_t n, double* out);
 void angles_degrees(ArrayLanes lanes, const double* re, const double* im, std::size_t n, double* out);

@@ -33,7 +33,7 @@ bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == s
 
 std::vector<ArrayLanes> usable_lanes() {
   std::vector<ArrayLanes> lanes;
-  for (const ArrayLanes l : {ArrayLanes::One, ArrayLanes::Two, ArrayLanes::Four})
+  for (const ArrayLanes l : {ArrayLanes::One, ArrayLanes::Two, ArrayLanes::Four, ArrayLanes::Eight})
     if (array_lanes_usable(l)) lanes.push_back(l);
   return lanes;
 }
@@ -118,7 +118,7 @@ TEST(PolarArrays, EveryWidthGivesTheSameBits) {
   const std::size_t n = p.x.size();
   enum class Form { Atan2, Degrees, Magnitude };
   for (const Form form : {Form::Atan2, Form::Degrees, Form::Magnitude}) {
-    for (const std::size_t length : {n, n - 1, n - 2, n - 3, std::size_t{1}, std::size_t{0}}) {
+    for (const std::size_t length : {n, n - 1, n - 2, n - 3, n - 5, n - 7, std::size_t{9}, std::size_t{1}, std::size_t{0}}) {
       for (const ArrayLanes lanes : usable_lanes()) {
         std::vector<double> out(length, -7.0);
         if (form == Form::Atan2) atan2_of(lanes, p.y.data(), p.x.data(), length, out.data());
