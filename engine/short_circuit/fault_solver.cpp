@@ -127,14 +127,16 @@ std::shared_ptr<const FaultBranchBasis> ShortCircuitSolver::make_basis() const {
   auto basis = std::make_shared<FaultBranchBasis>();
   const auto& slots = structure_.branches();
   basis->branches.resize(slots.size());
+  basis->positive.resize(slots.size());
+  basis->zero.resize(slots.size());
   for (std::size_t b = 0; b < slots.size(); ++b) {
     auto& out = basis->branches[b];
     out.from = slots[b].from;
     out.to = slots[b].to;
     out.ka_from = kiloamperes_per_unit(base_kv_[static_cast<std::size_t>(out.from)]);
     out.ka_to = kiloamperes_per_unit(base_kv_[static_cast<std::size_t>(out.to)]);
-    out.positive = positive_.two_port(b);
-    out.zero = zero_.two_port(b);
+    basis->positive[b] = positive_.two_port(b);
+    basis->zero[b] = zero_.two_port(b);
   }
   return basis;
 }
@@ -189,6 +191,7 @@ static_assert(offsetof(EndCurrents, end_im) == offsetof(EndCurrents, start_im) +
 BranchFaultCurrents currents_of(const FaultResult& result, const CurrentSources& sources, std::size_t b) {
   BranchFaultCurrents out;
   const auto& s = result.basis->branches[b];
+  const TwoPort &positive = result.basis->positive[b], &zero = result.basis->zero[b];
   const SequenceCurrents& at_fault = result.fault_pu;
   // ΔV = −z·I for each sequence; the two-port gives the end currents.
   auto ends = [&](const TwoPort& t, const std::vector<Complex>& z, Complex i, Complex& start, Complex& end) {
@@ -198,16 +201,16 @@ BranchFaultCurrents currents_of(const FaultResult& result, const CurrentSources&
     end = {c.end_re, c.end_im};
   };
   if (sources.positive) {
-    ends(s.positive, result.z1_column, at_fault.i1, out.start.i1, out.end.i1);
+    ends(positive, result.z1_column, at_fault.i1, out.start.i1, out.end.i1);
     // Z2 = Z1: the negative sequence repeats the positive one when its fault current does.
     if (at_fault.i2 == at_fault.i1) {
       out.start.i2 = out.start.i1;
       out.end.i2 = out.end.i1;
     } else if (at_fault.i2 != Complex()) {
-      ends(s.positive, result.z1_column, at_fault.i2, out.start.i2, out.end.i2);
+      ends(positive, result.z1_column, at_fault.i2, out.start.i2, out.end.i2);
     }
   }
-  if (sources.zero) ends(s.zero, result.z0_column, at_fault.i0, out.start.i0, out.end.i0);
+  if (sources.zero) ends(zero, result.z0_column, at_fault.i0, out.start.i0, out.end.i0);
   return out;
 }
 
@@ -253,14 +256,16 @@ void store_end_currents(const FaultBranchBasis::Branch& s, const TwoPort& t, con
 // end_currents of two branches at once, ip and iq of branch b in the low half, of b + 1 in the high
 // one: the same operations on each lane, so the same values.
 [[gnu::target("avx2")]] void end_currents_in_pairs(const std::vector<FaultBranchBasis::Branch>& branches,
-                                                   TwoPort FaultBranchBasis::Branch::*two_port, const Complex* dv,
+                                                   const std::vector<TwoPort>& ports, const Complex* dv,
                                                    CurrentParts& start, CurrentParts& end) {
   const std::size_t n = branches.size();
   auto parts = [](const Complex& c) { return reinterpret_cast<const double*>(&c); };
+  // Taken once: the stores below could otherwise be the vectors' own pointers, read anew each time.
+  double *start_re = start.re.data(), *start_im = start.im.data(), *end_re = end.re.data(), *end_im = end.im.data();
   std::size_t b = 0;
   for (; b + 2 <= n; b += 2) {
     const auto &s0 = branches[b], &s1 = branches[b + 1];
-    const TwoPort &t0 = s0.*two_port, &t1 = s1.*two_port;
+    const TwoPort &t0 = ports[b], &t1 = ports[b + 1];
     const __m256d ff = two(parts(t0.ff), parts(t1.ff)), ft = two(parts(t0.ft), parts(t1.ft));
     const __m256d tf = two(parts(t0.tf), parts(t1.tf)), tt = two(parts(t0.tt), parts(t1.tt));
     const __m256d of_vf_re = _mm256_unpacklo_pd(ff, tf), of_vf_im = _mm256_unpackhi_pd(ff, tf);
@@ -277,13 +282,13 @@ void store_end_currents(const FaultBranchBasis::Branch& s, const TwoPort& t, con
     // (ip b, iq b, ip b+1, iq b+1) → ip of both in the low half, iq in the high one.
     const __m256d re_ends = _mm256_permute4x64_pd(_mm256_mul_pd(re, ka), 0b11011000);
     const __m256d im_ends = _mm256_permute4x64_pd(_mm256_mul_pd(im, ka), 0b11011000);
-    _mm_storeu_pd(start.re.data() + b, _mm256_castpd256_pd128(re_ends));
-    _mm_storeu_pd(end.re.data() + b, _mm256_extractf128_pd(re_ends, 1));
-    _mm_storeu_pd(start.im.data() + b, _mm256_castpd256_pd128(im_ends));
-    _mm_storeu_pd(end.im.data() + b, _mm256_extractf128_pd(im_ends, 1));
+    _mm_storeu_pd(start_re + b, _mm256_castpd256_pd128(re_ends));
+    _mm_storeu_pd(end_re + b, _mm256_extractf128_pd(re_ends, 1));
+    _mm_storeu_pd(start_im + b, _mm256_castpd256_pd128(im_ends));
+    _mm_storeu_pd(end_im + b, _mm256_extractf128_pd(im_ends, 1));
   }
   _mm256_zeroupper();  // before SSE code runs again (polar_arrays.cpp says why)
-  for (; b < n; ++b) store_end_currents(branches[b], branches[b].*two_port, dv, b, start, end);
+  for (; b < n; ++b) store_end_currents(branches[b], ports[b], dv, b, start, end);
 }
 #endif
 
@@ -292,7 +297,7 @@ void compute_current_arrays(const FaultResult& result, BranchCurrentArrays& out,
   const SequenceCurrents& at_fault = result.fault_pu;
   const auto& branches = result.basis->branches;
   const std::size_t n = branches.size();
-  auto sequence = [&](TwoPort FaultBranchBasis::Branch::*two_port, const std::vector<Complex>& z, Complex i,
+  auto sequence = [&](const std::vector<TwoPort>& ports, const std::vector<Complex>& z, Complex i,
                       std::size_t which) {
     auto& dv = out.node_dv;
     dv.resize(z.size());
@@ -306,20 +311,20 @@ void compute_current_arrays(const FaultResult& result, BranchCurrentArrays& out,
     }
 #ifdef VELTO_BRANCH_PAIRS
     if (calc::array_lanes_usable(calc::ArrayLanes::Four)) {
-      end_currents_in_pairs(branches, two_port, dv.data(), start, end);
+      end_currents_in_pairs(branches, ports, dv.data(), start, end);
       return;
     }
 #endif
-    for (std::size_t b = 0; b < n; ++b) store_end_currents(branches[b], branches[b].*two_port, dv.data(), b, start, end);
+    for (std::size_t b = 0; b < n; ++b) store_end_currents(branches[b], ports[b], dv.data(), b, start, end);
   };
   if (sources.positive) {
-    sequence(&FaultBranchBasis::Branch::positive, result.z1_column, at_fault.i1, 0);
+    sequence(result.basis->positive, result.z1_column, at_fault.i1, 0);
     if (at_fault.i2 == at_fault.i1)
       out.negative_repeats_positive = true;
     else if (at_fault.i2 != Complex())
-      sequence(&FaultBranchBasis::Branch::positive, result.z1_column, at_fault.i2, 1);
+      sequence(result.basis->positive, result.z1_column, at_fault.i2, 1);
   }
-  if (sources.zero) sequence(&FaultBranchBasis::Branch::zero, result.z0_column, at_fault.i0, 2);
+  if (sources.zero) sequence(result.basis->zero, result.z0_column, at_fault.i0, 2);
 }
 
 }  // namespace

@@ -50,9 +50,10 @@ struct FaultBranchBasis {
   struct Branch {
     int from = -1, to = -1;
     double ka_from = 0, ka_to = 0;
-    TwoPort positive, zero;
   };
   std::vector<Branch> branches;
+  // The two-ports of each sequence, by branch: a sequence's pass over the branches reads its own alone.
+  std::vector<TwoPort> positive, zero;
 };
 
 struct FaultResult {
