@@ -43,11 +43,15 @@ struct BranchCurrentColumns::Snapshot {
   std::vector<double> zeros;  // a sequence without current in the sums of phase A
   // The magnitudes and the angles of a current that another repeats, each computed when the first of
   // their columns is read, for the other.
+  // The last column to read them takes the values themselves (their buffer for its own), without a copy.
   struct Kept {
     bool done = false;
+    int readers_left = 0;
     std::vector<double> values;
   };
   std::array<std::array<Kept, 2>, kCurrents> kept;  // [holder][angle]
+  // Which columns are there to be filled: [current][angle].
+  std::array<std::array<bool, 2>, kCurrents> read{};
 
   void reset() {
     computed = false;
@@ -118,6 +122,13 @@ struct BranchCurrentColumns::Snapshot {
         a.im[b] = im1[b] + im2[b] + im0[b];
       }
     }
+    for (auto& parts : kept)
+      for (auto& k : parts) k.readers_left = 0;
+    for (int which = 0; which < kCurrents; ++which)
+      if (const int h = holder(which); h >= 0)
+        for (const int angle : {0, 1})
+          if (read[static_cast<std::size_t>(which)][static_cast<std::size_t>(angle)])
+            ++kept[static_cast<std::size_t>(h)][static_cast<std::size_t>(angle)].readers_left;
     computed = true;
   }
 
@@ -132,7 +143,14 @@ struct BranchCurrentColumns::Snapshot {
       if (!repeated(h)) {
         fill_part(p, angle, n, column.data());
       } else {
-        std::copy_n(kept_of(h, angle).begin(), n, column.begin());
+        auto& k = kept[static_cast<std::size_t>(h)][angle];
+        const auto& values = kept_of(h, angle);
+        if (--k.readers_left <= 0 && values.size() == column.size()) {
+          std::swap(column, k.values);
+          k.done = false;
+        } else {
+          std::copy_n(values.begin(), n, column.begin());
+        }
         if (angle && repeats_plus_zero(which, h))
           for (std::size_t b = 0; b < n; ++b)
             if (p.im[b] == 0.0 && p.re[b] != 0.0) column[b] = plus_zero_angle(p, b);
@@ -185,16 +203,25 @@ void BranchCurrentColumns::write(Table& vetv, FaultResult* result) {
   else
     snapshot->fault = FaultResult{};
 
+  // All the columns to be filled known first: an integer one is filled at once, and the count of
+  // readers of the kept values is taken then.
   static const char* const kNames[] = {"a", "1", "2", "0"};
+  std::array<std::array<std::string, 2>, kCurrents> names;
   for (int which = 0; which < kCurrents; ++which) {
     const std::string name = std::string(kNames[which % kCurrentsPerEnd]) + (which < kCurrentsPerEnd ? "_ip" : "_iq");
-    for (const auto& [prefix, angle_part] : {std::pair{"i", false}, std::pair{"di", true}}) {
-      const bool angle = angle_part;  // clang 14 captures no structured binding
-      calc::defer_column_filled(
-          vetv, prefix + name, [snapshot, which, angle](std::vector<double>& column) { snapshot->fill(which, angle, column); },
-          [snapshot, which, angle](std::size_t b) { return snapshot->cell_of(which, angle, b); });
+    for (const bool angle : {false, true}) {
+      auto& column_name = names[static_cast<std::size_t>(which)][angle];
+      column_name = (angle ? "di" : "i") + name;
+      const Column* column = vetv.find_column(column_name);
+      snapshot->read[static_cast<std::size_t>(which)][angle] = column && !column->is_formula();
     }
   }
+  for (int which = 0; which < kCurrents; ++which)
+    for (const bool angle : {false, true})
+      calc::defer_column_filled(
+          vetv, names[static_cast<std::size_t>(which)][angle],
+          [snapshot, which, angle](std::vector<double>& column) { snapshot->fill(which, angle, column); },
+          [snapshot, which, angle](std::size_t b) { return snapshot->cell_of(which, angle, b); });
 }
 
 }  // namespace velto::engine
