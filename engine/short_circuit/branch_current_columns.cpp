@@ -7,6 +7,10 @@
 #include <string>
 #include <utility>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace velto::engine {
 
 namespace {
@@ -91,6 +95,26 @@ struct BranchCurrentColumns::Snapshot {
 
   static bool repeats_plus_zero(int which, int holder) { return which % kCurrentsPerEnd == 0 && holder != which; }
 
+  // Such angles over the first n branches. Only an imaginary part of −0 can change: +0 stays +0. With
+  // SSE2, pairs of branches without −0 there (a zero whose sign bit is set) at a real part other than
+  // 0 are passed over at once.
+  static void put_plus_zero_angles(const Parts& p, std::size_t n, double* column) {
+    const double* im = p.im.data();
+    std::size_t b = 0;
+#ifdef __SSE2__
+    const __m128d zero = _mm_setzero_pd();
+    for (; b + 2 <= n; b += 2) {
+      const __m128d pair = _mm_loadu_pd(im + b);
+      const int negative_zero = _mm_movemask_pd(_mm_cmpeq_pd(pair, zero)) & _mm_movemask_pd(pair);
+      if ((negative_zero & ~_mm_movemask_pd(_mm_cmpeq_pd(_mm_loadu_pd(p.re.data() + b), zero))) == 0) continue;
+      for (const std::size_t k : {b, b + 1})
+        if (im[k] == 0.0 && p.re[k] != 0.0) column[k] = plus_zero_angle(p, k);
+    }
+#endif
+    for (; b < n; ++b)
+      if (im[b] == 0.0 && p.re[b] != 0.0) column[b] = plus_zero_angle(p, b);
+  }
+
   // The angle of x + 0 where x has a zero imaginary part and a real one that is not (the sign of the
   // zero decides ±180° and ±0°; with both parts zero the angle is 0 either way).
   static double plus_zero_angle(const Parts& p, std::size_t b) { return calc::angle_degrees(p.re[b] + 0.0, p.im[b] + 0.0); }
@@ -151,9 +175,7 @@ struct BranchCurrentColumns::Snapshot {
         } else {
           std::copy_n(values.begin(), n, column.begin());
         }
-        if (angle && repeats_plus_zero(which, h))
-          for (std::size_t b = 0; b < n; ++b)
-            if (p.im[b] == 0.0 && p.re[b] != 0.0) column[b] = plus_zero_angle(p, b);
+        if (angle && repeats_plus_zero(which, h)) put_plus_zero_angles(p, n, column.data());
       }
     }
     std::fill(column.begin() + static_cast<std::ptrdiff_t>(n), column.end(), 0.0);
