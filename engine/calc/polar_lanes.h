@@ -18,11 +18,13 @@
 // does not depend on its neighbours or on the width. No fused multiply-add is ever enabled here, so
 // each width rounds exactly as the scalar form does.
 
-// The vectors of four are returned only from functions inlined into the AVX2 ones, never by a call
-// (templates are made at the end of the file: the whole file, which is compiled alone, ignores it).
+// The vectors of four and eight are returned only from functions inlined into the AVX2 and AVX-512
+// ones, never by a call (templates are made at the end of a file: the two files including this one,
+// each compiled alone, ignore it whole).
 #if defined(__GNUC__)
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
+
 namespace velto::engine::calc {
 
 namespace {
