@@ -37,7 +37,10 @@ namespace {
 template <class ByName>
 auto column_name_position(ByName& by_name, std::string_view name) {
   return std::lower_bound(by_name.begin(), by_name.end(), name,
-                          [](const std::pair<std::string, int>& entry, std::string_view n) { return entry.first < n; });
+                          [](const std::pair<std::string, int>& entry, std::string_view n) {
+                            // compare(), not <: clang 14 cannot rewrite < through libstdc++ 12's <=> of a string and a view.
+                            return std::string_view(entry.first).compare(n) < 0;
+                          });
 }
 
 }  // namespace
